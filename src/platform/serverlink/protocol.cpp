@@ -1,0 +1,242 @@
+#include "platform/serverlink/protocol.h"
+
+#include <QDir>
+#include <QHash>
+#include <QStandardPaths>
+#include <QtEndian>
+
+namespace lm::serverlink {
+
+std::optional<CommandShape> commandShape(const QByteArray& word)
+{
+    static const QHash<QByteArray, CommandShape> shapes = {
+        {cmd::GetUserProfile, {1, false}},
+        // name and the typed password: the server checks the login itself
+        {cmd::GetUserPassword, {2, false}},
+        {cmd::SaveUserProfile, {4, true}},
+        {cmd::UserReportAccess, {2, false}},
+        {cmd::DeleteUserProfile, {1, false}},
+        {cmd::GetOwnerProfile, {0, false}},
+        {cmd::SaveOwnerProfile, {2, false}},
+        {cmd::RequestUserList, {0, false}},
+        {cmd::Chat_Send, {2, true}},
+        {"RequestOwnersInventoryReport", {0, false}},
+        {"RequestOwnersVehicleInquire", {0, false}},
+        {"RequestOwnersSalesReport", {0, false}},
+        {"RequestOwnersInHouseReport", {0, false}},
+        {"RequestOwnersSalesRepReport", {0, false}},
+        {"RequestServerReport", {0, false}},
+    };
+    auto it = shapes.constFind(word);
+    if (it == shapes.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QString LocalChannelName()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        return QStringLiteral("lmserver-DDEtoClient");
+    return QDir(dir).filePath(QStringLiteral("lmserver-DDEtoClient"));
+}
+
+QByteArray toWire(const QString& text)
+{
+    return text.toLatin1();
+}
+
+QString fromWire(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray buildRequest(const QString& word, const QStringList& fields)
+{
+    QByteArray out = toWire(word);
+    out.append(FieldSepByte);
+    for (const QString& f : fields) {
+        out.append(toWire(f));
+        out.append(FieldSepByte);
+    }
+    return out;
+}
+
+QList<QByteArray> splitFieldBytes(const QByteArray& message)
+{
+    QList<QByteArray> fields;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype sep = message.indexOf(FieldSepByte, start);
+        if (sep < 0)
+            break;
+        fields.append(message.mid(start, sep - start));
+        start = sep + 1;
+    }
+    return fields;
+}
+
+QStringList splitFields(const QByteArray& message)
+{
+    QStringList out;
+    for (const QByteArray& f : splitFieldBytes(message))
+        out.append(fromWire(f));
+    return out;
+}
+
+QByteArray buildPush(const QString& sender, const QString& text)
+{
+    QByteArray out(1, PushByte);
+    out.append(FieldSepByte);
+    out.append(toWire(sender));
+    out.append(FieldSepByte);
+    out.append(toWire(text));
+    out.append(FieldSepByte);
+    return out;
+}
+
+// ---------------------------------------------------------------- requests
+
+void RequestFramer::feed(const QByteArray& bytes)
+{
+    m_buffer.append(bytes);
+}
+
+std::optional<QByteArray> RequestFramer::next()
+{
+    qsizetype sep = m_buffer.indexOf(FieldSepByte);
+    if (sep < 0)
+        return std::nullopt;
+    const QByteArray word = m_buffer.left(sep);
+    const auto shape = commandShape(word);
+    qsizetype end = sep + 1;
+    // The fixed fields of a known word are always awaited.
+    const int fixed = shape ? shape->fixed : 0;
+    for (int i = 0; i < fixed; ++i) {
+        qsizetype s = m_buffer.indexOf(FieldSepByte, end);
+        if (s < 0)
+            return std::nullopt;
+        end = s + 1;
+    }
+    const bool open = shape ? shape->open : true;
+    if (open) {
+        // Further fields belong to this request up to the next command word;
+        // a field still arriving belongs to it too, so wait for it.
+        for (;;) {
+            if (end == m_buffer.size())
+                break;
+            qsizetype s = m_buffer.indexOf(FieldSepByte, end);
+            if (s < 0)
+                return std::nullopt;
+            if (commandShape(m_buffer.mid(end, s - end)))
+                break;
+            end = s + 1;
+        }
+    }
+    QByteArray request = m_buffer.left(end);
+    m_buffer.remove(0, end);
+    return request;
+}
+
+// ---------------------------------------------------------------- replies
+
+void ReplyFramer::feed(const QByteArray& bytes)
+{
+    m_buffer.append(bytes);
+}
+
+std::optional<ServerMessage> ReplyFramer::next()
+{
+    if (m_buffer.isEmpty())
+        return std::nullopt;
+
+    auto take = [this](qsizetype n, ServerMessage::Kind kind) {
+        ServerMessage m{kind, m_buffer.left(n)};
+        m_buffer.remove(0, n);
+        return m;
+    };
+
+    if (m_buffer.at(0) == PushByte) {
+        qsizetype pos = 0;
+        for (int i = 0; i < 3; ++i) {
+            pos = m_buffer.indexOf(FieldSepByte, pos);
+            if (pos < 0)
+                return std::nullopt;
+            ++pos;
+        }
+        return take(pos, ServerMessage::Push);
+    }
+
+    if (m_expect != Expect::Fields) {
+        static const QByteArray words[] = {ReplyDone, ReplyYes, ReplyNo};
+        bool prefixOfWord = false;
+        for (const QByteArray& w : words) {
+            if (m_buffer.startsWith(w)
+                && (m_buffer.size() == w.size() || m_buffer.at(w.size()) == PushByte))
+                return take(w.size(), ServerMessage::Reply);
+            if (w.startsWith(m_buffer))
+                prefixOfWord = true;
+        }
+        if (prefixOfWord)
+            return std::nullopt;
+        if (m_expect == Expect::Word) {
+            // Not a word after all: hand over what came, up to a push.
+            qsizetype push = m_buffer.indexOf(PushByte);
+            return take(push < 0 ? m_buffer.size() : push, ServerMessage::Reply);
+        }
+    }
+
+    // A field list ends at a separator that the data's end or a push follows.
+    qsizetype pos = 0;
+    for (;;) {
+        qsizetype s = m_buffer.indexOf(FieldSepByte, pos);
+        if (s < 0)
+            return std::nullopt;
+        pos = s + 1;
+        if (pos == m_buffer.size() || m_buffer.at(pos) == PushByte)
+            return take(pos, ServerMessage::Reply);
+    }
+}
+
+// ---------------------------------------------------------------- local channel
+
+QByteArray encodeLocalFrame(LocalItem item, const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(5 + text.size());
+    out.append(static_cast<char>(item));
+    char len[4];
+    qToBigEndian<quint32>(static_cast<quint32>(text.size()), len);
+    out.append(len, 4);
+    out.append(text);
+    return out;
+}
+
+void LocalFramer::feed(const QByteArray& bytes)
+{
+    if (!m_broken)
+        m_buffer.append(bytes);
+}
+
+std::optional<LocalFrame> LocalFramer::next()
+{
+    if (m_broken || m_buffer.size() < 5)
+        return std::nullopt;
+    const char item = m_buffer.at(0);
+    if (item != static_cast<char>(LocalItem::ServerOut) && item != static_cast<char>(LocalItem::ClientOut)) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    const quint32 len = qFromBigEndian<quint32>(m_buffer.constData() + 1);
+    if (len > static_cast<quint32>(MaxText)) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    if (m_buffer.size() < 5 + static_cast<qsizetype>(len))
+        return std::nullopt;
+    LocalFrame f{static_cast<LocalItem>(item), m_buffer.mid(5, len)};
+    m_buffer.remove(0, 5 + len);
+    return f;
+}
+
+} // namespace lm::serverlink

@@ -1,0 +1,145 @@
+#pragma once
+// The wire protocol between the main program and LMServer, shared by both sides.
+//
+// Bytes are Latin-1, one byte per character. A request is the command word and
+// its fields, each followed by the separator 0xA7. A reply is a list of fields,
+// each followed by the separator, or one bare word ("DONE", "YES", "NO"). The
+// server also pushes messenger packets unasked: 0xA5, sep, sender, sep, text, sep.
+//
+// TCP is a stream, so each side frames what it reads itself: RequestFramer on
+// the server, ReplyFramer on the workstation. The local channel (the host's
+// own main program) carries the same texts in small item frames, LocalFramer.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lm::serverlink {
+
+inline constexpr char FieldSepByte = '\xA7';
+inline constexpr char PushByte = '\xA5';
+// The separator as text, Chr(167).
+inline const QString FieldSep = QString(QChar(0xA7));
+inline constexpr quint16 DefaultPort = 1125;
+
+// Handshake characters of the local channel: the workstation pokes DDE_Hello
+// into the server's reply item, the server answers DDE_Ack in it.
+inline constexpr char DDE_Hello = '\x05';
+inline constexpr char DDE_Ack = '\x06';
+
+// Bare reply words.
+inline constexpr const char* ReplyDone = "DONE";
+inline constexpr const char* ReplyYes = "YES";
+inline constexpr const char* ReplyNo = "NO";
+inline constexpr const char* ReplyNotFound = "N/A";
+
+// Command words, compared exactly and with case.
+namespace cmd {
+inline constexpr const char* GetUserProfile = "GetUserProfile";
+inline constexpr const char* GetUserPassword = "GetUserPassword";
+inline constexpr const char* SaveUserProfile = "SaveUserProfile";
+inline constexpr const char* UserReportAccess = "UserReportAccess";
+inline constexpr const char* DeleteUserProfile = "DeleteUserProfile";
+inline constexpr const char* GetOwnerProfile = "GetOwnerProfile";
+inline constexpr const char* SaveOwnerProfile = "SaveOwnerProfile";
+inline constexpr const char* RequestUserList = "RequestUserList";
+inline constexpr const char* Chat_Send = "Chat_Send";
+} // namespace cmd
+
+// Field counts of a known command word (the word itself not counted):
+// `fixed` fields always, and any number more when `open` is set.
+struct CommandShape {
+    int fixed = 0;
+    bool open = false;
+};
+// Shape of a known word, nullopt for a word the server does not know.
+std::optional<CommandShape> commandShape(const QByteArray& word);
+
+// Name of the local channel (in place of the DDE topic): a socket in the
+// user's own runtime folder, so only that user reaches it.
+QString LocalChannelName();
+
+// Latin-1 text on the wire.
+QByteArray toWire(const QString& text);
+QString fromWire(const QByteArray& bytes);
+
+// word§f1§f2§…; a request without fields is the word and one separator.
+QByteArray buildRequest(const QString& word, const QStringList& fields = {});
+// Fields of a message, each ended by a separator; text after the last one is
+// not a field and is dropped.
+QStringList splitFields(const QByteArray& message);
+QList<QByteArray> splitFieldBytes(const QByteArray& message);
+// 0xA5§sender§text§
+QByteArray buildPush(const QString& sender, const QString& text);
+
+// Server side: splits a TCP stream into whole requests. A request ends with
+// the separator after its last field; a known word's fixed fields are
+// awaited (a request split over reads is joined), and its open tail or an
+// unknown word's fields run to the next known command word or to the end of
+// what has arrived, so several requests in one read come out one by one.
+class RequestFramer {
+public:
+    void feed(const QByteArray& bytes);
+    // The next whole request, separators included; nullopt while incomplete.
+    std::optional<QByteArray> next();
+    int pendingSize() const { return static_cast<int>(m_buffer.size()); }
+    void clear() { m_buffer.clear(); }
+
+private:
+    QByteArray m_buffer;
+};
+
+// Workstation side: splits what the server sends into replies and pushes.
+struct ServerMessage {
+    enum Kind { Reply, Push } kind = Reply;
+    QByteArray bytes;
+};
+
+class ReplyFramer {
+public:
+    // What the waiting request expects: a bare word, a field list, or either.
+    enum class Expect { Any, Word, Fields };
+    void expect(Expect e) { m_expect = e; }
+    void feed(const QByteArray& bytes);
+    // The next whole message; nullopt while incomplete. A push is whole after
+    // its three separators; a bare word when nothing or a push follows it; a
+    // field reply ends at its last separator before a push or the data's end.
+    std::optional<ServerMessage> next();
+    int pendingSize() const { return static_cast<int>(m_buffer.size()); }
+    void clear() { m_buffer.clear(); }
+
+private:
+    QByteArray m_buffer;
+    Expect m_expect = Expect::Any;
+};
+
+// Local channel frames: an item byte, the text's length (4 bytes, big-endian)
+// and the text. The workstation writes ServerOut frames to poke the server's
+// reply item (the hello, or an empty text before a request) and ClientOut
+// frames when its own request item changes; the server writes ServerOut frames
+// whenever it sets its reply item (the ack and each reply).
+enum class LocalItem : char { ServerOut = 'O', ClientOut = 'I' };
+
+struct LocalFrame {
+    LocalItem item = LocalItem::ClientOut;
+    QByteArray text;
+};
+
+QByteArray encodeLocalFrame(LocalItem item, const QByteArray& text);
+
+class LocalFramer {
+public:
+    static constexpr int MaxText = 1 << 20;
+    void feed(const QByteArray& bytes);
+    std::optional<LocalFrame> next();
+    // Set when the stream held something that is no frame; the reader should
+    // drop the connection.
+    bool broken() const { return m_broken; }
+
+private:
+    QByteArray m_buffer;
+    bool m_broken = false;
+};
+
+} // namespace lm::serverlink
