@@ -1,0 +1,165 @@
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace lm {
+
+namespace {
+
+struct Entry {
+    std::type_index type;
+    QPointer<QWidget> form;
+};
+
+// Watches the loaded forms: a close from the window frame goes through the
+// same unload steps as Unload().
+class FormRegistry : public QObject {
+public:
+    QList<Entry> entries;
+
+    void prune()
+    {
+        entries.removeIf([](const Entry& e) { return e.form.isNull(); });
+    }
+
+    int indexOf(const QWidget* form) const
+    {
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries[i].form == form)
+                return i;
+        return -1;
+    }
+
+    void drop(QWidget* form)
+    {
+        const int i = indexOf(form);
+        if (i >= 0)
+            entries.removeAt(i);
+        form->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        auto* form = qobject_cast<QWidget*>(watched);
+        if (!form || indexOf(form) < 0)
+            return false;
+        auto* hooks = dynamic_cast<FormHooks*>(form);
+        if (hooks && !hooks->queryUnload(UnloadMode::User)) {
+            event->ignore();
+            return true;
+        }
+        if (hooks)
+            hooks->formUnload();
+        drop(form);
+        // The window closes now; the object goes once the event is handled.
+        QWidget* victim = form;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+            victim = sub;
+        victim->deleteLater();
+        return false;
+    }
+};
+
+FormRegistry& registry()
+{
+    static FormRegistry* r = new FormRegistry; // lives as long as the program
+    r->prune();
+    return *r;
+}
+
+} // namespace
+
+namespace detail {
+
+QWidget* loadedForm(std::type_index type)
+{
+    for (const Entry& e : registry().entries)
+        if (e.type == type)
+            return e.form;
+    return nullptr;
+}
+
+void registerForm(std::type_index type, QWidget* form)
+{
+    FormRegistry& r = registry();
+    r.entries.append({type, form});
+    form->installEventFilter(&r);
+}
+
+} // namespace detail
+
+bool IsLoaded(const QWidget* form)
+{
+    return form && registry().indexOf(form) >= 0;
+}
+
+bool Unload(QWidget* form, UnloadMode mode)
+{
+    FormRegistry& r = registry();
+    if (!form || r.indexOf(form) < 0)
+        return true;
+    auto* hooks = dynamic_cast<FormHooks*>(form);
+    if (hooks && !hooks->queryUnload(mode))
+        return false;
+    if (hooks)
+        hooks->formUnload();
+    r.drop(form);
+    // Hiding ends a modal exec(); deleting later lets a form unload itself
+    // from one of its own handlers.
+    QWidget* victim = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        victim = sub;
+    victim->hide();
+    victim->deleteLater();
+    return true;
+}
+
+QList<QWidget*> LoadedForms()
+{
+    QList<QWidget*> forms;
+    for (const Entry& e : registry().entries)
+        forms << e.form.data();
+    return forms;
+}
+
+QWidget* LoadedForm(const QString& name)
+{
+    for (const Entry& e : registry().entries)
+        if (e.form->objectName() == name)
+            return e.form;
+    return nullptr;
+}
+
+QWidget* ActiveForm()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (!w)
+        return nullptr;
+    if (auto* area = w->findChild<QMdiArea*>()) {
+        if (QMdiSubWindow* sub = area->activeSubWindow(); sub && sub->widget())
+            w = sub->widget();
+    }
+    for (; w; w = w->parentWidget())
+        if (IsLoaded(w))
+            return w;
+    return nullptr;
+}
+
+int UnloadAll(const QStringList& keep)
+{
+    for (QWidget* form : LoadedForms()) {
+        if (!keep.contains(form->objectName()))
+            Unload(form);
+    }
+    return int(LoadedForms().size());
+}
+
+} // namespace lm

@@ -1,0 +1,501 @@
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace lm {
+
+QList<int> msgAnswers(int style)
+{
+    switch (msgButtons(style)) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+QStringList qtNameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1].trimmed();
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" means every file, also those without an extension.
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        const QString description = parts[i].trimmed();
+        // "JPEG Images (*.jpg)" already names its patterns.
+        if (description.endsWith(QStringLiteral("(%1)").arg(patterns)))
+            result << description;
+        else
+            result << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    if (result.isEmpty() && !filter.trimmed().isEmpty())
+        result << filter.trimmed();
+    return result;
+}
+
+QString promptKindName(PromptKind kind)
+{
+    switch (kind) {
+    case PromptKind::Message: return QStringLiteral("message box");
+    case PromptKind::Input: return QStringLiteral("input box");
+    case PromptKind::OpenFile: return QStringLiteral("open-file dialog");
+    case PromptKind::SaveFile: return QStringLiteral("save-file dialog");
+    case PromptKind::Folder: return QStringLiteral("folder dialog");
+    case PromptKind::Font: return QStringLiteral("font dialog");
+    case PromptKind::Print: return QStringLiteral("print dialog");
+    }
+    return {};
+}
+
+QString defaultPromptTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
+namespace {
+
+QString titleOrDefault(const QString& title)
+{
+    return title.isEmpty() ? defaultPromptTitle() : title;
+}
+
+QWidget* dialogParent()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+// Texts written for the old platform end lines with CR LF.
+QString displayText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QMessageBox::StandardButton standardButton(int answer)
+{
+    switch (answer) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+int safeAnswer(int style)
+{
+    const QList<int> answers = msgAnswers(style);
+    if (answers.contains(vbCancel))
+        return vbCancel;
+    if (answers.contains(vbNo))
+        return vbNo;
+    if (answers.contains(vbAbort))
+        return vbAbort;
+    return vbOK;
+}
+
+void applyOptions(QFileDialog& dialog, const FileDialogOptions& o)
+{
+    if (!o.title.isEmpty())
+        dialog.setWindowTitle(o.title);
+    if (!o.folder.isEmpty())
+        dialog.setDirectory(o.folder);
+    const QStringList filters = qtNameFilters(o.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = o.filterIndex - 1;
+        if (index >= 0 && index < filters.size())
+            dialog.selectNameFilter(filters[index]);
+    }
+    if (!o.fileName.isEmpty() && !o.fileName.contains(QLatin1Char('*')))
+        dialog.selectFile(o.fileName);
+    QString ext = o.defaultExt;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (!ext.isEmpty())
+        dialog.setDefaultSuffix(ext);
+}
+
+QString runFileDialog(const FileDialogOptions& o, bool save)
+{
+    QFileDialog dialog(dialogParent());
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    applyOptions(dialog, o);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+Prompter* installed = nullptr;
+
+} // namespace
+
+// ---- QtPrompter ----
+
+int QtPrompter::msgBox(const QString& text, int style, const QString& title)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(titleOrDefault(title));
+    box.setText(displayText(text));
+    switch (msgIcon(style)) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    const QList<int> answers = msgAnswers(style);
+    QList<QAbstractButton*> buttons;
+    for (int answer : answers)
+        buttons << box.addButton(standardButton(answer));
+    const int def = msgDefaultButton(style);
+    if (def < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons[def]));
+    if (answers.contains(vbCancel))
+        box.setEscapeButton(buttons[answers.indexOf(vbCancel)]);
+    else if (answers.size() == 1)
+        box.setEscapeButton(buttons.first());
+    if (msgSystemModal(style)) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    box.exec();
+    const int index = buttons.indexOf(box.clickedButton());
+    return index >= 0 ? answers[index] : safeAnswer(style);
+}
+
+QString QtPrompter::inputBox(const QString& prompt, const QString& title, const QString& def)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(dialogParent(), titleOrDefault(title), displayText(prompt),
+                                               QLineEdit::Normal, def, &ok);
+    return ok ? text : QString();
+}
+
+QString QtPrompter::openFile(const FileDialogOptions& options)
+{
+    return runFileDialog(options, false);
+}
+
+QString QtPrompter::saveFile(const FileDialogOptions& options)
+{
+    return runFileDialog(options, true);
+}
+
+QString QtPrompter::folder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(dialogParent(), title, startFolder);
+}
+
+std::optional<QFont> QtPrompter::font(const QFont& initial, const QString& title)
+{
+    bool ok = false;
+    const QFont chosen = title.isEmpty() ? QFontDialog::getFont(&ok, initial, dialogParent())
+                                         : QFontDialog::getFont(&ok, initial, dialogParent(), title);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<PrintChoice> QtPrompter::print(const PrintChoice& initial, const QString& title)
+{
+    QPrinter printer;
+    if (!initial.printer.isEmpty())
+        printer.setPrinterName(initial.printer);
+    printer.setCopyCount(qMax(1, initial.copies));
+    QPrintDialog dialog(&printer, dialogParent());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, initial.allowSelection);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrintChoice choice;
+    choice.printer = printer.printerName();
+    choice.copies = printer.copyCount();
+    choice.selectionOnly = printer.printRange() == QPrinter::Selection;
+    choice.allowSelection = initial.allowSelection;
+    return choice;
+}
+
+void QtPrompter::beep()
+{
+    QApplication::beep();
+}
+
+// ---- ScriptedPrompter ----
+
+ScriptedPrompter& ScriptedPrompter::answer(int vbAnswer)
+{
+    queue_.append({PromptKind::Message, vbAnswer, false});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::input(const QString& text)
+{
+    queue_.append({PromptKind::Input, text, false});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::file(const QString& path)
+{
+    queue_.append({PromptKind::OpenFile, path, false});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::folderChoice(const QString& path)
+{
+    queue_.append({PromptKind::Folder, path, false});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::fontChoice(const QFont& font)
+{
+    queue_.append({PromptKind::Font, font, false});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::printChoice(const PrintChoice& choice)
+{
+    queue_.append({PromptKind::Print, choice, false});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::cancel()
+{
+    queue_.append({PromptKind::Message, Cancel{}, true});
+    return *this;
+}
+
+QStringList ScriptedPrompter::messages() const
+{
+    QStringList texts;
+    for (const PromptRecord& r : shown_)
+        if (r.kind == PromptKind::Message)
+            texts << r.text;
+    return texts;
+}
+
+void ScriptedPrompter::clear()
+{
+    queue_.clear();
+    shown_.clear();
+    failures_.clear();
+    beeps_ = 0;
+}
+
+void ScriptedPrompter::fail(const QString& what)
+{
+    failures_ << what;
+    qWarning("ScriptedPrompter: %s", qPrintable(what));
+    if (hook_)
+        hook_(what);
+}
+
+std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(PromptRecord& record)
+{
+    auto kindMatches = [&](const Queued& q) {
+        if (q.anyKind || q.kind == record.kind)
+            return true;
+        // One queued file name serves either file dialog.
+        const bool queuedFile = q.kind == PromptKind::OpenFile || q.kind == PromptKind::SaveFile;
+        const bool shownFile = record.kind == PromptKind::OpenFile || record.kind == PromptKind::SaveFile;
+        return queuedFile && shownFile;
+    };
+    const QString shownText = record.text.isEmpty() ? record.title : record.text;
+    if (queue_.isEmpty()) {
+        fail(QStringLiteral("unexpected %1: \"%2\" (no answer queued)")
+                 .arg(promptKindName(record.kind), shownText));
+        shown_.append(record);
+        return std::nullopt;
+    }
+    if (!kindMatches(queue_.first())) {
+        fail(QStringLiteral("unexpected %1: \"%2\" (next queued answer is for a %3)")
+                 .arg(promptKindName(record.kind), shownText, promptKindName(queue_.first().kind)));
+        shown_.append(record);
+        return std::nullopt;
+    }
+    record.answered = true;
+    shown_.append(record);
+    return queue_.takeFirst().value;
+}
+
+int ScriptedPrompter::msgBox(const QString& text, int style, const QString& title)
+{
+    PromptRecord r;
+    r.kind = PromptKind::Message;
+    r.text = text;
+    r.title = titleOrDefault(title);
+    r.style = style;
+    const auto a = take(r);
+    if (!a || !std::holds_alternative<int>(*a))
+        return safeAnswer(style);
+    const int value = std::get<int>(*a);
+    if (!msgAnswers(style).contains(value)) {
+        fail(QStringLiteral("answer %1 is not a button of the message box \"%2\"").arg(value).arg(text));
+        return safeAnswer(style);
+    }
+    return value;
+}
+
+QString ScriptedPrompter::inputBox(const QString& prompt, const QString& title, const QString& def)
+{
+    PromptRecord r;
+    r.kind = PromptKind::Input;
+    r.text = prompt;
+    r.title = titleOrDefault(title);
+    r.defaultText = def;
+    const auto a = take(r);
+    if (!a || !std::holds_alternative<QString>(*a))
+        return {};
+    return std::get<QString>(*a);
+}
+
+QString ScriptedPrompter::openFile(const FileDialogOptions& options)
+{
+    PromptRecord r;
+    r.kind = PromptKind::OpenFile;
+    r.title = options.title;
+    r.defaultText = options.fileName;
+    r.file = options;
+    const auto a = take(r);
+    if (!a || !std::holds_alternative<QString>(*a))
+        return {};
+    return std::get<QString>(*a);
+}
+
+QString ScriptedPrompter::saveFile(const FileDialogOptions& options)
+{
+    PromptRecord r;
+    r.kind = PromptKind::SaveFile;
+    r.title = options.title;
+    r.defaultText = options.fileName;
+    r.file = options;
+    const auto a = take(r);
+    if (!a || !std::holds_alternative<QString>(*a))
+        return {};
+    return std::get<QString>(*a);
+}
+
+QString ScriptedPrompter::folder(const QString& title, const QString& startFolder)
+{
+    PromptRecord r;
+    r.kind = PromptKind::Folder;
+    r.title = title;
+    r.defaultText = startFolder;
+    const auto a = take(r);
+    if (!a || !std::holds_alternative<QString>(*a))
+        return {};
+    return std::get<QString>(*a);
+}
+
+std::optional<QFont> ScriptedPrompter::font(const QFont& initial, const QString& title)
+{
+    PromptRecord r;
+    r.kind = PromptKind::Font;
+    r.title = title;
+    r.font = initial;
+    const auto a = take(r);
+    if (!a || !std::holds_alternative<QFont>(*a))
+        return std::nullopt;
+    return std::get<QFont>(*a);
+}
+
+std::optional<PrintChoice> ScriptedPrompter::print(const PrintChoice& initial, const QString& title)
+{
+    PromptRecord r;
+    r.kind = PromptKind::Print;
+    r.title = title;
+    r.print = initial;
+    const auto a = take(r);
+    if (!a || !std::holds_alternative<PrintChoice>(*a))
+        return std::nullopt;
+    return std::get<PrintChoice>(*a);
+}
+
+// ---- accessors ----
+
+Prompter& prompter()
+{
+    if (installed)
+        return *installed;
+    static QtPrompter real;
+    return real;
+}
+
+void setPrompter(Prompter* p)
+{
+    installed = p;
+}
+
+ScopedPrompter::ScopedPrompter(Prompter& p) : previous_(installed)
+{
+    installed = &p;
+}
+
+ScopedPrompter::~ScopedPrompter()
+{
+    installed = previous_;
+}
+
+int MsgBox(const QString& text, int style, const QString& title)
+{
+    return prompter().msgBox(text, style, title);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& def)
+{
+    return prompter().inputBox(prompt, title, def);
+}
+
+QString OpenFileDialog(const FileDialogOptions& options)
+{
+    return prompter().openFile(options);
+}
+
+QString SaveFileDialog(const FileDialogOptions& options)
+{
+    return prompter().saveFile(options);
+}
+
+QString FolderDialog(const QString& title, const QString& startFolder)
+{
+    return prompter().folder(title, startFolder);
+}
+
+std::optional<QFont> FontDialog(const QFont& initial, const QString& title)
+{
+    return prompter().font(initial, title);
+}
+
+std::optional<PrintChoice> PrintDialog(const PrintChoice& initial, const QString& title)
+{
+    return prompter().print(initial, title);
+}
+
+void Beep()
+{
+    prompter().beep();
+}
+
+} // namespace lm

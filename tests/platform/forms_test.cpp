@@ -1,0 +1,171 @@
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace lm;
+
+namespace {
+
+int unloadHookRuns = 0;
+bool refuseUnload = false;
+
+class frmAlpha : public QWidget, public FormHooks {
+    Q_OBJECT
+public:
+    frmAlpha() : txtName(new QLineEdit(this)) { txtName->setObjectName("txtName"); }
+    bool queryUnload(UnloadMode) override { return !refuseUnload; }
+    void formUnload() override { ++unloadHookRuns; }
+    QLineEdit* txtName;
+};
+
+class frmBeta : public QWidget {
+    Q_OBJECT
+};
+
+class frmDialog : public QDialog {
+    Q_OBJECT
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct FormsTest : ::testing::Test {
+    void SetUp() override
+    {
+        unloadHookRuns = 0;
+        refuseUnload = false;
+    }
+    void TearDown() override
+    {
+        refuseUnload = false;
+        UnloadAll();
+        flushDeletes();
+    }
+};
+
+} // namespace
+
+TEST_F(FormsTest, FormIsLoadedOnFirstUseAndIsTheSameUntilUnloaded)
+{
+    EXPECT_FALSE(IsLoaded<frmAlpha>());
+    frmAlpha* a = Form<frmAlpha>();
+    EXPECT_TRUE(IsLoaded<frmAlpha>());
+    EXPECT_EQ(Form<frmAlpha>(), a);
+    EXPECT_EQ(a->objectName(), "frmAlpha");
+    EXPECT_EQ(a->findChild<QLineEdit*>("txtName"), a->txtName);
+    a->txtName->setText("kept while loaded");
+
+    QPointer<frmAlpha> old = a;
+    EXPECT_TRUE(Unload<frmAlpha>());
+    EXPECT_EQ(unloadHookRuns, 1);
+    EXPECT_FALSE(IsLoaded<frmAlpha>());
+    flushDeletes();
+    EXPECT_TRUE(old.isNull());
+    // Loading again gives a fresh screen.
+    EXPECT_EQ(Form<frmAlpha>()->txtName->text(), "");
+}
+
+TEST_F(FormsTest, FormThatRefusesStaysLoadedAlsoWhenClosedFromItsFrame)
+{
+    Form<frmAlpha>()->show();
+    refuseUnload = true;
+    EXPECT_FALSE(Unload<frmAlpha>());
+    EXPECT_FALSE(Form<frmAlpha>()->close());
+    EXPECT_TRUE(IsLoaded<frmAlpha>());
+    EXPECT_EQ(unloadHookRuns, 0);
+
+    refuseUnload = false;
+    QPointer<frmAlpha> a = Form<frmAlpha>();
+    EXPECT_TRUE(a->close());
+    EXPECT_FALSE(IsLoaded<frmAlpha>());
+    EXPECT_EQ(unloadHookRuns, 1);
+    flushDeletes();
+    EXPECT_TRUE(a.isNull());
+}
+
+TEST_F(FormsTest, LoadedFormsKeepLoadOrderAndUnloadAllSparesTheKept)
+{
+    Form<frmBeta>();
+    Form<frmAlpha>();
+    Form<frmDialog>();
+    QStringList names;
+    for (QWidget* f : LoadedForms())
+        names << f->objectName();
+    EXPECT_EQ(names, (QStringList{"frmBeta", "frmAlpha", "frmDialog"}));
+    EXPECT_EQ(LoadedForm("frmAlpha"), Form<frmAlpha>());
+
+    refuseUnload = true; // frmAlpha refuses
+    EXPECT_EQ(UnloadAll({"frmDialog"}), 2);
+    EXPECT_FALSE(IsLoaded<frmBeta>());
+    EXPECT_TRUE(IsLoaded<frmAlpha>());
+    EXPECT_TRUE(IsLoaded<frmDialog>());
+}
+
+TEST_F(FormsTest, FormDeletedElsewhereIsNoLongerLoaded)
+{
+    delete Form<frmBeta>();
+    EXPECT_FALSE(IsLoaded<frmBeta>());
+    EXPECT_TRUE(LoadedForms().isEmpty());
+}
+
+TEST_F(FormsTest, UnloadFromInsideModalExecEndsTheDialog)
+{
+    QTimer::singleShot(0, [] { Unload<frmDialog>(); });
+    Form<frmDialog>()->exec();
+    EXPECT_FALSE(IsLoaded<frmDialog>());
+}
+
+TEST_F(FormsTest, ActiveFormIsTheActiveChildOfTheFrame)
+{
+    QMainWindow frame;
+    auto* area = new QMdiArea(&frame);
+    frame.setCentralWidget(area);
+    frame.show();
+    frame.activateWindow();
+    QMdiSubWindow* sub = area->addSubWindow(Form<frmBeta>());
+    sub->show();
+    area->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != &frame)
+        GTEST_SKIP() << "the platform plug-in does not activate windows";
+    EXPECT_EQ(ActiveForm(), Form<frmBeta>());
+
+    // Unloading an MDI child takes its sub-window with it.
+    QPointer<QMdiSubWindow> guard = sub;
+    Unload<frmBeta>();
+    flushDeletes();
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST(ControlArray, ElementsAreFoundByIndexAndNamedLikeTheirArray)
+{
+    QWidget form;
+    ControlArray<QLabel> lab("lab");
+    lab.add(174, &form)->setText("Gross");
+    lab.add(3, &form);
+    EXPECT_EQ(lab(174)->text(), "Gross");
+    EXPECT_EQ(lab(174)->objectName(), "lab(174)");
+    EXPECT_EQ(form.findChild<QLabel*>("lab(3)"), lab(3));
+    EXPECT_EQ(lab(5), nullptr);
+    EXPECT_EQ(lab.indexes(), (QList<int>{3, 174}));
+    EXPECT_EQ(lab.lbound(), 3);
+    EXPECT_EQ(lab.ubound(), 174);
+    EXPECT_EQ(lab.indexOf(lab(174)), 174);
+    EXPECT_EQ(lab.indexOf(&form), -1);
+
+    delete lab(3);
+    EXPECT_FALSE(lab.contains(3));
+    EXPECT_EQ(lab.count(), 1);
+}
+
+#include "forms_test.moc"
