@@ -1,0 +1,126 @@
+#pragma once
+// Keyboard rules of the entry screens, set up per form: letters typed as
+// capitals, Enter moving on to the next field, and key filters on single
+// fields. The form sees every key before its controls do, as the screens
+// were designed: first the form-wide rules, then the control's own filter.
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+
+namespace lm {
+
+// What a field lets through. Enter, Backspace, Tab and other control keys
+// always pass; these rules judge typed characters only.
+enum class KeyRule {
+    Any,            // every key
+    Numeric,        // "-", ".", "/" and the digits (the screens' mode 0)
+    Capitals,       // "A" to "Z" (mode 1; small letters are dropped)
+    CapitalsDigits, // "-", "0" to "9", "A" to "Z" (mode 2)
+    Digits,         // "0" to "9"
+    Decimal,        // digits and one decimal point
+    SignedDecimal,  // digits, one decimal point and a leading minus
+    Date,           // digits and "/"
+    Phone,          // digits, "(", ")", "-" and blanks
+    NoTyping,       // every typed key dropped: the value is picked from a list
+                    // (an open combo list still gets its keys)
+    Upper,          // every typed letter becomes its capital
+};
+
+// The screens' key filter: the key code (an ANSI character code) when the
+// mode lets it through, else 0. Modes 0, 1 and 2 filter; any other passes all.
+int KeyFilterCode(int keyAscii, int mode);
+// The rule of a key filter mode (Any for modes without a filter).
+KeyRule keyRuleOfMode(int mode);
+// Whether a typed character passes a rule. text and cursor describe the field
+// as the character would find it (with any selection already removed).
+bool keyRuleAllows(KeyRule rule, QChar typed, const QString& text = QString(), int cursor = 0);
+
+// Where Enter takes the focus. Positions play the part of tab indexes: Enter
+// goes to the input field at the next position. Stops may be any widget; only
+// input fields (line edits, combo boxes, spin and date boxes, text editors)
+// are ever targets, so a check box or a button at the next position holds
+// the focus where it is.
+struct EnterOrder {
+    // What happens past the last position (when no range below applies).
+    enum class AtEnd { WrapToFirst, StayAtLast };
+    // From a position within [first, last], a target past last becomes wrapTo.
+    struct Range {
+        int first;
+        int last;
+        int wrapTo;
+    };
+
+    // The widgets at positions 0, 1, 2, ... (nullptr leaves a position empty).
+    static EnterOrder inOrder(const QList<QWidget*>& widgets);
+    EnterOrder& at(int position, QWidget* widget);
+    EnterOrder& wrap(int first, int last, int wrapTo);
+    EnterOrder& stayAtLast();
+    // Pass over hidden, disabled and read-only fields and empty positions.
+    EnterOrder& skipUnavailable();
+    // Where the focus goes when the target position holds no input field
+    // (default: it stays and the current field's text is selected).
+    EnterOrder& whenNone(QWidget* fallback);
+    // A rule of the form's own for the next position (e.g. one tab whose
+    // every Enter returns to its first field).
+    EnterOrder& nextBy(std::function<int(int position)> next);
+
+    // Positions in use; empty means the form's focus chain decides the order.
+    QMap<int, QPointer<QWidget>> stops;
+    QList<Range> ranges;
+    AtEnd atEnd = AtEnd::WrapToFirst;
+    bool skip = false;
+    QPointer<QWidget> fallback;
+    std::function<int(int)> next;
+};
+
+// True for the widgets Enter may stop at.
+bool isInputField(const QWidget* w);
+// Selects the whole text of a field (no-op for other widgets).
+void selectAllText(QWidget* w);
+
+class EntryRules : public QObject {
+    Q_OBJECT
+public:
+    // Owned by the form; works on every widget inside it.
+    explicit EntryRules(QWidget* form);
+    ~EntryRules() override;
+
+    EntryRules& capitals(bool on = true);
+    // A key rule for every field of the form (before the field's own rule).
+    EntryRules& formKeys(KeyRule rule);
+    // The same, decided at each key (e.g. only while a certain tab is shown).
+    EntryRules& formKeys(std::function<KeyRule(QWidget* field)> rule);
+    EntryRules& enterMoves(const EnterOrder& order);
+    EntryRules& keys(QWidget* field, KeyRule rule);
+    EntryRules& keys(std::initializer_list<QWidget*> fields, KeyRule rule);
+    // Form-wide handling is off while this field has the focus (a multi-line
+    // box where Enter starts a new line); its own rule still applies.
+    EntryRules& exclude(QWidget* field);
+
+    QWidget* form() const { return form_; }
+    // Moves on from a field as Enter would; false when the focus stayed.
+    bool moveNext(QWidget* from);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* fieldOf(QWidget* receiver) const;
+    bool ownsField(QWidget* field) const;
+    QMap<int, QWidget*> currentStops() const;
+    KeyRule formRuleFor(QWidget* field) const;
+
+    QWidget* form_;
+    bool capitals_ = false;
+    std::function<KeyRule(QWidget*)> formRule_;
+    bool enterOn_ = false;
+    EnterOrder order_;
+    QHash<QWidget*, KeyRule> fieldRules_;
+    QSet<QWidget*> excluded_;
+    bool resending_ = false;
+};
+
+} // namespace lm
