@@ -1,0 +1,270 @@
+#include "core/check_fields.h"
+
+#include "core/schema.h"
+#include "core/schema_db.h"
+
+#include <QDir>
+
+namespace lm::schema {
+
+namespace {
+
+enum class StepKind { AddFields, CreateTable, DropTable, WidenDlrNum };
+
+struct Step {
+    int number;
+    DbFile file;
+    const char* table;
+    StepKind kind;
+};
+
+// In the order they must run. The fields of each step are those the schema
+// description marks with the step's number.
+const Step kSteps[] = {
+    {1, DbFile::Credit, "CreditInfo", StepKind::AddFields},
+    {2, DbFile::Main, "Company", StepKind::WidenDlrNum},
+    {2, DbFile::Main, "Company", StepKind::AddFields},
+    {3, DbFile::Main, "PNotes", StepKind::AddFields},
+    {4, DbFile::Main, "LAHIns", StepKind::AddFields},
+    {5, DbFile::System, "General", StepKind::AddFields},
+    {6, DbFile::System, "Taxes", StepKind::AddFields},
+    {7, DbFile::Main, "BHPH", StepKind::DropTable},
+    {8, DbFile::Main, "BHPH_Accounts", StepKind::CreateTable},
+    {9, DbFile::Main, "BHPH_Adjusts", StepKind::CreateTable},
+    {10, DbFile::Main, "BHPH_Payments", StepKind::CreateTable},
+    {11, DbFile::Main, "Reports", StepKind::CreateTable},
+    {12, DbFile::Main, "CreditLink", StepKind::CreateTable},
+    {13, DbFile::Main, "BHPH_Accounts", StepKind::AddFields},
+    {14, DbFile::Credit, "Bureaus", StepKind::CreateTable},
+    {15, DbFile::Features, "Descriptions", StepKind::CreateTable},
+    {16, DbFile::Credit, "Bureaus", StepKind::AddFields},
+    {17, DbFile::Main, "KPX_Server", StepKind::CreateTable},
+    {18, DbFile::System, "PCA_Fields", StepKind::CreateTable},
+    {19, DbFile::Main, "CreditReport", StepKind::CreateTable},
+    {20, DbFile::Main, "Customers", StepKind::AddFields},
+    {21, DbFile::Features, "MasterEquipList", StepKind::AddFields},
+    {22, DbFile::Main, "Inventory", StepKind::AddFields},
+    {23, DbFile::Credit, "Bureaus", StepKind::AddFields},
+    {24, DbFile::Main, "Company", StepKind::AddFields},
+    {25, DbFile::Main, "Prospects", StepKind::CreateTable},
+};
+
+QList<FieldDef> fieldsOfStep(const TableDef& t, int step)
+{
+    QList<FieldDef> out;
+    for (const FieldDef& f : t.fields)
+        if (f.step == step)
+            out << f;
+    return out;
+}
+
+bool hasColumn(const QList<ColumnInfo>& cols, const QString& name)
+{
+    for (const ColumnInfo& c : cols)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The marker is a field "LastName" (exact case) in Prospects. A file whose
+// fields cannot be read counts as carrying it, as the original probe did.
+bool markerPresent(const QString& folder)
+{
+    SchemaDb db(QDir(folder).filePath(fileName(DbFile::Main)), false);
+    if (!db.isOpen())
+        return true;
+    if (!db.hasTable(QStringLiteral("Prospects")))
+        return false;
+    for (const ColumnInfo& c : db.columns(QStringLiteral("Prospects")))
+        if (c.name == u"LastName")
+            return true;
+    return false;
+}
+
+void addFields(SchemaDb& db, const TableDef& t, int step)
+{
+    if (!db.hasTable(t.name))
+        return;
+    const QList<ColumnInfo> cols = db.columns(t.name);
+    for (const FieldDef& f : fieldsOfStep(t, step))
+        if (!hasColumn(cols, f.name))
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(f)));
+}
+
+// A table that exists keeps its layout: neither fields nor indexes are added.
+void createTable(SchemaDb& db, const TableDef& t, int step)
+{
+    if (db.hasTable(t.name))
+        return;
+    if (!db.begin())
+        return;
+    bool ok = db.exec(createTableSql(t, fieldsOfStep(t, step)));
+    for (const QString& f : t.indexes)
+        ok = ok && db.exec(createIndexSql(t, f));
+    if (ok)
+        ok = db.commit();
+    if (!ok)
+        db.rollback();
+}
+
+// Splits the column list of a CREATE TABLE statement at its top-level commas,
+// minding brackets, quotes and parentheses. Returns false when the statement
+// has no column list.
+bool splitColumns(const QString& createSql, QString* head, QStringList* parts)
+{
+    const int open = createSql.indexOf(QLatin1Char('('));
+    const int close = createSql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return false;
+    *head = createSql.left(open);
+    const QString body = createSql.mid(open + 1, close - open - 1);
+    int depth = 0;
+    QChar quote;
+    QString cur;
+    for (const QChar c : body) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'[')
+            quote = u']';
+        else if (c == u'"' || c == u'\'' || c == u'`')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (c == u',' && depth == 0) {
+            *parts << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty())
+        *parts << cur.trimmed();
+    return true;
+}
+
+QString columnNameOf(const QString& part)
+{
+    if (part.isEmpty())
+        return {};
+    const QChar first = part.front();
+    QChar endQuote;
+    if (first == u'[')
+        endQuote = u']';
+    else if (first == u'"' || first == u'`')
+        endQuote = first;
+    if (!endQuote.isNull()) {
+        const int end = part.indexOf(endQuote, 1);
+        return end < 0 ? QString() : part.mid(1, end - 1);
+    }
+    return part.section(QLatin1Char(' '), 0, 0);
+}
+
+// Rebuilds a table with one column's definition replaced, keeping every row,
+// the position of every column, the other columns' definitions, the indexes
+// and the counter's next value. All or nothing.
+bool rebuildWithColumn(SchemaDb& db, const QString& table, const FieldDef& replacement)
+{
+    QString head;
+    QStringList parts;
+    if (!splitColumns(db.createSql(table), &head, &parts))
+        return false;
+    QStringList names;
+    bool replaced = false;
+    for (QString& p : parts) {
+        const QString name = columnNameOf(p);
+        const QString upper = p.toUpper();
+        const bool isConstraint = upper.startsWith(u"PRIMARY KEY") || upper.startsWith(u"UNIQUE")
+                                  || upper.startsWith(u"CHECK") || upper.startsWith(u"FOREIGN KEY")
+                                  || upper.startsWith(u"CONSTRAINT");
+        if (isConstraint)
+            continue;
+        names << quoted(name);
+        if (name.compare(replacement.name, Qt::CaseInsensitive) == 0) {
+            p = columnSql(replacement);
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        return false;
+
+    const QStringList indexes = db.indexSqlOf(table);
+    const QVariantList seq = db.rows(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), {table})
+                                 .value(0);
+    const QString temp = table + QStringLiteral("__rebuild");
+    const QString cols = names.join(QStringLiteral(", "));
+    if (!db.begin())
+        return false;
+    bool ok = db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(temp), parts.join(QStringLiteral(", "))))
+              && db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(temp), cols, quoted(table)))
+              && db.exec(QStringLiteral("DROP TABLE %1").arg(quoted(table)))
+              && db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temp), quoted(table)));
+    for (const QString& sql : indexes)
+        ok = ok && db.exec(sql);
+    if (ok && !seq.isEmpty())
+        ok = db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"),
+                     {seq.first().toLongLong(), table});
+    if (ok)
+        ok = db.commit();
+    if (!ok)
+        db.rollback();
+    return ok;
+}
+
+// Dlr_Num becomes Text 25 when it is missing or has size 10; any other size stays.
+void widenDlrNum(SchemaDb& db, const TableDef& t)
+{
+    const FieldDef* wide = t.field(u"Dlr_Num");
+    if (!wide || !db.hasTable(t.name))
+        return;
+    for (const ColumnInfo& c : db.columns(t.name)) {
+        if (c.name.compare(wide->name, Qt::CaseInsensitive) != 0)
+            continue;
+        FieldType type;
+        int size = 0;
+        if (parseDeclaredType(c.declaredType, &type, &size) && type == FieldType::Text && size == 10)
+            rebuildWithColumn(db, t.name, *wide);
+        return;
+    }
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(*wide)));
+}
+
+void runStep(const QString& folder, const Step& step)
+{
+    SchemaDb db(QDir(folder).filePath(fileName(step.file)), false);
+    if (!db.isOpen())
+        return;
+    const QString name = QString::fromLatin1(step.table);
+    if (step.kind == StepKind::DropTable) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(name)));
+        return;
+    }
+    const TableDef* t = table(name);
+    if (!t)
+        return;
+    switch (step.kind) {
+    case StepKind::AddFields: addFields(db, *t, step.number); break;
+    case StepKind::CreateTable: createTable(db, *t, step.number); break;
+    case StepKind::WidenDlrNum: widenDlrNum(db, *t); break;
+    case StepKind::DropTable: break;
+    }
+}
+
+} // namespace
+
+void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force)
+{
+    if (!isHost)
+        return;
+    if (markerPresent(dataFolder) && !force)
+        return;
+    for (const Step& s : kSteps)
+        runStep(dataFolder, s);
+}
+
+} // namespace lm::schema

@@ -1,0 +1,93 @@
+#pragma once
+
+// The one description of the five database files: every table with every
+// field in stored order, its kind, size, default and flags, and its indexes.
+// Fresh files, the schema upgrade and the tests all read it, so a field is
+// described once.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lm::schema {
+
+// The five files of a data folder.
+enum class DbFile { Main, System, Credit, Features, Amort };
+
+// "lotmark.mdb", "lotmark1.mdb", "credit.mdb", "features.mdb", "amort.mdb".
+QString fileName(DbFile file);
+const QList<DbFile>& allFiles();
+
+// Field kinds, numbered by the type codes callers test.
+enum class FieldType {
+    YesNo = 1,
+    Integer = 3, // 16-bit
+    Long = 4,    // 32-bit; a counter is a Long with `counter` set
+    Currency = 5,
+    Single = 6,
+    Double = 7,
+    DateTime = 8,
+    Text = 10,
+    Memo = 12,
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Long;
+    int size = 0;                        // characters of a Text field, else 0
+    std::optional<QString> defaultValue; // as the engine keeps it: "0.00", "AND", "" (empty text)
+    bool required = false;
+    bool allowZeroLength = false;        // Text and Memo only
+    bool counter = false;                // assigned by the database when a row is added
+    int step = 0;                        // upgrade step that adds the field; 0 = base field
+};
+
+struct TableDef {
+    QString name;
+    DbFile file = DbFile::Main;
+    QList<FieldDef> fields;
+    QStringList indexes; // one plain ascending index per listed field, named <table>_<field>
+    int step = 0;        // upgrade step that creates the table; 0 = shipped with the files
+    bool legacy = false; // table of older releases; fresh files do not hold it
+
+    const FieldDef* field(QStringView fieldName) const; // case-insensitive, nullptr when missing
+    QStringList fieldNames() const;
+};
+
+// Every table of the five files (legacy tables included), grouped by file.
+const QList<TableDef>& tables();
+// Case-insensitive; nullptr when the name is unknown.
+const TableDef* table(QStringView tableName);
+// The tables a fresh file holds (no legacy tables), in creation order.
+QList<const TableDef*> tablesOf(DbFile file);
+
+QString indexName(const QString& tableName, const QString& fieldName);
+
+// SQL names are always bracketed, so blanks and signs ("Deal#", "Last/CoName") are safe.
+QString quoted(const QString& name);
+
+// The declared column type, which keeps kind and size: "YESNO", "SMALLINT",
+// "INTEGER", "CURRENCY", "SINGLE", "DOUBLE", "DATETIME", "VARCHAR(25)", "LONGTEXT".
+// A counter is "INTEGER" (with PRIMARY KEY AUTOINCREMENT in its column).
+QString declaredType(const FieldDef& field);
+// Reads a declared type back into a kind and size; counters are not told
+// apart here (their column carries AUTOINCREMENT). Returns false when unknown.
+bool parseDeclaredType(const QString& declared, FieldType* type, int* size);
+
+// "[Name] TYPE [PRIMARY KEY AUTOINCREMENT] [NOT NULL] [DEFAULT x] [COLLATE NOCASE]"
+QString columnSql(const FieldDef& field);
+// The default as an SQL literal ("0.00", "-1", "'AND'", "''"); empty when none.
+QString defaultSql(const FieldDef& field);
+
+// CREATE TABLE for the table with the given fields (all fields when `fields` is empty).
+QString createTableSql(const TableDef& table, const QList<FieldDef>& fields = {});
+QString createIndexSql(const TableDef& table, const QString& fieldName);
+
+// Makes one empty file holding every table the description gives it, with
+// their indexes. Fails (false, with the reason) when the file already exists.
+bool createFile(const QString& path, DbFile file, QString* error = nullptr);
+// Makes the five files in `folder`; none of them may exist yet.
+bool createFiles(const QString& folder, QString* error = nullptr);
+
+} // namespace lm::schema
