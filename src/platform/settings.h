@@ -1,0 +1,95 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <map>
+#include <memory>
+
+namespace lm {
+
+// The per-program settings (what the programs kept in the registry): text
+// values by program name, section and key. Sections and keys are matched
+// without regard to case and keep the case they were first written with;
+// blanks, slashes and any other character are kept as they are.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The value, or `def` when there is none.
+    virtual QString get(const QString& app, const QString& section, const QString& key, const QString& def) = 0;
+    virtual void save(const QString& app, const QString& section, const QString& key, const QString& value) = 0;
+    // Removes one key; a missing key is no error.
+    virtual void removeKey(const QString& app, const QString& section, const QString& key) = 0;
+    // Removes a whole section; a missing section is no error.
+    virtual void removeSection(const QString& app, const QString& section) = 0;
+    // The section's keys and values, in the order the keys were first written.
+    virtual QList<QPair<QString, QString>> all(const QString& app, const QString& section) = 0;
+};
+
+// One INI file per program ("<folder>/<app>.ini"), the folder being
+// $LOTMARK_CONFIG_DIR when set, else "Lotmark" in the user's config folder.
+class IniSettingsStore : public SettingsStore {
+public:
+    // An empty folder picks the default above.
+    explicit IniSettingsStore(QString folder = {});
+    ~IniSettingsStore() override;
+
+    QString get(const QString& app, const QString& section, const QString& key, const QString& def) override;
+    void save(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    void removeKey(const QString& app, const QString& section, const QString& key) override;
+    void removeSection(const QString& app, const QString& section) override;
+    QList<QPair<QString, QString>> all(const QString& app, const QString& section) override;
+
+    const QString& folder() const { return folder_; }
+    QString filePath(const QString& app) const;
+    static QString defaultFolder();
+
+private:
+    QString folder_;
+};
+
+// Settings held in memory, for tests.
+class MemorySettingsStore : public SettingsStore {
+public:
+    QString get(const QString& app, const QString& section, const QString& key, const QString& def) override;
+    void save(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    void removeKey(const QString& app, const QString& section, const QString& key) override;
+    void removeSection(const QString& app, const QString& section) override;
+    QList<QPair<QString, QString>> all(const QString& app, const QString& section) override;
+
+    bool contains(const QString& app, const QString& section, const QString& key) const;
+    void clear() { apps_.clear(); }
+
+private:
+    struct Section {
+        QString name;
+        QList<QPair<QString, QString>> entries;
+    };
+    Section* findSection(const QString& app, const QString& section, bool create);
+    std::map<QString, QList<Section>> apps_; // by app name in lower case
+};
+
+// The store in use (an IniSettingsStore with the default folder unless a test
+// or a program installed another).
+SettingsStore& settingsStore();
+// Installs a store (not owned); nullptr restores the default.
+void setSettingsStore(SettingsStore* store);
+
+// Installs a store for the life of the scope.
+class ScopedSettingsStore {
+public:
+    explicit ScopedSettingsStore(SettingsStore& store);
+    ~ScopedSettingsStore();
+    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
+    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
+
+private:
+    SettingsStore* previous_;
+};
+
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def = {});
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+void DeleteSetting(const QString& app, const QString& section);
+void DeleteSetting(const QString& app, const QString& section, const QString& key);
+QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section);
+
+} // namespace lm
