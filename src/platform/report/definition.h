@@ -1,0 +1,75 @@
+#pragma once
+// A report definition: what a report file of the data folder holds.
+//
+// The file is XML of our own:
+//   <report title="Stock Card" paper="letter" orientation="portrait" font="Helvetica" size="10">
+//     <data table="Inventory" file="lotmark.mdb">
+//       <join table="Company" on="{Company.Co_ID} = {Inventory.Co_Link}"/>
+//       <join table="WSticker" file="lotmark1.mdb" on="..." />
+//       <join table="CreditLink" single="true"/>      (a one-row table, read beside every row)
+//     </data>
+//     <group field="{Inventory.Make}" newpage="false"/>
+//     <band kind="pageheader|groupheader|detail|groupfooter|footer|pagefooter" height="0.3">
+//       <text x= y= w= h= align= size= bold= italic=>literal</text>
+//       <special what="title|page|pages|pageofpages|printdate"/>
+//       <field ref="{Inventory.StkNum}" format="######0.00" wrap="true"/>
+//       <sum ref="{Inventory.Retail}" format="######0.00"/>   <count format="0"/>
+//       <line x1= y1= x2= y2= width=/>   <box x= y= w= h= width=/>
+//     </band>
+//   </report>
+// Positions and sizes are inches from the band's top-left corner inside the
+// margins. The pseudo-table Reports ({Reports.ID#}, {Reports.Desc},
+// {Reports.DateFrom}, {Reports.DateTo}) carries the run's company and date range.
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+namespace lm::report {
+
+struct JoinDef {
+    QString table;
+    QString file;      // database file in the data folder; empty = the main database
+    QString on;        // a selection formula; empty joins every row (or the single row)
+    bool single = false;
+};
+
+struct ItemDef {
+    enum class Kind { Text, Special, Field, Sum, Count, Line, Box };
+    Kind kind = Kind::Text;
+    double x = 0, y = 0, w = 1, h = 0.2; // inches; a line runs from (x, y) to (x2, y2)
+    double x2 = 0, y2 = 0;
+    double penWidth = 0.01;              // inches
+    QString text;                        // Text: the literal; Special: what; Field/Sum: the reference
+    QString table, field;                // Field/Sum: the reference split
+    QString format;
+    int align = 0;                       // Qt::Alignment flags
+    double fontSize = 0;                 // 0 = the report's size
+    bool bold = false, italic = false, wrap = false;
+};
+
+struct BandDef {
+    double height = 0; // inches; 0 = band not present
+    QList<ItemDef> items;
+};
+
+struct ReportDefinition {
+    QString title;
+    QSizeF paper{8.5, 11.0}; // inches, portrait
+    QString fontFamily = QStringLiteral("Helvetica");
+    double fontSize = 10;
+    QString mainTable;
+    QString mainFile;
+    QList<JoinDef> joins;
+    QString groupTable, groupField; // empty = no grouping
+    bool groupNewPage = false;
+    BandDef pageHeader, groupHeader, detail, groupFooter, footer, pageFooter;
+};
+
+// Reads a definition; throws lm::RuntimeError (53 when the file is missing,
+// kErrBadDefinition when it is not a definition we can read).
+ReportDefinition LoadDefinition(const QString& path);
+ReportDefinition ParseDefinition(const QByteArray& xml, const QString& name);
+
+inline constexpr int kErrBadDefinition = 517;
+
+} // namespace lm::report

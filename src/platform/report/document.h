@@ -1,0 +1,49 @@
+#pragma once
+// A laid-out report: pages of positioned texts and lines in inches, ready to
+// paint on any device (preview, printer, PDF).
+#include <QDate>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace lm::report {
+
+struct DrawOp {
+    enum class Kind { Text, Line, Box, PageNumber, PageCount, PageOfPages };
+    Kind kind = Kind::Text;
+    QRectF rect;   // inches from the paper's top-left corner
+    QLineF line;
+    QString text;
+    QString family;
+    double size = 10;
+    bool bold = false, italic = false;
+    int flags = 0; // Qt alignment and wrap flags
+    double pen = 0.01;
+};
+
+struct Page {
+    QList<DrawOp> ops;
+};
+
+struct Document {
+    QString title;
+    QSizeF paper{8.5, 11.0}; // inches
+    QList<Page> pages;
+    int rows = 0;            // detail rows printed
+};
+
+// Paints one page scaled to the device's resolution (dots per inch).
+void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double dpiY);
+
+// Paints every page on a printer or PDF writer already set to the paper.
+void PaintDocument(QPagedPaintDevice& device, const Document& doc);
+
+// Writes the document as a PDF file; throws RuntimeError 75 when it cannot.
+void WritePdf(const Document& doc, const QString& path);
+
+} // namespace lm::report

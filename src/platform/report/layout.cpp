@@ -1,0 +1,255 @@
+#include "platform/report/layout.h"
+
+#include "platform/basic.h"
+
+namespace lm::report {
+namespace {
+
+bool isMoney(const TableColumn& meta)
+{
+    return meta.declared.contains(QLatin1String("CURRENCY"), Qt::CaseInsensitive);
+}
+
+QDateTime readDateTime(const QVariant& v)
+{
+    const QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+struct Totals {
+    double sum(const QString& key) const { return sums.value(key); }
+    QHash<QString, double> sums;
+    int count = 0;
+    void reset() { sums.clear(); count = 0; }
+};
+
+class Layouter {
+public:
+    Layouter(const ReportDefinition& d, const BuiltQuery& q, const LayoutOptions& o) : def(d), query(q), opt(o)
+    {
+        top = opt.margins.top();
+        bottom = def.paper.height() - opt.margins.bottom();
+        left = opt.margins.left();
+        for (const BandDef* b : {&def.groupFooter, &def.footer, &def.pageFooter})
+            for (const ItemDef& it : b->items)
+                if (it.kind == ItemDef::Kind::Sum)
+                    if (!sumKeys.contains(RefKey(it.table, it.field)))
+                        sumKeys << RefKey(it.table, it.field);
+    }
+
+    void row(const QVariantList& values)
+    {
+        current = values;
+        if (!started)
+            startPage();
+        const bool first = !haveRow;
+        if (query.groupIndex >= 0) {
+            const QVariant key = values[query.groupIndex];
+            if (first || !sameKey(key, groupKey)) {
+                if (!first)
+                    place(def.groupFooter, lastRow, group);
+                group.reset();
+                if (!first && def.groupNewPage && y > bodyTop)
+                    newPage();
+                groupKey = key;
+                place(def.groupHeader, values, group);
+            }
+        }
+        haveRow = true;
+        ++doc.rows;
+        for (const QString& k : sumKeys) {
+            const int i = query.index.value(k, -1);
+            const double v = i >= 0 ? values[i].toDouble() : 0;
+            group.sums[k] += v;
+            total.sums[k] += v;
+        }
+        ++group.count;
+        ++total.count;
+        place(def.detail, values, group);
+        lastRow = values;
+    }
+
+    Document finish()
+    {
+        if (!started)
+            startPage();
+        if (query.groupIndex >= 0 && haveRow)
+            place(def.groupFooter, lastRow, group);
+        place(def.footer, lastRow, total);
+        closePage();
+        doc.title = opt.title;
+        doc.paper = def.paper;
+        return std::move(doc);
+    }
+
+private:
+    static bool sameKey(const QVariant& a, const QVariant& b)
+    {
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+        return a == b;
+    }
+
+    void startPage()
+    {
+        started = true;
+        doc.pages.append(Page{});
+        y = top;
+        place(def.pageHeader, current, total, true);
+        bodyTop = y;
+    }
+
+    void closePage()
+    {
+        if (def.pageFooter.height > 0) {
+            const double saved = y;
+            y = bottom - def.pageFooter.height;
+            drawBand(def.pageFooter, lastRow, total);
+            y = saved;
+        }
+    }
+
+    void newPage()
+    {
+        closePage();
+        startPage();
+    }
+
+    void place(const BandDef& band, const QVariantList& values, const Totals& totals, bool header = false)
+    {
+        if (band.height <= 0 && band.items.isEmpty())
+            return;
+        const double limit = bottom - def.pageFooter.height;
+        // A band that cannot fit on an empty page is placed anyway rather than looping.
+        if (!header && y + band.height > limit + 1e-9 && y > bodyTop + 1e-9)
+            newPage();
+        drawBand(band, values, totals);
+        y += band.height;
+    }
+
+    QString valueText(const ItemDef& it, const QVariantList& values) const
+    {
+        const QString key = RefKey(it.table, it.field);
+        if (query.constants.contains(key)) {
+            TableColumn meta;
+            meta.kind = query.constantKinds.value(key);
+            return FormatValue(query.constants.value(key), meta, it.format);
+        }
+        const int i = query.index.value(key, -1);
+        if (i < 0 || i >= values.size())
+            return {};
+        return FormatValue(values[i], query.meta[i], it.format);
+    }
+
+    void drawBand(const BandDef& band, const QVariantList& values, const Totals& totals)
+    {
+        Page& page = doc.pages.last();
+        for (const ItemDef& it : band.items) {
+            DrawOp op;
+            op.rect = QRectF(left + it.x, y + it.y, it.w, it.h);
+            op.family = def.fontFamily;
+            op.size = it.fontSize > 0 ? it.fontSize : def.fontSize;
+            op.bold = it.bold;
+            op.italic = it.italic;
+            op.flags = it.align;
+            op.pen = it.penWidth;
+            switch (it.kind) {
+            case ItemDef::Kind::Text:
+                op.text = it.text;
+                break;
+            case ItemDef::Kind::Special:
+                if (it.text == QLatin1String("title"))
+                    op.text = opt.title;
+                else if (it.text == QLatin1String("printdate"))
+                    op.text = lm::Format(opt.printDate, QStringLiteral("mm/dd/yyyy"));
+                else if (it.text == QLatin1String("page"))
+                    op.kind = DrawOp::Kind::PageNumber;
+                else if (it.text == QLatin1String("pages"))
+                    op.kind = DrawOp::Kind::PageCount;
+                else
+                    op.kind = DrawOp::Kind::PageOfPages;
+                break;
+            case ItemDef::Kind::Field:
+                if (values.isEmpty() && !query.constants.contains(RefKey(it.table, it.field)))
+                    continue;
+                op.text = valueText(it, values);
+                break;
+            case ItemDef::Kind::Sum: {
+                const QString key = RefKey(it.table, it.field);
+                TableColumn meta = query.meta.value(query.index.value(key, -1));
+                meta.kind = ValueKind::Number;
+                op.text = FormatValue(totals.sum(key), meta, it.format);
+                break;
+            }
+            case ItemDef::Kind::Count:
+                op.text = it.format.isEmpty() ? QString::number(totals.count) : lm::Format(double(totals.count), it.format);
+                break;
+            case ItemDef::Kind::Line:
+                op.kind = DrawOp::Kind::Line;
+                op.line = QLineF(left + it.x, y + it.y, left + it.x2, y + it.y2);
+                break;
+            case ItemDef::Kind::Box:
+                op.kind = DrawOp::Kind::Box;
+                break;
+            }
+            page.ops.append(op);
+        }
+    }
+
+    const ReportDefinition& def;
+    const BuiltQuery& query;
+    const LayoutOptions& opt;
+    Document doc;
+    QStringList sumKeys;
+    Totals group, total;
+    QVariant groupKey;
+    QVariantList lastRow, current;
+    bool started = false, haveRow = false;
+    double top = 0, bottom = 0, left = 0, y = 0, bodyTop = 0;
+};
+
+} // namespace
+
+QString FormatValue(const QVariant& v, const TableColumn& meta, const QString& format)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (meta.kind == ValueKind::Date) {
+        const QDateTime dt = readDateTime(v);
+        if (!dt.isValid())
+            return v.toString();
+        if (format.isEmpty())
+            return lm::Format(dt.date(), QStringLiteral("mm/dd/yyyy"));
+        return lm::Format(dt, format);
+    }
+    const bool numeric = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int;
+    if (meta.kind == ValueKind::Number || (meta.kind == ValueKind::Any && numeric)) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return v.toString();
+        if (!format.isEmpty())
+            return lm::Format(d, format);
+        if (isMoney(meta))
+            return lm::Format(d, QStringLiteral("######0.00"));
+        if (v.typeId() == QMetaType::LongLong)
+            return QString::number(v.toLongLong());
+        return lm::Format(d);
+    }
+    return format.isEmpty() ? v.toString() : lm::FormatText(v.toString(), format);
+}
+
+Document LayoutReport(const ReportDefinition& def, const BuiltQuery& q, ReportData& data, const LayoutOptions& opt)
+{
+    Layouter l(def, q, opt);
+    data.query(q.sql, q.params, [&l](const QVariantList& row) { l.row(row); });
+    return l.finish();
+}
+
+} // namespace lm::report

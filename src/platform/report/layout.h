@@ -1,0 +1,24 @@
+#pragma once
+// Lays a report out in pages: bands placed down the page between the
+// margins, groups with their sums and counts, page header and footer.
+#include "platform/report/document.h"
+#include "platform/report/query.h"
+
+#include <QMarginsF>
+
+namespace lm::report {
+
+struct LayoutOptions {
+    QString title;
+    QMarginsF margins; // inches
+    QDate printDate;
+};
+
+// Streams the query's rows from `data` into pages.
+Document LayoutReport(const ReportDefinition& def, const BuiltQuery& q, ReportData& data, const LayoutOptions& opt);
+
+// One value as a report prints it: dates "mm/dd/yyyy" and money
+// "######0.00" unless the item gives its own format.
+QString FormatValue(const QVariant& v, const TableColumn& meta, const QString& format);
+
+} // namespace lm::report

@@ -1,0 +1,220 @@
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/report/engine.h"
+#include "platform/report/preview.h"
+#include "reportfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace lm::report;
+using reporttest::MiniDataFolder;
+using reporttest::PdfPages;
+
+namespace {
+
+const QByteArray kInventoryList = R"(<?xml version="1.0"?>
+<report title="Inventory List" size="9">
+  <data table="Inventory">
+    <join table="Company" on="{Company.Co_ID} = {Inventory.Co_Link}"/>
+    <join table="WSticker" file="LOTMARK1.MDB" on="{WSticker.StkNum} = {Inventory.StkNum} and {WSticker.Co_ID} = {Inventory.Co_Link}"/>
+  </data>
+  <group field="{Inventory.Make}"/>
+  <band kind="pageheader" height="0.6">
+    <special what="title" x="0" y="0" w="4" h="0.3"/>
+    <field ref="{Company.Name}" x="4" y="0" w="3" h="0.3"/>
+    <field ref="{Reports.Desc}" x="0" y="0.3" w="1" h="0.25"/>
+    <field ref="{Reports.DateFrom}" x="1" y="0.3" w="1.2" h="0.25"/>
+    <field ref="{Reports.DateTo}" x="2.2" y="0.3" w="1.2" h="0.25"/>
+  </band>
+  <band kind="groupheader" height="0.3">
+    <text x="0" w="0.7">MAKE</text><field ref="{Inventory.Make}" x="0.8" w="2"/>
+  </band>
+  <band kind="detail" height="0.25">
+    <field ref="{Inventory.StkNum}" x="0.2" w="1"/>
+    <field ref="{Inventory.StkDate}" x="1.3" w="1"/>
+    <field ref="{Inventory.Retail}" x="2.4" w="1.2" align="right"/>
+    <field ref="{WSticker.Price}" x="3.8" w="1.2" align="right"/>
+  </band>
+  <band kind="groupfooter" height="0.3">
+    <text x="0" w="1.2">GROUP TOTAL</text><sum ref="{Inventory.Retail}" x="2.4" w="1.2" align="right"/>
+    <count x="4" w="0.5"/>
+  </band>
+  <band kind="footer" height="0.3">
+    <text x="0" w="1.2">GRAND TOTAL</text><sum ref="{Inventory.Retail}" x="2.4" w="1.2" align="right" format="#,##0.00"/>
+    <count x="4" w="0.5"/>
+  </band>
+  <band kind="pagefooter" height="0.3"><special what="pageofpages" x="3" w="2" align="center"/></band>
+</report>)";
+
+// Each of `parts` found in `text`, in this order.
+::testing::AssertionResult InOrder(const QString& text, const QStringList& parts)
+{
+    qsizetype at = 0;
+    for (const QString& p : parts) {
+        const qsizetype i = text.indexOf(p, at);
+        if (i < 0)
+            return ::testing::AssertionFailure() << "\"" << p.toStdString() << "\" missing after position " << at
+                                                 << " in:\n" << text.toStdString();
+        at = i + p.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class ReportEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.write(QStringLiteral("invlist.rep"), kInventoryList);
+        folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
+            "INSERT INTO Inventory VALUES (3, 'A1', 'FORD', '2004-03-01', 5000.5, 1), (3, 'A2', 'CHEVY', '2004-02-10 09:15:00', 4000, 1),"
+            " (3, 'A3', 'ford', '2003-12-31', 12000, 1), (0, 'Z9', 'FORD', '2004-01-05', 999, 1);"));
+        folder.exec(QStringLiteral("lotmark1.mdb"), QStringLiteral("INSERT INTO WSticker VALUES (3, 'A1', 5995), (0, 'A1', 1);"));
+    }
+
+    ReportRequest request(const QString& selection, const QString& sort = {})
+    {
+        ReportRequest r;
+        r.path = folder.file(QStringLiteral("INVLIST.REP")); // files of the data folder are found whatever their case
+        r.title = QStringLiteral("Inventory List of Company 3");
+        r.selection = selection;
+        r.sort = sort;
+        r.dest = Destination::PdfFile;
+        r.pdfPath = folder.file(QStringLiteral("out.pdf"));
+        r.run = RunParams{3, QStringLiteral("MTD"), QDate(2004, 3, 1), QDate(2004, 3, 15)};
+        return r;
+    }
+
+    MiniDataFolder folder;
+};
+
+} // namespace
+
+TEST_F(ReportEngine, RendersSelectedRowsWithGroupsTotalsAndTheRunsOwnRange)
+{
+    const QString pdf = RunReport(request(QStringLiteral("{Inventory.Co_Link} = 3"), QStringLiteral("-{Inventory.Retail}")));
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(InOrder(pages[0], {"Inventory List of Company 3", "ACE AUTO SALES", "MTD", "03/01/2004", "03/15/2004",
+                                   "MAKE", "CHEVY", "A2", "02/10/2004", "4000.00", "GROUP TOTAL", "4000.00", "1",
+                                   "MAKE", "ford", "A3", "12/31/2003", "12000.00", "A1", "03/01/2004", "5000.50", "5995.00",
+                                   "GROUP TOTAL", "17000.50", "2",
+                                   "GRAND TOTAL", "21,000.50", "3", "Page 1 of 1"}));
+    EXPECT_FALSE(pages[0].contains(QLatin1String("Z9")));
+    EXPECT_FALSE(pages[0].contains(QLatin1String("999")));
+}
+
+TEST_F(ReportEngine, BreaksPagesWhereBandsNoLongerFitAndMarginsShrinkThePage)
+{
+    folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+        " INSERT INTO Inventory SELECT 5, printf('S%03d', i), 'DODGE', '2004-01-01', 100, 1 FROM n;"));
+    ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 5"), QStringLiteral("+{Inventory.StkNum}"));
+    const Document narrow = BuildReport(r);
+    const QStringList pages = PdfPages(RunReport(r));
+    ASSERT_GT(pages.size(), 1);
+    ASSERT_EQ(pages.size(), narrow.pages.size());
+    EXPECT_EQ(narrow.rows, 100);
+    const QString all = pages.join(u'\n');
+    for (int i = 1; i <= 100; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())));
+    EXPECT_TRUE(InOrder(pages.last(), {"S100", "GROUP TOTAL", "10000.00", "100", "GRAND TOTAL", "10,000.00"}));
+
+    r.margins.top = 3 * 1440 + 1;
+    r.margins.bottom = 2 * 1440 + 1;
+    EXPECT_GT(BuildReport(r).pages.size(), narrow.pages.size());
+}
+
+TEST_F(ReportEngine, FailuresCarryTheNumbersCallersTest)
+{
+    folder.write(QStringLiteral("broken.rep"), "<report><data table=");
+    folder.write(QStringLiteral("nofield.rep"),
+                 R"(<report><data table="Inventory"/><band kind="detail" height="1"><field ref="{Inventory.Price}"/></band></report>)");
+    folder.write(QStringLiteral("notable.rep"), R"(<report><data table="Vehicles"/></report>)");
+    struct Case { const char* file; const char* selection; const char* sort; int number; };
+    const Case cases[] = {
+        {"missing.rep", "", "", 53},
+        {"broken.rep", "", "", kErrBadDefinition},
+        {"nofield.rep", "", "", kErrBadDefinition},
+        {"notable.rep", "", "", 3078},
+        {"invlist.rep", "{DealInfo.Deal_Number} = 5", "", kErrBadFormula},  // a table the report does not read
+        {"invlist.rep", "{Inventory.Co_Link} = 'x'", "", kErrBadFormula},
+        {"invlist.rep", "{Inventory.Co_Link} = 3 and", "", kErrBadFormula},
+        {"invlist.rep", "", "+{Inventory.Nope}", kErrBadFormula},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ReportRequest r = request(QString::fromUtf8(c.selection), QString::fromUtf8(c.sort));
+        r.path = folder.file(QString::fromUtf8(c.file));
+        try {
+            RunReport(r);
+            ADD_FAILURE() << "no error";
+        } catch (const lm::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.number) << e.description().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("out.pdf"))));
+
+    QTemporaryDir empty;
+    ReportRequest r = request({});
+    r.path = empty.filePath(QStringLiteral("invlist.rep"));
+    QFile::copy(folder.file(QStringLiteral("invlist.rep")), r.path);
+    try {
+        BuildReport(r);
+        ADD_FAILURE() << "no error";
+    } catch (const lm::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3024);
+    }
+}
+
+TEST_F(ReportEngine, PrinterWithoutAPrinterSavesAPdfAndSaysWhere)
+{
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    prompts.answer(lm::vbOK);
+    QTemporaryDir out;
+    setPdfFallbackFolder(out.path());
+    setPrinterProbe([] { return false; });
+    ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 3"));
+    r.dest = Destination::Printer;
+    const QString pdf = RunReport(r);
+    setPrinterProbe(nullptr);
+    setPdfFallbackFolder({});
+
+    ASSERT_TRUE(pdf.startsWith(out.path())) << pdf.toStdString();
+    EXPECT_TRUE(PdfPages(pdf).value(0).contains(QLatin1String("GRAND TOTAL")));
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+    EXPECT_TRUE(prompts.last().text.contains(QDir::toNativeSeparators(pdf)));
+}
+
+TEST_F(ReportEngine, WindowShowsPagesAndTheRestrictedWindowLosesFourButtons)
+{
+    folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+        " INSERT INTO Inventory SELECT 5, printf('S%03d', i), 'DODGE', '2004-01-01', 100, 1 FROM n;"));
+    for (Destination d : {Destination::Window, Destination::RestrictedWindow}) {
+        ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 5"));
+        r.dest = d;
+        RunReport(r);
+        ReportPreview* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ReportPreview*>(top); p && p->isVisible())
+                w = p;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Inventory List of Company 3"));
+        const int pages = int(w->document().pages.size());
+        EXPECT_EQ(w->labPage->text(), QStringLiteral("Page 1 of %1").arg(pages));
+        w->cmdLast->click();
+        EXPECT_EQ(w->currentPage(), pages - 1);
+        EXPECT_FALSE(w->cmdNext->isEnabled());
+        const bool restricted = d == Destination::RestrictedWindow;
+        for (QWidget* b : std::initializer_list<QWidget*>{w->cmdPrint, w->cmdExport, w->cboZoom, w->cmdClose})
+            EXPECT_EQ(b->isHidden(), restricted) << b->objectName().toStdString();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

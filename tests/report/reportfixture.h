@@ -1,0 +1,26 @@
+#pragma once
+// A throw-away data folder with a few tables in the shape the report engine
+// reads, and helpers to write definitions and read rendered PDFs back.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace reporttest {
+
+class MiniDataFolder {
+public:
+    MiniDataFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    // Runs SQL on one of the folder's database files (created on first use).
+    void exec(const QString& dbFile, const QString& sql) const;
+    void write(const QString& name, const QByteArray& contents) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The text of every page of a PDF file, page by page.
+QStringList PdfPages(const QString& pdfPath);
+
+} // namespace reporttest
