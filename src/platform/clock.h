@@ -64,7 +64,8 @@ private:
     std::function<void(std::int64_t)> onAdvance_;
 };
 
-// The clock in use (a SystemClock unless a test installed another).
+// The clock in use (a SystemClock unless a test installed another). Call it
+// as lm::clock(): with "using namespace lm" a bare clock() meets ::clock().
 Clock& clock();
 // Installs a clock (not owned); nullptr restores the system clock.
 void setClock(Clock* clock);

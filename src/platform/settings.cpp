@@ -87,7 +87,14 @@ QString IniSettingsStore::defaultFolder()
 
 QString IniSettingsStore::filePath(const QString& app) const
 {
-    return QDir(folder_).filePath(safeFileName(app) + QStringLiteral(".ini"));
+    // Program names match without regard to case, as section and key names do.
+    const QString name = safeFileName(app) + QStringLiteral(".ini");
+    const QDir dir(folder_);
+    const QStringList present = dir.entryList({QStringLiteral("*.ini")}, QDir::Files);
+    for (const QString& f : present)
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return dir.filePath(name);
 }
 
 QString IniSettingsStore::get(const QString& app, const QString& section, const QString& key, const QString& def)

@@ -1,0 +1,147 @@
+#include "platform/settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lm;
+
+namespace {
+
+// The names and values that trip an INI file: blanks, slashes, backslashes,
+// percent signs, commas, leading blanks, brackets, "@", equal signs, quotes,
+// semicolons, line breaks and letters outside ASCII.
+struct Awkward {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+const Awkward kAwkward[] = {
+    {"Options", "Rate Basis", "365"},
+    {"Deals", "Sorting", " Order By [Last/CoName] Asc"},
+    {"Network", "Path", "/srv/lot mark/data"},
+    {"Settings", "Active Company", "0"},
+    {"BHPH Edit", "Col/Width\\1", "a,b, c"},
+    {"A/B Section", "100% key", "@Variant(x)"},
+    {"Options", "SVR Support", "http://example.com/SVRSupport.asp?x=1;y=2"},
+    {"Odd", "=;#", "\"quoted\" = 'text'"},
+    {"Odd", "multi", "line one\r\nline two"},
+    {"Odd", "latin", "Se\xc3\xb1or M\xc3\xbcller"},
+    {"Odd", "empty", ""},
+};
+
+void roundTrip(SettingsStore& store)
+{
+    for (const auto& a : kAwkward)
+        store.save(QStringLiteral("Lotmark"), QString::fromUtf8(a.section), QString::fromUtf8(a.key),
+                   QString::fromUtf8(a.value));
+    for (const auto& a : kAwkward)
+        EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QString::fromUtf8(a.section), QString::fromUtf8(a.key),
+                            QStringLiteral("<missing>")),
+                  QString::fromUtf8(a.value))
+            << a.section << " / " << a.key;
+}
+
+void caseAndDefaults(SettingsStore& store)
+{
+    store.save(QStringLiteral("Lotmark"), QStringLiteral("Options"), QStringLiteral("Show Tips"), QStringLiteral("1"));
+    // Names match without regard to case and keep their first spelling.
+    EXPECT_EQ(store.get(QStringLiteral("lotmark"), QStringLiteral("OPTIONS"), QStringLiteral("show tips"), {}),
+              QStringLiteral("1"));
+    store.save(QStringLiteral("Lotmark"), QStringLiteral("options"), QStringLiteral("SHOW TIPS"), QStringLiteral("0"));
+    const auto all = store.all(QStringLiteral("Lotmark"), QStringLiteral("Options"));
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].first, QStringLiteral("Show Tips"));
+    EXPECT_EQ(all[0].second, QStringLiteral("0"));
+
+    EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("Options"), QStringLiteral("Nothing"), QStringLiteral("dflt")),
+              QStringLiteral("dflt"));
+    EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("No Section"), QStringLiteral("Nothing"), QStringLiteral("d")),
+              QStringLiteral("d"));
+
+    // Programs are kept apart.
+    EXPECT_EQ(store.get(QStringLiteral("LMServer"), QStringLiteral("Options"), QStringLiteral("Show Tips"), QStringLiteral("none")),
+              QStringLiteral("none"));
+
+    store.removeKey(QStringLiteral("Lotmark"), QStringLiteral("OPTIONS"), QStringLiteral("show tips"));
+    EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("Options"), QStringLiteral("Show Tips"), QStringLiteral("gone")),
+              QStringLiteral("gone"));
+    store.removeKey(QStringLiteral("Lotmark"), QStringLiteral("Options"), QStringLiteral("Show Tips")); // missing: no error
+    store.save(QStringLiteral("Lotmark"), QStringLiteral("Temp"), QStringLiteral("a"), QStringLiteral("1"));
+    store.removeSection(QStringLiteral("Lotmark"), QStringLiteral("temp"));
+    EXPECT_TRUE(store.all(QStringLiteral("Lotmark"), QStringLiteral("Temp")).isEmpty());
+    store.removeSection(QStringLiteral("Lotmark"), QStringLiteral("Temp"));
+}
+
+TEST(MemorySettings, AwkwardNamesAndValuesRoundTrip)
+{
+    MemorySettingsStore store;
+    roundTrip(store);
+}
+
+TEST(MemorySettings, CaseDefaultsAndDeletion)
+{
+    MemorySettingsStore store;
+    caseAndDefaults(store);
+}
+
+TEST(IniSettings, AwkwardNamesAndValuesRoundTripThroughTheFile)
+{
+    QTemporaryDir dir;
+    {
+        IniSettingsStore writer(dir.path());
+        roundTrip(writer);
+    }
+    // A second store (another program reading the file) sees the same.
+    IniSettingsStore reader(dir.path());
+    for (const auto& a : kAwkward)
+        EXPECT_EQ(reader.get(QStringLiteral("Lotmark"), QString::fromUtf8(a.section), QString::fromUtf8(a.key), {}),
+                  QString::fromUtf8(a.value))
+            << a.section << " / " << a.key;
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Lotmark.ini"))));
+}
+
+TEST(IniSettings, CaseDefaultsAndDeletion)
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.path());
+    caseAndDefaults(store);
+}
+
+TEST(IniSettings, OneFilePerProgramUnderTheConfiguredFolder)
+{
+    QTemporaryDir dir;
+    qputenv("LOTMARK_CONFIG_DIR", dir.path().toUtf8());
+    EXPECT_EQ(IniSettingsStore::defaultFolder(), dir.path());
+    IniSettingsStore store;
+    // The repair program reads the main program's data folder.
+    store.save(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), QStringLiteral("/data"));
+    store.save(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"), QStringLiteral("1125"));
+    qunsetenv("LOTMARK_CONFIG_DIR");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Lotmark.ini"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("LMServer.ini"))));
+    IniSettingsStore repairView(dir.path());
+    EXPECT_EQ(repairView.get(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), {}),
+              QStringLiteral("/data"));
+    // A program name never leaves the folder.
+    EXPECT_EQ(store.filePath(QStringLiteral("../evil")), dir.filePath(QStringLiteral(".._evil.ini")));
+}
+
+TEST(SettingsCalls, GoToTheInstalledStore)
+{
+    MemorySettingsStore store;
+    ScopedSettingsStore scope(store);
+    SaveSetting(QStringLiteral("Lotmark"), QStringLiteral("DealInfo"), QStringLiteral("Conjunctive"), QStringLiteral("AND"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Lotmark"), QStringLiteral("DealInfo"), QStringLiteral("Conjunctive"), QStringLiteral("OR")),
+              QStringLiteral("AND"));
+    EXPECT_EQ(GetAllSettings(QStringLiteral("Lotmark"), QStringLiteral("DealInfo")).size(), 1);
+    DeleteSetting(QStringLiteral("Lotmark"), QStringLiteral("DealInfo"), QStringLiteral("Conjunctive"));
+    EXPECT_EQ(GetSetting(QStringLiteral("Lotmark"), QStringLiteral("DealInfo"), QStringLiteral("Conjunctive"), QStringLiteral("OR")),
+              QStringLiteral("OR"));
+    SaveSetting(QStringLiteral("Lotmark"), QStringLiteral("X"), QStringLiteral("k"), QStringLiteral("v"));
+    DeleteSetting(QStringLiteral("Lotmark"), QStringLiteral("X"));
+    EXPECT_TRUE(store.all(QStringLiteral("Lotmark"), QStringLiteral("X")).isEmpty());
+}
+
+} // namespace
