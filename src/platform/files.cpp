@@ -1,0 +1,89 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace lm {
+
+namespace {
+
+// The entry of dir called part, ignoring case; "" when there is none.
+QString matchEntry(const QDir& dir, const QString& part)
+{
+    if (QFileInfo::exists(dir.filePath(part)))
+        return part;
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(part, Qt::CaseInsensitive) == 0)
+            return entry;
+    return {};
+}
+
+} // namespace
+
+QString ResolveFileCI(const QString& folder, const QString& name)
+{
+    QString relative = name;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString fallback = parts.isEmpty() ? folder : QDir(folder).filePath(parts.join(QLatin1Char('/')));
+    QDir dir(folder);
+    QString path = folder;
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return fallback;
+        const QString found = matchEntry(dir, part);
+        if (found.isEmpty())
+            return fallback;
+        path = dir.filePath(found);
+        dir.setPath(path);
+    }
+    return path;
+}
+
+QString ReadLatin1Text(const QString& path, bool* ok)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+QStringList ReadLatin1Lines(const QString& path, bool* ok)
+{
+    QString text = ReadLatin1Text(path, ok);
+    if (text.isEmpty())
+        return {};
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+bool WriteLatin1Lines(const QString& path, const QStringList& lines, const QString& lineEnd)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray data;
+    for (const QString& line : lines)
+        data += (line + lineEnd).toLatin1();
+    file.write(data);
+    return file.commit();
+}
+
+bool AppendLatin1Line(const QString& path, const QString& line, const QString& lineEnd)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray data = (line + lineEnd).toLatin1();
+    return file.write(data) == data.size();
+}
+
+} // namespace lm

@@ -1,0 +1,42 @@
+#include "platform/launcher.h"
+
+#include <QProcess>
+
+namespace lm {
+
+bool ProcessLauncher::start(const QString& program, const QStringList& args, const QString& workDir)
+{
+    if (program.trimmed().isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    if (!workDir.isEmpty())
+        process.setWorkingDirectory(workDir);
+    return process.startDetached();
+}
+
+bool RecordingLauncher::start(const QString& program, const QStringList& args, const QString& workDir)
+{
+    starts_.append({program, args, workDir});
+    return result_;
+}
+
+namespace {
+Launcher* installedLauncher = nullptr;
+}
+
+Launcher& launcher()
+{
+    if (installedLauncher)
+        return *installedLauncher;
+    static ProcessLauncher real;
+    return real;
+}
+
+void setLauncher(Launcher* l)
+{
+    installedLauncher = l;
+}
+
+} // namespace lm

@@ -1,0 +1,299 @@
+#include "platform/files.h"
+#include "platform/helpwindow.h"
+#include "platform/launcher.h"
+#include "platform/mailer.h"
+#include "platform/sound.h"
+#include "platform/urlopener.h"
+#include "platform/volumes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+using namespace lm;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// ---- launcher ----
+
+TEST(Launcher, ArgumentsReachTheProgramLiterallyWithoutAShell)
+{
+    QTemporaryDir dir;
+    const QString odd = QStringLiteral("a b; touch hacked $(id)");
+    ASSERT_TRUE(launcher().start(QStringLiteral("touch"), {odd}, dir.path()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dir.filePath(odd)); }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("hacked")));
+
+    EXPECT_FALSE(launcher().start(QStringLiteral("/no/such/program"), {}, dir.path()));
+    EXPECT_FALSE(launcher().start(QStringLiteral("  "), {}, {}));
+}
+
+TEST(Launcher, FakeRecordsEveryStart)
+{
+    RecordingLauncher fake;
+    setLauncher(&fake);
+    EXPECT_TRUE(launcher().start("setup", {"/S", "x y"}, "/opt"));
+    fake.setResult(false);
+    EXPECT_FALSE(launcher().start("demo"));
+    setLauncher(nullptr);
+    ASSERT_EQ(fake.starts().size(), 2);
+    EXPECT_EQ(fake.starts()[0].args, (QStringList{"/S", "x y"}));
+    EXPECT_EQ(fake.starts()[0].workDir, "/opt");
+    EXPECT_EQ(fake.starts()[1].program, "demo");
+}
+
+// ---- web links ----
+
+TEST(UrlOpener, OnlyWebAddressesAreOpened)
+{
+    RecordingUrlOpener fake;
+    setUrlOpener(&fake);
+    struct Case {
+        const char* text;
+        const char* opened; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"http://www.example.com/page", "http://www.example.com/page"},
+        {"HTTPS://example.com", "https://example.com"},
+        {" www.example.com ", "http://www.example.com"},
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"mailto:x@example.com", nullptr},
+        {"ftp://example.com", nullptr},
+        {"/etc/passwd", nullptr},
+        {"C:\\Windows\\notepad.exe", nullptr},
+        {"http://", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = fake.opened().size();
+        EXPECT_EQ(OpenUrl(c.text), c.opened != nullptr) << c.text;
+        if (c.opened) {
+            ASSERT_EQ(fake.opened().size(), before + 1) << c.text;
+            EXPECT_EQ(fake.opened().last().toString(), c.opened);
+        } else {
+            EXPECT_EQ(fake.opened().size(), before) << c.text;
+        }
+    }
+    fake.setResult(false);
+    EXPECT_FALSE(OpenUrl("http://example.com"));
+    setUrlOpener(nullptr);
+}
+
+// ---- mail ----
+
+TEST(Mailer, WithoutAMailProgramTheMessageIsWrittenAsEml)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("Fserror.log");
+    writeFile(log, "line 1\r\nline 2 \xA7\r\n");
+    DesktopMailer m(dir.filePath("outbox"));
+    m.setUseMailProgram(false);
+    const MailResult r = m.send({"support@example.com", "Remote Error Report From ACME", "It broke.", log, "fserror.log"});
+    ASSERT_TRUE(r.sent) << r.error.toStdString();
+    ASSERT_FALSE(r.savedTo.isEmpty());
+    EXPECT_TRUE(r.savedTo.startsWith(dir.filePath("outbox")));
+    const QByteArray eml = readFile(r.savedTo);
+    EXPECT_TRUE(eml.contains("To: support@example.com\r\n"));
+    EXPECT_TRUE(eml.contains("Subject: Remote Error Report From ACME\r\n"));
+    EXPECT_TRUE(eml.contains("filename=\"fserror.log\""));
+    EXPECT_TRUE(eml.contains(QByteArray("It broke.").toBase64()));
+    EXPECT_TRUE(eml.contains(readFile(log).toBase64()));
+
+    // A second message gets a file of its own.
+    EXPECT_NE(m.send({"a@b.c", "S", "B", {}, {}}).savedTo, r.savedTo);
+
+    const MailResult missing = m.send({"a@b.c", "S", "B", dir.filePath("nothere.log"), {}});
+    EXPECT_FALSE(missing.sent);
+    EXPECT_FALSE(missing.error.isEmpty());
+}
+
+TEST(Mailer, MailProgramGetsTheMessageAsArguments)
+{
+    QTemporaryDir bin;
+    writeFile(bin.filePath("xdg-email"), "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(bin.filePath("xdg-email"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    RecordingLauncher fake;
+    setLauncher(&fake);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("log.txt"), "x");
+    DesktopMailer m(dir.path());
+    const MailResult r = m.send({"support@example.com", "Subj; rm -rf", "Body", dir.filePath("log.txt"), {}});
+    setLauncher(nullptr);
+    qputenv("PATH", oldPath);
+
+    EXPECT_TRUE(r.sent);
+    EXPECT_TRUE(r.savedTo.isEmpty());
+    ASSERT_EQ(fake.starts().size(), 1);
+    EXPECT_EQ(fake.starts()[0].program, bin.filePath("xdg-email"));
+    EXPECT_EQ(fake.starts()[0].args, (QStringList{"--utf8", "--subject", "Subj; rm -rf", "--body", "Body", "--attach",
+                                                  dir.filePath("log.txt"), "support@example.com"}));
+}
+
+// ---- sound ----
+
+TEST(Sound, PlayGoesToTheInstalledSoundAndAMissingFileIsSilent)
+{
+    RecordingSound fake;
+    setSound(&fake);
+    PlaySound("/x/blip.wav");
+    setSound(nullptr);
+    EXPECT_EQ(fake.played(), QStringList{"/x/blip.wav"});
+    PlaySound("/no/such/blip.wav"); // the real one: nothing happens
+}
+
+// ---- drives ----
+
+TEST(Volumes, VolumeKindsFollowFileSystemAndDevice)
+{
+    struct Case {
+        const char* fs;
+        const char* device;
+        const char* root;
+        int kind;
+    };
+    const Case cases[] = {
+        {"ext4", "/dev/nvme0n1p2", "/", DriveFixed},
+        {"cifs", "//host/share", "/mnt/host", DriveNetwork},
+        {"nfs4", "host:/export", "/data", DriveNetwork},
+        {"iso9660", "/dev/sr0", "/media/cd", DriveCdRom},
+        {"tmpfs", "tmpfs", "/tmp", DriveRamDisk},
+        {"vfat", "/dev/sdz1", "/media/user/STICK", DriveRemovable},
+        {"proc", "proc", "/proc", DriveUnknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classifyVolume(c.fs, c.device, c.root), c.kind) << c.fs;
+
+    // The real list holds at least the root file system, never a system mount.
+    bool root = false;
+    for (const Volume& v : StorageVolumeList().volumes()) {
+        EXPECT_NE(v.kind, DriveUnknown);
+        root = root || v.rootPath == "/";
+    }
+    EXPECT_TRUE(root || StorageVolumeList().volumes().isEmpty());
+}
+
+TEST(Volumes, MounterMapsDriveNamesToFolders)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("host/share/DATA"));
+    Mounter m;
+    m.setShareRoot(dir.path());
+    setMounter(&m);
+
+    EXPECT_EQ(m.map("", "\\\\host\\share"), MapNothingToMap);
+    EXPECT_EQ(m.map("L:", "   "), MapNothingToMap);
+    EXPECT_EQ(m.map("LX", "\\\\host\\share"), MapBadDevice);
+    EXPECT_EQ(m.map("L:", "\\\\host\\missing"), MapBadNetName);
+    EXPECT_EQ(m.folderOf("L:"), "");
+
+    EXPECT_EQ(m.map("l:", "\\\\host\\share", "0", "0"), MapOk);
+    EXPECT_EQ(m.folderOf("L:"), dir.filePath("host/share"));
+    EXPECT_EQ(m.resolve("L:\\DATA\\lotmark.mdb"), dir.filePath("host/share/DATA/lotmark.mdb"));
+    EXPECT_EQ(m.resolve("L:"), dir.filePath("host/share"));
+    EXPECT_EQ(m.resolve("M:\\x"), "M:\\x");
+    EXPECT_EQ(m.resolve("/home/x"), "/home/x");
+
+    // A mapped drive has the kind of the volume its folder lies on.
+    FixedVolumeList vols({{"/", "/", "", DriveFixed}, {dir.path(), dir.path(), "", DriveNetwork}});
+    EXPECT_EQ(vols.driveKind("L:"), DriveNetwork);
+    EXPECT_EQ(vols.driveKind("/usr/bin"), DriveFixed);
+    EXPECT_EQ(vols.driveKind("Q:"), DriveUnknown);
+    EXPECT_EQ(StorageVolumeList().driveKind("Q:"), DriveUnknown);
+    EXPECT_EQ(StorageVolumeList().driveKind("/no/such/path"), DriveUnknown);
+    EXPECT_NE(StorageVolumeList().driveKind("L:"), DriveUnknown);
+    setMounter(nullptr);
+}
+
+// ---- help ----
+
+TEST(Help, ContextPagesFallBackToTheIndex)
+{
+    QTemporaryDir dir;
+    setHelpFolder(dir.path());
+    EXPECT_EQ(helpPagePath(3150), "");
+    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
+    writeFile(dir.filePath("3150.html"), "<h1>Deals</h1><p>Deal editor</p>");
+    EXPECT_EQ(helpPagePath(3150), dir.filePath("3150.html"));
+    EXPECT_EQ(helpPagePath(9999), dir.filePath("index.html"));
+
+    HelpWindowViewer real;
+    real.showContext(3150);
+    QTextBrowser* browser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "HelpWindow" && w->isVisible())
+            browser = w->findChild<QTextBrowser*>("browser");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains("Deal editor"));
+    real.showContents();
+    EXPECT_TRUE(browser->toPlainText().contains("Contents"));
+    real.quit();
+    setHelpFolder({});
+
+    RecordingHelpViewer fake;
+    setHelpViewer(&fake);
+    ShowHelp(8530);
+    ShowHelpContents();
+    QuitHelp();
+    setHelpViewer(nullptr);
+    EXPECT_EQ(fake.shown(), (QList<int>{8530, 0}));
+    EXPECT_EQ(fake.quits(), 1);
+}
+
+// ---- files ----
+
+TEST(Files, NamesResolveWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("features.mdb"), "x");
+    writeFile(dir.filePath("Photos/WebCars.jpg"), "x");
+    writeFile(dir.filePath("Tip.txt"), "x");
+    writeFile(dir.filePath("TIP.TXT"), "x");
+
+    EXPECT_EQ(ResolveFileCI(dir.path(), "Features.mdb"), dir.filePath("features.mdb"));
+    EXPECT_EQ(ResolveFileCI(dir.path(), "\\photos\\webcars.JPG"), dir.filePath("Photos/WebCars.jpg"));
+    EXPECT_EQ(ResolveFileCI(dir.path(), "TIP.TXT"), dir.filePath("TIP.TXT")); // exact spelling first
+    EXPECT_EQ(ResolveFileCI(dir.path(), "\\Lotmark.mdb"), dir.filePath("Lotmark.mdb"));
+    EXPECT_EQ(ResolveFileCI(dir.path(), "../features.mdb"), dir.filePath("../features.mdb"));
+}
+
+TEST(Files, Latin1TextRoundTrips)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("usage.dat");
+    const QString section = QString(QChar(0xA7));
+    ASSERT_TRUE(WriteLatin1Lines(path, {"IN" + section + "frmDeals", "caf\u00e9"}));
+    EXPECT_EQ(readFile(path), QByteArray("IN\xA7" "frmDeals\r\ncaf\xE9\r\n"));
+    ASSERT_TRUE(AppendLatin1Line(path, "OUT" + section + "\u20ac"));
+    bool ok = false;
+    EXPECT_EQ(ReadLatin1Lines(path, &ok), (QStringList{"IN" + section + "frmDeals", "caf\u00e9", "OUT" + section + "?"}));
+    EXPECT_TRUE(ok);
+
+    writeFile(dir.filePath("mixed.txt"), "a\nb\rc\r\n\r\n");
+    EXPECT_EQ(ReadLatin1Lines(dir.filePath("mixed.txt")), (QStringList{"a", "b", "c", ""}));
+    EXPECT_TRUE(ReadLatin1Lines(dir.filePath("none.txt"), &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(WriteLatin1Lines(dir.filePath("no/such/folder/x.txt"), {"x"}));
+}
