@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -151,6 +153,50 @@ QWidget* ActiveForm()
         if (IsLoaded(w))
             return w;
     return nullptr;
+}
+
+namespace {
+
+// Ends a local loop when the watched form is hidden.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(QEventLoop& loop) : loop_(loop) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+} // namespace
+
+int ShowModal(QWidget* form)
+{
+    if (!form)
+        return 0;
+    if (auto* dialog = qobject_cast<QDialog*>(form))
+        return dialog->exec();
+    QPointer<QWidget> guard(form);
+    const Qt::WindowModality before = form->windowModality();
+    form->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    HideWatch watch(loop);
+    form->installEventFilter(&watch);
+    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->show();
+    if (form->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (guard) {
+        guard->removeEventFilter(&watch);
+        guard->setWindowModality(before);
+    }
+    return 0;
 }
 
 int UnloadAll(const QStringList& keep)

@@ -77,6 +77,17 @@ QWidget* LoadedForm(const QString& name);
 // frame's MDI area; nullptr when no loaded form is active.
 QWidget* ActiveForm();
 
+// Shows a form modal and returns when it is hidden or unloaded: exec() for a
+// dialog (its result is returned), an application-modal window with a local
+// event loop for any other form (0 is returned).
+int ShowModal(QWidget* form);
+
+template <class T>
+int ShowModal()
+{
+    return ShowModal(Form<T>());
+}
+
 // Unloads every loaded form whose name is not in keep, in load order. Forms
 // that refuse stay loaded; the result is the number that remain loaded.
 int UnloadAll(const QStringList& keep = {});

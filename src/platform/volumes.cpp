@@ -1,5 +1,7 @@
 #include "platform/volumes.h"
 
+#include "platform/settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +131,29 @@ bool isDriveName(const QString& text)
     return text.size() == 2 && text[1] == QLatin1Char(':') && text[0].isLetter() && text[0].unicode() < 128;
 }
 
+SettingsDriveMapStore::SettingsDriveMapStore(QString app, QString section)
+    : app_(std::move(app)), section_(std::move(section))
+{
+}
+
+QString SettingsDriveMapStore::folderOf(const QString& drive) const
+{
+    return GetSetting(app_, section_, drive.toUpper(), QString());
+}
+
+void SettingsDriveMapStore::setFolder(const QString& drive, const QString& folder)
+{
+    SaveSetting(app_, section_, drive.toUpper(), folder);
+}
+
+QMap<QString, QString> SettingsDriveMapStore::all() const
+{
+    QMap<QString, QString> map;
+    for (const auto& [key, value] : GetAllSettings(app_, section_))
+        map.insert(key.toUpper(), value);
+    return map;
+}
+
 Mounter::Mounter(DriveMapStore* store) : store_(store ? store : &own_) {}
 
 QString Mounter::remoteFolder(const QString& remote) const
@@ -181,7 +206,8 @@ Mounter& mounter()
 {
     if (installedMounter)
         return *installedMounter;
-    static Mounter defaultMounter;
+    static SettingsDriveMapStore kept;
+    static Mounter defaultMounter(&kept);
     return defaultMounter;
 }
 

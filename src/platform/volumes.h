@@ -84,6 +84,20 @@ private:
     QMap<QString, QString> map_;
 };
 
+// The mapping kept in the program's settings (one key per drive name).
+class SettingsDriveMapStore : public DriveMapStore {
+public:
+    explicit SettingsDriveMapStore(QString app = QStringLiteral("Lotmark"),
+                                   QString section = QStringLiteral("Mapped Drives"));
+    QString folderOf(const QString& drive) const override;
+    void setFolder(const QString& drive, const QString& folder) override;
+    QMap<QString, QString> all() const override;
+
+private:
+    QString app_;
+    QString section_;
+};
+
 // Result codes of a mapping.
 constexpr int MapOk = 0;
 constexpr int MapNothingToMap = 100;
@@ -116,6 +130,6 @@ private:
 };
 
 Mounter& mounter();
-void setMounter(Mounter* m); // not owned; nullptr restores the default one
+void setMounter(Mounter* m); // not owned; nullptr restores the default one (mapping kept in settings)
 
 } // namespace lm

@@ -125,6 +125,21 @@ TEST_F(FormsTest, UnloadFromInsideModalExecEndsTheDialog)
     EXPECT_FALSE(IsLoaded<frmDialog>());
 }
 
+TEST_F(FormsTest, ShowModalOfAPlainFormWaitsUntilItIsUnloaded)
+{
+    bool modalWhileShown = false;
+    QTimer::singleShot(0, [&] {
+        modalWhileShown = Form<frmBeta>()->isVisible() && Form<frmBeta>()->isModal();
+        Unload<frmBeta>();
+    });
+    EXPECT_EQ(ShowModal<frmBeta>(), 0);
+    EXPECT_TRUE(modalWhileShown);
+    EXPECT_FALSE(IsLoaded<frmBeta>());
+
+    QTimer::singleShot(0, [] { Form<frmDialog>()->done(5); });
+    EXPECT_EQ(ShowModal<frmDialog>(), 5);
+}
+
 TEST_F(FormsTest, ActiveFormIsTheActiveChildOfTheFrame)
 {
     QMainWindow frame;

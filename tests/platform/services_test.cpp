@@ -2,6 +2,7 @@
 #include "platform/helpwindow.h"
 #include "platform/launcher.h"
 #include "platform/mailer.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/urlopener.h"
 #include "platform/volumes.h"
@@ -225,6 +226,16 @@ TEST(Volumes, MounterMapsDriveNamesToFolders)
     EXPECT_EQ(StorageVolumeList().driveKind("/no/such/path"), DriveUnknown);
     EXPECT_NE(StorageVolumeList().driveKind("L:"), DriveUnknown);
     setMounter(nullptr);
+}
+
+TEST(Volumes, DefaultMounterKeepsTheMappingInSettings)
+{
+    QTemporaryDir dir;
+    MemorySettingsStore store;
+    ScopedSettingsStore use(store);
+    EXPECT_EQ(mounter().map("L:", dir.path()), MapOk);
+    EXPECT_EQ(GetSetting("Lotmark", "Mapped Drives", "L:"), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(mounter().resolve("l:\\lotmark.mdb"), QDir::cleanPath(dir.path()) + "/lotmark.mdb");
 }
 
 // ---- help ----
