@@ -1,0 +1,41 @@
+-- Rows every new set of files holds.
+-- Vendor 3 (the credit life and disability broker) and vendor 20 (the dealer's own
+-- in-house finance, which cannot be deleted) survive the removal of the sample data.
+INSERT INTO [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Address], [City], [State], [ZipCode], [Phone], [Fax], [AcctNo], [GovCode], [Active], [Comment], [InsLife], [InsAH]) VALUES (3, 0, 1, 'DEALERS CREDIT LIFE & DISABILITY', '1200 Insurance Plaza', 'Jefferson City', 'MO', '65101', '(573) 555-0140', '(573) 555-0141', '', '', -1, '', 40, 40);
+INSERT INTO [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Address], [City], [State], [ZipCode], [Phone], [Fax], [AcctNo], [GovCode], [Active], [Comment], [BnkReserve], [BnkVSI]) VALUES (20, 0, 5, 'IN-HOUSE FINANCE', '', '', '', '', '', '', '', '', -1, '', 0, 0);
+-- Customers and vendors of the sample data hold IDs below 19 and 50; new ones start above.
+INSERT INTO sqlite_sequence (name, seq) SELECT 'Customers', 18 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'Customers');
+UPDATE sqlite_sequence SET seq = max(seq, 49) WHERE name = 'Vendors';
+-- The report catalogue of the report files we ship.
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (1, 'forms.rep', 'FORMS & REPORT LIST', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (2, 'stkcrd.rep', 'INVENTORY STOCK CARD', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (3, 'buyguide.rep', 'BUYERS GUIDE (FROM INVENTORY)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (4, 'dmvbook.rep', 'DMV BOOK (IN)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (5, 'jkt_in.rep', 'DEAL JACKET', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (6, 'keytag.rep', 'KEY TAG', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (7, 'internal.rep', 'REPAIR ORDER', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (8, 'stktag.rep', 'WINDOW STOCK TAG', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (9, 'vehicle.rep', 'VEHICLE EXPENSE HISTORY', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (10, 'quote.rep', 'FINANCE QUOTE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (11, 'qquote.rep', 'QUICK FINANCE QUOTE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (12, 'quote1.rep', 'LEASE QUOTE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (13, 'recap.rep', 'DEAL RECAP REPORT', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (14, 'amort.rep', 'AMORTIZATION SCHEDULE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (15, 'selinvt.rep', 'SELECTED INVENTORY REPORT', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (16, 'wsticker.rep', 'RETAIL WINDOW STICKER', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (17, 'actsum.rep', 'ACCOUNTS SUMMARY (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (18, 'ageall.rep', 'AGING REPORT (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (19, 'colall.rep', 'COLLECTION LETTERS (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (20, 'invall.rep', 'CUSTOMER INVOICES (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (21, 'pastdue.rep', 'PAST DUE ACCOUNTS (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (22, 'receive.rep', 'RECEIVABLES (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (23, 'othall1.rep', 'OTHER 1 (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (24, 'othall2.rep', 'OTHER 2 (BHPH ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (25, 'ageone.rep', 'AGING REPORT (BHPH SINGLE ACCOUNT)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (26, 'colone.rep', 'COLLECTION LETTER (BHPH SINGLE ACCOUNT)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (27, 'coupon.rep', 'COUPON BOOKLET (BHPH SINGLE ACCOUNT)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (28, 'pmthist.rep', 'PAYMENT HISTORY (BHPH SINGLE ACCOUNT)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (29, 'pmtrct.rep', 'PAYMENT RECEIPT (BHPH SINGLE ACCOUNT)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (30, 'othone1.rep', 'OTHER 1 (BHPH SINGLE ACCOUNT)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (31, 'othone2.rep', 'OTHER 2 (BHPH SINGLE ACCOUNT)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (32, 'invone.rep', 'CUSTOMER INVOICE (BHPH SINGLE ACCOUNT)', 2, 0, 0);

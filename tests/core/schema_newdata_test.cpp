@@ -1,0 +1,121 @@
+#include "core/newdata.h"
+#include "core/schema.h"
+#include "core/schema_db.h"
+#include "datafolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using lm::schema::SchemaDb;
+
+namespace {
+
+qlonglong scalar(SchemaDb& db, const QString& sql)
+{
+    return db.rows(sql).value(0).value(0).toLongLong();
+}
+
+} // namespace
+
+// The sample company lives exactly in the ranges that sample-data removal
+// deletes; running that removal leaves only the rows every new set holds.
+TEST(SampleCompany, SitsInTheRangesThatSampleRemovalDeletes)
+{
+    lmtest::DataFolder df(/*withSample=*/true);
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    SchemaDb main(df.mainDb(), false);
+    SchemaDb sys(df.sysDb(), false);
+
+    EXPECT_EQ(scalar(sys, "SELECT PlaceScreen FROM General"), -1);
+    for (const char* sql : {"SELECT count(*) FROM DealInfo WHERE Co_Link = 0",
+                            "SELECT count(*) FROM Inventory WHERE Co_Link = 0",
+                            "SELECT count(*) FROM Employees WHERE Co_Link = 0",
+                            "SELECT count(*) FROM PNotes WHERE Co_Link = 0",
+                            "SELECT count(*) FROM VehicleHistory WHERE Co_Link = 0",
+                            "SELECT count(*) FROM Customers WHERE Cust_ID < 19"})
+        EXPECT_GT(scalar(main, sql), 0) << sql;
+    for (const char* sql : {"SELECT count(*) FROM Commissions WHERE Co_ID = 0",
+                            "SELECT count(*) FROM DMVRecord WHERE Co_ID = 0",
+                            "SELECT count(*) FROM WSticker WHERE Co_ID = 0"})
+        EXPECT_GT(scalar(sys, sql), 0) << sql;
+    // Every sample vehicle has a VIN of 17 characters and a stock number of its own.
+    EXPECT_EQ(scalar(main, "SELECT count(*) FROM Inventory WHERE length(VIN) <> 17"), 0);
+    EXPECT_EQ(scalar(main, "SELECT count(*) - count(DISTINCT StkNum) FROM Inventory"), 0);
+
+    const char* removeMain[] = {
+        "DELETE FROM [DealInfo] WHERE [Co_Link] = 0", "DELETE FROM [Employees] WHERE [Co_Link] = 0",
+        "DELETE FROM [Inventory] WHERE [Co_Link] = 0", "DELETE FROM [PNotes] WHERE [Co_Link] = 0",
+        "DELETE FROM [VehicleHistory] WHERE [Co_Link] = 0",
+        "DELETE FROM [Vendors] WHERE [Vend_ID] BETWEEN 0 AND 2 OR [Vend_ID] BETWEEN 4 AND 19 OR [Vend_ID] BETWEEN 21 AND 49",
+        "DELETE FROM [Customers] WHERE [Cust_ID] < 19", "DELETE FROM [Company] WHERE [Co_ID] = 0"};
+    for (const char* sql : removeMain)
+        ASSERT_TRUE(main.exec(QString::fromLatin1(sql))) << sql;
+    for (const char* sql : {"DELETE FROM [Commissions] WHERE [Co_ID] = 0", "DELETE FROM [DMVRecord] WHERE [Co_ID] = 0",
+                            "DELETE FROM [WSticker] WHERE [Co_ID] = 0", "DELETE FROM [WSStd] WHERE [Co_ID] = 0",
+                            "DELETE FROM [WSOpt] WHERE [Co_ID] = 0"})
+        ASSERT_TRUE(sys.exec(QString::fromLatin1(sql))) << sql;
+
+    for (const char* t : {"DealInfo", "Employees", "Inventory", "PNotes", "VehicleHistory", "Customers", "Company"})
+        EXPECT_EQ(scalar(main, QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(t))), 0) << t;
+    for (const char* t : {"Commissions", "DMVRecord", "WSticker"})
+        EXPECT_EQ(scalar(sys, QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(t))), 0) << t;
+    const auto kept = main.rows("SELECT Vend_ID, VendType FROM Vendors ORDER BY Vend_ID");
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].value(0).toInt(), 3);
+    EXPECT_EQ(kept[0].value(1).toInt(), 1); // the credit life and disability broker
+    EXPECT_EQ(kept[1].value(0).toInt(), 20);
+    EXPECT_EQ(kept[1].value(1).toInt(), 5); // the dealer's own in-house finance
+
+    // A real record added after the removal never falls into a sample range.
+    ASSERT_TRUE(main.exec("INSERT INTO Customers ([Last/CoName]) VALUES ('NEW')"));
+    ASSERT_TRUE(main.exec("INSERT INTO Vendors (Name) VALUES ('NEW')"));
+    EXPECT_GE(scalar(main, "SELECT max(Cust_ID) FROM Customers"), 19);
+    EXPECT_GE(scalar(main, "SELECT max(Vend_ID) FROM Vendors"), 50);
+}
+
+// Deal numbers come from one counter for the whole table: a deal of another
+// company never reuses a number, even one freed by a deletion.
+TEST(SampleCompany, DealNumbersAreUniqueOverAllCompanies)
+{
+    lmtest::DataFolder df(/*withSample=*/true);
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    SchemaDb main(df.mainDb(), false);
+    const qlonglong top = scalar(main, "SELECT max(Deal_Number) FROM DealInfo");
+    ASSERT_TRUE(main.exec(QStringLiteral("DELETE FROM DealInfo WHERE Deal_Number = %1").arg(top)));
+    ASSERT_TRUE(main.exec("INSERT INTO DealInfo (Co_Link) VALUES (1)"));
+    EXPECT_EQ(scalar(main, "SELECT max(Deal_Number) FROM DealInfo WHERE Co_Link = 1"), top + 1);
+}
+
+TEST(NewDataFolder, EmptyFolderGetsTheSampleSetAndAFilledOneIsLeftAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(lm::newdata::EnsureDataFolder(dir.path()));
+    for (lm::schema::DbFile f : lm::schema::allFiles())
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(lm::schema::fileName(f))));
+    {
+        SchemaDb main(QDir(dir.path()).filePath("lotmark.mdb"), false);
+        ASSERT_TRUE(main.exec("DELETE FROM Company"));
+    }
+    // A second start finds the database (whatever the letter case) and changes nothing.
+    ASSERT_TRUE(QFile::rename(QDir(dir.path()).filePath("lotmark.mdb"), QDir(dir.path()).filePath("LOTMARK.MDB")));
+    ASSERT_TRUE(lm::newdata::EnsureDataFolder(dir.path()));
+    SchemaDb main(QDir(dir.path()).filePath("LOTMARK.MDB"), false);
+    EXPECT_EQ(scalar(main, "SELECT count(*) FROM Company"), 0);
+}
+
+TEST(NewDataFolder, RefusesToOverwriteAnExistingFile)
+{
+    QTemporaryDir dir;
+    QFile f(QDir(dir.path()).filePath("credit.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+    QString error;
+    EXPECT_FALSE(lm::newdata::CreateDataFolder(dir.path(), true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("lotmark.mdb")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+}
