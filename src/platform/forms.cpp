@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <cxxabi.h>
+#include <cstdlib>
 
 namespace lm {
 
@@ -78,6 +80,27 @@ FormRegistry& registry()
 } // namespace
 
 namespace detail {
+
+QString formClassName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    // Drop namespaces, but not the "::" inside template arguments.
+    int depth = 0;
+    int cut = 0;
+    for (int i = 0; i + 1 < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == QLatin1Char('<'))
+            ++depth;
+        else if (c == QLatin1Char('>'))
+            --depth;
+        else if (depth == 0 && c == QLatin1Char(':') && name[i + 1] == QLatin1Char(':'))
+            cut = i + 2;
+    }
+    return name.mid(cut);
+}
 
 QWidget* loadedForm(std::type_index type)
 {

@@ -30,6 +30,8 @@ public:
 };
 
 namespace detail {
+// The class name of a form type without namespaces ("frmDeals").
+QString formClassName(const std::type_info& type);
 QWidget* loadedForm(std::type_index type);
 void registerForm(std::type_index type, QWidget* form);
 } // namespace detail
@@ -44,7 +46,7 @@ T* Form()
         return static_cast<T*>(w);
     T* form = new T();
     if (form->objectName().isEmpty())
-        form->setObjectName(QString::fromLatin1(T::staticMetaObject.className()));
+        form->setObjectName(detail::formClassName(typeid(T)));
     detail::registerForm(std::type_index(typeid(T)), form);
     return form;
 }

@@ -245,6 +245,16 @@ void QtPrompter::beep()
 
 // ---- ScriptedPrompter ----
 
+ScriptedPrompter::~ScriptedPrompter()
+{
+    if (!queue_.isEmpty())
+        fail(QStringLiteral("%1 queued answer(s) never used; the first was for a %2")
+                 .arg(queue_.size())
+                 .arg(promptKindName(queue_.first().kind)));
+    if (installed == this)
+        installed = nullptr;
+}
+
 ScriptedPrompter& ScriptedPrompter::answer(int vbAnswer)
 {
     queue_.append({PromptKind::Message, vbAnswer, false});

@@ -127,6 +127,12 @@ public:
 // safe answer (Cancel, No, OK for a lone OK, "" or nothing for dialogs).
 class ScriptedPrompter : public Prompter {
 public:
+    ScriptedPrompter() = default;
+    // Answers still queued at the end are a fault too: their prompt never came.
+    ~ScriptedPrompter() override;
+    ScriptedPrompter(const ScriptedPrompter&) = delete;
+    ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
+
     ScriptedPrompter& answer(int vbAnswer);          // next message box
     ScriptedPrompter& input(const QString& text);   // next input box ("" = Cancel)
     ScriptedPrompter& file(const QString& path);    // next open/save dialog ("" = Cancel)

@@ -26,8 +26,8 @@ public:
     QLineEdit* txtName;
 };
 
+// No Q_OBJECT: the name still comes from the class itself.
 class frmBeta : public QWidget {
-    Q_OBJECT
 };
 
 class frmDialog : public QDialog {

@@ -88,6 +88,18 @@ TEST(ScriptedPrompter, AnswerOfTheWrongKindStaysQueuedForItsOwnPrompt)
     EXPECT_EQ(p.failures().size(), 2);
 }
 
+TEST(ScriptedPrompter, AnswerNeverAskedForIsReportedAtTheEnd)
+{
+    QStringList reported;
+    {
+        ScriptedPrompter p;
+        p.setFailureHook([&](const QString& what) { reported << what; });
+        p.answer(vbYes);
+    }
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().contains("never used"));
+}
+
 TEST(ScriptedPrompter, DialogsRecordTheirOptionsAndCancelWorksForAnyKind)
 {
     ScriptedPrompter p;
