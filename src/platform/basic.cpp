@@ -67,10 +67,14 @@ double Val(const QString& text)
                 if (v > 0xFFFFFFFFLL)
                     Raise(6);
             }
-            // Up to eight hex digits read as a signed 32-bit value (&HFFFF is -1
-            // in 16 bits, but a Long reading keeps 65535: the 32-bit form is
-            // the one the texts here use).
-            if (v > 0x7FFFFFFFLL)
+            // Up to four digits make a 16-bit value (&HFFFF is -1), more a
+            // 32-bit one (&HFFFFFFFF is -1, &H10000 is 65536).
+            const int count = i - 2;
+            if (count <= 4 && base == 16 && v > 0x7FFF)
+                v -= 0x10000;
+            else if (count <= 6 && base == 8 && v > 0x7FFF && v <= 0xFFFF)
+                v -= 0x10000;
+            else if (v > 0x7FFFFFFFLL)
                 v -= 0x100000000LL;
             return static_cast<double>(v);
         }
@@ -729,6 +733,31 @@ QString Format(const QTime& time, const QString& pattern)
     if (!time.isValid())
         return {};
     return formatDateTime(QDateTime(QDate(1899, 12, 30), time), pattern, true);
+}
+
+QString Format(const QVariant& value, const QString& pattern)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return Format(value.toDate(), pattern);
+    case QMetaType::QDateTime:
+        return Format(value.toDateTime(), pattern);
+    case QMetaType::QTime:
+        return Format(value.toTime(), pattern);
+    case QMetaType::Bool:
+        return Format(value.toBool() ? -1.0 : 0.0, pattern);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Format(value.toDouble(), pattern);
+    default:
+        return FormatText(value.toString(), pattern);
+    }
 }
 
 QString FormatText(const QString& text, const QString& pattern)

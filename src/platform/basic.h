@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 #include <cstdint>
 
 // The value rules the programs were written against, in one place: reading a
@@ -14,6 +15,7 @@ namespace lm {
 // line feeds are skipped anywhere, then an optional sign, digits with one
 // decimal point and an optional exponent (E or D); "&H"/"&O" read hex/octal.
 // 0 when the text does not begin with a number. Too large a number raises 6.
+// "&H" with up to four digits reads a 16-bit value (&HFFFF is -1).
 double Val(const QString& text);
 
 // The number-to-text form: a leading blank when not negative, no leading zero
@@ -59,6 +61,10 @@ QString Format(double value, const QString& pattern = {});
 QString Format(const QDate& date, const QString& pattern);
 QString Format(const QDateTime& dateTime, const QString& pattern);
 QString Format(const QTime& time, const QString& pattern);
+
+// A database or control value: null gives "", numbers and dates use their
+// patterns, text goes through FormatText.
+QString Format(const QVariant& value, const QString& pattern);
 
 // Formats a text: a date text with a date pattern is formatted as a date, a
 // numeric text with a number pattern as its number ("5551234567" with

@@ -258,6 +258,15 @@ bool ErrorLog::remove() const
 // ---------------------------------------------------------------------------
 // Handling
 
+ErrorKitOptions ErrorKitOptions::forTrackingMode(const QString& logPath, int mode)
+{
+    ErrorKitOptions o;
+    o.logPath = logPath;
+    o.logging = mode == 1 || mode == 2;
+    o.windowAllowed = mode == 2;
+    return o;
+}
+
 void setErrorKitOptions(const ErrorKitOptions& options)
 {
     g_options = options;

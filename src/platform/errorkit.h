@@ -114,6 +114,10 @@ struct ErrorKitOptions {
     QString logPath;            // empty: no log
     bool logging = false;       // write each trapped error to the log
     bool windowAllowed = false; // the kit may show its error window
+
+    // The options of an error-tracking mode: 1 log without window, 2 log and
+    // window, any other value neither.
+    static ErrorKitOptions forTrackingMode(const QString& logPath, int mode);
 };
 
 // Settings of the kit (the programs set them at start-up).

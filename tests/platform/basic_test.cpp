@@ -18,7 +18,7 @@ TEST(Val, ReadsTheLeadingNumberSkippingBlanks)
         {"", 0},          {"abc", 0},        {"  42", 42},     {"42abc", 42},   {"1 2 3", 123},
         {"-7.5x", -7.5},  {"+3", 3},         {".75", 0.75},    {"1,234", 1},    {"$5", 0},
         {"1e3", 1000},    {"2.5E-1", 0.25},  {"1e", 1},        {"1d2", 100},    {"-", 0},
-        {"12.34.56", 12.34}, {"\t 9\n", 9}, {"&HFF", 255},   {"&O17", 15},    {"365 days", 365},
+        {"12.34.56", 12.34}, {"\t 9\n", 9}, {"&HFF", 255},   {"&O17", 15}, {"&HFFFF", -1}, {"&H10000", 65536}, {"&HFFFFFFFF", -1},    {"365 days", 365},
         {" Order", 0},    {"0.0001", 0.0001},
     };
     for (const auto& c : cases)
@@ -151,6 +151,7 @@ TEST(FormatNumber, DigitPlacesAndLiterals)
     for (const auto& c : cases)
         EXPECT_EQ(Format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected))
             << c.value << " " << c.pattern;
+    EXPECT_EQ(Format(7, QStringLiteral("000")), QStringLiteral("007")); // whole numbers too
 }
 
 TEST(FormatNumber, WithoutPatternWritesThePlainNumber)
@@ -196,6 +197,12 @@ TEST(FormatText, AppliesNumberAndDatePatternsToText)
     EXPECT_EQ(FormatText(QStringLiteral("2024-03-05"), QStringLiteral("mm/dd/yyyy")), QStringLiteral("03/05/2024"));
     EXPECT_EQ(FormatText(QStringLiteral("N/A"), QStringLiteral("######0.00")), QStringLiteral("N/A"));
     EXPECT_EQ(FormatText(QStringLiteral("soon"), QStringLiteral("mm/dd/yyyy")), QStringLiteral("soon"));
+
+    // Database values.
+    EXPECT_EQ(Format(QVariant(), QStringLiteral("######0.00")), QString());
+    EXPECT_EQ(Format(QVariant(2.675), QStringLiteral("######0.00")), QStringLiteral("2.68"));
+    EXPECT_EQ(Format(QVariant(QDate(2024, 3, 5)), QStringLiteral("m/d/yyyy")), QStringLiteral("3/5/2024"));
+    EXPECT_EQ(Format(QVariant(QStringLiteral("2024-03-05")), QStringLiteral("mm/dd/yyyy")), QStringLiteral("03/05/2024"));
 }
 
 TEST(IsNumeric, AcceptsWholeNumericTextsOnly)

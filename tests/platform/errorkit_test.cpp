@@ -134,9 +134,19 @@ TEST_F(ErrorKitTest, DefaultKitLogsAndLeavesWithoutAWindow)
     EXPECT_EQ(entries[0].when, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
 }
 
+TEST_F(ErrorKitTest, TrackingModesSetLogAndWindow)
+{
+    const auto m1 = ErrorKitOptions::forTrackingMode(logPath(), 1);
+    const auto m2 = ErrorKitOptions::forTrackingMode(logPath(), 2);
+    const auto m0 = ErrorKitOptions::forTrackingMode(logPath(), 0);
+    EXPECT_TRUE(m1.logging && !m1.windowAllowed);
+    EXPECT_TRUE(m2.logging && m2.windowAllowed);
+    EXPECT_TRUE(!m0.logging && !m0.windowAllowed);
+}
+
 TEST_F(ErrorKitTest, LoggingOffWritesNothing)
 {
-    setErrorKitOptions({logPath(), false, false});
+    setErrorKitOptions(ErrorKitOptions::forTrackingMode(logPath(), 0));
     EXPECT_FALSE(Trap([] { Raise(5); }));
     EXPECT_FALSE(QFile::exists(logPath()));
 }
