@@ -350,6 +350,15 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::take(PromptRecord& rec
     return queue_.takeFirst().value;
 }
 
+template <class V>
+std::optional<V> ScriptedPrompter::takeAs(PromptRecord record)
+{
+    const auto a = take(record);
+    if (!a || !std::holds_alternative<V>(*a))
+        return std::nullopt;
+    return std::get<V>(*a);
+}
+
 int ScriptedPrompter::msgBox(const QString& text, int style, const QString& title)
 {
     PromptRecord r;
@@ -357,15 +366,14 @@ int ScriptedPrompter::msgBox(const QString& text, int style, const QString& titl
     r.text = text;
     r.title = titleOrDefault(title);
     r.style = style;
-    const auto a = take(r);
-    if (!a || !std::holds_alternative<int>(*a))
+    const std::optional<int> value = takeAs<int>(r);
+    if (!value)
         return safeAnswer(style);
-    const int value = std::get<int>(*a);
-    if (!msgAnswers(style).contains(value)) {
-        fail(QStringLiteral("answer %1 is not a button of the message box \"%2\"").arg(value).arg(text));
+    if (!msgAnswers(style).contains(*value)) {
+        fail(QStringLiteral("answer %1 is not a button of the message box \"%2\"").arg(*value).arg(text));
         return safeAnswer(style);
     }
-    return value;
+    return *value;
 }
 
 QString ScriptedPrompter::inputBox(const QString& prompt, const QString& title, const QString& def)
@@ -375,36 +383,27 @@ QString ScriptedPrompter::inputBox(const QString& prompt, const QString& title, 
     r.text = prompt;
     r.title = titleOrDefault(title);
     r.defaultText = def;
-    const auto a = take(r);
-    if (!a || !std::holds_alternative<QString>(*a))
-        return {};
-    return std::get<QString>(*a);
+    return takeAs<QString>(r).value_or(QString());
+}
+
+QString ScriptedPrompter::fileDialog(PromptKind kind, const FileDialogOptions& options)
+{
+    PromptRecord r;
+    r.kind = kind;
+    r.title = options.title;
+    r.defaultText = options.fileName;
+    r.file = options;
+    return takeAs<QString>(r).value_or(QString());
 }
 
 QString ScriptedPrompter::openFile(const FileDialogOptions& options)
 {
-    PromptRecord r;
-    r.kind = PromptKind::OpenFile;
-    r.title = options.title;
-    r.defaultText = options.fileName;
-    r.file = options;
-    const auto a = take(r);
-    if (!a || !std::holds_alternative<QString>(*a))
-        return {};
-    return std::get<QString>(*a);
+    return fileDialog(PromptKind::OpenFile, options);
 }
 
 QString ScriptedPrompter::saveFile(const FileDialogOptions& options)
 {
-    PromptRecord r;
-    r.kind = PromptKind::SaveFile;
-    r.title = options.title;
-    r.defaultText = options.fileName;
-    r.file = options;
-    const auto a = take(r);
-    if (!a || !std::holds_alternative<QString>(*a))
-        return {};
-    return std::get<QString>(*a);
+    return fileDialog(PromptKind::SaveFile, options);
 }
 
 QString ScriptedPrompter::folder(const QString& title, const QString& startFolder)
@@ -413,10 +412,7 @@ QString ScriptedPrompter::folder(const QString& title, const QString& startFolde
     r.kind = PromptKind::Folder;
     r.title = title;
     r.defaultText = startFolder;
-    const auto a = take(r);
-    if (!a || !std::holds_alternative<QString>(*a))
-        return {};
-    return std::get<QString>(*a);
+    return takeAs<QString>(r).value_or(QString());
 }
 
 std::optional<QFont> ScriptedPrompter::font(const QFont& initial, const QString& title)
@@ -425,10 +421,7 @@ std::optional<QFont> ScriptedPrompter::font(const QFont& initial, const QString&
     r.kind = PromptKind::Font;
     r.title = title;
     r.font = initial;
-    const auto a = take(r);
-    if (!a || !std::holds_alternative<QFont>(*a))
-        return std::nullopt;
-    return std::get<QFont>(*a);
+    return takeAs<QFont>(r);
 }
 
 std::optional<PrintChoice> ScriptedPrompter::print(const PrintChoice& initial, const QString& title)
@@ -437,10 +430,7 @@ std::optional<PrintChoice> ScriptedPrompter::print(const PrintChoice& initial, c
     r.kind = PromptKind::Print;
     r.title = title;
     r.print = initial;
-    const auto a = take(r);
-    if (!a || !std::holds_alternative<PrintChoice>(*a))
-        return std::nullopt;
-    return std::get<PrintChoice>(*a);
+    return takeAs<PrintChoice>(r);
 }
 
 // ---- accessors ----

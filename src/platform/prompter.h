@@ -167,6 +167,9 @@ private:
     struct Queued { PromptKind kind; Answer value; bool anyKind; };
 
     std::optional<Answer> take(PromptRecord& record);
+    template <class V>
+    std::optional<V> takeAs(PromptRecord record);
+    QString fileDialog(PromptKind kind, const FileDialogOptions& options);
     void fail(const QString& what);
 
     QList<Queued> queue_;
