@@ -70,7 +70,9 @@ SettingsStore* g_store = nullptr;
 
 // ---------------------------------------------------------------------------
 
-IniSettingsStore::IniSettingsStore(QString folder) : folder_(folder.isEmpty() ? defaultFolder() : std::move(folder)) {}
+IniSettingsStore::IniSettingsStore(QString folder) : folder_(std::move(folder)) {}
+
+QString IniSettingsStore::folder() const { return folder_.isEmpty() ? defaultFolder() : folder_; }
 
 IniSettingsStore::~IniSettingsStore() = default;
 
@@ -89,7 +91,7 @@ QString IniSettingsStore::filePath(const QString& app) const
 {
     // Program names match without regard to case, as section and key names do.
     const QString name = safeFileName(app) + QStringLiteral(".ini");
-    const QDir dir(folder_);
+    const QDir dir(folder());
     const QStringList present = dir.entryList({QStringLiteral("*.ini")}, QDir::Files);
     for (const QString& f : present)
         if (f.compare(name, Qt::CaseInsensitive) == 0)
@@ -115,7 +117,7 @@ QString IniSettingsStore::get(const QString& app, const QString& section, const 
 
 void IniSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QDir().mkpath(folder_);
+    QDir().mkpath(folder());
     QSettings s(filePath(app), QSettings::IniFormat);
     QString group = findName(s.childGroups(), section);
     if (group.isEmpty())

@@ -21,7 +21,8 @@ public:
     virtual void removeKey(const QString& app, const QString& section, const QString& key) = 0;
     // Removes a whole section; a missing section is no error.
     virtual void removeSection(const QString& app, const QString& section) = 0;
-    // The section's keys and values, in the order the keys were first written.
+    // The section's keys and values (the INI store lists them sorted by name,
+    // the memory store in the order they were first written).
     virtual QList<QPair<QString, QString>> all(const QString& app, const QString& section) = 0;
 };
 
@@ -29,7 +30,7 @@ public:
 // $LOTMARK_CONFIG_DIR when set, else "Lotmark" in the user's config folder.
 class IniSettingsStore : public SettingsStore {
 public:
-    // An empty folder picks the default above.
+    // An empty folder means the default above, looked up at each use.
     explicit IniSettingsStore(QString folder = {});
     ~IniSettingsStore() override;
 
@@ -39,7 +40,7 @@ public:
     void removeSection(const QString& app, const QString& section) override;
     QList<QPair<QString, QString>> all(const QString& app, const QString& section) override;
 
-    const QString& folder() const { return folder_; }
+    QString folder() const;
     QString filePath(const QString& app) const;
     static QString defaultFolder();
 

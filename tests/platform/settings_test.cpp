@@ -113,19 +113,20 @@ TEST(IniSettings, OneFilePerProgramUnderTheConfiguredFolder)
 {
     QTemporaryDir dir;
     qputenv("LOTMARK_CONFIG_DIR", dir.path().toUtf8());
-    EXPECT_EQ(IniSettingsStore::defaultFolder(), dir.path());
     IniSettingsStore store;
+    EXPECT_EQ(store.folder(), dir.path());
     // The repair program reads the main program's data folder.
     store.save(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), QStringLiteral("/data"));
     store.save(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"), QStringLiteral("1125"));
+    // A program name never leaves the folder.
+    EXPECT_EQ(store.filePath(QStringLiteral("../evil")), dir.filePath(QStringLiteral(".._evil.ini")));
     qunsetenv("LOTMARK_CONFIG_DIR");
+    EXPECT_NE(store.folder(), dir.path()); // looked up at each use
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Lotmark.ini"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("LMServer.ini"))));
     IniSettingsStore repairView(dir.path());
     EXPECT_EQ(repairView.get(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), {}),
               QStringLiteral("/data"));
-    // A program name never leaves the folder.
-    EXPECT_EQ(store.filePath(QStringLiteral("../evil")), dir.filePath(QStringLiteral(".._evil.ini")));
 }
 
 TEST(SettingsCalls, GoToTheInstalledStore)
