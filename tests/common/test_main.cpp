@@ -1,3 +1,5 @@
+#include "platform/prompter.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,5 +11,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("LotmarkTests"));
     ::testing::InitGoogleTest(&argc, argv);
+    // A prompt that no test scripted fails that test instead of waiting for
+    // a click that never comes.
+    lm::ScriptedPrompter unscripted;
+    unscripted.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    lm::ScopedPrompter noRealBoxes(unscripted);
     return RUN_ALL_TESTS();
 }
