@@ -1,0 +1,60 @@
+#include "core/lmbas.h"
+
+namespace lmbas {
+
+QString DataPath;
+QString MainDBPath;
+QString SysDBPath;
+
+UserAccess CurrentUser;
+int SecurityOn = 0;
+int LoggedIn = 0;
+QString OwnerPassword;
+
+QString SQLText;
+QString CallerForm;
+int ReturnCode = 0;
+int CurrentDealNum = 0;
+QString CurrentStkNum;
+QString BookmarkText;
+int MenuSlot = 0;
+int CaptionIndex = 0;
+int ReportsTab = 0;
+QString BrowsePath;
+int ActivatedRun = 0;
+bool ErrorLogStarted = false;
+QString SortDir;
+QString TempPath;
+QString TodayDate;
+int ChangedBoundOnly = 0;
+int DontShowAgain = 0;
+int MemErrCount = 0;
+
+bool UseDDE = false;
+int ServerTimeOut = 5;
+
+int PmtsPerYear = 0;
+double CalcAmtFin = 0;
+double CalcPeriodRate = 0;
+double CalcTerm = 0;
+double CalcOddDaysInt = 0;
+double CalcPayment = 0;
+double CalcBuyRate = 0;
+
+int OptShowTips = 0;
+int OptButtonTips = 0;
+int OptCompanySwitching = 0;
+int OptBackupPrompt = 0;
+int OptTransBeep = 0;
+int OptReminders = 0;
+int OptVINDecoder = 0;
+int OptZipCodes = 0;
+QString OptFormsDrive;
+int OptRateBasis = 0;
+
+std::function<void()> ShowNetworkSetup;
+std::function<void()> ShowRepairScreen;
+std::function<void()> UnloadInfoForms;
+std::function<void()> LoadInfoForm;
+
+} // namespace lmbas

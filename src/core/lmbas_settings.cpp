@@ -1,0 +1,147 @@
+// Settings read at start and the small facts about the running program.
+#include "core/lmbas.h"
+
+#include "platform/appversion.h"
+#include "platform/basic.h"
+#include "platform/db/database.h"
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QLockFile>
+#include <QStandardPaths>
+#include <memory>
+
+namespace lmbas {
+
+namespace {
+
+struct FlagOption {
+    const char* key;
+    const char* def;
+    int* global;
+};
+
+// The option flags in the order they are read.
+const FlagOption kFlags[] = {
+    {"Show Tips at Startup", "1", &OptShowTips},
+    {"Show Button Tips", "1", &OptButtonTips},
+    {"Company Switching", "0", &OptCompanySwitching},
+    {"Backup Prompt", "0", &OptBackupPrompt},
+    {"Transaction Beep", "0", &OptTransBeep},
+    {"Reminders", "0", &OptReminders},
+    {"VIN Decoder", "0", &OptVINDecoder},
+    {"Zip Codes", "0", &OptZipCodes},
+};
+
+QString option(const char* key, const char* def)
+{
+    return lm::GetSetting(AppName, QStringLiteral("Options"), QString::fromLatin1(key), QString::fromLatin1(def));
+}
+
+QString g_version;
+QString g_release;
+std::unique_ptr<QLockFile> g_instanceLock;
+
+// Contact texts of the seller; the build's configuration values.
+const QString kMakerName = QStringLiteral("Lotmark Software");
+const QString kMakerPhone = QStringLiteral("1-800-555-0100");
+const QString kResellerName = QStringLiteral("your authorized Lotmark reseller");
+const QString kResellerPhone = QStringLiteral("1-800-555-0199");
+
+bool resellerSold()
+{
+    TempPath = GetFilePath(QStringLiteral("\\lm_cont.rep"));
+    return FileExists(TempPath);
+}
+
+} // namespace
+
+void GetApp_Settings()
+{
+    lm::ProcScope scope("LMBAS.BAS", "GetApp_Settings");
+    for (const FlagOption& f : kFlags)
+        *f.global = 0;
+    for (const FlagOption& f : kFlags) {
+        if (!lm::Trap([&] {
+                if (lm::Val(option(f.key, f.def)) == 1)
+                    *f.global = -1;
+            }))
+            return;
+    }
+    if (!lm::Trap([] { OptFormsDrive = option("Forms Drive", "a:"); }))
+        return;
+    if (!lm::Trap([] { OptRateBasis = lm::CInt(lm::Val(option("Rate Basis", "365"))); }))
+        return;
+    lm::Trap([] { SecurityOn = SecurityIsOn() ? -1 : 0; });
+}
+
+void Run_Check()
+{
+    // One copy per user: a lock file in the user's runtime folder, which the
+    // system frees when the holder dies.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/lotmark.instance.lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        g_instanceLock = std::move(lock);
+        return;
+    }
+    lm::MsgBox(QStringLiteral("LOTMARK is already running!  Check near your Windows Start button in the Task Bar "
+                              "for a button to restore it."),
+               lm::vbInformation, QStringLiteral("NOTICE"));
+    UnloadAllForms(QString());
+    EndProgram();
+}
+
+QString Get_Version()
+{
+    if (g_version.isEmpty())
+        g_version = QString::number(lm::appVersion().major).trimmed();
+    return QStringLiteral("VERSION : ") + g_version;
+}
+
+QString Get_Release()
+{
+    if (g_release.isEmpty())
+        g_release = lm::Format(double(lm::appVersion().revision), QStringLiteral("000"));
+    return QStringLiteral("RELEASE : ") + g_release;
+}
+
+void SaveDLR(const QString& name, const QString& state, const QString& phone, const QString& runs)
+{
+    lm::ProcScope scope("LMBAS.BAS", "SaveDLR");
+    const QString section = QStringLiteral("Dealer");
+    lm::Trap([&] { lm::SaveSetting(AppName, section, QStringLiteral("Name"), name); });
+    lm::Trap([&] { lm::SaveSetting(AppName, section, QStringLiteral("State"), state); });
+    lm::Trap([&] { lm::SaveSetting(AppName, section, QStringLiteral("Phone"), phone); });
+    lm::Trap([&] { lm::SaveSetting(AppName, section, QStringLiteral("Runs"), runs); });
+}
+
+QString MyDistributor()
+{
+    return resellerSold() ? kResellerName : kMakerName;
+}
+
+QString MyDistributorPhone()
+{
+    return resellerSold() ? kResellerPhone : kMakerPhone;
+}
+
+void GetUserData(QString& userName, QString& corpID)
+{
+    lm::ProcScope scope("LMBAS.BAS", "GetUserData");
+    lm::Trap([&] {
+        lm::Database db(DataPath + QStringLiteral("/lotmark.mdb"));
+        lm::Recordset rs = db.openRecordset(QStringLiteral("KPX_Server"));
+        if (rs.recordCount() == 0)
+            return;
+        rs.moveFirst();
+        userName = rs.field(QStringLiteral("UserName")).toString();
+        corpID = rs.field(QStringLiteral("CorpID")).toString();
+    });
+}
+
+} // namespace lmbas
