@@ -1,5 +1,7 @@
 #include "core/lmbas.h"
 
+#include <QCoreApplication>
+
 namespace lmbas {
 
 QString DataPath;
@@ -56,5 +58,21 @@ std::function<void()> ShowNetworkSetup;
 std::function<void()> ShowRepairScreen;
 std::function<void()> UnloadInfoForms;
 std::function<void()> LoadInfoForm;
+
+namespace {
+QString g_programFolder;
+}
+
+QString ProgramFolder()
+{
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
+    return QCoreApplication::applicationDirPath();
+}
+
+void SetProgramFolder(const QString& folder)
+{
+    g_programFolder = folder;
+}
 
 } // namespace lmbas

@@ -3,14 +3,15 @@
 
 #include "platform/appversion.h"
 #include "platform/basic.h"
-#include "platform/db/database.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
+#include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
+#include <sqlite3.h>
 
 namespace lmbas {
 
@@ -134,13 +135,25 @@ void GetUserData(QString& userName, QString& corpID)
 {
     lm::ProcScope scope("LMBAS.BAS", "GetUserData");
     lm::Trap([&] {
-        lm::Database db(DataPath + QStringLiteral("/lotmark.mdb"));
-        lm::Recordset rs = db.openRecordset(QStringLiteral("KPX_Server"));
-        if (rs.recordCount() == 0)
-            return;
-        rs.moveFirst();
-        userName = rs.field(QStringLiteral("UserName")).toString();
-        corpID = rs.field(QStringLiteral("CorpID")).toString();
+        const QString path = DataPath + QStringLiteral("/lotmark.mdb");
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            lm::Raise(3024, QStringLiteral("Could not find file '") + path + QLatin1Char('\''), QStringLiteral("Database"));
+        }
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db, "SELECT [UserName], [CorpID] FROM [KPX_Server] LIMIT 1", -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            lm::Raise(3078, text, QStringLiteral("Database"));
+        }
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            userName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            corpID = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <utility>
 
 using namespace coretest;
 namespace proto = lm::serverlink;
@@ -223,13 +224,17 @@ TEST_F(ServerRequests, StreamFraming)
     useFake(fake);
     QString rights, id;
 
+    // The rest of a reply comes with the next read, a moment later.
+    QByteArray rest;
+    clock.setOnAdvance([&](std::int64_t) {
+        if (!rest.isEmpty())
+            fake.arrive(std::exchange(rest, QByteArray()));
+    });
+
     // A reply split inside a field is joined before it is read.
     fake.responder = [&](lmbas::FakeChannel& ch, const QByteArray&) {
         ch.arrive(wire("12||1101"));
-        clock.setOnAdvance([&](std::int64_t) {
-            clock.setOnAdvance({});
-            ch.arrive(wire("11111111110|"));
-        });
+        rest = wire("11111111110|");
     };
     EXPECT_EQ(lmbas::UserPassword("BOB", "PW", rights, id), lmbas::PasswordCheck::Accepted);
     EXPECT_EQ(rights, "110111111111110");
@@ -237,10 +242,7 @@ TEST_F(ServerRequests, StreamFraming)
     // Split right after a separator: still one reply.
     fake.responder = [&](lmbas::FakeChannel& ch, const QByteArray&) {
         ch.arrive(wire("12|"));
-        clock.setOnAdvance([&](std::int64_t) {
-            clock.setOnAdvance({});
-            ch.arrive(wire("|110111111111110|"));
-        });
+        rest = wire("|110111111111110|");
     };
     EXPECT_EQ(lmbas::UserPassword("BOB", "PW", rights, id), lmbas::PasswordCheck::Accepted);
     EXPECT_EQ(id, "12");
