@@ -1,0 +1,135 @@
+#include "deals/calc/frequency.h"
+
+#include "platform/basic.h"
+
+#include <cmath>
+
+namespace deals {
+namespace {
+
+const QString kDateFormat = QStringLiteral("mm/dd/yyyy");
+const QString kMoney = QStringLiteral("######0.00");
+
+} // namespace
+
+std::optional<int> paymentsPerYear(const QString& frequency)
+{
+    if (frequency == QLatin1String("Monthly"))
+        return 12;
+    if (frequency == QLatin1String("Weekly"))
+        return 52;
+    if (frequency == QLatin1String("Biweekly"))
+        return 26;
+    if (frequency == QLatin1String("Semimonthly"))
+        return 24;
+    return std::nullopt;
+}
+
+std::optional<int> daysUntilFirstPayment(const QString& frequency)
+{
+    if (frequency == QLatin1String("Monthly"))
+        return 30;
+    if (frequency == QLatin1String("Weekly"))
+        return 7;
+    if (frequency == QLatin1String("Biweekly") || frequency == QLatin1String("Semimonthly"))
+        return 14;
+    return std::nullopt;
+}
+
+std::optional<QDate> dueDate(const QDate& first, int periods, const QString& frequency, int rateBasis,
+                             int pmtsPerYear)
+{
+    if (!first.isValid())
+        return std::nullopt;
+    if (frequency == QLatin1String("Monthly"))
+        return lm::AddMonths(first, periods);
+    if (frequency == QLatin1String("Weekly"))
+        return first.addDays(7LL * periods);
+    if (frequency == QLatin1String("Biweekly"))
+        return first.addDays(14LL * periods);
+    if (frequency == QLatin1String("Semimonthly")) {
+        const QDate month = lm::AddMonths(first, periods / 2);
+        return periods % 2 == 0 ? month : month.addDays(15);
+    }
+    if (pmtsPerYear == 0)
+        return std::nullopt;
+    return first.addDays(static_cast<qint64>(std::floor(static_cast<double>(rateBasis) / pmtsPerYear)) * periods);
+}
+
+QDate LastPayment(const QDate& first, int& payments, const QString& frequency, double balloon, int rateBasis,
+                  int& pmtsPerYear)
+{
+    if (const auto ppy = paymentsPerYear(frequency))
+        pmtsPerYear = *ppy;
+    if (balloon == 0)
+        --payments;
+    if (!paymentsPerYear(frequency) || payments <= 0)
+        return first;
+    return dueDate(first, payments, frequency, rateBasis, pmtsPerYear).value_or(first);
+}
+
+FrequencyChoice chooseFrequency(const QString& chosen, const QString& priorFrequency, const QString& termText)
+{
+    FrequencyChoice out{QString::number(daysUntilFirstPayment(chosen).value_or(0)), termText};
+    const int now = paymentsPerYear(chosen).value_or(0);
+    if (const auto before = paymentsPerYear(priorFrequency)) {
+        // A tiny nudge keeps exact conversions (36 monthly -> 156 weekly) exact
+        // despite the binary fractions of the division.
+        const double converted = lm::Val(termText) / *before * now;
+        out.term = lm::Str(std::floor(converted + 1e-9));
+    }
+    return out;
+}
+
+std::optional<QString> firstPaymentDate(const QString& deliveryDate, const QString& daysTil)
+{
+    const QDate d = lm::CDate(deliveryDate);
+    if (!d.isValid())
+        return std::nullopt;
+    return lm::Format(d.addDays(static_cast<qint64>(lm::Val(daysTil))), kDateFormat);
+}
+
+std::optional<QString> followUpDate(const QString& deliveryDate, const QString& days)
+{
+    if (days.isEmpty())
+        return std::nullopt;
+    return firstPaymentDate(deliveryDate, days);
+}
+
+QString warrantyExpiration(const QString& deliveryDate, const QString& months)
+{
+    const double m = lm::Val(months);
+    const QDate d = lm::CDate(deliveryDate);
+    if (m > 0 && d.isValid())
+        return lm::Format(lm::AddMonths(d, static_cast<int>(m)), kDateFormat);
+    return QString();
+}
+
+QString warrantyPrice(const QString& price, const QString& cost, const QString& markup)
+{
+    if (!price.isEmpty() && lm::Val(price) != 0)
+        return price;
+    const double mu = lm::Val(markup);
+    if (mu > 0)
+        return lm::Str(mu + lm::Val(cost));
+    return QStringLiteral("0");
+}
+
+QString totalDown(const QString& cod, const QString& deposit)
+{
+    return lm::Format(lm::Val(cod) + lm::Val(deposit), kMoney);
+}
+
+QString netTrade(const QString& allowance, const QString& payoff1, const QString& payoff2)
+{
+    return lm::Format(lm::Val(allowance) - (lm::Val(payoff1) + lm::Val(payoff2)), kMoney);
+}
+
+TermCaption termCaption(const QString& balloon)
+{
+    if (lm::Val(balloon) == 0)
+        return {QStringLiteral("Term{# of Pmts}"), QStringLiteral("Enter the total number of payments.")};
+    return {QStringLiteral("# of Reg Pmts"), QStringLiteral("Enter the number of regular payments.")};
+}
+
+} // namespace deals
