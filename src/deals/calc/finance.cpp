@@ -94,6 +94,23 @@ std::optional<double> converted(const QString& text)
     return lm::CDbl(text);
 }
 
+// A payment needs a term and a rate: a blank one blanks the payment box. Gives the
+// APR and the balloon.
+template <typename Boxes>
+std::pair<double, double> readTerms(Boxes& b)
+{
+    if (b.txtFI_Term.isEmpty())
+        b.txtFI_MonthlyPayment.clear();
+    if (b.txtFI_APR.isEmpty())
+        b.txtFI_MonthlyPayment.clear();
+    double apr = 0, balloon = 0;
+    run([&] {
+        apr = Val(b.txtFI_APR);
+        balloon = Val(b.txtBalloon);
+    });
+    return {apr, balloon};
+}
+
 } // namespace
 
 void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& ctx)
@@ -121,16 +138,7 @@ void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext
     fv.CalcPayment = 0;
     b.buyPayment = 0;
     b.lab174.clear();
-    if (b.txtFI_Term.isEmpty())
-        b.txtFI_MonthlyPayment.clear();
-    if (b.txtFI_APR.isEmpty())
-        b.txtFI_MonthlyPayment.clear();
-
-    double apr = 0, balloon = 0;
-    run([&] {
-        apr = Val(b.txtFI_APR);
-        balloon = Val(b.txtBalloon);
-    });
+    const auto [apr, balloon] = readTerms(b);
     run([&] {
         fv.CalcAmtFin = Val(b.txtFI_Sell) + Val(b.txtPO1) + Val(b.txtPO2) + Val(b.txtFI_Warranty) + Val(b.txtOth1)
             + Val(b.txtOth2) + Val(b.txtUCC) - (Val(b.txtFI_Allow) + Val(b.labTotDown)) + Val(b.txtVSI[1])
@@ -187,16 +195,7 @@ void GetPayment(QuoteBoxes& b, FinanceValues& fv, const QuoteContext& ctx)
     b.txtAmtFin = QStringLiteral("0.00");
     setPaymentsPerYear(b.cboFreq, fv);
     fv.CalcPayment = 0;
-    if (b.txtFI_Term.isEmpty())
-        b.txtFI_MonthlyPayment.clear();
-    if (b.txtFI_APR.isEmpty())
-        b.txtFI_MonthlyPayment.clear();
-
-    double apr = 0, balloon = 0;
-    run([&] {
-        apr = Val(b.txtFI_APR);
-        balloon = Val(b.txtBalloon);
-    });
+    const auto [apr, balloon] = readTerms(b);
     run([&] {
         fv.CalcAmtFin = Val(b.txtFI_Sell) + Val(b.txtPO1) + Val(b.txtFI_Warranty) + Val(b.txtOth1)
             - (Val(b.txtFI_Allow) + Val(b.txtFI_CashDeposit));
