@@ -1,0 +1,172 @@
+// Data folder, host and network drive.
+#include "core/lmbas.h"
+#include "core/serverlink.h"
+
+#include "platform/errorkit.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "platform/volumes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+
+namespace lmbas {
+
+namespace {
+
+QString g_sharePassword;
+
+QString setting(const QString& section, const QString& key)
+{
+    return lm::GetSetting(AppName, section, key, QString());
+}
+
+// The first item of network.dat: the address between its quotes.
+QString readNetworkDat(const QString& folder)
+{
+    QString address;
+    lm::Trap([&] {
+        QFile f(folder + QStringLiteral("/network.dat"));
+        if (!f.open(QIODevice::ReadOnly))
+            lm::Raise(53, {}, QStringLiteral("Lotmark"));
+        const QString text = QString::fromLatin1(f.readAll());
+        const QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (line.startsWith(QLatin1Char('"')))
+            address = line.mid(1).section(QLatin1Char('"'), 0, 0);
+        else
+            address = line.section(QLatin1Char(','), 0, 0).trimmed();
+    });
+    return address;
+}
+
+} // namespace
+
+void SetSharePassword(const QString& password)
+{
+    g_sharePassword = password;
+}
+
+bool IsHost()
+{
+    return FileExists(ProgramFolder() + QStringLiteral("/lotmark.mdb"));
+}
+
+void Set_ThePath()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Set_ThePath");
+    lm::Trap([] { DataPath = setting(QStringLiteral("Network"), QStringLiteral("Path")); });
+    if (DataPath.trimmed().isEmpty() && IsHost())
+        DataPath = ProgramFolder();
+}
+
+QString GetFilePath(const QString& name)
+{
+    // Callers write names with a leading backslash; on this system both kinds
+    // of slash separate folders, and a doubled one counts once.
+    QString text = DataPath + name;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (text.contains(QLatin1String("//")))
+        text.replace(QLatin1String("//"), QLatin1String("/"));
+    return text;
+}
+
+int Drive_Type(const QString& drive)
+{
+    try {
+        return lm::volumeList().driveKind(drive);
+    } catch (...) {
+        return 0;
+    }
+}
+
+QString GetSysDir()
+{
+    // The system's own library folder stands in for the system folder.
+    return QLibraryInfo::path(QLibraryInfo::LibrariesPath);
+}
+
+QString TheHostIP()
+{
+    lm::ProcScope scope("LMBAS.BAS", "TheHostIP");
+    QString address;
+    lm::Trap([&] { address = setting(QStringLiteral("Defaults"), QStringLiteral("HostIP")); });
+    if (address.trimmed().isEmpty()) {
+        if (IsHost()) {
+            address = LocalAddress();
+        } else if (FileExists(DataPath + QStringLiteral("/lotmark.mdb"))) {
+            address = readNetworkDat(DataPath);
+        } else if (Try_AutoMap() == 0) {
+            address = readNetworkDat(DataPath);
+        }
+    }
+    if (address.trimmed().isEmpty())
+        address = LocalAddress();
+    return address;
+}
+
+void Save_IPAddr(const QString& address)
+{
+    lm::ProcScope scope("LMBAS.BAS", "Save_IPAddr");
+    if (IsHost()) {
+        lm::Trap([&] {
+            QFile f(ProgramFolder() + QStringLiteral("/network.dat"));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                lm::Raise(75, {}, QStringLiteral("Lotmark"));
+            f.write(QByteArray("\"") + address.toLatin1() + QByteArray("\"\r\n"));
+        });
+    }
+    lm::Trap([&] { lm::SaveSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("HostIP"), address); });
+}
+
+int Try_AutoMap()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Try_AutoMap");
+    int result = 100;
+    const QString local = setting(QStringLiteral("Network"), QStringLiteral("Local Name"));
+    const QString remote = setting(QStringLiteral("Network"), QStringLiteral("Remote Name"));
+    if (local.trimmed().isEmpty() || remote.trimmed().isEmpty())
+        return result;
+    QString user = setting(QStringLiteral("Network"), QStringLiteral("User Name"));
+    // The share's password is kept for this run only, never in the settings.
+    QString password = g_sharePassword;
+    if (user.trimmed().isEmpty())
+        user = QStringLiteral("0");
+    if (password.trimmed().isEmpty())
+        password = QStringLiteral("0");
+    lm::Trap([&] { result = lm::mounter().map(local, remote, user, password); });
+    return result;
+}
+
+QString NetworkErrorText()
+{
+    return QStringLiteral("The system is unable to locate your database over your network!  "
+                          "Make sure that the Host computer is running and that your computer is mapped "
+                          "to the Host!")
+        + QStringLiteral("\r\r") + QStringLiteral("Do you wish to try to locate the database now?");
+}
+
+void CheckNetworkConnection()
+{
+    lm::ProcScope scope("LMBAS.BAS", "CheckNetworkConnection");
+    // All three are worked out every time: the mapping is tried even when
+    // the database is found.
+    const bool noFolder = DataPath.isEmpty();
+    const bool noDatabase = !FileExists(DataPath + QStringLiteral("/lotmark.mdb"));
+    const bool mapFailed = Try_AutoMap() != 0;
+    if (!(noFolder || (noDatabase && mapFailed)))
+        return;
+    if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) == lm::vbYes) {
+        if (ShowNetworkSetup)
+            ShowNetworkSetup();
+        GetApp_Settings();
+    } else {
+        CloseAllForms(QString());
+        EndProgram();
+    }
+}
+
+} // namespace lmbas

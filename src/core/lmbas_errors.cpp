@@ -1,0 +1,150 @@
+// The program's answer to a trapped error, and the mailing of the error log.
+#include "core/lmbas.h"
+
+#include "platform/basic.h"
+#include "platform/errorkit.h"
+#include "platform/mailer.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QFileInfo>
+
+namespace lmbas {
+
+namespace {
+
+bool g_hadMemoryError = false;
+
+int trackingMode()
+{
+    return lm::CInt(lm::Val(lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Error Tracking"),
+                                           QStringLiteral("1"))));
+}
+
+// A failed write is logged even when the kit's log is off, and told.
+int tellFailedWrite(const lm::RuntimeError& error, int mode)
+{
+    if (mode == 2)
+        return 0; // the kit logs it and its window shows it
+    if (!lm::errorKitOptions().logging) {
+        lm::ErrorLog log(lm::errorLog().path().isEmpty() ? DataPath + QStringLiteral("/Fserror.log")
+                                                         : lm::errorLog().path());
+        log.append(lm::MakeRecord(error));
+    }
+    lm::MsgBox(QStringLiteral("The last change could not be saved!") + QStringLiteral("\r\r") + QStringLiteral("Error ")
+                   + QString::number(error.number()) + QStringLiteral(": ") + error.description(),
+               lm::vbExclamation, QStringLiteral("Database Error"));
+    return 2;
+}
+
+} // namespace
+
+bool IsFailedWrite(const lm::RuntimeError& error)
+{
+    // The data layer raises its errors with the source "Database"; these are
+    // the numbers of a change that did not reach the file.
+    if (error.source() != QLatin1String("Database"))
+        return false;
+    switch (error.number()) {
+    case 3020: // update without edit
+    case 3022: // duplicate key
+    case 3027: // read-only
+    case 3314: // required field empty
+    case 3356: // in use by another user
+    case 3421: // value does not fit the field
+        return true;
+    default:
+        return false;
+    }
+}
+
+int Error_Policy(const lm::RuntimeError& error)
+{
+    switch (error.number()) {
+    case 7:
+        CloseAllForms(QString());
+        ++MemErrCount;
+        if (!g_hadMemoryError) {
+            g_hadMemoryError = true;
+            return 1;
+        }
+        lm::MsgBox(QStringLiteral("Could not process last request due to low memory resources.") + QStringLiteral("\r\r")
+                       + QStringLiteral("Unloading any unnecessary applications and try again!"),
+                   lm::vbExclamation, QStringLiteral("Low Memory Resources"));
+        return 2;
+    case 3044:
+        if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) == lm::vbYes) {
+            if (ShowNetworkSetup)
+                ShowNetworkSetup();
+            return 2;
+        }
+        EndProgram();
+    case 3049:
+        ReturnCode = 3049;
+        if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
+                                      "Would you like to attempt to repair it now?"),
+                       lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
+            != lm::vbNo) {
+            CloseAllForms(QString());
+            if (ShowRepairScreen)
+                ShowRepairScreen();
+        }
+        return 0;
+    default:
+        break;
+    }
+    const int mode = trackingMode();
+    if (IsFailedWrite(error))
+        return tellFailedWrite(error, mode);
+    return mode == 2 ? 0 : 2;
+}
+
+void InstallErrorPolicy()
+{
+    lm::setErrorPolicy([](const lm::RuntimeError& error) {
+        switch (Error_Policy(error)) {
+        case 1:
+            return lm::ErrorAnswer::Retry;
+        case 2:
+            return lm::ErrorAnswer::Next;
+        case 0:
+            return lm::KitAnswer(error);
+        default:
+            return lm::ErrorAnswer::Leave;
+        }
+    });
+}
+
+QString SupportMailbox()
+{
+    return QStringLiteral("support@lotmark.example");
+}
+
+void Mail_ErrorLog(const QString& note, int& sent, const QString& companyName)
+{
+    sent = 0;
+    lm::Skip([&] {
+        if (lm::MsgBox(QStringLiteral("To use this feature you must have Email access on this PC.  If you use AOL "
+                                      "(America On Line), you must log on to your service before proceeding!")
+                           + QStringLiteral("\r\r") + QStringLiteral("Click 'Yes' to proceed or 'No' to cancel ..."),
+                       lm::vbInformation | lm::vbYesNo, QStringLiteral("Email Instructions"))
+            != lm::vbYes)
+            return;
+        lm::MailMessage mail;
+        mail.subject = QStringLiteral("Remote Error Report From ") + companyName;
+        mail.body = note;
+        mail.to = SupportMailbox();
+        mail.attachment = lm::errorLog().path();
+        mail.attachmentName = QStringLiteral("fserror.log");
+        if (lm::mailer().send(mail).sent) {
+            lm::MsgBox(QStringLiteral("The message was successfully placed in you email out box!"), lm::vbInformation,
+                       QStringLiteral("Email Notification"));
+            sent = -1;
+        } else {
+            lm::MsgBox(QStringLiteral("Unable to send email at this time! Check email configuration and try again!"),
+                       lm::vbExclamation, QStringLiteral("Email Notification"));
+        }
+    });
+}
+
+} // namespace lmbas

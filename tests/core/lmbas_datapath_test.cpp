@@ -1,0 +1,163 @@
+// The data folder, the host test, the host's address and the drive mapping.
+#include "core_env.h"
+
+#include "core/serverlink.h"
+
+#include "platform/volumes.h"
+
+#include <QFile>
+
+using namespace coretest;
+
+namespace {
+
+void touch(const QString& path, const QByteArray& content = {})
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+class DataFolder : public CoreEnv {
+protected:
+    void SetUp() override
+    {
+        CoreEnv::SetUp();
+        lm::setMounter(&mounter);
+        fake.responder = [](lmbas::FakeChannel& ch, const QByteArray&) { ch.arrive("\xA7" "0\xA7"); };
+        lmbas::serverLink().setChannel(&fake, lmbas::LinkMode::Tcp);
+    }
+    void TearDown() override
+    {
+        lmbas::serverLink().setChannel(nullptr, lmbas::LinkMode::Tcp);
+        lm::setMounter(nullptr);
+        lmbas::ShowNetworkSetup = nullptr;
+        CoreEnv::TearDown();
+    }
+    QString program(const QString& name) const { return dir.path() + "/program/" + name; }
+    void makeHost() { touch(program("lotmark.mdb")); }
+
+    lm::MemoryDriveMapStore drives;
+    lm::Mounter mounter{&drives};
+    lmbas::FakeChannel fake;
+};
+
+const QString kNetworkQuestion = QStringLiteral(
+    "The system is unable to locate your database over your network!  Make sure that the Host computer is running "
+    "and that your computer is mapped to the Host!\r\rDo you wish to try to locate the database now?");
+
+} // namespace
+
+TEST(FilePath, DoubledSeparatorsCountOnce)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/srv/data/", "\\lotmark.mdb", "/srv/data/lotmark.mdb"},
+        {"/srv/data", "\\lotmark1.mdb", "/srv/data/lotmark1.mdb"},
+        {"/srv/data", "\\\\\\lm_cont.rep", "/srv/data/lm_cont.rep"},
+        {"\\\\host\\share", "\\amort.mdb", "/host/share/amort.mdb"},
+        {"/srv//data", "/credit.mdb", "/srv/data/credit.mdb"},
+    };
+    const QString saved = lmbas::DataPath;
+    for (const Case& c : cases) {
+        lmbas::DataPath = c.folder;
+        EXPECT_EQ(lmbas::GetFilePath(c.name), c.path) << c.folder << c.name;
+    }
+    lmbas::DataPath = saved;
+}
+
+TEST_F(DataFolder, DataPathFromTheSettingOrTheHostsOwnFolder)
+{
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, ""); // a workstation without a stored path
+
+    makeHost();
+    EXPECT_TRUE(lmbas::IsHost());
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, dir.path() + "/program");
+
+    set("Network", "Path", "/srv/lotmark");
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, "/srv/lotmark");
+
+    QFile::remove(program("lotmark.mdb"));
+    set("Network", "Path", "   ");
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, "   "); // kept untrimmed on a workstation
+}
+
+TEST_F(DataFolder, AutoMapKeepsItsCodes)
+{
+    EXPECT_EQ(lmbas::Try_AutoMap(), 100);
+    set("Network", "Local Name", "L:");
+    EXPECT_EQ(lmbas::Try_AutoMap(), 100); // no remote name
+    EXPECT_TRUE(drives.all().isEmpty());
+
+    set("Network", "Remote Name", dir.path() + "/nowhere");
+    EXPECT_NE(lmbas::Try_AutoMap(), 0);
+
+    QDir().mkpath(dir.path() + "/share");
+    set("Network", "Remote Name", dir.path() + "/share");
+    EXPECT_EQ(lmbas::Try_AutoMap(), 0);
+    EXPECT_EQ(mounter.folderOf("L:"), dir.path() + "/share");
+}
+
+TEST_F(DataFolder, HostAddressFromSettingNetworkDatOrThisComputer)
+{
+    touch(data("network.dat"), "\"192.168.1.20\"\r\n");
+
+    set("Defaults", "HostIP", "10.0.0.9");
+    EXPECT_EQ(lmbas::TheHostIP(), "10.0.0.9");
+
+    set("Defaults", "HostIP", "");
+    EXPECT_EQ(lmbas::TheHostIP(), lmbas::LocalAddress()); // no database found, mapping fails
+
+    touch(data("lotmark.mdb"));
+    EXPECT_EQ(lmbas::TheHostIP(), "192.168.1.20");
+}
+
+TEST_F(DataFolder, SavedAddressGoesToNetworkDatOnlyOnTheHost)
+{
+    lmbas::Save_IPAddr("10.1.1.1");
+    EXPECT_FALSE(QFile::exists(program("network.dat")));
+    EXPECT_EQ(get("Defaults", "HostIP"), "10.1.1.1");
+
+    makeHost();
+    lmbas::Save_IPAddr("10.2.2.2");
+    QFile f(program("network.dat"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"10.2.2.2\"\r\n"));
+    EXPECT_EQ(get("Defaults", "HostIP"), "10.2.2.2");
+}
+
+TEST_F(DataFolder, NetworkCheck)
+{
+    int setups = 0;
+    lmbas::ShowNetworkSetup = [&] { ++setups; };
+
+    // Database present: silent.
+    touch(data("lotmark.mdb"));
+    lmbas::CheckNetworkConnection();
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // Blanks are a folder, but the database is missing there.
+    lmbas::DataPath = "   ";
+    prompts.answer(lm::vbYes);
+    lmbas::CheckNetworkConnection();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text, kNetworkQuestion);
+    EXPECT_EQ(prompts.last().title, "Network Error");
+    EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
+    EXPECT_EQ(prompts.last().icon(), lm::vbQuestion);
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(fake.written.size(), 1); // the settings were read again
+
+    lmbas::DataPath = "";
+    prompts.answer(lm::vbNo);
+    EXPECT_THROW(lmbas::CheckNetworkConnection(), ProgramEnded);
+    EXPECT_EQ(setups, 1);
+}
