@@ -10,6 +10,7 @@
 
 using namespace lm::report;
 using reporttest::MiniDataFolder;
+using reporttest::InOrder;
 using reporttest::PdfPages;
 
 namespace {
@@ -47,20 +48,6 @@ const QByteArray kInventoryList = R"(<?xml version="1.0"?>
   </band>
   <band kind="pagefooter" height="0.3"><special what="pageofpages" x="3" w="2" align="center"/></band>
 </report>)";
-
-// Each of `parts` found in `text`, in this order.
-::testing::AssertionResult InOrder(const QString& text, const QStringList& parts)
-{
-    qsizetype at = 0;
-    for (const QString& p : parts) {
-        const qsizetype i = text.indexOf(p, at);
-        if (i < 0)
-            return ::testing::AssertionFailure() << "\"" << p.toStdString() << "\" missing after position " << at
-                                                 << " in:\n" << text.toStdString();
-        at = i + p.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class ReportEngine : public ::testing::Test {
 protected:

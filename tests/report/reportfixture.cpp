@@ -22,8 +22,13 @@ MiniDataFolder::MiniDataFolder()
 
 void MiniDataFolder::exec(const QString& dbFile, const QString& sql) const
 {
+    ExecSql(file(dbFile), sql);
+}
+
+void ExecSql(const QString& dbPath, const QString& sql)
+{
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file(dbFile)).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), SQLITE_OK);
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     const QString msg = err ? QString::fromUtf8(err) : QString();
@@ -47,6 +52,19 @@ QStringList PdfPages(const QString& pdfPath)
     for (int i = 0; i < doc.pageCount(); ++i)
         pages << doc.getAllText(i).text();
     return pages;
+}
+
+::testing::AssertionResult InOrder(const QString& text, const QStringList& parts)
+{
+    qsizetype at = 0;
+    for (const QString& p : parts) {
+        const qsizetype i = text.indexOf(p, at);
+        if (i < 0)
+            return ::testing::AssertionFailure() << "\"" << p.toStdString() << "\" missing after position " << at
+                                                 << " in:\n" << text.toStdString();
+        at = i + p.size();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace reporttest

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace reporttest {
 
@@ -20,7 +21,13 @@ private:
     QTemporaryDir dir_;
 };
 
+// Runs SQL on a database file; fails the test on an error.
+void ExecSql(const QString& dbPath, const QString& sql);
+
 // The text of every page of a PDF file, page by page.
 QStringList PdfPages(const QString& pdfPath);
+
+// Each of `parts` found in `text`, in this order.
+::testing::AssertionResult InOrder(const QString& text, const QStringList& parts);
 
 } // namespace reporttest

@@ -67,6 +67,7 @@ BandDef readBand(const QDomElement& b, const QString& name)
         it.h = num(e, "h", 0.2, name);
         it.penWidth = num(e, "width", 0.01, name);
         it.format = e.attribute(QStringLiteral("format"));
+        it.when = e.attribute(QStringLiteral("when"));
         it.align = alignment(e.attribute(QStringLiteral("align")));
         it.fontSize = num(e, "size", 0, name);
         it.bold = flag(e, "bold");
@@ -98,6 +99,18 @@ BandDef readBand(const QDomElement& b, const QString& name)
             it.y2 = num(e, "y2", it.y, name);
         } else if (tag == QLatin1String("box")) {
             it.kind = ItemDef::Kind::Box;
+        } else if (tag == QLatin1String("list")) {
+            it.kind = ItemDef::Kind::List;
+            it.list.table = e.attribute(QStringLiteral("table"));
+            it.list.file = e.attribute(QStringLiteral("file"));
+            it.list.on = e.attribute(QStringLiteral("where"));
+            it.listSort = e.attribute(QStringLiteral("sort"));
+            it.text = e.attribute(QStringLiteral("ref"));
+            splitRef(it.text, it.table, it.field, name);
+            it.lineHeight = num(e, "line", 0.18, name);
+            it.columns = std::max(1, int(num(e, "columns", 1, name)));
+            if (it.list.table.isEmpty() || it.table.compare(it.list.table, Qt::CaseInsensitive) != 0)
+                bad(name, QStringLiteral("a <list> prints a field of its own table"));
         } else {
             bad(name, QStringLiteral("unknown item <%1>").arg(tag));
         }
@@ -138,12 +151,15 @@ ReportDefinition ParseDefinition(const QByteArray& xml, const QString& name)
     const QDomElement data = root.firstChildElement(QStringLiteral("data"));
     d.mainTable = data.attribute(QStringLiteral("table"));
     d.mainFile = data.attribute(QStringLiteral("file"));
+    d.mainAlias = data.attribute(QStringLiteral("as"));
+    d.filter = data.attribute(QStringLiteral("filter"));
     if (d.mainTable.isEmpty())
         bad(name, QStringLiteral("<data> names no table"));
     for (QDomElement j = data.firstChildElement(QStringLiteral("join")); !j.isNull(); j = j.nextSiblingElement(QStringLiteral("join"))) {
         JoinDef jd;
         jd.table = j.attribute(QStringLiteral("table"));
         jd.file = j.attribute(QStringLiteral("file"));
+        jd.alias = j.attribute(QStringLiteral("as"));
         jd.on = j.attribute(QStringLiteral("on"));
         jd.single = flag(j, "single");
         if (jd.table.isEmpty())

@@ -31,7 +31,8 @@ struct Totals {
 
 class Layouter {
 public:
-    Layouter(const ReportDefinition& d, const BuiltQuery& q, const LayoutOptions& o) : def(d), query(q), opt(o)
+    Layouter(const ReportDefinition& d, const BuiltQuery& q, ReportData& data, const LayoutOptions& o)
+        : def(d), query(q), data(data), opt(o)
     {
         top = opt.margins.top();
         bottom = def.paper.height() - opt.margins.bottom();
@@ -151,6 +152,8 @@ private:
     {
         Page& page = doc.pages.last();
         for (const ItemDef& it : band.items) {
+            if (const auto w = query.when.constFind(&it); w != query.when.cend() && values.value(*w).toInt() == 0)
+                continue;
             DrawOp op;
             op.rect = QRectF(left + it.x, y + it.y, it.w, it.h);
             op.family = def.fontFamily;
@@ -197,13 +200,34 @@ private:
             case ItemDef::Kind::Box:
                 op.kind = DrawOp::Kind::Box;
                 break;
+            case ItemDef::Kind::List:
+                drawList(page, it, op, values);
+                continue;
             }
+            page.ops.append(op);
+        }
+    }
+
+    // Lines fill the item's box column by column; what does not fit is left out.
+    void drawList(Page& page, const ItemDef& it, DrawOp op, const QVariantList& values)
+    {
+        if (values.isEmpty())
+            return;
+        const QVariantList items = FetchList(it, query, data, values);
+        const ListPlan& plan = query.lists[&it];
+        const int perColumn = std::max(1, int((it.h + 1e-9) / it.lineHeight));
+        const double colWidth = it.w / it.columns;
+        for (int i = 0; i < items.size() && i < perColumn * it.columns; ++i) {
+            op.rect = QRectF(left + it.x + (i / perColumn) * colWidth, y + it.y + (i % perColumn) * it.lineHeight, colWidth,
+                             it.lineHeight);
+            op.text = FormatValue(items[i], plan.valueMeta, it.format);
             page.ops.append(op);
         }
     }
 
     const ReportDefinition& def;
     const BuiltQuery& query;
+    ReportData& data;
     const LayoutOptions& opt;
     Document doc;
     QStringList sumKeys;
@@ -247,7 +271,7 @@ QString FormatValue(const QVariant& v, const TableColumn& meta, const QString& f
 
 Document LayoutReport(const ReportDefinition& def, const BuiltQuery& q, ReportData& data, const LayoutOptions& opt)
 {
-    Layouter l(def, q, opt);
+    Layouter l(def, q, data, opt);
     data.query(q.sql, q.params, [&l](const QVariantList& row) { l.row(row); });
     return l.finish();
 }

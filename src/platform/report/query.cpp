@@ -2,6 +2,8 @@
 
 #include "platform/errorkit.h"
 
+#include <QRegularExpression>
+
 namespace lm::report {
 namespace {
 
@@ -13,7 +15,8 @@ QString quoteIdent(const QString& name)
 }
 
 struct TableInfo {
-    QString name;   // as the definition spells it (also the SQL alias)
+    QString name;   // as formulas name it (also the SQL alias)
+    QString table;  // the stored table
     QString schema;
     QList<TableColumn> columns;
 };
@@ -22,13 +25,14 @@ class Tables {
 public:
     Tables(const RunParams& run) : run_(run) {}
 
-    void add(ReportData& data, const QString& table, const QString& file)
+    void add(ReportData& data, const QString& table, const QString& file, const QString& alias)
     {
         TableInfo t;
-        t.name = table;
+        t.table = table;
+        t.name = alias.isEmpty() ? table : alias;
         t.schema = data.schemaFor(file);
         t.columns = data.columns(t.schema, table);
-        tables_.insert(table.toLower(), t);
+        tables_.insert(t.name.toLower(), t);
     }
 
     const TableInfo* find(const QString& table) const
@@ -90,9 +94,9 @@ BuiltQuery BuildQuery(const ReportDefinition& def, ReportData& data, const QStri
                       const RunParams& run)
 {
     Tables tables(run);
-    tables.add(data, def.mainTable, def.mainFile);
+    tables.add(data, def.mainTable, def.mainFile, def.mainAlias);
     for (const JoinDef& j : def.joins)
-        tables.add(data, j.table, j.file);
+        tables.add(data, j.table, j.file, j.alias);
     const FieldResolver resolver = [&tables](const QString& t, const QString& f) { return tables.resolve(t, f); };
 
     BuiltQuery q;
@@ -113,23 +117,62 @@ BuiltQuery BuildQuery(const ReportDefinition& def, ReportData& data, const QStri
         q.meta.append(tables.column(table, field));
         select << col->sql;
     };
+    static const QRegularExpression ref(QStringLiteral("\\{([^}.]+)\\.([^}]+)\\}"));
     for (const BandDef* b : {&def.pageHeader, &def.groupHeader, &def.detail, &def.groupFooter, &def.footer, &def.pageFooter})
-        for (const ItemDef& it : b->items)
+        for (const ItemDef& it : b->items) {
             if (it.kind == ItemDef::Kind::Field || it.kind == ItemDef::Kind::Sum)
                 use(it.table, it.field);
+            if (it.kind != ItemDef::Kind::List)
+                continue;
+            ListPlan plan;
+            plan.alias = it.list.table;
+            const QString schema = data.schemaFor(it.list.file);
+            plan.columns = data.columns(schema, it.list.table);
+            plan.source = quoteIdent(schema) + u'.' + quoteIdent(it.list.table) + QStringLiteral(" AS ") + quoteIdent(plan.alias);
+            for (const TableColumn& c : plan.columns)
+                if (c.name.compare(it.field, Qt::CaseInsensitive) == 0) {
+                    plan.valueSql = quoteIdent(plan.alias) + u'.' + quoteIdent(c.name);
+                    plan.valueMeta = c;
+                }
+            if (plan.valueSql.isEmpty())
+                Raise(kErrBadDefinition, QStringLiteral("The report file lists {%1.%2}, which does not exist").arg(it.table, it.field), kSource);
+            // The fields of the report's own row that the list's condition reads.
+            for (auto m = ref.globalMatch(it.list.on); m.hasNext();) {
+                const auto hit = m.next();
+                if (hit.captured(1).trimmed().compare(plan.alias, Qt::CaseInsensitive) != 0)
+                    use(hit.captured(1).trimmed(), hit.captured(2).trimmed());
+            }
+            q.lists.insert(&it, plan);
+        }
     if (!def.groupField.isEmpty()) {
         use(def.groupTable, def.groupField);
         q.groupIndex = q.index.value(RefKey(def.groupTable, def.groupField), -1);
     }
+    QVariantList selectParams;
+    for (const BandDef* b : {&def.pageHeader, &def.groupHeader, &def.detail, &def.groupFooter, &def.footer, &def.pageFooter})
+        for (const ItemDef& it : b->items) {
+            if (it.when.trimmed().isEmpty())
+                continue;
+            try {
+                const SqlCondition c = ParseSelection(it.when, resolver);
+                q.when.insert(&it, int(select.size()));
+                q.meta.append(TableColumn{});
+                select << QStringLiteral("(CASE WHEN ") + c.where + QStringLiteral(" THEN 1 ELSE 0 END)");
+                selectParams += c.params;
+            } catch (const FormulaError& e) {
+                refuse(kErrBadDefinition, QStringLiteral("A condition of the report cannot be read"), e);
+            }
+        }
+    q.params = selectParams;
     if (select.isEmpty())
         select << QStringLiteral("1");
 
-    const TableInfo* main = tables.find(def.mainTable);
+    const TableInfo* main = tables.find(def.mainAlias.isEmpty() ? def.mainTable : def.mainAlias);
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-        + quoteIdent(main->schema) + u'.' + quoteIdent(main->name) + QStringLiteral(" AS ") + quoteIdent(main->name);
+        + quoteIdent(main->schema) + u'.' + quoteIdent(main->table) + QStringLiteral(" AS ") + quoteIdent(main->name);
     for (const JoinDef& j : def.joins) {
-        const TableInfo* t = tables.find(j.table);
-        const QString source = quoteIdent(t->schema) + u'.' + quoteIdent(t->name);
+        const TableInfo* t = tables.find(j.alias.isEmpty() ? j.table : j.alias);
+        const QString source = quoteIdent(t->schema) + u'.' + quoteIdent(t->table);
         sql += QStringLiteral(" LEFT JOIN ");
         sql += j.single ? QStringLiteral("(SELECT * FROM ") + source + QStringLiteral(" LIMIT 1)") : source;
         sql += QStringLiteral(" AS ") + quoteIdent(t->name) + QStringLiteral(" ON ");
@@ -145,15 +188,27 @@ BuiltQuery BuildQuery(const ReportDefinition& def, ReportData& data, const QStri
             refuse(kErrBadDefinition, QStringLiteral("The join of %1 cannot be read").arg(j.table), e);
         }
     }
+    QStringList where;
     try {
-        const SqlCondition where = ParseSelection(selection, resolver);
-        if (!where.where.isEmpty()) {
-            sql += QStringLiteral(" WHERE ") + where.where;
-            q.params += where.params;
+        const SqlCondition own = ParseSelection(def.filter, resolver);
+        if (!own.where.isEmpty()) {
+            where << u'(' + own.where + u')';
+            q.params += own.params;
+        }
+    } catch (const FormulaError& e) {
+        refuse(kErrBadDefinition, QStringLiteral("The report's own filter cannot be read"), e);
+    }
+    try {
+        const SqlCondition run = ParseSelection(selection, resolver);
+        if (!run.where.isEmpty()) {
+            where << u'(' + run.where + u')';
+            q.params += run.params;
         }
     } catch (const FormulaError& e) {
         refuse(kErrBadFormula, QStringLiteral("Invalid selection formula"), e);
     }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     QStringList order;
     if (q.groupIndex >= 0)
         order << select[q.groupIndex];
@@ -169,6 +224,49 @@ BuiltQuery BuildQuery(const ReportDefinition& def, ReportData& data, const QStri
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     q.sql = sql;
     return q;
+}
+
+QVariantList FetchList(const ItemDef& item, const BuiltQuery& q, ReportData& data, const QVariantList& row)
+{
+    const auto it = q.lists.constFind(&item);
+    if (it == q.lists.cend())
+        return {};
+    const ListPlan& plan = *it;
+    // The list's own fields are columns; every other field is the value the
+    // report's current row holds, bound as a parameter.
+    const FieldResolver resolver = [&](const QString& table, const QString& field) -> std::optional<ColumnInfo> {
+        if (table.compare(plan.alias, Qt::CaseInsensitive) == 0) {
+            for (const TableColumn& c : plan.columns)
+                if (c.name.compare(field, Qt::CaseInsensitive) == 0)
+                    return ColumnInfo{quoteIdent(plan.alias) + u'.' + quoteIdent(c.name), c.kind, std::nullopt};
+            return std::nullopt;
+        }
+        const QString key = RefKey(table, field);
+        if (q.constants.contains(key))
+            return ColumnInfo{{}, q.constantKinds.value(key), q.constants.value(key)};
+        const int i = q.index.value(key, -1);
+        if (i < 0)
+            return std::nullopt;
+        return ColumnInfo{{}, q.meta[i].kind, i < row.size() ? row[i] : QVariant()};
+    };
+    QString sql = QStringLiteral("SELECT ") + plan.valueSql + QStringLiteral(" FROM ") + plan.source;
+    QVariantList params;
+    try {
+        const SqlCondition c = ParseSelection(item.list.on, resolver);
+        if (!c.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + c.where;
+        params = c.params;
+        const SqlSort s = ParseSort(item.listSort, resolver);
+        sql += QStringLiteral(" ORDER BY ");
+        if (!s.expr.isEmpty())
+            sql += s.expr + (s.descending ? QStringLiteral(" DESC, ") : QStringLiteral(" ASC, "));
+        sql += quoteIdent(plan.alias) + QStringLiteral(".rowid");
+    } catch (const FormulaError& e) {
+        refuse(kErrBadDefinition, QStringLiteral("The list of %1 cannot be read").arg(plan.alias), e);
+    }
+    QVariantList values;
+    data.query(sql, params, [&](const QVariantList& r) { values << r.value(0); });
+    return values;
 }
 
 } // namespace lm::report

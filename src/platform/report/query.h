@@ -18,6 +18,15 @@ struct RunParams {
     QDate from, to; // invalid = no limit
 };
 
+// A <list> item: the related table's rows for one row of the report.
+struct ListPlan {
+    QString source;  // "[schema].[table] AS [alias]"
+    QString alias;
+    QList<TableColumn> columns;
+    QString valueSql;
+    TableColumn valueMeta;
+};
+
 struct BuiltQuery {
     QString sql;
     QVariantList params;
@@ -27,6 +36,8 @@ struct BuiltQuery {
     QHash<QString, QVariant> constants; // Reports fields, by "table.field"
     QHash<QString, ValueKind> constantKinds;
     int groupIndex = -1;            // position of the group field, -1 without grouping
+    QHash<const ItemDef*, ListPlan> lists;
+    QHash<const ItemDef*, int> when; // position of the item's condition (1 or 0)
 };
 
 inline QString RefKey(const QString& table, const QString& field)
@@ -38,5 +49,8 @@ inline QString RefKey(const QString& table, const QString& field)
 // kErrBadDefinition for a definition naming fields that do not exist.
 BuiltQuery BuildQuery(const ReportDefinition& def, ReportData& data, const QString& selection,
                       const QString& sort, const RunParams& run);
+
+// The values of a <list> item for one row of the report.
+QVariantList FetchList(const ItemDef& item, const BuiltQuery& q, ReportData& data, const QVariantList& row);
 
 } // namespace lm::report

@@ -1,0 +1,38 @@
+#include "platform/report/shipped.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace lm::report {
+
+QString ShippedReportsFolder()
+{
+    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QStringList candidates = {app + QStringLiteral("/resources/reports"), app + QStringLiteral("/../resources/reports"),
+                                    QStringLiteral(LM_SOURCE_RESOURCES "/reports")};
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isDir())
+            return QDir(c).absolutePath();
+    return candidates.last();
+}
+
+int InstallShippedReports(const QString& dataFolder)
+{
+    const QDir from(ShippedReportsFolder());
+    const QDir to(dataFolder);
+    QStringList present;
+    for (const QString& f : to.entryList(QDir::Files))
+        present << f.toLower();
+    int copied = 0;
+    for (const QString& f : from.entryList({QStringLiteral("*.rep")}, QDir::Files)) {
+        if (present.contains(f.toLower()))
+            continue;
+        if (QFile::copy(from.filePath(f), to.filePath(f)))
+            ++copied;
+    }
+    return copied;
+}
+
+} // namespace lm::report

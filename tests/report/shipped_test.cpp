@@ -1,0 +1,130 @@
+#include "datafolder.h"
+#include "platform/errorkit.h"
+#include "platform/report/engine.h"
+#include "platform/report/shipped.h"
+#include "reportfixture.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace lm::report;
+using reporttest::ExecSql;
+using reporttest::InOrder;
+using reporttest::PdfPages;
+
+namespace {
+
+// Company 3 with three vehicles, three deals and what the forms read beside
+// them; company 4 shares stock number A1 so a form that ignores the company shows it.
+void FillFixtureCompany(const lmtest::DataFolder& df)
+{
+    ExecSql(df.mainDb(), QStringLiteral(
+        "INSERT INTO Company (Co_ID, Name, Address, City, State, ZipCode, Phone, Dlr_Num) VALUES"
+        " (3, 'ACE AUTO SALES', '100 MAIN ST', 'SPRINGFIELD', 'MO', '65801', '(417) 555-0100', 'D-123'),"
+        " (4, 'OTHER LOT', '', '', '', '', '', '');"
+        "INSERT INTO Inventory (Co_Link, StkNum, Year, Make, Model, Color, Miles, VIN, StkDate, Retail, Retail1, ACV, Pack,"
+        " CostAdjust, Int1, InventType, PrevOwner, TitleState) VALUES"
+        " (3, 'A1', 2001, 'FORD', 'TAURUS', 'RED', 45000, '1FAFP55U01A000001', '2004-03-01', 5000.5, 5200, 3000, 100, 50, -1, 1, 'JOHN SELLER', 'MO'),"
+        " (3, 'A2', 1999, 'CHEVY', 'MALIBU', 'BLUE', 90000, '1G1ND52J0XY000002', '2004-02-10', 4000, 4100, 2500, 100, 0, 0, 1, 'AUCTION', 'KS'),"
+        " (3, 'A3', 2003, 'DODGE', 'NEON', 'WHITE', 12000, '1B3ES26C03D000003', '2003-12-31', 12000, 12500, 9000, 200, 0, -1, 2, 'TRADE', 'MO'),"
+        " (4, 'A1', 1990, 'YUGO', 'GV', 'GREY', 1, 'VF1XX000000000004', '2004-01-01', 1, 1, 1, 0, 0, -1, 1, 'NOBODY', 'MO');"
+        "INSERT INTO VehicleHistory (Co_Link, StkNum, Date, RefNum, Description, Amount) VALUES"
+        " (3, 'A1', '2004-03-02', 'R100', 'DETAIL', 150), (3, 'A1', '2004-03-05', 'R101', 'TIRES', 320.25), (3, 'A2', '2004-03-05', 'R102', 'BRAKES', 99);"
+        "INSERT INTO Customers (Cust_ID, [Last/CoName], FirstName) VALUES (100, 'DOE', 'JANE'), (101, 'ROE', 'RICHARD');"
+        "INSERT INTO Employees (Emp_ID, Co_Link, LName, FName) VALUES (7, 3, 'SMITH', 'BOB');"
+        "INSERT INTO DealInfo (Deal_Number, Co_Link, Pending, Int3, Lease, Buyer_ID, [Stock#], SellingPrice, Allowance, COD, APR, Term,"
+        " Payment, MSRP, ResidualValue, Rep1_ID, DeliveryDate) VALUES"
+        " (12, 3, 0, 0, 0, 100, 'A3', 12500, 1000, 500, 9.9, 48, 310.55, 0, 0, 7, '2004-03-10'),"
+        " (13, 3, -1, -1, -1, 101, 'A2', 4200, 0, 0, 0, 36, 199.99, 20000, 9000, 7, '2004-03-12'),"
+        " (14, 3, -1, -1, 0, 100, 'A1', 5100, 0, 0, 12, 24, 240.10, 0, 0, 7, '2004-03-14'),"
+        " (15, 3, -1, 0, 0, 101, 'A1', 5100, 0, 0, 12, 24, 240.10, 0, 0, 7, '2004-03-14');"));
+    ExecSql(df.sysDb(), QStringLiteral(
+        "INSERT INTO WSticker (Co_ID, StkNum, Price, NoPrice, ShowPrice, Comment, HwyMPG, CityMPG) VALUES"
+        " (3, 'A1', '$5,995', 'ASK FOR OUR BEST PRICE', -1, 'ONE OWNER', '28', '19'),"
+        " (3, 'A2', '$4,500', 'ASK FOR OUR BEST PRICE', 0, '', '30', '21');"
+        "INSERT INTO WSOpt (Co_ID, [Stock#], Feature) VALUES (3, 'A1', 'AIR CONDITIONING'), (3, 'A1', 'CD PLAYER'), (4, 'A1', 'HOVERCRAFT');"
+        "INSERT INTO WSStd (Co_ID, [Stock#], Feature) VALUES (3, 'A1', 'POWER STEERING');"
+        "INSERT INTO DMVRecord (Co_ID, [Stock#], [Control #]) VALUES (3, 'A1', 'CTL-77');"
+        "INSERT INTO QQuote (Deal_Number, Co_Link, SellingPrice, APR, Term, Payment) VALUES (1, 3, 8000, 7.5, 36, 248.85);"));
+    ExecSql(df.amortDb(), QStringLiteral(
+        "INSERT INTO Amort (Deal_ID, PmtNo, DueDate, Interest, Principal, Balance) VALUES"
+        " (12, 1, '2004-04-10', 91.67, 218.88, 10781.12), (12, 2, '2004-05-10', 88.94, 221.61, 10559.51),"
+        " (99, 1, '2004-04-10', 1, 1, 1);"));
+    ExecSql(df.featuresDb(), QStringLiteral("INSERT INTO Descriptions ([Stock#], DescLong, DescShort) VALUES ('A1', 'LONG', 'AC, CD, PW');"));
+}
+
+struct FormCase {
+    const char* file;
+    const char* selection;
+    const char* sort;
+    QStringList expected; // in this order
+    QStringList absent;
+    int pages;
+};
+
+const QString kVehicleA1 = QStringLiteral("{Inventory.StkNum}= 'A1' and {Inventory.Co_Link} = 3");
+
+} // namespace
+
+TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    EXPECT_GE(InstallShippedReports(df.path()), 18);
+    FillFixtureCompany(df);
+
+    const FormCase cases[] = {
+        {"stktag.rep", "", "", {"ACE AUTO SALES", "A1", "2001", "FORD", "TAURUS", "RED", "45000", "1FAFP55U01A000001", "03/01/2004", "5000.50"}, {"YUGO"}, 1},
+        {"stkcrd.rep", "", "", {"A1", "03/01/2004", "2001", "FORD", "TAURUS", "3000.00", "50.00", "100.00", "5000.50", "5200.00"}, {"YUGO"}, 1},
+        {"keytag.rep", "", "", {"A1", "2001", "FORD", "TAURUS", "RED"}, {"YUGO"}, 1},
+        {"buyguide.rep", "", "", {"BUYERS GUIDE", "FORD", "TAURUS", "2001", "1FAFP55U01A000001", "A1", "ACE AUTO SALES", "100 MAIN ST"}, {"YUGO"}, 1},
+        {"jkt_in.rep", "", "", {"A1", "FORD", "1FAFP55U01A000001", "JOHN SELLER"}, {"YUGO"}, 1},
+        {"dmvbook.rep", "", "", {"ACE AUTO SALES", "D-123", "CTL-77", "03/01/2004", "A1", "45000", "FORD"}, {"YUGO"}, 1},
+        {"internal.rep", "", "", {"ACE AUTO SALES", "A1", "45000", "FORD", "TAURUS", "WORK TO BE DONE"}, {"YUGO"}, 1},
+        {"vehicle.rep", "", "", {"A1", "FORD", "03/02/2004", "R100", "DETAIL", "150.00", "03/05/2004", "R101", "TIRES", "320.25",
+                                 "Total Expenses", "470.25", "Page 1 of 1"}, {"BRAKES", "YUGO"}, 1},
+        {"bos.rep", "", "", {"ACE AUTO SALES", "D-123", "JOHN SELLER", "03/01/2004", "FORD", "1FAFP55U01A000001", "3000.00"}, {"YUGO"}, 1},
+        {"wsticker.rep", "{Company.Co_ID} = 3 and {Inventory.StkNum} = 'A1'", "",
+         {"ACE AUTO SALES", "2001", "FORD", "TAURUS", "A1", "AIR CONDITIONING", "CD PLAYER", "POWER STEERING", "ONE OWNER", "19", "28", "$5,995"},
+         {"HOVERCRAFT", "ASK FOR OUR BEST PRICE", "YUGO"}, 1},
+        {"wsticker.rep", "{Company.Co_ID} = 3 and {Inventory.StkNum} = 'A2'", "", {"CHEVY", "ASK FOR OUR BEST PRICE"}, {"$4,500", "AIR CONDITIONING"}, 1},
+        {"selinvt.rep", "{Inventory.Co_Link}= 3", "+{Inventory.StkDate}",
+         {"ACE AUTO SALES", "A3", "DODGE", "12000.00", "A1", "FORD", "AC, CD, PW", "5000.50", "Vehicles", "2", "17000.50"}, {"A2", "YUGO"}, 1},
+        {"retldetl.rep", "{Inventory.Co_Link}= 3", "-{Inventory.StkDate}",
+         {"A1", "03/01/2004", "3000.00", "5000.50", "A2", "02/10/2004", "2500.00", "4000.00", "Vehicles", "2", "5500.00", "200.00", "9000.50", "9300.00"},
+         {"A3", "YUGO"}, 1},
+        {"quote.rep", "{DealInfo.Deal_Number} =  12", "",
+         {"ACE AUTO SALES", "Finance Quote", "JANE", "DOE", "12", "2003", "DODGE", "NEON", "A3", "12500.00", "1000.00", "500.00", "9.90", "48", "310.55"}, {}, 1},
+        {"quote1.rep", "{DealInfo.Deal_Number} =  13", "", {"Lease Quote", "RICHARD", "ROE", "13", "CHEVY", "20000.00", "4200.00", "9000.00", "36", "199.99"}, {}, 1},
+        {"qquote.rep", "{DealInfo.Deal_Number} =  1", "", {"ACE AUTO SALES", "Finance Quote", "8000.00", "7.50", "36", "248.85"}, {}, 1},
+        {"recap.rep", "{DealInfo.Deal_Number} =  12", "", {"Deal Recap", "12", "03/10/2004", "JANE", "DOE", "A3", "DODGE", "BOB", "SMITH", "12500.00", "310.55"}, {"RICHARD"}, 1},
+        // the recap of every ticked pending deal, one page each
+        {"recap.rep", "{DealInfo.Pending}=-1 and {DealInfo.Int3}=-1", "", {"13", "RICHARD", "Page 1 of 2", "14", "JANE", "Page 2 of 2"}, {"DODGE"}, 2},
+        {"amort.rep", "{DealInfo.Deal_Number} = 12", "",
+         {"Amortization Schedule", "JANE", "DOE", "12", "9.90", "48", "310.55", "1", "04/10/2004", "91.67", "218.88", "10781.12", "2", "05/10/2004",
+          "88.94", "221.61", "10559.51", "Totals", "180.61", "440.49"}, {}, 1},
+        {"forms.rep", "", "", {"Forms & Report List", "PRINT DIALOG FORMS AND REPORTS", "forms.rep", "FORMS & REPORT LIST", "stkcrd.rep"}, {}, 1},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        ReportRequest r;
+        r.path = QDir(df.path()).filePath(QString::fromLatin1(c.file).toUpper());
+        r.title = QString();
+        r.selection = *c.selection ? QString::fromUtf8(c.selection) : kVehicleA1;
+        if (QByteArray(c.file) == "forms.rep")
+            r.selection.clear();
+        r.sort = QString::fromUtf8(c.sort);
+        r.dest = Destination::PdfFile;
+        r.pdfPath = QDir(df.path()).filePath(QStringLiteral("out.pdf"));
+        try {
+            const QStringList pages = PdfPages(RunReport(r));
+            EXPECT_EQ(pages.size(), c.pages);
+            const QString all = pages.join(u'\n');
+            EXPECT_TRUE(InOrder(all, c.expected));
+            for (const QString& a : c.absent)
+                EXPECT_FALSE(all.contains(a)) << a.toStdString() << " in:\n" << all.toStdString();
+        } catch (const lm::RuntimeError& e) {
+            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+        }
+    }
+}
