@@ -2,6 +2,7 @@
 
 #include "core/schema.h"
 #include "core/schema_db.h"
+#include "platform/report/shipped.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,8 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
         if (!ok)
             break;
     }
+    if (ok)
+        report::InstallShippedReports(folder);
     if (!ok)
         for (schema::DbFile f : schema::allFiles())
             QFile::remove(dir.filePath(schema::fileName(f)));

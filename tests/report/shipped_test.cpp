@@ -45,7 +45,7 @@ void FillFixtureCompany(const lmtest::DataFolder& df)
         "INSERT INTO WSOpt (Co_ID, [Stock#], Feature) VALUES (3, 'A1', 'AIR CONDITIONING'), (3, 'A1', 'CD PLAYER'), (4, 'A1', 'HOVERCRAFT');"
         "INSERT INTO WSStd (Co_ID, [Stock#], Feature) VALUES (3, 'A1', 'POWER STEERING');"
         "INSERT INTO DMVRecord (Co_ID, [Stock#], [Control #]) VALUES (3, 'A1', 'CTL-77');"
-        "INSERT INTO QQuote (Deal_Number, Co_Link, SellingPrice, APR, Term, Payment) VALUES (1, 3, 8000, 7.5, 36, 248.85);"));
+        "UPDATE QQuote SET Co_Link = 3, SellingPrice = 8000, APR = 7.5, Term = 36, Payment = 248.85 WHERE Deal_Number = 1;"));
     ExecSql(df.amortDb(), QStringLiteral(
         "INSERT INTO Amort (Deal_ID, PmtNo, DueDate, Interest, Principal, Balance) VALUES"
         " (12, 1, '2004-04-10', 91.67, 218.88, 10781.12), (12, 2, '2004-05-10', 88.94, 221.61, 10559.51),"
