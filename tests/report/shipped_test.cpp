@@ -70,7 +70,12 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
 {
     lmtest::DataFolder df;
     ASSERT_TRUE(df.ok()) << df.error().toStdString();
-    EXPECT_GE(InstallShippedReports(df.path()), 18);
+    // A new data folder already holds every shipped definition; installing again replaces none.
+    for (const char* f : {"stktag.rep", "stkcrd.rep", "keytag.rep", "buyguide.rep", "jkt_in.rep", "dmvbook.rep", "internal.rep",
+                          "vehicle.rep", "bos.rep", "wsticker.rep", "selinvt.rep", "retldetl.rep", "quote.rep", "quote1.rep",
+                          "qquote.rep", "recap.rep", "amort.rep", "forms.rep"})
+        EXPECT_TRUE(QFile::exists(QDir(df.path()).filePath(QLatin1String(f)))) << f;
+    EXPECT_EQ(InstallShippedReports(df.path()), 0);
     FillFixtureCompany(df);
 
     const FormCase cases[] = {
