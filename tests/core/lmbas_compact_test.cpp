@@ -1,0 +1,157 @@
+// Compaction on real database files.
+#include "core_env.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+using namespace coretest;
+
+namespace {
+
+class Sql {
+public:
+    explicit Sql(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db); }
+    ~Sql() { sqlite3_close(db); }
+    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    QString value(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        QString v = "<error>";
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            v = sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                               : QString("<none>");
+        }
+        sqlite3_finalize(st);
+        return v;
+    }
+    sqlite3* db = nullptr;
+};
+
+class Compaction : public CoreEnv {
+protected:
+    void SetUp() override
+    {
+        CoreEnv::SetUp();
+        lmbas::SysDBPath = data("lotmark1.mdb");
+        for (const char* name : {"lotmark.mdb", "lotmark1.mdb", "amort.mdb", "credit.mdb", "features.mdb"})
+            makeDatabase(name);
+        Sql sys(data("lotmark1.mdb"));
+        ASSERT_TRUE(sys.exec("CREATE TABLE [General] ([ID] INTEGER PRIMARY KEY, [CompactRuns] TEXT)"));
+        ASSERT_TRUE(sys.exec("INSERT INTO [General] ([CompactRuns]) VALUES ('25'), ('99')"));
+        lm::setErrorPolicy([this](const lm::RuntimeError& e) {
+            errors << e.number();
+            return lm::ErrorAnswer::Next;
+        });
+    }
+    void TearDown() override
+    {
+        lmbas::UnloadInfoForms = nullptr;
+        lmbas::LoadInfoForm = nullptr;
+        CoreEnv::TearDown();
+    }
+
+    // A database with free pages left by deleted rows, so compaction shows.
+    void makeDatabase(const char* name)
+    {
+        Sql db(data(name));
+        ASSERT_TRUE(db.exec("CREATE TABLE [Rows] ([ID] INTEGER PRIMARY KEY, [Text] TEXT)"));
+        ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                            "INSERT INTO [Rows] ([Text]) SELECT printf('%0200d', i) FROM n"));
+        ASSERT_TRUE(db.exec("DELETE FROM [Rows] WHERE [ID] > 10"));
+    }
+    int freePages(const char* name) { return Sql(data(name)).value("PRAGMA freelist_count").toInt(); }
+    // Openable, whole, and holding its ten rows.
+    bool intact(const QString& path)
+    {
+        Sql db(path);
+        return db.value("PRAGMA integrity_check") == "ok" && db.value("SELECT count(*) FROM [Rows]") == "10";
+    }
+    QString compactRuns() { return Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] ORDER BY [ID]"); }
+
+    QList<int> errors;
+};
+
+const char* const kCompacted[] = {"lotmark", "lotmark1", "amort", "credit"};
+
+} // namespace
+
+TEST_F(Compaction, CopiesEveryFileThenCompactsItAndStartsTheCountAgain)
+{
+    QFile stale(data("temp.mdb"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("half a file from an earlier run");
+    stale.close();
+    QFile oldBak(data("lotmark.bak"));
+    ASSERT_TRUE(oldBak.open(QIODevice::WriteOnly));
+    oldBak.close();
+    QStringList order;
+    lmbas::UnloadInfoForms = [&] { order << "unload"; };
+    lmbas::LoadInfoForm = [&] { order << "load"; };
+
+    EXPECT_TRUE(lmbas::CompactAll_Databases());
+
+    for (const char* name : kCompacted) {
+        const QString base = QString::fromLatin1(name);
+        EXPECT_TRUE(intact(data(base + ".mdb"))) << name;
+        EXPECT_TRUE(intact(data(base + ".bak"))) << name; // the copy is a whole database
+        EXPECT_EQ(freePages((base + ".mdb").toLatin1().constData()), 0) << name;
+    }
+    EXPECT_FALSE(QFile::exists(data("features.bak")));
+    EXPECT_GT(freePages("features.mdb"), 0);
+    EXPECT_FALSE(QFile::exists(data("temp.mdb")));
+    EXPECT_EQ(lmbas::TempPath, data("temp.mdb"));
+    EXPECT_EQ(compactRuns(), "0");
+    EXPECT_EQ(Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] WHERE [ID] = 2"), "99");
+    EXPECT_EQ(order, (QStringList{"unload", "load"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Compaction, MissingFileIsSkippedAndTheOthersAreCompacted)
+{
+    QFile::remove(data("amort.mdb"));
+    EXPECT_TRUE(lmbas::CompactAll_Databases());
+    EXPECT_FALSE(QFile::exists(data("amort.bak")));
+    EXPECT_FALSE(QFile::exists(data("amort.mdb")));
+    EXPECT_EQ(freePages("credit.mdb"), 0);
+    EXPECT_TRUE(QFile::exists(data("credit.bak")));
+    EXPECT_EQ(compactRuns(), "0");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Compaction, FileInUseStopsHalfWayAndEveryDatabaseStaysOpenable)
+{
+    // Another program reads lotmark1.mdb while the compaction runs.
+    Sql reader(data("lotmark1.mdb"));
+    ASSERT_TRUE(reader.exec("BEGIN"));
+    ASSERT_EQ(reader.value("SELECT count(*) FROM [Rows]"), "10");
+
+    EXPECT_FALSE(lmbas::CompactAll_Databases());
+    EXPECT_EQ(errors, QList<int>{3356});
+    reader.exec("COMMIT");
+
+    EXPECT_EQ(freePages("lotmark.mdb"), 0); // done before the failure
+    EXPECT_GT(freePages("lotmark1.mdb"), 0);
+    EXPECT_GT(freePages("credit.mdb"), 0); // never reached
+    for (const char* name : kCompacted) {
+        const QString base = QString::fromLatin1(name);
+        EXPECT_TRUE(intact(data(base + ".mdb"))) << name;
+        EXPECT_TRUE(intact(data(base + ".bak"))) << name;
+    }
+    EXPECT_EQ(compactRuns(), "25"); // the next start tries again
+}
+
+TEST_F(Compaction, DamagedFileStopsBeforeAnythingIsCompacted)
+{
+    QFile damaged(data("amort.mdb"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+
+    EXPECT_FALSE(lmbas::CompactAll_Databases());
+    EXPECT_EQ(errors, QList<int>{3049});
+    EXPECT_GT(freePages("lotmark.mdb"), 0);
+    EXPECT_TRUE(intact(data("lotmark.mdb")));
+    EXPECT_FALSE(QFile::exists(data("amort.bak")));
+    EXPECT_EQ(QFile(data("amort.mdb")).size(), 4096);
+    EXPECT_EQ(compactRuns(), "25");
+}
