@@ -1,6 +1,7 @@
 #include "core/check_fields.h"
 
 #include "core/schema.h"
+#include "core/lmbas.h"
 #include "core/schema_db.h"
 
 #include <QDir>
@@ -86,9 +87,14 @@ void addFields(SchemaDb& db, const TableDef& t, int step)
     if (!db.hasTable(t.name))
         return;
     const QList<ColumnInfo> cols = db.columns(t.name);
+    // One transaction for the step; a field that cannot be added is skipped
+    // on its own and the others still go in.
+    const bool inTransaction = db.begin();
     for (const FieldDef& f : fieldsOfStep(t, step))
         if (!hasColumn(cols, f.name))
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(f)));
+    if (inTransaction && !db.commit())
+        db.rollback();
 }
 
 // A table that exists keeps its layout: neither fields nor indexes are added.
@@ -268,3 +274,12 @@ void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force)
 }
 
 } // namespace lm::schema
+
+namespace lmbas {
+
+void Check_Fields(int force)
+{
+    lm::schema::CheckFieldsIn(DataPath, IsHost(), force != 0);
+}
+
+} // namespace lmbas

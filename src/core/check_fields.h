@@ -16,3 +16,11 @@ namespace lm::schema {
 void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force);
 
 } // namespace lm::schema
+
+namespace lmbas {
+
+// The upgrade on the host's data folder (`DataPath`); `force` is -1 (on) or 0.
+// Called by the frame's Load and by the two maintenance buttons.
+void Check_Fields(int force);
+
+} // namespace lmbas

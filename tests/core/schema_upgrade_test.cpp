@@ -3,6 +3,7 @@
 // tables, the obsolete BHPH table, a 10-character Company.Dlr_Num).
 
 #include "core/check_fields.h"
+#include "core/lmbas.h"
 #include "core/schema.h"
 #include "core/schema_db.h"
 #include "datafolder.h"
@@ -27,6 +28,7 @@ void makeOlderRelease(const QString& folder, int dlrNumSize = 10)
     for (DbFile f : allFiles()) {
         SchemaDb db(pathOf(folder, f), true);
         ASSERT_TRUE(db.isOpen());
+        ASSERT_TRUE(db.begin());
         for (const TableDef& t : tables()) {
             if (t.file != f || t.step != 0)
                 continue;
@@ -43,6 +45,7 @@ void makeOlderRelease(const QString& folder, int dlrNumSize = 10)
             }
             ASSERT_TRUE(db.exec(createTableSql(t, base))) << db.lastError().toStdString();
         }
+        ASSERT_TRUE(db.commit());
     }
     SchemaDb main(pathOf(folder, DbFile::Main), false);
     ASSERT_TRUE(main.exec("INSERT INTO Company (Co_ID, Name) VALUES (1, 'FIRST MOTORS'), (2, 'SECOND')"));
@@ -231,4 +234,27 @@ TEST(SchemaUpgrade, DealerNumberWidensOnlyFromTenCharacters)
             EXPECT_EQ(main.column("SELECT Dlr_Num FROM Company ORDER BY Co_ID"), (QStringList{"D-00012345", "X1"}));
         }
     }
+}
+
+TEST(SchemaUpgrade, CheckFieldsUpgradesTheDataFolderOnTheHostOnly)
+{
+    QTemporaryDir old, workstation;
+    makeOlderRelease(old.path());
+    const QString savedPath = lmbas::DataPath;
+    const QString savedProgram = lmbas::ProgramFolder();
+    lmbas::DataPath = old.path();
+
+    lmbas::SetProgramFolder(workstation.path()); // no lotmark.mdb beside the program
+    const QString before = dump(old.path());
+    lmbas::Check_Fields(-1);
+    EXPECT_EQ(dump(old.path()).toStdString(), before.toStdString());
+
+    lmbas::SetProgramFolder(old.path());
+    lmbas::Check_Fields(0);
+    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    EXPECT_FALSE(main.hasTable("BHPH"));
+    EXPECT_TRUE(main.hasTable("Prospects"));
+
+    lmbas::DataPath = savedPath;
+    lmbas::SetProgramFolder(savedProgram);
 }
