@@ -134,6 +134,8 @@ QString NetworkErrorText(); // the "Network Error" question's text
 
 void GetApp_Settings();
 void Run_Check();
+// Where Run_Check keeps its lock (tests use their own); releases a lock held.
+void SetInstanceLockFile(const QString& path);
 QString Get_Version();
 QString Get_Release();
 void SaveDLR(const QString& name, const QString& state, const QString& phone, const QString& runs);

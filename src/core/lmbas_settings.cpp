@@ -9,7 +9,8 @@
 
 #include <QFile>
 #include <QLockFile>
-#include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
 #include <memory>
 #include <sqlite3.h>
 
@@ -43,6 +44,7 @@ QString option(const char* key, const char* def)
 QString g_version;
 QString g_release;
 std::unique_ptr<QLockFile> g_instanceLock;
+QString g_instanceLockPath;
 
 // Contact texts of the seller; the build's configuration values.
 const QString kMakerName = QStringLiteral("Lotmark Software");
@@ -77,15 +79,21 @@ void GetApp_Settings()
     lm::Trap([] { SecurityOn = SecurityIsOn() ? -1 : 0; });
 }
 
+void SetInstanceLockFile(const QString& path)
+{
+    g_instanceLock.reset();
+    g_instanceLockPath = path;
+}
+
 void Run_Check()
 {
-    // One copy per user: a lock file in the user's runtime folder, which the
-    // system frees when the holder dies.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/lotmark.instance.lock"));
-    lock->setStaleLockTime(0);
+    // One copy per user: a lock file in the user's settings folder, which
+    // the system frees when its holder dies.
+    QString path = g_instanceLockPath;
+    if (path.isEmpty())
+        path = lm::IniSettingsStore::defaultFolder() + QStringLiteral("/lotmark.lock");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path);
     if (lock->tryLock(0)) {
         g_instanceLock = std::move(lock);
         return;

@@ -131,3 +131,18 @@ TEST_F(StartSettings, OnlineAccountIsTheFirstRowOrLeftUnchanged)
     EXPECT_EQ(user, "DEALER1");
     EXPECT_EQ(corp, "C-77");
 }
+
+TEST_F(StartSettings, SecondCopyIsToldAndEnds)
+{
+    lmbas::SetInstanceLockFile(data("lotmark.lock"));
+    lmbas::Run_Check(); // the first copy runs on
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    prompts.answer(lm::vbOK);
+    EXPECT_THROW(lmbas::Run_Check(), ProgramEnded);
+    EXPECT_EQ(prompts.last().text, "LOTMARK is already running!  Check near your Windows Start button in the Task Bar "
+                                   "for a button to restore it.");
+    EXPECT_EQ(prompts.last().title, "NOTICE");
+    EXPECT_EQ(prompts.last().icon(), lm::vbInformation);
+    lmbas::SetInstanceLockFile(QString());
+}
