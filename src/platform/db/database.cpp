@@ -1,0 +1,456 @@
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/db/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <sqlite3.h>
+#include <cctype>
+#include <map>
+
+namespace lm {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kMaxIdleStatements = 64;
+
+// The registry of open connections, keyed by the canonical file path.
+QMutex registryMutex;
+std::map<QString, std::weak_ptr<Database>>& registry()
+{
+    static std::map<QString, std::weak_ptr<Database>> r;
+    return r;
+}
+
+QString registryKey(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+// Equipment lists keep their fixed order by this rule: letters compare without
+// case and hyphens do not count ("4-WHEEL DRIVE" sorts as "4WHEEL DRIVE").
+int compareNoHyphen(void*, int len1, const void* p1, int len2, const void* p2)
+{
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    int i = 0, j = 0;
+    for (;;) {
+        while (i < len1 && a[i] == '-')
+            ++i;
+        while (j < len2 && b[j] == '-')
+            ++j;
+        if (i == len1 || j == len2)
+            return (i == len1 ? 0 : 1) - (j == len2 ? 0 : 1);
+        const int ca = std::tolower(a[i]), cb = std::tolower(b[j]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace
+
+// ---- Statement -----------------------------------------------------------
+
+Statement::Statement(Database* db, sqlite3_stmt* stmt, const QString& sql, bool cached)
+    : m_db(db), m_stmt(stmt), m_sql(sql), m_cached(cached)
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_cached(other.m_cached),
+      m_types(std::move(other.m_types)), m_typesRead(other.m_typesRead)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        m_db->release(m_stmt, m_sql, m_cached);
+}
+
+void Statement::bind(const QVariantList& params)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != params.size())
+        throwDbError(dbErrUnknownName,
+                     QStringLiteral("Too few parameters. Expected %1, got %2.").arg(expected).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(m_stmt, i + 1, params.at(i));
+}
+
+bool Statement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_db->fail(rc, m_sql);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, col)); }
+
+int Statement::columnType(int col) const
+{
+    if (!m_typesRead) {
+        const int n = columnCount();
+        m_types.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_types[size_t(i)] = parseDeclaredType(sqlite3_column_decltype(m_stmt, i)).type;
+        m_typesRead = true;
+    }
+    return col >= 0 && size_t(col) < m_types.size() ? m_types[size_t(col)] : 0;
+}
+
+QVariant Statement::value(int col) const { return columnValue(m_stmt, col, columnType(col)); }
+
+// ---- QueryResult ------------------------------------------------------------
+
+int QueryResult::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant QueryResult::value(size_t row, const QString& column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0 || row >= rows.size())
+        return {};
+    return rows[row].at(c);
+}
+
+// ---- Database ---------------------------------------------------------------
+
+Database::Database(const QString& path, sqlite3* db) : m_path(path), m_db(db) {}
+
+Database::~Database() { close(); }
+
+QString Database::resolvePath(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.exists())
+        return fi.absoluteFilePath();
+    // Walk from the root, taking each component as it exists or, failing that,
+    // the one entry of the folder that matches it without regard to case.
+    const QString abs = QDir::cleanPath(fi.absoluteFilePath());
+    const QStringList parts = abs.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = QStringLiteral("/");
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        QDir dir(current);
+        QString next = dir.filePath(part);
+        if (!QFileInfo::exists(next)) {
+            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entries) {
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    next = dir.filePath(e);
+                    break;
+                }
+            }
+        }
+        current = next;
+    }
+    return current;
+}
+
+DatabasePtr Database::find(const QString& path)
+{
+    const QString key = registryKey(resolvePath(path));
+    QMutexLocker lock(&registryMutex);
+    auto it = registry().find(key);
+    if (it == registry().end())
+        return nullptr;
+    DatabasePtr db = it->second.lock();
+    return db && db->isOpen() ? db : nullptr;
+}
+
+DatabasePtr Database::open(const QString& path, OpenMode mode)
+{
+    const QString resolved = resolvePath(path);
+    const QFileInfo fi(resolved);
+    if (!fi.dir().exists())
+        throwDbError(dbErrFolderNotFound, QStringLiteral("'%1' isn't a valid path.").arg(path));
+    if (mode == OpenMode::Existing && !fi.exists())
+        throwDbError(dbErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+
+    const QString key = registryKey(resolved);
+    if (DatabasePtr db = find(resolved))
+        return db;
+
+    sqlite3* handle = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray file = QFile::encodeName(resolved);
+    int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        throwSqliteError(nullptr, rc, path);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_create_collation(handle, "NOHYPHEN", SQLITE_UTF8, nullptr, compareNoHyphen);
+
+    DatabasePtr db(new Database(key, handle));
+    // The first read of the schema tells a damaged file or a file that is no
+    // database; the pragmas keep the default rollback journal (the folder may
+    // be shared over the network) and full syncs.
+    db->executeScript(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;"));
+    db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+
+    QMutexLocker lock(&registryMutex);
+    auto& reg = registry();
+    if (auto it = reg.find(key); it != reg.end()) {
+        // Another caller opened it meanwhile: share that one.
+        if (DatabasePtr first = it->second.lock(); first && first->isOpen()) {
+            lock.unlock();
+            db->m_path.clear();
+            return first;
+        }
+    }
+    reg[key] = db;
+    return db;
+}
+
+void Database::close()
+{
+    if (!m_db)
+        return;
+    for (sqlite3_stmt* s : std::as_const(m_idle))
+        sqlite3_finalize(s);
+    m_idle.clear();
+    m_tableDefs.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+    if (m_path.isEmpty())
+        return;
+    DatabasePtr other; // released after the lock, as it may be the last owner
+    QMutexLocker lock(&registryMutex);
+    auto& reg = registry();
+    if (auto it = reg.find(m_path); it != reg.end()) {
+        other = it->second.lock();
+        if (!other || other.get() == this)
+            reg.erase(it);
+    }
+    lock.unlock();
+}
+
+void Database::checkOpen() const
+{
+    if (!m_db)
+        throwDbError(dbErrClosed, QStringLiteral("Object invalid or no longer set."));
+}
+
+sqlite3* Database::handle() const
+{
+    checkOpen();
+    return m_db;
+}
+
+void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(handle(), milliseconds); }
+
+void Database::fail(int rc, const QString& what) const
+{
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+        throwSqliteError(m_db, rc, m_path);
+    throwSqliteError(m_db, rc, what);
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    checkOpen();
+    if (auto it = m_idle.find(sql); it != m_idle.end()) {
+        sqlite3_stmt* s = it.value();
+        m_idle.erase(it);
+        return Statement(this, s, sql, true);
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK)
+        fail(rc, sql);
+    if (!stmt)
+        throwDbError(dbErrSyntax, QStringLiteral("Empty SQL text."));
+    return Statement(this, stmt, sql, true);
+}
+
+void Database::release(sqlite3_stmt* stmt, const QString& sql, bool cached)
+{
+    if (!m_db) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    // One idle copy per text is kept; a second copy (a nested use of the same
+    // text) and anything beyond the cache's size is finalized.
+    if (!cached || m_idle.contains(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (m_idle.size() >= kMaxIdleStatements) {
+        for (sqlite3_stmt* s : std::as_const(m_idle))
+            sqlite3_finalize(s);
+        m_idle.clear();
+    }
+    m_idle.insert(sql, stmt);
+}
+
+int Database::execute(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bind(params);
+    while (st.next()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Database::executeScript(const QString& sql)
+{
+    checkOpen();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        fail(rc, sql);
+}
+
+QueryResult Database::query(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bind(params);
+    QueryResult r;
+    const int n = st.columnCount();
+    for (int i = 0; i < n; ++i)
+        r.columns << st.columnName(i);
+    while (st.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << st.value(i);
+        r.rows.push_back(std::move(row));
+    }
+    return r;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    Statement st = prepare(sql);
+    st.bind(params);
+    if (st.next() && st.columnCount() > 0)
+        return st.value(0);
+    return {};
+}
+
+qint64 Database::lastInsertId() const
+{
+    checkOpen();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        execute(QStringLiteral("SAVEPOINT lm_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        try {
+            execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // A commit that fails (a busy file) leaves the transaction open; undo it
+            // so the connection is usable and nothing half-written stays.
+            if (m_db && !sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } else {
+        execute(QStringLiteral("RELEASE lm_sp%1").arg(m_depth));
+    }
+}
+
+void Database::rollback()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        if (m_db && !sqlite3_get_autocommit(m_db))
+            execute(QStringLiteral("ROLLBACK"));
+    } else {
+        execute(QStringLiteral("ROLLBACK TO lm_sp%1").arg(m_depth));
+        execute(QStringLiteral("RELEASE lm_sp%1").arg(m_depth));
+    }
+}
+
+void Database::attach(const QString& path, const QString& alias)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(alias).hasMatch())
+        throwDbError(dbErrSyntax, QStringLiteral("Not a valid database alias: '%1'.").arg(alias));
+    const QString resolved = resolvePath(path);
+    const QFileInfo fi(resolved);
+    if (!fi.dir().exists())
+        throwDbError(dbErrFolderNotFound, QStringLiteral("'%1' isn't a valid path.").arg(path));
+    if (!fi.exists())
+        throwDbError(dbErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {fi.absoluteFilePath()});
+}
+
+void Database::detach(const QString& alias) { execute(QStringLiteral("DETACH DATABASE %1").arg(quoteName(alias))); }
+
+QString Database::quoteName(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        return name;
+    if (!name.contains(QLatin1Char(']')))
+        return QLatin1Char('[') + name + QLatin1Char(']');
+    // Brackets cannot hold a ']'; double quotes can, with '"' doubled.
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// ---- Transaction ------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : m_db(db) { m_db.begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_db.commit();
+}
+
+} // namespace lm

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include "platform/errorkit.h"
+
+struct sqlite3;
+
+namespace lm {
+
+// Error numbers of the data layer that callers test. They keep the numbers
+// the programs' error handling was written against.
+enum DbErrorNumber : int {
+    dbErrNoCurrentUpdate = 3020, // Update or CancelUpdate without AddNew or Edit
+    dbErrNoCurrentRecord = 3021,
+    dbErrDuplicateKey = 3022,
+    dbErrFileNotFound = 3024,
+    dbErrReadOnly = 3027,
+    dbErrFolderNotFound = 3044,
+    dbErrDamaged = 3049,
+    dbErrCannotOpen = 3051,
+    dbErrUnknownName = 3061,     // a name in an SQL text that is no field
+    dbErrSyntax = 3075,
+    dbErrNoSuchTable = 3078,
+    dbErrBadBookmark = 3159,
+    dbErrRecordDeleted = 3167,
+    dbErrItemNotFound = 3265,    // no such field in the recordset or table
+    dbErrRequired = 3314,
+    dbErrInUse = 3356,
+    dbErrClosed = 3420,
+    dbErrConversion = 3421,
+};
+
+// A data-layer failure: an lm::RuntimeError whose number is one of the above,
+// so the error policy and the callers' "If Err = 3078" tests work unchanged.
+class DbError : public RuntimeError {
+public:
+    DbError(int number, const QString& description);
+};
+
+[[noreturn]] void throwDbError(int number, const QString& description);
+
+// Turns the state of a failed SQLite call into a DbError with our number.
+// `what` names the object involved (file path or SQL text) for the message.
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc, const QString& what);
+
+} // namespace lm

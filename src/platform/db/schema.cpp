@@ -1,0 +1,138 @@
+#include "platform/db/schema.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+
+#include <sqlite3.h>
+
+namespace lm {
+
+int TableDef::fieldIndex(const QString& name) const
+{
+    QString n = name;
+    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+        n = n.mid(1, n.size() - 2);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+const FieldDef* TableDef::field(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &fields[size_t(i)];
+}
+
+QString columnDefinition(const FieldDef& f)
+{
+    QString text = Database::quoteName(f.name) + QLatin1Char(' ');
+    if (f.autoIncrement)
+        return text + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    text += f.declaredType.isEmpty() ? declaredTypeText(f.type, f.size, f.allowZeroLength) : f.declaredType;
+    if (f.type == dbText || f.type == dbMemo)
+        text += QStringLiteral(" COLLATE NOCASE");
+    if (f.required)
+        text += QStringLiteral(" NOT NULL");
+    if (!f.defaultText.isEmpty())
+        text += QStringLiteral(" DEFAULT ") + f.defaultText;
+    return text;
+}
+
+QStringList Database::tableNames()
+{
+    // sqlite_master, sqlite_sequence and the like are the file's own tables.
+    QStringList names;
+    const QueryResult r = query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "ORDER BY name COLLATE NOCASE"));
+    for (const auto& row : r.rows)
+        names << row.at(0).toString();
+    return names;
+}
+
+bool Database::tableExists(const QString& table)
+{
+    QString n = table;
+    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+        n = n.mid(1, n.size() - 2);
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {n}).toInt() > 0;
+}
+
+std::shared_ptr<const TableDef> Database::tableDef(const QString& table)
+{
+    QString name = table;
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+
+    // A change of the schema (here or by another program) bumps its version.
+    const int version = scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+    if (version != m_schemaVersion) {
+        m_tableDefs.clear();
+        m_schemaVersion = version;
+    }
+    const QString key = name.toLower();
+    if (auto it = m_tableDefs.constFind(key); it != m_tableDefs.constEnd())
+        return it.value();
+
+    const QVariant sql = scalar(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {name});
+    if (!sql.isValid())
+        throwDbError(dbErrItemNotFound, QStringLiteral("Item not found in this collection: table '%1'.").arg(name));
+    const bool hasAutoIncrement = sql.toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+
+    auto def = std::make_shared<TableDef>();
+    def->name = scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                       {name}).toString();
+    const QueryResult cols = query(
+        QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"), {def->name});
+    int pkCount = 0;
+    for (const auto& row : cols.rows)
+        pkCount += row.at(4).toInt() > 0 ? 1 : 0;
+    for (const auto& row : cols.rows) {
+        FieldDef f;
+        f.name = row.at(0).toString();
+        f.declaredType = row.at(1).toString();
+        const DeclaredType t = parseDeclaredType(f.declaredType);
+        f.type = t.type;
+        f.size = t.size;
+        f.allowZeroLength = t.allowZeroLength;
+        f.required = row.at(2).toInt() != 0;
+        f.defaultText = row.at(3).toString();
+        f.primaryKey = row.at(4).toInt() > 0;
+        if (f.primaryKey && pkCount == 1 && f.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            def->primaryKeyIndex = int(def->fields.size());
+            if (hasAutoIncrement) {
+                f.autoIncrement = true;
+                def->counterIndex = int(def->fields.size());
+            }
+        }
+        if (!f.defaultText.isEmpty()) {
+            // The default is an expression of the schema (not outside input);
+            // evaluate it the way an insert would.
+            try {
+                Statement st = prepare(QStringLiteral("SELECT ") + f.defaultText);
+                if (st.next())
+                    f.defaultValue = columnValue(st.handle(), 0, f.type);
+            } catch (const DbError&) {
+                QString d = f.defaultText;
+                if (d.size() >= 2 && (d.front() == QLatin1Char('"') || d.front() == QLatin1Char('\'')) && d.back() == d.front())
+                    d = d.mid(1, d.size() - 2);
+                f.defaultValue = d;
+            }
+        }
+        def->fields.push_back(std::move(f));
+    }
+    m_tableDefs.insert(key, def);
+    return def;
+}
+
+int Database::fieldType(const QString& table, const QString& field)
+{
+    if (!tableExists(table))
+        return 0;
+    const FieldDef* f = tableDef(table)->field(field);
+    return f ? f->type : 0;
+}
+
+} // namespace lm

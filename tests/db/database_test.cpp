@@ -1,0 +1,134 @@
+#include "dbfixture.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+using lm::Database;
+
+TEST_F(DbTest, OpenFailuresCarryTheNumbersCallersTest)
+{
+    QFile junk(path("junk.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    EXPECT_EQ(errorNumber([&] { Database::open(path("nofolder/lotmark.mdb")); }), lm::dbErrFolderNotFound);
+    EXPECT_EQ(errorNumber([&] { Database::open(path("missing.mdb")); }), lm::dbErrFileNotFound);
+    EXPECT_EQ(errorNumber([&] { Database::open(path("junk.mdb")); }), lm::dbErrDamaged);
+    EXPECT_EQ(errorNumber([&] { db->query(QStringLiteral("SELECT * FROM [NoSuchTable]")); }), lm::dbErrNoSuchTable);
+}
+
+TEST_F(DbTest, FileNamesResolveWithoutCaseAndShareOneConnection)
+{
+    const lm::DatabasePtr other = Database::open(path("LotMark.MDB"));
+    EXPECT_EQ(other.get(), db.get());
+    EXPECT_EQ(Database::find(path("LOTMARK.mdb")).get(), db.get());
+}
+
+TEST_F(DbTest, OpensWithFullSyncAndTheRollbackJournal)
+{
+    EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
+TEST_F(DbTest, LockedFileRaisesInUse)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path("lotmark.mdb").toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    db->setBusyTimeout(0);
+    EXPECT_EQ(errorNumber([&] { db->query(QStringLiteral("SELECT * FROM [DealInfo]")); }), lm::dbErrInUse);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)
+{
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(13, 5, 9));
+    db->execute(QStringLiteral("INSERT INTO [DealInfo] ([Last/CoName], [4W], [StkDate], [Notes], [Co_Link]) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("O'Brien; DROP TABLE x"), true, stamp, QVariant(), 7});
+    db->execute(QStringLiteral("INSERT INTO [DealInfo] ([Last/CoName], [4W], [StkDate], [Co_Link]) VALUES (?, ?, ?, 7)"),
+                {QStringLiteral("007"), false, QDate(2023, 12, 31)});
+    const lm::QueryResult r = db->query(
+        QStringLiteral("SELECT [Last/CoName], [4W], [StkDate], [Notes] FROM [DealInfo] WHERE [Co_Link] = ? "
+                       "ORDER BY [Deal#]"), {7});
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.value(0, "Last/CoName").toString(), QStringLiteral("O'Brien; DROP TABLE x"));
+    EXPECT_EQ(r.value(0, "4W"), QVariant(-1));
+    EXPECT_EQ(r.value(0, "StkDate").toDateTime(), stamp);
+    EXPECT_FALSE(r.value(0, "Notes").isValid());
+    EXPECT_EQ(r.value(1, "Last/CoName").toString(), QStringLiteral("007")); // text stays text
+    EXPECT_EQ(r.value(1, "4W"), QVariant(0));
+    EXPECT_EQ(r.value(1, "StkDate"), QVariant(QDate(2023, 12, 31)));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT typeof([StkDate]) || ':' || [StkDate] FROM [DealInfo] WHERE [Deal#] = 2"))
+                  .toString(),
+              QStringLiteral("text:2023-12-31"));
+}
+
+TEST_F(DbTest, EquipmentOrderIgnoresCaseAndHyphens)
+{
+    db->executeScript(QStringLiteral("CREATE TABLE [MasterEquipList] ([Item] VARCHAR(50));"));
+    for (const char* item : {"Power-Windows", "ABS", "power locks", "4-WHEEL DRIVE", "Air Bags"})
+        db->execute(QStringLiteral("INSERT INTO [MasterEquipList] VALUES (?)"), {QString::fromLatin1(item)});
+    QStringList order;
+    for (const auto& row : db->query(QStringLiteral("SELECT [Item] FROM [MasterEquipList] ORDER BY [Item] COLLATE NOHYPHEN")).rows)
+        order << row.at(0).toString();
+    EXPECT_EQ(order, (QStringList{"4-WHEEL DRIVE", "ABS", "Air Bags", "power locks", "Power-Windows"}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT 'AIR-BAGS' = 'airbags' COLLATE NOHYPHEN")).toInt(), 1);
+}
+
+TEST_F(DbTest, TransactionOverTwoFilesRollsBackBothOnFailure)
+{
+    const lm::DatabasePtr sys = Database::open(path("lotmark1.mdb"), Database::OpenMode::Create);
+    sys->executeScript(QStringLiteral("CREATE TABLE [Taxes] ([County] VARCHAR(50) NOT NULL, [Rate] DOUBLE);"));
+    sys->close();
+    db->attach(path("LOTMARK1.MDB"), QStringLiteral("sys"));
+
+    try {
+        lm::Transaction t(*db);
+        addDeal(QStringLiteral("Smith"), 1, 100);
+        db->execute(QStringLiteral("INSERT INTO sys.[Taxes] ([County], [Rate]) VALUES (?, ?)"), {QStringLiteral("Dade"), 6.5});
+        db->execute(QStringLiteral("INSERT INTO sys.[Taxes] ([County], [Rate]) VALUES (?, ?)"), {QVariant(), 7.0});
+        t.commit();
+        FAIL() << "the Null county should have failed";
+    } catch (const lm::DbError& e) {
+        EXPECT_EQ(e.number(), lm::dbErrRequired);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo]")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sys.[Taxes]")).toInt(), 0);
+    EXPECT_FALSE(db->inTransaction());
+
+    {
+        lm::Transaction t(*db);
+        addDeal(QStringLiteral("Jones"), 1, 100);
+        db->execute(QStringLiteral("INSERT INTO sys.[Taxes] ([County], [Rate]) VALUES (?, ?)"), {QStringLiteral("Lee"), 6.0});
+        t.commit();
+    }
+    db->detach(QStringLiteral("sys"));
+    const lm::DatabasePtr again = Database::open(path("lotmark1.mdb"));
+    EXPECT_EQ(again->scalar(QStringLiteral("SELECT [County] FROM [Taxes]")).toString(), QStringLiteral("Lee"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo]")).toInt(), 1);
+}
+
+TEST_F(DbTest, InnerTransactionRollsBackAloneAsSavepoint)
+{
+    lm::Transaction outer(*db);
+    addDeal(QStringLiteral("Kept"), 1, 1);
+    {
+        lm::Transaction inner(*db);
+        addDeal(QStringLiteral("Dropped"), 1, 1);
+    }
+    outer.commit();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat([Last/CoName]) FROM [DealInfo]")).toString(),
+              QStringLiteral("Kept"));
+}
+
+TEST_F(DbTest, ClosedDatabaseRaisesObjectInvalid)
+{
+    lm::DatabasePtr keep = db;
+    db->close();
+    EXPECT_EQ(errorNumber([&] { keep->scalar(QStringLiteral("SELECT 1")); }), lm::dbErrClosed);
+    db = Database::open(path("lotmark.mdb"));
+    EXPECT_NE(db.get(), keep.get());
+}

@@ -1,0 +1,245 @@
+#include "dbfixture.h"
+#include "platform/db/recordset.h"
+
+using lm::CompareOp;
+using lm::Recordset;
+
+namespace {
+
+class RecordsetTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        addDeal(QStringLiteral("Adams"), 1, 1000, QDate(2024, 1, 5));
+        addDeal(QStringLiteral("Baker"), 1, 2500.5, QDate(2024, 3, 1));
+        addDeal(QStringLiteral("Clark"), 2, 900, QVariant());
+        addDeal(QStringLiteral("adams"), 1, 300, QDate(2024, 6, 30));
+    }
+    int count() { return db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo]")).toInt(); }
+};
+
+} // namespace
+
+TEST_F(RecordsetTest, WalksForwardAndBackWithBofAndEof)
+{
+    Recordset rs(db, QStringLiteral("[DealInfo]"));
+    EXPECT_EQ(rs.RecordCount(), 4);
+    EXPECT_FALSE(rs.isBOF());
+    EXPECT_EQ(rs.value("Last/CoName").toString(), QStringLiteral("Adams"));
+    QStringList names;
+    for (; !rs.isEOF(); rs.MoveNext())
+        names << rs.value(1).toString();
+    EXPECT_EQ(names, (QStringList{"Adams", "Baker", "Clark", "adams"}));
+    EXPECT_EQ(errorNumber([&] { rs.MoveNext(); }), lm::dbErrNoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.value("Deal#"); }), lm::dbErrNoCurrentRecord);
+    rs.MoveLast();
+    rs.MovePrevious();
+    EXPECT_EQ(rs.value("[Deal#]"), QVariant(3));
+    rs.MoveFirst();
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.isBOF());
+    EXPECT_EQ(errorNumber([&] { rs.MovePrevious(); }), lm::dbErrNoCurrentRecord);
+
+    Recordset none(db, QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ?"), {99});
+    EXPECT_TRUE(none.isBOF());
+    EXPECT_TRUE(none.isEOF());
+    EXPECT_EQ(none.RecordCount(), 0);
+    EXPECT_EQ(errorNumber([&] { none.MoveFirst(); }), lm::dbErrNoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, FieldsByNameAndPositionWithTheirTypes)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    EXPECT_EQ(rs.fieldCount(), 10);
+    EXPECT_EQ(rs.fieldName(0), QStringLiteral("Deal#"));
+    EXPECT_EQ(rs.fieldIndex("reserve%"), 3);
+    EXPECT_EQ(rs.fieldType(rs.fieldIndex("4W")), lm::dbBoolean);
+    EXPECT_EQ(rs.fieldType(rs.fieldIndex("SellingPrice")), lm::dbCurrency);
+    EXPECT_EQ(rs.value(3), rs.value("Reserve%"));
+    EXPECT_EQ(rs.value("StkDate"), QVariant(QDate(2024, 1, 5)));
+    EXPECT_EQ(rs.fieldIndex("Nope"), -1);
+    EXPECT_EQ(errorNumber([&] { rs.value("Nope"); }), lm::dbErrItemNotFound);
+}
+
+TEST_F(RecordsetTest, FindsWithTypedCriteriaAndNoMatch)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    // Text compares without case, several criteria all hold.
+    EXPECT_TRUE(rs.FindFirst({{"Last/CoName", "ADAMS"}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(1));
+    EXPECT_TRUE(rs.FindNext({{"Last/CoName", "adams"}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(4));
+    EXPECT_FALSE(rs.FindNext({{"Last/CoName", "adams"}}));
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(rs.value("Deal#"), QVariant(4)); // position kept
+    EXPECT_TRUE(rs.FindPrevious({{"Co_Link", 1}, {"SellingPrice", CompareOp::Gt, 2000}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(2));
+    EXPECT_TRUE(rs.FindLast({{"Last/CoName", CompareOp::Like, "a*"}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(4));
+
+    // "= Null" means Is Null; dates compare as dates; text is converted to the field's type.
+    EXPECT_TRUE(rs.FindFirst({{"StkDate", QVariant()}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(3));
+    EXPECT_TRUE(rs.FindFirst({{"StkDate", CompareOp::Ge, QDate(2024, 3, 1)}, {"StkDate", CompareOp::Ne, QVariant()}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(2));
+    EXPECT_TRUE(rs.FindFirst({{"Co_Link", "2"}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(3));
+    EXPECT_FALSE(rs.FindFirst({{"StkDate", CompareOp::Lt, QDate(2020, 1, 1)}}));
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(errorNumber([&] { rs.FindFirst({{"Nope", 1}}); }), lm::dbErrItemNotFound);
+}
+
+TEST_F(RecordsetTest, BookmarksAndLastModifiedSurviveDeletes)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    rs.FindFirst({{"Deal#", 3}});
+    const qint64 clark = rs.Bookmark();
+    rs.MoveFirst();
+    rs.Delete();
+    EXPECT_EQ(errorNumber([&] { rs.value("Deal#"); }), lm::dbErrRecordDeleted);
+    rs.MoveNext(); // the row after the deleted one
+    EXPECT_EQ(rs.value("Deal#"), QVariant(2));
+    rs.setBookmark(clark);
+    EXPECT_EQ(rs.value("Last/CoName").toString(), QStringLiteral("Clark"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(errorNumber([&] { rs.setBookmark(-5); }), lm::dbErrBadBookmark);
+
+    rs.MoveFirst();
+    rs.Edit();
+    rs.setValue("Term", 36);
+    rs.Update();
+    rs.MoveLast();
+    rs.setBookmark(rs.LastModified());
+    EXPECT_EQ(rs.value("Term"), QVariant(36));
+}
+
+TEST_F(RecordsetTest, AddNewHandsOutTheKeyBeforeUpdateAndKeepsDefaults)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    const QVariant key = rs.AddNew();
+    EXPECT_EQ(key, QVariant(5));
+    EXPECT_EQ(rs.value("Deal#"), key);
+    EXPECT_EQ(rs.value("Code").toString(), QStringLiteral("Monthly"));
+    EXPECT_EQ(rs.value("Reserve%").toDouble(), 100.0);
+
+    // The number is taken: another recordset's new row gets the next one.
+    Recordset other(db, QStringLiteral("DealInfo"));
+    EXPECT_EQ(other.AddNew(), QVariant(6));
+    other.CancelUpdate();
+
+    rs.setValue("Last/CoName", QStringLiteral("Davis"));
+    rs.setValue("Co_Link", 1);
+    rs.Update();
+    EXPECT_EQ(rs.value("Deal#"), QVariant(1)); // the current row stays
+    rs.setBookmark(rs.LastModified());
+    EXPECT_EQ(rs.value("Deal#"), key);
+    EXPECT_EQ(rs.value("Last/CoName").toString(), QStringLiteral("Davis"));
+    EXPECT_EQ(rs.value("Code").toString(), QStringLiteral("Monthly"));
+    EXPECT_EQ(rs.RecordCount(), 5);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT [Last/CoName] FROM [DealInfo] WHERE [Deal#] = ?"), {key}).toString(),
+              QStringLiteral("Davis"));
+}
+
+TEST_F(RecordsetTest, CancelledAddNewLeavesNoRowAndAGap)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    EXPECT_EQ(rs.AddNew(), QVariant(5));
+    rs.setValue("Last/CoName", QStringLiteral("Ghost"));
+    rs.CancelUpdate();
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(rs.RecordCount(), 4);
+    EXPECT_EQ(rs.AddNew(), QVariant(6));
+    rs.MoveFirst(); // moving away drops the new row as well
+    EXPECT_EQ(rs.EditMode(), Recordset::dbEditNone);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(addDeal(QStringLiteral("Plain insert"), 1, 0), 7);
+}
+
+TEST_F(RecordsetTest, EditUpdateAndCancelUpdate)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    EXPECT_EQ(errorNumber([&] { rs.setValue("Term", 1); }), lm::dbErrNoCurrentUpdate);
+    EXPECT_EQ(errorNumber([&] { rs.Update(); }), lm::dbErrNoCurrentUpdate);
+    rs.Edit();
+    rs.setValue("Term", 60);
+    EXPECT_EQ(rs.value("Term"), QVariant(60)); // the edit shows while in progress
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.value("Term"), QVariant(0));
+
+    rs.Edit();
+    rs.setValue("Term", "48");
+    rs.setValue("4W", true);
+    rs.Update();
+    EXPECT_EQ(rs.value("Term"), QVariant(48));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT [4W] FROM [DealInfo] WHERE [Deal#] = 1")), QVariant(-1));
+    rs.Edit();
+    EXPECT_EQ(errorNumber([&] { rs.setValue("Term", "abc"); }), lm::dbErrConversion);
+    rs.setValue("Co_Link", QVariant());
+    EXPECT_EQ(errorNumber([&] { rs.Update(); }), lm::dbErrRequired);
+    EXPECT_EQ(rs.EditMode(), Recordset::dbEditInProgress); // a failed Update keeps the edit
+}
+
+TEST_F(RecordsetTest, NullsAndMoneyRoundTrip)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    rs.Edit();
+    rs.setValue("StkDate", QVariant());
+    rs.setValue("Notes", QVariant());
+    rs.setValue("Last/CoName", QString(""));
+    rs.setValue("Term", QString("  ")); // an empty box into a number field is Null
+    rs.Update();
+    EXPECT_TRUE(rs.isNull("StkDate"));
+    EXPECT_TRUE(rs.isNull("Notes"));
+    EXPECT_TRUE(rs.isNull("Term"));
+    EXPECT_EQ(rs.value("Last/CoName"), QVariant(QString(""))); // zero-length text is not Null
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT [StkDate] IS NULL AND [Notes] IS NULL FROM [DealInfo] WHERE [Deal#] = 1")),
+              QVariant(1));
+
+    const struct {
+        double written, stored;
+    } money[] = {{19.99, 19.99}, {1.23456, 1.2346}, {0.00004, 0.0}, {-7.77777, -7.7778}, {1234567.891249, 1234567.8912}};
+    for (const auto& m : money) {
+        rs.Edit();
+        rs.setValue("SellingPrice", m.written);
+        rs.Update();
+        EXPECT_DOUBLE_EQ(rs.value("SellingPrice").toDouble(), m.stored) << m.written;
+        EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT [SellingPrice] FROM [DealInfo] WHERE [Deal#] = 1")).toDouble(),
+                         m.stored);
+    }
+}
+
+TEST_F(RecordsetTest, QueryWithParametersEditsItsTable)
+{
+    Recordset rs(db, QStringLiteral("Select [Deal#], [Last/CoName] As Buyer, [SellingPrice] * 2 As Twice "
+                                     "From [DealInfo] Where [Co_Link] = ? Order By [Last/CoName] Desc"),
+                 {1});
+    EXPECT_TRUE(rs.Updatable());
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_EQ(rs.fieldCount(), 3);
+    EXPECT_EQ(rs.value("Buyer").toString(), QStringLiteral("Baker"));
+    rs.Edit();
+    rs.setValue("Buyer", QStringLiteral("Baker Jr"));
+    EXPECT_EQ(errorNumber([&] { rs.setValue("Twice", 1); }), lm::dbErrReadOnly);
+    rs.Update();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT [Last/CoName] FROM [DealInfo] WHERE [Deal#] = 2")).toString(),
+              QStringLiteral("Baker Jr"));
+    EXPECT_EQ(rs.value("Twice").toDouble(), 5001.0);
+
+    Recordset grouped(db, QStringLiteral("Select [Co_Link], count(*) As N From [DealInfo] Group By [Co_Link]"));
+    EXPECT_FALSE(grouped.Updatable());
+    EXPECT_EQ(grouped.value("N"), QVariant(qlonglong(3)));
+    EXPECT_EQ(errorNumber([&] { grouped.Edit(); }), lm::dbErrReadOnly);
+    EXPECT_EQ(errorNumber([&] { Recordset(db, QStringLiteral("NoTable")); }), lm::dbErrNoSuchTable);
+}
+
+TEST_F(RecordsetTest, RequeryShowsOtherWriters)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    addDeal(QStringLiteral("Evans"), 3, 1);
+    EXPECT_EQ(rs.RecordCount(), 4);
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), 5);
+    EXPECT_EQ(rs.AbsolutePosition(), 0);
+}
