@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "platform/currency.h"
 #include "platform/db/recordset.h"
 
 using lm::CompareOp;
@@ -208,6 +209,14 @@ TEST_F(RecordsetTest, NullsAndMoneyRoundTrip)
         EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT [SellingPrice] FROM [DealInfo] WHERE [Deal#] = 1")).toDouble(),
                          m.stored);
     }
+    rs.Edit();
+    rs.setValue("SellingPrice", QVariant::fromValue(lm::Currency::fromRaw(123456789)));
+    rs.Update();
+    EXPECT_EQ(lm::Currency::fromVariant(rs.value("SellingPrice")), lm::Currency::fromRaw(123456789));
+    db->execute(QStringLiteral("UPDATE [DealInfo] SET [SellingPrice] = ? WHERE [Deal#] = 2"),
+                {QVariant::fromValue(lm::Currency::fromRaw(-5))});
+    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT [SellingPrice] FROM [DealInfo] WHERE [Deal#] = 2")).toDouble(),
+                     -0.0005);
 }
 
 TEST_F(RecordsetTest, QueryWithParametersEditsItsTable)

@@ -1,5 +1,6 @@
 #include "platform/db/dbvalue.h"
 #include "platform/db/dberror.h"
+#include "platform/currency.h"
 
 #include <sqlite3.h>
 #include <cctype>
@@ -166,7 +167,7 @@ QString declaredTypeText(int type, int size, bool allowZeroLength)
 double roundCurrency(double value)
 {
     // Halves to even at the fourth decimal, as money conversions round.
-    return std::nearbyint(value * 10000.0) / 10000.0;
+    return Currency::fromDouble(value).toDouble();
 }
 
 QString isoText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -215,6 +216,8 @@ QVariant toStorage(const QVariant& value, int type)
     case dbCurrency:
     case dbSingle:
     case dbDouble: {
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            return value.value<Currency>().toDouble();
         bool ok = false;
         double d = isText ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
         if (!ok)
@@ -306,7 +309,10 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
     default:
         break;
     }
-    // Money and other numeric types of ours convert to double.
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        sqlite3_bind_double(stmt, index, value.value<Currency>().toDouble());
+        return;
+    }
     if (value.canConvert<double>()) {
         bool ok = false;
         const double d = value.toDouble(&ok);
