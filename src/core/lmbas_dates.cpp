@@ -1,0 +1,130 @@
+// Date, money and account helpers shared by the deal, inventory, customer and
+// in-house finance screens.
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+
+#include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+
+#include <QWidget>
+#include <cmath>
+
+namespace lmbas {
+
+namespace {
+const QString kDate = QStringLiteral("mm/dd/yyyy");
+
+// Whole years completed from `from` to `to` (negative when `to` is earlier).
+int completedYears(const QDate& from, const QDate& to)
+{
+    if (to < from)
+        return -completedYears(to, from);
+    int years = to.year() - from.year();
+    if (years > 0 && lm::AddYears(from, years) > to)
+        --years;
+    return years;
+}
+} // namespace
+
+lm::Currency Get_FloorChrg(const QString& amount, const QString& ratePercent, const QString& floorDate)
+{
+    lm::ProcScope scope("LMBAS.BAS", "Get_FloorChrg");
+    const double principal = lm::Val(amount);
+    const QDate floored = lm::CDate(floorDate);
+    if (principal == 0 || !floored.isValid())
+        return lm::Currency();
+    const std::int64_t days = lm::DateDiffDays(floored, lm::Today());
+    if (days < 1)
+        return lm::Currency();
+    // A year of 365 days here, whatever the rate basis says.
+    const lm::Currency yearly = lm::CCur(principal * lm::Val(ratePercent) / 100);
+    return lm::Currency::cents(yearly.toDouble() / 365 * static_cast<double>(days));
+}
+
+void Get_Age(int mode, QString& date, const QString& asOf, QWidget* box)
+{
+    lm::ProcScope scope("LMBAS.BAS", "Get_Age");
+    QDate reference = lm::CDate(asOf);
+    if (!reference.isValid())
+        reference = lm::Today();
+    auto show = [box](const QString& text) {
+        if (box)
+            box->setProperty("text", text);
+    };
+    show(QStringLiteral("0"));
+    const QDate from = lm::CDate(date);
+    if (!from.isValid())
+        return;
+    date = lm::Format(from, kDate);
+    if (mode == 0)
+        show(QString::number(completedYears(from, reference)));
+    else if (mode == 1)
+        show(QString::number(lm::DateDiffDays(from, reference)));
+}
+
+QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::Currency balloon)
+{
+    lm::ProcScope scope("LMBAS.BAS", "LastPayment");
+    const QDate first = lm::CDate(firstDate);
+    if (!first.isValid())
+        return QDate();
+    firstDate = lm::Format(first, kDate);
+
+    if (frequency == QLatin1String("Monthly"))
+        PmtsPerYear = 12;
+    else if (frequency == QLatin1String("Weekly"))
+        PmtsPerYear = 52;
+    else if (frequency == QLatin1String("Biweekly"))
+        PmtsPerYear = 26;
+    else if (frequency == QLatin1String("Semimonthly"))
+        PmtsPerYear = 24;
+
+    if (balloon.isZero())
+        --count;
+
+    QDate due = first;
+    int months = 0;
+    bool halfMonth = false;
+    std::int64_t dayOffset = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (PmtsPerYear == 12) {
+            // Each due date counts from the first one, so a loan due on the
+            // 31st comes back to the 31st after a short month.
+            due = lm::AddMonths(first, k);
+        } else if (PmtsPerYear == 24) {
+            if (!halfMonth) {
+                due = due.addDays(15);
+            } else {
+                ++months;
+                due = lm::AddMonths(first, months);
+            }
+            halfMonth = !halfMonth;
+        } else {
+            if (PmtsPerYear == 0)
+                lm::Raise(11); // no frequency known yet
+            dayOffset += static_cast<std::int64_t>(std::floor(static_cast<double>(OptRateBasis) / PmtsPerYear));
+            due = first.addDays(dayOffset);
+        }
+    }
+    return due;
+}
+
+QString Get_Fraction(const QString& text)
+{
+    lm::ProcScope scope("LMBAS.BAS", "Get_Fraction");
+    const int plus = text.indexOf(QLatin1Char('+'));
+    const QString whole = plus >= 0 ? text.left(plus) : lm::Str(lm::Val(text));
+    QString fraction;
+    const int slash = text.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        const double denominator = lm::Fix(lm::Val(text.mid(slash + 1)));
+        const double numerator = lm::Fix(lm::Val(text.mid(plus + 1, slash - plus - 1)));
+        if (denominator == 0)
+            lm::Raise(11);
+        fraction = lm::Str(numerator / denominator);
+    }
+    return whole.trimmed() + fraction.trimmed();
+}
+
+} // namespace lmbas

@@ -1,0 +1,81 @@
+#pragma once
+// Shared helpers of LMBAS that nearly every screen calls: field and form
+// helpers, list sorting texts, date and money helpers and the hand-overs
+// between screens. The globals they read and write live in lmbas.h.
+
+#include "platform/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace lmbas {
+
+// ---------------------------------------------------------------------------
+// Form and field helpers (lmbas_fields.cpp)
+// ---------------------------------------------------------------------------
+
+// A control reports unsaved changes through its "DataChanged" property and
+// names its bound field in "DataField"; controls without them are passed over.
+bool FormChanged(QWidget* form);
+void SetDataChanged(QWidget* form);
+// An empty box gets "0"; with marginFlag -1 a value above 10 is refused with
+// a notice and becomes "10".
+void No_Blank(QLineEdit* box, int marginFlag);
+// The key code when the mode lets it through, else 0 (modes 0, 1, 2 filter).
+int Key_Filter(int keyAscii, int mode);
+// Empties every control's tool tip unless the button tips option is 1.
+void Chk_ShutOffTips(QWidget* form);
+// The confirmation sound after a save, when the option is on.
+void Transaction_Snd();
+// Waits, letting events run unless noEvents is non-zero.
+void Pause_Secs(int seconds, int noEvents);
+// Every occurrence of the (first) character replaced by `replacement`.
+QString CharStringReplace(const QString& text, const QString& character, const QString& replacement);
+
+// ---------------------------------------------------------------------------
+// List sorting and record-source texts (lmbas_sort.cpp)
+// ---------------------------------------------------------------------------
+
+// The record source without its sort part, as a full SELECT text.
+QString Trimed_Selection(const QString& source);
+// The sort part upper-cased with one blank in front, or "".
+QString Sort_Order(const QString& source);
+// A stored inventory sort as the report engine's sort field ("+{Inventory.StkNum}");
+// "" when the text names no field.
+QString CRWSorting(const QString& sort);
+
+// ---------------------------------------------------------------------------
+// Date, money and account helpers (lmbas_dates.cpp)
+// ---------------------------------------------------------------------------
+
+// Floor-plan interest from the floor date to today (365-day year), in cents.
+lm::Currency Get_FloorChrg(const QString& amount, const QString& ratePercent, const QString& floorDate);
+// Writes the age of `date` at `asOf` (today when not a date) into the box's
+// text: mode 0 completed years, mode 1 days, else "0". `date` is rewritten
+// as "mm/dd/yyyy" when it is a date.
+void Get_Age(int mode, QString& date, const QString& asOf, QWidget* box);
+// The date of the last payment (or of the balloon); sets PmtsPerYear from
+// the frequency; `count` is lowered by one in place when there is no balloon;
+// `firstDate` is rewritten as "mm/dd/yyyy". Invalid date when the first date
+// is not a date.
+QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::Currency balloon);
+// "12+3/4" -> "12.75"; a text without "/" gives its leading number.
+QString Get_Fraction(const QString& text);
+
+// ---------------------------------------------------------------------------
+// Screen hand-overs (lmbas_handover.cpp)
+// ---------------------------------------------------------------------------
+
+// One screen gives way to another: the named forms are unloaded in order
+// (the first one hidden before when hideFirst), then `prepare` runs and the
+// target is shown modal. Returns when the target has been closed. Each step's
+// error goes to the error policy; a skipped step lets the next one run.
+void HandOver(const QStringList& unloadNames, const std::function<QWidget*()>& target,
+              bool hideFirst = false, const std::function<void()>& prepare = {});
+
+} // namespace lmbas
