@@ -1,0 +1,91 @@
+#include "dbfixture.h"
+#include "platform/db/schema.h"
+
+TEST_F(DbTest, CatalogueReadsFieldsBackFromTheFile)
+{
+    db->executeScript(QStringLiteral(
+        "CREATE TABLE [Prospects] ("
+        " [ID] INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " [Pending] YESNO DEFAULT -1,"
+        " [Year] SMALLINT DEFAULT 0,"
+        " [DealID] INTEGER NOT NULL DEFAULT 0,"
+        " [CashDown] CURRENCY DEFAULT 0.00,"
+        " [JAH1] SINGLE DEFAULT 0.0000,"
+        " [Factor] DOUBLE,"
+        " [Date] DATETIME,"
+        " [Last/CoName] VARCHAR(40) COLLATE NOCASE DEFAULT '',"
+        " [Stock#] NOTEMPTY VARCHAR(10) COLLATE NOCASE DEFAULT '0',"
+        " [TradeNotes] LONGTEXT COLLATE NOCASE);"));
+    const auto def = db->tableDef(QStringLiteral("prospects"));
+    EXPECT_EQ(def->name, QStringLiteral("Prospects"));
+
+    const struct {
+        const char* name;
+        int type, size;
+        QVariant defaultValue;
+        bool required, allowZeroLength;
+    } expected[] = {
+        {"ID", lm::dbLong, 4, {}, false, false},
+        {"Pending", lm::dbBoolean, 1, -1, false, false},
+        {"Year", lm::dbInteger, 2, 0, false, false},
+        {"DealID", lm::dbLong, 4, 0, true, false},
+        {"CashDown", lm::dbCurrency, 8, 0.0, false, false},
+        {"JAH1", lm::dbSingle, 4, 0.0, false, false},
+        {"Factor", lm::dbDouble, 8, {}, false, false},
+        {"Date", lm::dbDate, 8, {}, false, false},
+        {"Last/CoName", lm::dbText, 40, QString(""), false, true},
+        {"Stock#", lm::dbText, 10, QString("0"), false, false},
+        {"TradeNotes", lm::dbMemo, 0, {}, false, true},
+    };
+    ASSERT_EQ(def->fields.size(), std::size(expected));
+    for (size_t i = 0; i < def->fields.size(); ++i) {
+        const lm::FieldDef& f = def->fields[i];
+        const auto& e = expected[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(f.name, QString::fromLatin1(e.name));
+        EXPECT_EQ(f.type, e.type);
+        EXPECT_EQ(f.size, e.size);
+        EXPECT_EQ(f.defaultValue, e.defaultValue);
+        EXPECT_EQ(f.required, e.required);
+        EXPECT_EQ(f.allowZeroLength, e.allowZeroLength);
+    }
+    EXPECT_TRUE(def->fields[0].autoIncrement);
+    EXPECT_EQ(def->counterIndex, 0);
+    EXPECT_EQ(def->fields[4].defaultText, QStringLiteral("0.00"));
+    EXPECT_EQ(db->fieldType(QStringLiteral("Prospects"), QStringLiteral("[CashDown]")), lm::dbCurrency);
+    EXPECT_EQ(db->fieldType(QStringLiteral("Prospects"), QStringLiteral("Nope")), 0);
+    EXPECT_EQ(db->fieldType(QStringLiteral("Nope"), QStringLiteral("ID")), 0);
+    EXPECT_EQ(errorNumber([&] { db->tableDef(QStringLiteral("Nope")); }), lm::dbErrItemNotFound);
+}
+
+TEST_F(DbTest, CatalogueFollowsSchemaChangesAndHidesSystemTables)
+{
+    db->executeScript(QStringLiteral("CREATE TABLE [amort] ([Pmt#] SMALLINT);"));
+    EXPECT_EQ(db->tableNames(), (QStringList{"amort", "DealInfo"})); // no sqlite_sequence
+    EXPECT_EQ(db->tableDef(QStringLiteral("amort"))->fields.size(), 1u);
+    db->execute(QStringLiteral("ALTER TABLE [amort] ADD COLUMN [Balance] CURRENCY DEFAULT 0"));
+    const auto def = db->tableDef(QStringLiteral("amort"));
+    ASSERT_EQ(def->fields.size(), 2u);
+    EXPECT_EQ(def->fields[1].type, lm::dbCurrency);
+}
+
+TEST(DeclaredTypes, TextAndKindGoBothWays)
+{
+    for (int type : {lm::dbBoolean, lm::dbInteger, lm::dbLong, lm::dbCurrency, lm::dbSingle, lm::dbDouble, lm::dbDate,
+                     lm::dbText, lm::dbMemo}) {
+        const lm::DeclaredType t = lm::parseDeclaredType(lm::declaredTypeText(type, 25, false));
+        EXPECT_EQ(t.type, type);
+        if (type == lm::dbText) {
+            EXPECT_EQ(t.size, 25);
+            EXPECT_FALSE(t.allowZeroLength);
+        }
+    }
+    lm::FieldDef f;
+    f.name = QStringLiteral("Reserve%");
+    f.type = lm::dbText;
+    f.size = 5;
+    f.allowZeroLength = true;
+    f.required = true;
+    f.defaultText = QStringLiteral("'5%'");
+    EXPECT_EQ(lm::columnDefinition(f), QStringLiteral("[Reserve%] VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '5%'"));
+}
