@@ -17,15 +17,34 @@ using lm::serverlink::LocalItem;
 // ---------------------------------------------------------------------------
 // Channels
 
-TcpChannel::TcpChannel(QObject* parent)
+SocketChannel::SocketChannel(QIODevice* device, QObject* parent)
     : ServerChannel(parent)
-    , m_socket(new QTcpSocket(this))
+    , m_device(device)
 {
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { emit arrived(m_socket->readAll()); });
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        if (!m_closing)
-            emit lost();
-    });
+    connect(device, &QIODevice::readyRead, this, [this] { emit arrived(m_device->readAll()); });
+}
+
+void SocketChannel::write(const QByteArray& bytes)
+{
+    m_device->write(bytes);
+    if (auto* tcp = qobject_cast<QAbstractSocket*>(m_device))
+        tcp->flush();
+    else if (auto* local = qobject_cast<QLocalSocket*>(m_device))
+        local->flush();
+}
+
+void SocketChannel::peerClosed()
+{
+    if (!m_closing)
+        emit lost();
+}
+
+TcpChannel::TcpChannel(QObject* parent)
+    : SocketChannel(new QTcpSocket, parent)
+    , m_socket(static_cast<QTcpSocket*>(m_device))
+{
+    m_socket->setParent(this);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TcpChannel::peerClosed);
 }
 
 bool TcpChannel::open(const QString& host, quint16 port, int msecs)
@@ -39,12 +58,6 @@ bool TcpChannel::open(const QString& host, quint16 port, int msecs)
 bool TcpChannel::isOpen() const
 {
     return m_socket->state() == QAbstractSocket::ConnectedState;
-}
-
-void TcpChannel::write(const QByteArray& bytes)
-{
-    m_socket->write(bytes);
-    m_socket->flush();
 }
 
 void TcpChannel::close()
@@ -61,14 +74,11 @@ QString TcpChannel::localAddress() const
 }
 
 LocalChannel::LocalChannel(QObject* parent)
-    : ServerChannel(parent)
-    , m_socket(new QLocalSocket(this))
+    : SocketChannel(new QLocalSocket, parent)
+    , m_socket(static_cast<QLocalSocket*>(m_device))
 {
-    connect(m_socket, &QLocalSocket::readyRead, this, [this] { emit arrived(m_socket->readAll()); });
-    connect(m_socket, &QLocalSocket::disconnected, this, [this] {
-        if (!m_closing)
-            emit lost();
-    });
+    m_socket->setParent(this);
+    connect(m_socket, &QLocalSocket::disconnected, this, &LocalChannel::peerClosed);
 }
 
 bool LocalChannel::open(const QString& name, int msecs)
@@ -82,12 +92,6 @@ bool LocalChannel::open(const QString& name, int msecs)
 bool LocalChannel::isOpen() const
 {
     return m_socket->state() == QLocalSocket::ConnectedState;
-}
-
-void LocalChannel::write(const QByteArray& bytes)
-{
-    m_socket->write(bytes);
-    m_socket->flush();
 }
 
 void LocalChannel::close()

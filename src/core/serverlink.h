@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
 class QTcpSocket;
 class QLocalSocket;
 
@@ -34,35 +35,45 @@ signals:
     void lost();
 };
 
-class TcpChannel : public ServerChannel {
+// What the two socket channels share: reading, writing and telling a close
+// the other side made from one made here.
+class SocketChannel : public ServerChannel {
+    Q_OBJECT
+public:
+    void write(const QByteArray& bytes) override;
+
+protected:
+    SocketChannel(QIODevice* device, QObject* parent);
+    void peerClosed();
+    QIODevice* m_device;
+    bool m_closing = false;
+};
+
+class TcpChannel : public SocketChannel {
     Q_OBJECT
 public:
     explicit TcpChannel(QObject* parent = nullptr);
     // Connects and waits at most msecs for the connection.
     bool open(const QString& host, quint16 port, int msecs);
     bool isOpen() const override;
-    void write(const QByteArray& bytes) override;
     void close() override;
     QString localAddress() const;
     QTcpSocket* socket() const { return m_socket; }
 
 private:
     QTcpSocket* m_socket;
-    bool m_closing = false;
 };
 
-class LocalChannel : public ServerChannel {
+class LocalChannel : public SocketChannel {
     Q_OBJECT
 public:
     explicit LocalChannel(QObject* parent = nullptr);
     bool open(const QString& name, int msecs);
     bool isOpen() const override;
-    void write(const QByteArray& bytes) override;
     void close() override;
 
 private:
     QLocalSocket* m_socket;
-    bool m_closing = false;
 };
 
 // In-memory channel for tests: records what is written and lets the test (or

@@ -321,3 +321,25 @@ TEST_F(ServerRequests, SeparatorsTypedIntoFieldsCannotAddFields)
     ASSERT_EQ(fake.written.size(), 1);
     EXPECT_EQ(fake.written[0], wire("SaveUserProfile|7|EVE111111111111111|PW|000000000000001|"));
 }
+
+TEST_F(ServerRequests, OnlyTheServerClosingCountsAsALostLink)
+{
+    FakeTcpServer server;
+    lmbas::TcpChannel channel;
+    ASSERT_TRUE(channel.open(QStringLiteral("127.0.0.1"), server.port(), 2000));
+    lmbas::serverLink().setChannel(&channel, lmbas::LinkMode::Tcp);
+    int lost = 0;
+    QObject guard; // ends the connection with the test
+    QObject::connect(&lmbas::serverLink(), &lmbas::ServerLink::linkLost, &guard, [&] { ++lost; });
+
+    lm::WaitWithEvents(1, [&] { return server.peer != nullptr; });
+    ASSERT_NE(server.peer, nullptr);
+    server.peer->disconnectFromHost();
+    lm::WaitWithEvents(5, [&] { return lost > 0; });
+    EXPECT_EQ(lost, 1);
+
+    ASSERT_TRUE(channel.open(QStringLiteral("127.0.0.1"), server.port(), 2000));
+    channel.close();
+    lm::WaitWithEvents(1);
+    EXPECT_EQ(lost, 1);
+}
