@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace lmtest {
+class DataFolder;
+}
+
 namespace reporttest {
 
 class MiniDataFolder {
@@ -23,6 +27,10 @@ private:
 
 // Runs SQL on a database file; fails the test on an error.
 void ExecSql(const QString& dbPath, const QString& sql);
+
+// Company 3 of a fresh data folder with vehicles A1 to A3, deals 12 to 15 and
+// what the forms read beside them; company 4 shares stock number A1.
+void FillFixtureCompany(const lmtest::DataFolder& df);
 
 // The text of every page of a PDF file, page by page.
 QStringList PdfPages(const QString& pdfPath);

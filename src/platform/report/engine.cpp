@@ -83,7 +83,10 @@ QString PrintOrSavePdf(const Document& doc, const QString& baseName)
         const QDir dir(pdfFallbackFolder());
         if (!dir.mkpath(QStringLiteral(".")))
             Raise(76, QStringLiteral("Path not found: %1").arg(dir.path()), QStringLiteral("Report Engine"));
-        const QString file = dir.filePath(QStringLiteral("%1 %2.pdf").arg(baseName, Now().toString(QStringLiteral("yyyy-MM-dd hhmmss"))));
+        const QString stamp = baseName + u' ' + Now().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
+        QString file = dir.filePath(stamp + QStringLiteral(".pdf"));
+        for (int n = 2; QFileInfo::exists(file); ++n) // two prints within a second keep both files
+            file = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(stamp).arg(n));
         WritePdf(doc, file);
         MsgBox(QStringLiteral("No printer is installed on this computer.  The report was saved as a PDF file:") + u'\r'
                    + QDir::toNativeSeparators(file),

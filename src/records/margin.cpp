@@ -1,0 +1,441 @@
+#include "records/margin.h"
+
+#include "core/lmbas.h"
+#include "core/schema_db.h"
+#include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "records/auxilary.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+std::function<bool(const QString&, const QString&)> ReportRightCheck = [](const QString& user, const QString& file) {
+    return lmbas::ReportAccess(user, file);
+};
+
+PrintDialogSources& printDialogSources()
+{
+    static PrintDialogSources sources;
+    return sources;
+}
+
+namespace {
+
+const QString kFormName = QStringLiteral("frmMargin");
+
+// How the selection of a file is built.
+enum class Sel { Empty, Company, Vehicle, BrowserDeal, QuoteDeal, CurrentDeal, CompanyInventory, AccountRows };
+
+struct FileRule {
+    const char* file;
+    const char* title;
+    Sel sel;
+};
+
+const FileRule kRules[] = {
+    {"CREDIT.REP", "Credit Inquiry Report", Sel::Company},
+    {"BUYGUIDE.REP", "Buyers Guide", Sel::Vehicle},
+    {"BOS.REP", "Vehicle Purchase", Sel::Vehicle},
+    {"DMVBOOK.REP", "DMV Book", Sel::Vehicle},
+    {"JKT_IN.REP", "Deal Jacket", Sel::Vehicle},
+    {"KEYTAG.REP", "Key Tag", Sel::Vehicle},
+    {"INTERNAL.REP", "Repair Order", Sel::Vehicle},
+    {"STKCRD.REP", "Inventory Stock Card", Sel::Vehicle},
+    {"STKTAG.REP", "Stock Card", Sel::Vehicle},
+    {"VEHICLE.REP", "Vehicle History", Sel::Vehicle},
+    {"QUOTE.REP", "Finance Quote", Sel::BrowserDeal},
+    {"QQUOTE.REP", "Finance Quote", Sel::QuoteDeal},
+    {"QUOTE1.REP", "Lease Quote", Sel::BrowserDeal},
+    {"RECAP.REP", "Deal Recap", Sel::BrowserDeal},
+    {"AMORT.REP", "Amortization Schedule", Sel::CurrentDeal},
+    {"SELINVT.REP", "Selected Inventory Report", Sel::CompanyInventory},
+    {"RETLDETL.REP", "Inventory Retail Detail", Sel::CompanyInventory},
+    {"PASTDUE.REP", "Past Due Accounts", Sel::Empty},
+    {"PMTHIST.REP", "Payment History", Sel::CurrentDeal},
+    {"PMTRCT.REP", "Payment Receipt", Sel::CurrentDeal},
+    {"ACTSUM.REP", "Accounts Summary", Sel::Empty},
+    {"AGEALL.REP", "Aging Report (All Accounts)", Sel::Empty},
+    {"COLALL.REP", "Collection Letters", Sel::Empty},
+    {"INVALL.REP", "Invoice All Accounts", Sel::AccountRows},
+    {"RECEIVE.REP", "Inhouse Receivables", Sel::Empty},
+    {"OTHALL1.REP", "Inhouse Accounts Other (1)", Sel::Empty},
+    {"OTHALL2.REP", "Inhouse Accounts Other (2)", Sel::Empty},
+    {"BREAK.REP", "Break Even Analysis", Sel::Empty},
+    {"OTHONE1.REP", "Inhouse Customer Other (1)", Sel::CurrentDeal},
+    {"OTHONE2.REP", "Inhouse Customer Other (2)", Sel::CurrentDeal},
+    {"ACCTDET.REP", "Account Details", Sel::CurrentDeal},
+    {"AGEONE.REP", "Customer Account Aging", Sel::CurrentDeal},
+    {"COLONE.REP", "Customer Collecttion Letter", Sel::CurrentDeal},
+    {"COUPON.REP", "Payment Coupon Booklet", Sel::CurrentDeal},
+    {"RECEIPT.REP", "Payment Receipt", Sel::CurrentDeal},
+    {"INVONE.REP", "Customer Invoice", Sel::CurrentDeal},
+};
+
+QString required(const std::function<std::optional<QString>()>& source)
+{
+    const std::optional<QString> v = source ? source() : std::nullopt;
+    if (!v)
+        lm::Raise(3021, QStringLiteral("No current record."));
+    return *v;
+}
+
+// A text inside a formula's single quotes.
+QString quoted(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// The inventory list's saved order as one sort field: " Order By [StkDate] Asc" -> +{Inventory.StkDate}.
+QString crwSorting(const QString& order)
+{
+    const qsizetype open = order.indexOf(u'[');
+    const qsizetype close = order.indexOf(u']');
+    if (open < 0 || close < open)
+        return {};
+    const QString upper = order.trimmed().toUpper();
+    const QString sign = upper.endsWith(QLatin1String("DESC")) ? QStringLiteral("-")
+                       : upper.endsWith(QLatin1String("ASC"))  ? QStringLiteral("+")
+                                                               : QString();
+    return sign + QStringLiteral("{Inventory.") + order.mid(open + 1, close - open - 1) + u'}';
+}
+
+QString isoToBox(const QVariant& v)
+{
+    const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QVariant boxToIso(const QString& text)
+{
+    const QDate d = lm::CDate(text);
+    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+}
+
+QString activeCompanyText()
+{
+    const auto& src = printDialogSources().activeCompany;
+    const std::optional<QString> v = src ? src() : std::nullopt;
+    return v.value_or(QStringLiteral("0"));
+}
+
+void showDialogError(const lm::RuntimeError& e)
+{
+    lm::MsgBox(e.description() + u'\r' + QStringLiteral("Error # ") + lm::Str(e.number()) + QStringLiteral(" was generated by ")
+                   + e.source(),
+               lm::vbOKOnly, QStringLiteral("Error"));
+}
+
+} // namespace
+
+DateRange DatePreset(const QString& entry, const QDate& today)
+{
+    auto fmt = [](const QDate& d) { return d.toString(QStringLiteral("MM/dd/yyyy")); };
+    const int y = today.year();
+    if (entry == QLatin1String("MTD"))
+        return {fmt(QDate(y, today.month(), 1)), fmt(today)};
+    if (entry == QLatin1String("Last Month")) {
+        const QDate first = today.month() == 1 ? QDate(y - 1, 12, 1) : QDate(y, today.month() - 1, 1);
+        return {fmt(first), fmt(QDate(first.year(), first.month(), first.daysInMonth()))};
+    }
+    if (entry == QLatin1String("YTD"))
+        return {fmt(QDate(y, 1, 1)), fmt(QDate(y, 12, 31))};
+    if (entry == QLatin1String("Last Year"))
+        return {fmt(QDate(y - 1, 1, 1)), fmt(QDate(y - 1, 12, 31))};
+    return {};
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    const QString n = name.trimmed();
+    return !n.isEmpty() && !n.contains(u'/') && !n.contains(u'\\') && !n.contains(QLatin1String("..")) && !n.contains(u':');
+}
+
+ReportChoice SelectionFor(const QString& fileName, const QString& caption)
+{
+    ReportChoice c;
+    c.title = caption;
+    const QString upper = fileName.trimmed().toUpper();
+    const FileRule* rule = nullptr;
+    for (const FileRule& r : kRules)
+        if (upper == QLatin1String(r.file))
+            rule = &r;
+    if (!rule)
+        return c;
+    if (caption.contains(u'.'))
+        c.title = QString::fromLatin1(rule->title);
+    const PrintDialogSources& src = printDialogSources();
+    switch (rule->sel) {
+    case Sel::Empty:
+        break;
+    case Sel::Company:
+        c.selection = QStringLiteral("{Company.Co_ID} = ") + required(src.activeCompany);
+        break;
+    case Sel::Vehicle:
+        // The inventory list shows the active company's vehicles only; another
+        // company's vehicle with the same stock number must not print with it.
+        c.selection = QStringLiteral("{Inventory.StkNum}= ") + quoted(required(src.inventoryStkNum))
+                    + QStringLiteral(" and {Inventory.Co_Link} = ") + required(src.activeCompany);
+        break;
+    case Sel::BrowserDeal:
+        c.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + lm::Str(lm::Val(required(src.browserDeal)));
+        break;
+    case Sel::QuoteDeal:
+        c.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + lm::Str(lm::Val(required(src.quoteDeal)));
+        break;
+    case Sel::CurrentDeal:
+        c.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + QString::number(lmbas::CurrentDealNum);
+        break;
+    case Sel::CompanyInventory:
+        c.selection = QStringLiteral("{Inventory.Co_Link}= ") + required(src.activeCompany);
+        c.sort = crwSorting(lm::GetSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Sorting"),
+                                           QStringLiteral(" Order By [StkDate] Asc")));
+        break;
+    case Sel::AccountRows:
+        c.selection = QStringLiteral("{BHPH_Accounts.Deal#}>0");
+        break;
+    }
+    return c;
+}
+
+frmMargin::frmMargin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Print Report ..."));
+    lmbas::LogUsage(QStringLiteral("IN"), kFormName);
+
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    auto box = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    panPrint = label("panPrint");
+    QFont big = panPrint->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    panPrint->setFont(big);
+    labFileName = label("labFileName");
+    labMenuCap = label("labMenuCap");
+    labID = label("labID");
+    labFileName->hide();
+    labMenuCap->hide();
+    labID->hide();
+    txtTop = box("txtTop");
+    txtLeft = box("txtLeft");
+    txtBottom = box("txtBottom");
+    txtRight = box("txtRight");
+    cboDate = new QComboBox(this);
+    cboDate->setObjectName(QStringLiteral("cboDate"));
+    cboDate->addItems({QStringLiteral("MTD"), QStringLiteral("Last Month"), QStringLiteral("YTD"), QStringLiteral("Last Year"),
+                       QStringLiteral("ALL")});
+    cboDate->setCurrentIndex(-1);
+    dteFrom = box("dteFrom");
+    dteTo = box("dteTo");
+    for (QLineEdit* d : {dteFrom, dteTo}) {
+        d->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+        d->installEventFilter(this);
+    }
+    for (int i : {0, 1})
+        cmdPrint.add(i, this);
+    cmdPrint(0)->setText(QStringLiteral("Print to &Screen"));
+    cmdPrint(1)->setText(QStringLiteral("Print to &Printer"));
+    cmdPrtSU = new QPushButton(QStringLiteral("Printer Setup"), this);
+    cmdPrtSU->setObjectName(QStringLiteral("cmdPrtSU"));
+    SSCommand1 = new QPushButton(QStringLiteral("&Done"), this);
+    SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
+
+    auto* margins = new QGridLayout;
+    margins->addWidget(new QLabel(QStringLiteral("Top"), this), 0, 0);
+    margins->addWidget(txtTop, 0, 1);
+    margins->addWidget(new QLabel(QStringLiteral("Left"), this), 0, 2);
+    margins->addWidget(txtLeft, 0, 3);
+    margins->addWidget(new QLabel(QStringLiteral("Bottom"), this), 1, 0);
+    margins->addWidget(txtBottom, 1, 1);
+    margins->addWidget(new QLabel(QStringLiteral("Right"), this), 1, 2);
+    margins->addWidget(txtRight, 1, 3);
+    margins->addWidget(new QLabel(QStringLiteral("Date Range"), this), 2, 0);
+    margins->addWidget(cboDate, 2, 1);
+    margins->addWidget(dteFrom, 2, 2);
+    margins->addWidget(dteTo, 2, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPrint(0));
+    buttons->addWidget(cmdPrint(1));
+    buttons->addWidget(cmdPrtSU);
+    buttons->addWidget(SSCommand1);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(panPrint);
+    all->addLayout(margins);
+    all->addLayout(buttons);
+
+    for (QLineEdit* m : {txtTop, txtLeft, txtBottom, txtRight})
+        connect(m, &QLineEdit::editingFinished, this, [this, m] { marginLeft(m); });
+    connect(cboDate, &QComboBox::activated, this, [this] { applyPreset(); });
+    connect(cmdPrint(0), &QPushButton::clicked, this, [this] { PrintTo(0); });
+    connect(cmdPrint(1), &QPushButton::clicked, this, [this] { PrintTo(1); });
+    connect(cmdPrtSU, &QPushButton::clicked, this, [] { lm::PrintDialog(); });
+    connect(SSCommand1, &QPushButton::clicked, this, [this] { lm::Unload(this); });
+}
+
+bool frmMargin::FindForm(const QString& file, const QString& caption)
+{
+    lm::ProcScope scope("MARGIN.FRM", "FindForm");
+    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
+    const QString find = QStringLiteral("SELECT [Form_ID], [FileName], [MenuCaption], [Top], [Left], [Bottom], [Right] FROM [Forms]"
+                                        " WHERE [FileName] = ? ORDER BY [Form_ID] LIMIT 1");
+    QList<QVariantList> rows = db.rows(find, {file});
+    if (rows.isEmpty()) {
+        if (!db.exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Left], [Top], [Bottom], [Right], [Type], [InActive])"
+                                    " VALUES (?, ?, '0.00', '0.00', '0.00', '0.00', 2, 0)"),
+                     {file, caption}))
+            return false;
+        rows = db.rows(find, {file});
+    }
+    if (rows.isEmpty())
+        return false;
+    const QVariantList& r = rows.first();
+    formID_ = r[0].toInt();
+    labFileName->setText(r[1].toString());
+    labMenuCap->setText(r[2].toString());
+    panPrint->setText(QStringLiteral("Print ") + labMenuCap->text() + QStringLiteral("...?"));
+    txtTop->setText(r[3].toString());
+    txtLeft->setText(r[4].toString());
+    txtBottom->setText(r[5].toString());
+    txtRight->setText(r[6].toString());
+    return true;
+}
+
+void frmMargin::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    loadReportsRow();
+    if (cboDate->currentIndex() < 0) {
+        cboDate->setCurrentIndex(0);
+        applyPreset();
+    }
+}
+
+bool frmMargin::eventFilter(QObject* watched, QEvent* e)
+{
+    // Clicking a date box keeps its date but makes the range the active company's.
+    if ((watched == dteFrom || watched == dteTo) && e->type() == QEvent::MouseButtonPress)
+        stampCompany();
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmMargin::stampCompany()
+{
+    labID->setText(activeCompanyText());
+}
+
+void frmMargin::applyPreset()
+{
+    stampCompany();
+    const DateRange r = DatePreset(cboDate->currentText(), lm::Today());
+    dteFrom->setText(r.from);
+    dteTo->setText(r.to);
+}
+
+void frmMargin::marginLeft(QLineEdit* box)
+{
+    if (box->text().trimmed().isEmpty()) {
+        box->setText(QStringLiteral("0"));
+    } else if (lm::Val(box->text()) > 10) {
+        lm::MsgBox(QStringLiteral("Margins cannot exceed 10 inches!"), lm::vbInformation, QStringLiteral("Notice"));
+        box->setText(QStringLiteral("10"));
+    }
+}
+
+void frmMargin::loadReportsRow()
+{
+    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
+    QList<QVariantList> rows = db.rows(QStringLiteral("SELECT rowid, [ID#], [Desc], [DateFrom], [DateTo] FROM [Reports] ORDER BY rowid LIMIT 1"));
+    if (rows.isEmpty()) {
+        // The report menu normally makes the row; the dialog makes it too rather than print without one.
+        db.exec(QStringLiteral("INSERT INTO [Reports] ([ID#]) VALUES (?)"), {lm::Val(activeCompanyText())});
+        rows = db.rows(QStringLiteral("SELECT rowid, [ID#], [Desc], [DateFrom], [DateTo] FROM [Reports] ORDER BY rowid LIMIT 1"));
+    }
+    if (rows.isEmpty())
+        return;
+    const QVariantList& r = rows.first();
+    reportsRow_ = r[0].toLongLong();
+    labID->setText(r[1].toString());
+    cboDate->setCurrentIndex(cboDate->findText(r[2].toString()));
+    dteFrom->setText(isoToBox(r[3]));
+    dteTo->setText(isoToBox(r[4]));
+}
+
+void frmMargin::saveReportsRow()
+{
+    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
+    if (!db.exec(QStringLiteral("UPDATE [Reports] SET [ID#] = ?, [Desc] = ?, [DateFrom] = ?, [DateTo] = ? WHERE rowid = ?"),
+                 {lm::Val(labID->text()), cboDate->currentText(), boxToIso(dteFrom->text()), boxToIso(dteTo->text()), reportsRow_}))
+        lm::Raise(3001, db.lastError(), QStringLiteral("frmMargin"));
+}
+
+void frmMargin::saveMargins()
+{
+    if (formID_ <= 0)
+        return;
+    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
+    db.exec(QStringLiteral("UPDATE [Forms] SET [Top] = ?, [Left] = ?, [Bottom] = ?, [Right] = ? WHERE [Form_ID] = ?"),
+            {txtTop->text(), txtLeft->text(), txtBottom->text(), txtRight->text(), formID_});
+}
+
+void frmMargin::PrintTo(int dest)
+{
+    lm::ProcScope scope("MARGIN.FRM", "cmdPrint_Click");
+    try {
+        saveReportsRow();
+        if (lmbas::SecurityOn == -1 && lmbas::CurrentUser.IsOwner != -1
+            && !ReportRightCheck(lmbas::CurrentUser.UserID, labFileName->text())) {
+            lmbas::No_AccessMsg();
+            return;
+        }
+        const QString file = labFileName->text();
+        if (!IsPlainFileName(file))
+            lm::Raise(52, QStringLiteral("Bad file name or number: %1").arg(file), QStringLiteral("frmMargin"));
+        const ReportChoice choice = SelectionFor(file, labMenuCap->text());
+        if (choice.title != labMenuCap->text()) {
+            labMenuCap->setText(choice.title);
+            panPrint->setText(QStringLiteral("Print ") + choice.title + QStringLiteral("...?"));
+        }
+        saveMargins();
+        lm::report::RunParams run;
+        run.company = int(lm::Val(labID->text()));
+        run.desc = cboDate->currentText();
+        run.from = lm::CDate(dteFrom->text());
+        run.to = lm::CDate(dteTo->text());
+        lm::Form<frmAux>()->Print_Report(lmbas::GetFilePath(QStringLiteral("\\") + file), labMenuCap->text(), choice.selection,
+                                         choice.sort, QString::number(dest), txtLeft->text(), txtRight->text(), txtTop->text(),
+                                         txtBottom->text(), run);
+    } catch (const lm::RuntimeError& e) {
+        showDialogError(e);
+    }
+}
+
+void frmMargin::formUnload()
+{
+    saveMargins();
+    lmbas::LogUsage(QStringLiteral("OUT"), kFormName);
+}
+
+void PrintHandOver(const QString& file, const QString& caption)
+{
+    frmMargin* dlg = lm::Form<frmMargin>();
+    if (!dlg->FindForm(file, caption))
+        return;
+    lm::ShowModal(dlg);
+}

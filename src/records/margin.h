@@ -1,0 +1,99 @@
+#pragma once
+// frmMargin: the shared print dialog ("Print Report ..."). A screen hands a
+// report file over with PrintHandOver; the dialog shows its margins and a date
+// range, works out the selection for the file and runs it through
+// frmAux::Print_Report on the screen or the printer.
+#include "platform/forms.h"
+
+#include <QDate>
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What the dialog reads from other screens. Each screen installs its reader
+// when it is built; a reader not installed, or one without a current row,
+// gives nullopt.
+struct PrintDialogSources {
+    std::function<std::optional<QString>()> activeCompany;   // frmInfo.txtDlrNum
+    std::function<std::optional<QString>()> inventoryStkNum; // StkNum of the inventory list's current row
+    std::function<std::optional<QString>()> browserDeal;     // Deal_Number of the deal records browser's current row
+    std::function<std::optional<QString>()> quoteDeal;       // Deal_Number of the payment calculator's current row
+};
+PrintDialogSources& printDialogSources();
+
+// Whether the server lets a user run a report file (the report-right
+// request of the core module unless a test replaces it).
+extern std::function<bool(const QString& userID, const QString& reportFile)> ReportRightCheck;
+
+// The From and To texts ("mm/dd/yyyy") of a date-range preset on a given day.
+struct DateRange {
+    QString from, to;
+};
+DateRange DatePreset(const QString& entry, const QDate& today);
+
+// Title, selection and sort the dialog prints a file with. Raises a run-time
+// error when the screen a selection needs has no current row.
+struct ReportChoice {
+    QString title, selection, sort;
+};
+ReportChoice SelectionFor(const QString& fileName, const QString& caption);
+
+// A file name from the Forms table names a file of the data folder itself:
+// no folder separators, no "..", not empty.
+bool IsPlainFileName(const QString& name);
+
+class frmMargin : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    explicit frmMargin(QWidget* parent = nullptr);
+
+    // The hand-over's search: stands on the first Forms row of `file`; when
+    // there is none, adds one (the caption, margins "0.00", Type 2, active)
+    // and stands on it. False when the table cannot be read or written.
+    bool FindForm(const QString& file, const QString& caption);
+
+    // "Print to Screen" (0) and "Print to Printer" (1).
+    void PrintTo(int dest);
+
+    int formID() const { return formID_; }
+
+    QLabel* labFileName = nullptr;
+    QLabel* labMenuCap = nullptr;
+    QLabel* labID = nullptr;
+    QLabel* panPrint = nullptr;
+    QLineEdit* txtTop = nullptr;
+    QLineEdit* txtLeft = nullptr;
+    QLineEdit* txtBottom = nullptr;
+    QLineEdit* txtRight = nullptr;
+    QComboBox* cboDate = nullptr;
+    QLineEdit* dteFrom = nullptr;
+    QLineEdit* dteTo = nullptr;
+    lm::ControlArray<QPushButton> cmdPrint{QStringLiteral("cmdPrint")};
+    QPushButton* cmdPrtSU = nullptr;
+    QPushButton* SSCommand1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void formUnload() override;
+
+private:
+    void loadReportsRow();
+    void saveReportsRow();
+    void saveMargins();
+    void applyPreset();
+    void stampCompany();
+    void marginLeft(QLineEdit* box);
+
+    int formID_ = 0;
+    qint64 reportsRow_ = 0;
+};
+
+// The hand-over of a report file to the print dialog: position it on the
+// file's Forms row (added when missing) and show it modally.
+void PrintHandOver(const QString& file, const QString& caption);
