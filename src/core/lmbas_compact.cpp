@@ -5,6 +5,8 @@
 // renamed over a database.
 #include "core/lmbas.h"
 
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 
 #include <QFile>
@@ -14,92 +16,36 @@ namespace lmbas {
 
 namespace {
 
+// The data layer's usual wait for another user's lock.
+constexpr int kBusyTimeoutMs = 5000;
+
 const char* const kCompacted[] = {"lotmark.mdb", "lotmark1.mdb", "amort.mdb", "credit.mdb"};
-
-// The error numbers callers know for what SQLite reports.
-int errorNumber(int sqliteCode)
-{
-    switch (sqliteCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return 3356;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return 3049;
-    case SQLITE_FULL:
-        return 61;
-    case SQLITE_CANTOPEN:
-        return 3051;
-    default:
-        return 3043;
-    }
-}
-
-class Connection {
-public:
-    explicit Connection(const QString& path, bool create = false)
-    {
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        m_rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-        m_path = path;
-    }
-    ~Connection() { sqlite3_close(m_db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    sqlite3* handle() const { return m_db; }
-    int openCode() const { return m_rc; }
-
-    [[noreturn]] void fail(int rc) const
-    {
-        QString text = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
-        lm::Raise(errorNumber(rc), text + QStringLiteral(" (") + m_path + QLatin1Char(')'),
-                  QStringLiteral("Database"));
-    }
-    void check() const
-    {
-        if (m_rc != SQLITE_OK)
-            fail(m_rc);
-    }
-    void exec(const char* sql) const
-    {
-        const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    int m_rc = SQLITE_OK;
-    QString m_path;
-};
 
 // A complete copy of the database at `from` in the file `to`. The copy is
 // written beside its place and renamed over it only when whole, so an old
 // .bak survives a failed copy.
 void backupTo(const QString& from, const QString& to)
 {
-    Connection source(from);
-    source.check();
+    const lm::DatabasePtr source = lm::Database::open(from);
     // Reading the first page tells a file that is no database at once.
-    source.exec("SELECT count(*) FROM sqlite_master");
+    source->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     const QString partial = to + QStringLiteral(".part");
     QFile::remove(partial);
     {
-        Connection target(partial, true);
-        target.check();
-        sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-        if (!backup)
-            target.fail(sqlite3_errcode(target.handle()));
+        const lm::DatabasePtr target = lm::Database::open(partial, lm::Database::OpenMode::Create);
+        sqlite3_backup* backup = sqlite3_backup_init(target->handle(), "main", source->handle(), "main");
+        if (!backup) {
+            const int rc = sqlite3_errcode(target->handle());
+            target->close();
+            QFile::remove(partial);
+            lm::throwSqliteError(nullptr, rc, to);
+        }
         const int step = sqlite3_backup_step(backup, -1);
         const int finish = sqlite3_backup_finish(backup);
-        if (step != SQLITE_DONE) {
+        target->close();
+        if (step != SQLITE_DONE || finish != SQLITE_OK) {
             QFile::remove(partial);
-            source.fail(step);
-        }
-        if (finish != SQLITE_OK) {
-            QFile::remove(partial);
-            target.fail(finish);
+            lm::throwSqliteError(nullptr, step != SQLITE_DONE ? step : finish, from);
         }
     }
     QFile::remove(to);
@@ -132,13 +78,16 @@ bool CompactDB(const QString& path)
     if (QFile::exists(TempPath))
         QFile::remove(TempPath);
     return step([&] {
-        if (!FileExists(path))
-            lm::Raise(3024, QStringLiteral("Could not find file '") + path + QLatin1Char('\''),
-                      QStringLiteral("Database"));
-        Connection db(path);
-        db.check();
-        sqlite3_busy_timeout(db.handle(), 0); // nobody else may be using the file now
-        db.exec("VACUUM");
+        const lm::DatabasePtr db = lm::Database::open(path);
+        // Nobody else may be using the file now: fail at once rather than wait.
+        db->setBusyTimeout(0);
+        try {
+            db->execute(QStringLiteral("VACUUM"));
+        } catch (...) {
+            db->setBusyTimeout(kBusyTimeoutMs);
+            throw;
+        }
+        db->setBusyTimeout(kBusyTimeoutMs);
     });
 }
 
@@ -174,9 +123,11 @@ bool CompactAll_Databases()
     }
     if (ok) {
         ok = step([] {
-            Connection db(SysDBPath.isEmpty() ? DataPath + QStringLiteral("/lotmark1.mdb") : SysDBPath);
-            db.check();
-            db.exec("UPDATE [General] SET [CompactRuns] = '0' WHERE rowid = (SELECT min(rowid) FROM [General])");
+            const lm::DatabasePtr db =
+                lm::Database::open(SysDBPath.isEmpty() ? DataPath + QStringLiteral("/lotmark1.mdb") : SysDBPath);
+            db->execute(QStringLiteral("UPDATE [General] SET [CompactRuns] = ? "
+                                       "WHERE rowid = (SELECT min(rowid) FROM [General])"),
+                        {QStringLiteral("0")});
         });
     }
     if (LoadInfoForm)

@@ -2,6 +2,7 @@
 #include "core/lmbas.h"
 
 #include "platform/basic.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/mailer.h"
 #include "platform/prompter.h"
@@ -41,17 +42,17 @@ int tellFailedWrite(const lm::RuntimeError& error, int mode)
 
 bool IsFailedWrite(const lm::RuntimeError& error)
 {
-    // The data layer raises its errors with the source "Database"; these are
-    // the numbers of a change that did not reach the file.
-    if (error.source() != QLatin1String("Database"))
+    // Only the data layer's errors; these numbers are a change that did not
+    // reach the file.
+    if (!dynamic_cast<const lm::DbError*>(&error))
         return false;
     switch (error.number()) {
-    case 3020: // update without edit
-    case 3022: // duplicate key
-    case 3027: // read-only
-    case 3314: // required field empty
-    case 3356: // in use by another user
-    case 3421: // value does not fit the field
+    case lm::dbErrNoCurrentUpdate:
+    case lm::dbErrDuplicateKey:
+    case lm::dbErrReadOnly:
+    case lm::dbErrRequired:
+    case lm::dbErrInUse:
+    case lm::dbErrConversion:
         return true;
     default:
         return false;

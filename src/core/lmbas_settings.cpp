@@ -3,6 +3,7 @@
 
 #include "platform/appversion.h"
 #include "platform/basic.h"
+#include "platform/db/database.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
-#include <sqlite3.h>
 
 namespace lmbas {
 
@@ -143,25 +143,13 @@ void GetUserData(QString& userName, QString& corpID)
 {
     lm::ProcScope scope("LMBAS.BAS", "GetUserData");
     lm::Trap([&] {
-        const QString path = DataPath + QStringLiteral("/lotmark.mdb");
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            lm::Raise(3024, QStringLiteral("Could not find file '") + path + QLatin1Char('\''), QStringLiteral("Database"));
-        }
-        sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(db, "SELECT [UserName], [CorpID] FROM [KPX_Server] LIMIT 1", -1, &st, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString text = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_close(db);
-            lm::Raise(3078, text, QStringLiteral("Database"));
-        }
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            userName = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            corpID = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        const lm::DatabasePtr db = lm::Database::open(DataPath + QStringLiteral("/lotmark.mdb"));
+        const lm::QueryResult rows =
+            db->query(QStringLiteral("SELECT [UserName], [CorpID] FROM [KPX_Server] ORDER BY rowid LIMIT 1"));
+        if (rows.isEmpty())
+            return;
+        userName = rows.value(0, QStringLiteral("UserName")).toString();
+        corpID = rows.value(0, QStringLiteral("CorpID")).toString();
     });
 }
 

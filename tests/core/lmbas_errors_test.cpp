@@ -1,6 +1,7 @@
 // The program's error policy and the mailing of the error log.
 #include "core_env.h"
 
+#include "platform/db/dberror.h"
 #include "platform/mailer.h"
 
 #include <QFile>
@@ -113,7 +114,7 @@ TEST_F(ErrorPolicy, FailedDatabaseWriteIsLoggedAndToldInEveryMode)
     for (const char* mode : {"1", "0"}) {
         set("Options", "Error Tracking", mode);
         prompts.answer(lm::vbOK);
-        EXPECT_EQ(lmbas::Error_Policy(lm::RuntimeError(3022, "duplicate values in the index", "Database")), 2);
+        EXPECT_EQ(lmbas::Error_Policy(lm::DbError(3022, "duplicate values in the index")), 2);
         EXPECT_EQ(prompts.last().text, "The last change could not be saved!\r\rError 3022: duplicate values in the index");
         EXPECT_EQ(prompts.last().title, "Database Error");
     }
@@ -121,9 +122,11 @@ TEST_F(ErrorPolicy, FailedDatabaseWriteIsLoggedAndToldInEveryMode)
 
     // With the kit's window on, the window tells it.
     set("Options", "Error Tracking", "2");
-    EXPECT_EQ(lmbas::Error_Policy(lm::RuntimeError(3356, "in use", "Database")), 0);
-    // A number that only looks like the data layer's is an ordinary error.
+    EXPECT_EQ(lmbas::Error_Policy(lm::DbError(3356, "in use")), 0);
+    // A read that fails, and a number that only looks like the data layer's,
+    // are ordinary errors.
     set("Options", "Error Tracking", "1");
+    EXPECT_EQ(lmbas::Error_Policy(lm::DbError(3078, "no such table")), 2);
     EXPECT_EQ(lmbas::Error_Policy(lm::RuntimeError(3022, "x", "Lotmark")), 2);
     EXPECT_EQ(prompts.shown().size(), 2);
 }
