@@ -1,12 +1,18 @@
+// The main program: prepares the data folder on a first start and shows the
+// start-up form, which does the rest.
+#include "shell/launch.h"
+
 #include <QApplication>
-#include <QTextStream>
-#include "platform/appversion.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lotmark"));
     QApplication::setOrganizationName(QStringLiteral("Lotmark"));
-    QTextStream(stderr) << "Lotmark " << lm::appVersionText() << ": this program is not built yet.\n";
-    return 1;
+    // The program ends through its frame's shut-down, not when a window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+    shell::InstallShell();
+    shell::PrepareDataFolder();
+    shell::StartProgram();
+    return app.exec();
 }

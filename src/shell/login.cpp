@@ -1,0 +1,166 @@
+#include "shell/login.h"
+
+#include "core/lmbas.h"
+#include "platform/entryrules.h"
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "shell/mainmenu.h"
+#include "shell/shareddata.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace lmbas;
+
+namespace {
+const QString kAllRights = QStringLiteral("111111111111110");
+}
+
+frmLogin::frmLogin()
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Login"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+
+    lblRequired = new QLabel(QStringLiteral("PASSWORD REQUIRED"), this);
+    lblRequired->setObjectName(QStringLiteral("lblRequired"));
+    lblRequired->setAlignment(Qt::AlignCenter);
+    QFont f = lblRequired->font();
+    f.setBold(true);
+    f.setUnderline(true);
+    lblRequired->setFont(f);
+    lblRequired->installEventFilter(this);
+    cboUserName = new QComboBox(this);
+    cboUserName->setObjectName(QStringLiteral("cboUserName"));
+    cboUserName->setEditable(true);
+    cboUserName->setInsertPolicy(QComboBox::NoInsert);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setMaxLength(8);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblRequired);
+    layout->addWidget(new QLabel(QStringLiteral("User Name"), this));
+    layout->addWidget(cboUserName);
+    layout->addWidget(new QLabel(QStringLiteral("Password"), this));
+    layout->addWidget(txtPassword);
+    layout->addLayout(buttons);
+    resize(289, 154);
+    (new lm::EntryRules(this))->capitals();
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    lm::ProcScope scope("LOGIN.FRM", "Form_Load");
+    lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmLogin")); });
+    LoggedIn = 0;
+    lm::Trap([this] {
+        cboUserName->setEditText(
+            lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Last User"), QStringLiteral("OWNER")));
+    });
+    lm::Trap([this] { shell::Get_Employees(cboUserName); });
+    lm::Trap([] { lm::Unload<frmMain>(); });
+}
+
+QString frmLogin::DeveloperPassword()
+{
+    return lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("Developer Password"),
+                          QStringLiteral("KESTREL"));
+}
+
+void frmLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    txtPassword->setFocus();
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblRequired && event->type() == QEvent::MouseButtonRelease)
+        lblRequired_Click();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::lblRequired_Click()
+{
+    cboUserName->setEditText(QStringLiteral("DEVELOPER"));
+}
+
+void frmLogin::cmdOK_Click()
+{
+    lm::ProcScope scope("LOGIN.FRM", "cmdOK_Click");
+    const QString name = cboUserName->currentText().trimmed();
+    if (name.isEmpty()) {
+        lm::Beep();
+        lm::MsgBox(QStringLiteral("Please enter a User Name"), lm::vbExclamation, QStringLiteral("Required Field"));
+        cboUserName->setFocus();
+        return;
+    }
+    if (txtPassword->text().trimmed().isEmpty()) {
+        lm::Beep();
+        lm::MsgBox(QStringLiteral("Please enter a Password"), lm::vbExclamation, QStringLiteral("Required Field"));
+        txtPassword->setFocus();
+        return;
+    }
+    const QString typed = txtPassword->text();
+    bool accepted = false;
+    QString rights;
+    QString userID;
+    if (name == QLatin1String("DEVELOPER")) {
+        accepted = typed == DeveloperPassword();
+        rights = kAllRights;
+    } else {
+        // The server compares the password, the owner's as well as an
+        // employee's; no password ever comes back from it.
+        PasswordCheck check = PasswordCheck::WrongPassword;
+        if (!lm::Trap([&] { check = UserPassword(name, typed, rights, userID); }))
+            return;
+        if (check == PasswordCheck::UnknownUser) {
+            lm::MsgBox(QStringLiteral("(") + name + QStringLiteral(") is not a valid User Name!"), lm::vbInformation,
+                       QStringLiteral("Notice"));
+            return;
+        }
+        accepted = check == PasswordCheck::Accepted;
+        if (accepted && name == QLatin1String("OWNER"))
+            rights = kAllRights;
+    }
+    if (!accepted) {
+        lm::MsgBox(QStringLiteral("Invalid Password, try again!"), lm::vbCritical, QStringLiteral("Login"));
+        txtPassword->setFocus();
+        txtPassword->selectAll();
+        return;
+    }
+    if (!lm::Trap([&] { Set_AccessRights(rights, name, userID); }))
+        return;
+    if (name != QLatin1String("DEVELOPER"))
+        lm::Trap([&] { lm::SaveSetting(AppName, QStringLiteral("Options"), QStringLiteral("Last User"), name); });
+    LoggedIn = -1;
+    SecurityOn = -1;
+    lm::Unload(this);
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    LoggedIn = 0;
+    lm::Unload(this);
+}
+
+void frmLogin::formUnload()
+{
+    lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmLogin")); });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// frmLogin: asks for a user name and password and, when the server accepts
+// them, makes that user the current user with his rights.
+
+#include "platform/forms.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmLogin : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    frmLogin();
+
+    // The developer's password: a setting, "KESTREL" when not set.
+    static QString DeveloperPassword();
+
+    QLabel* lblRequired;
+    QComboBox* cboUserName;
+    QLineEdit* txtPassword;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void lblRequired_Click();
+
+    void formUnload() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override { cmdCancel_Click(); }
+};

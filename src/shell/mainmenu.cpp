@@ -1,0 +1,320 @@
+#include "shell/mainmenu.h"
+
+#include "core/lmbas.h"
+#include "platform/basic.h"
+#include "platform/entryrules.h"
+#include "platform/errorkit.h"
+#include "platform/launcher.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "shell/login.h"
+#include "shell/mdilm.h"
+#include "shell/screens.h"
+#include "shell/shareddata.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace lmbas;
+
+namespace shell {
+
+namespace {
+
+// Right numbers are the positions in the rights string.
+enum Right {
+    None = 0,
+    Backup = 1,
+    Billing = 2,
+    CreditBureau = 3,
+    DealRecords = 4,
+    Inventory = 5,
+    MarkDeliveries = 6,
+    Wholesale = 7,
+    Reports = 9,
+    SystemData = 10,
+    WindowStickers = 13,
+    InHouse = 14,
+};
+
+const MenuButton kButtons[21] = {
+    {"&Inventory", Inventory, "frmInvent"},
+    {"&Deal Records", DealRecords, "frmSearch"},
+    {"&System Data", SystemData, "frmSysData"},
+    {"In-&House Accounts", InHouse, "frmBHPH"},
+    {"M&y Website", None, "frmWebMain"},
+    {"&Reports", Reports, "frmReports"},
+    {"Wi&ndow Stickers", WindowStickers, "frmWSticker"},
+    {"&Utilities", None, "mnuUtil"},
+    {"&Wholesale", Wholesale, "frmWholesale"},
+    {"&Support", None, "mnuSupport"},
+    {"&Help", None, "mnuHelp"},
+    {"&Billing", Billing, "frmBilling"},
+    {"&Mark Deliveries", MarkDeliveries, "frmDelv"},
+    {"&Prospects", None, "frmProspect"},
+    {"B&ackup/Restore", Backup, "frmBackup"},
+    {"E&xit", None, ""},
+    {"", None, "webSupport"},
+    {"&Quick Payments", None, "frmQuote"},
+    {"Install Forms", None, "frmInstall"},
+    {"&Log On Again", None, "frmLogin"},
+    {"&Credit Bureaus", CreditBureau, "frmBureau"},
+};
+
+int rightFlag(int right)
+{
+    const UserAccess& u = CurrentUser;
+    switch (right) {
+    case Backup: return u.Backup;
+    case Billing: return u.Billing;
+    case CreditBureau: return u.CreditBureau;
+    case DealRecords: return u.DealRecords;
+    case Inventory: return u.Inventory;
+    case MarkDeliveries: return u.MarkDeliveries;
+    case Wholesale: return u.Wholesale;
+    case Reports: return u.Reports;
+    case SystemData: return u.SystemData;
+    case WindowStickers: return u.WindowStickers;
+    case InHouse: return u.InHouse;
+    default: return 1;
+    }
+}
+
+bool available(int index)
+{
+    const QString form = QString::fromLatin1(kButtons[index].form);
+    return index == 15 || index == 19 || HasScreen(form);
+}
+
+} // namespace
+
+void CompanyCombo::showPopup()
+{
+    emit DropDown();
+    QComboBox::showPopup();
+}
+
+const MenuButton& MenuButtonAt(int index)
+{
+    return kButtons[index];
+}
+
+void RecaptionScreens(const QString& oldName, const QString& newName)
+{
+    if (oldName == newName)
+        return;
+    const QString oldPart = QStringLiteral("  (") + oldName + QLatin1Char(')');
+    const QString newPart = QStringLiteral("  (") + newName + QLatin1Char(')');
+    for (QWidget* form : lm::LoadedForms()) {
+        if (!form)
+            continue;
+        QString title = form->windowTitle();
+        const int at = int(title.lastIndexOf(oldPart));
+        if (at < 0)
+            continue;
+        const QString rest = title.mid(at + oldPart.size());
+        if (!rest.isEmpty() && rest != QLatin1String("   [READ ONLY]"))
+            continue;
+        title.replace(at, oldPart.size(), newPart);
+        form->setWindowTitle(title);
+    }
+}
+
+} // namespace shell
+
+frmMain::frmMain()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Main Menu"));
+
+    auto* buttonPanel = new QFrame(this);
+    buttonPanel->setObjectName(QStringLiteral("panButtons"));
+    buttonPanel->setFrameShape(QFrame::Panel);
+    buttonPanel->setFrameShadow(QFrame::Raised);
+
+    panCO = new QLabel(buttonPanel);
+    panCO->setObjectName(QStringLiteral("panCO"));
+    panCO->setFrameShape(QFrame::Panel);
+    panCO->setFrameShadow(QFrame::Raised);
+    panCO->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    panCO->setMinimumHeight(64);
+    QFont cf = panCO->font();
+    cf.setPointSize(12);
+    cf.setBold(true);
+    panCO->setFont(cf);
+    labCo = new QLabel(QStringLiteral("Active Company"), panCO);
+    labCo->setObjectName(QStringLiteral("labCo"));
+    labCo->setAlignment(Qt::AlignCenter);
+    cboCO = new shell::CompanyCombo(panCO);
+    cboCO->setObjectName(QStringLiteral("cboCO"));
+    cboCO->setEditable(true);
+    cboCO->setInsertPolicy(QComboBox::NoInsert);
+    cboCO->setEditText(QStringLiteral(" Select A Company "));
+    auto* coLayout = new QVBoxLayout(panCO);
+    coLayout->addWidget(labCo);
+    coLayout->addWidget(cboCO);
+    lstCo = new QListWidget(this);
+    lstCo->setObjectName(QStringLiteral("lstCo"));
+    lstCo->hide();
+
+    auto* grid = new QGridLayout(buttonPanel);
+    grid->addWidget(panCO, 0, 0, 1, 3);
+    QFont bf = font();
+    bf.setPointSize(11);
+    bf.setBold(true);
+    for (int i = 0; i < 21; ++i) {
+        QPushButton* b = cmdMenu.add(i, buttonPanel);
+        b->setText(QString::fromLatin1(shell::MenuButtonAt(i).caption));
+        b->setFont(bf);
+        b->setMinimumSize(180, 44);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdMenu_Click(i); });
+    }
+    cmdMenu(16)->setText(QStringLiteral("Support on the Web"));
+    // Three columns of seven, in index order.
+    for (int i = 0; i < 21; ++i)
+        grid->addWidget(cmdMenu(i), 1 + i / 3, i % 3);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(buttonPanel);
+
+    (new lm::EntryRules(cboCO))->capitals();
+    connect(cboCO, &shell::CompanyCombo::DropDown, this, [this] { cboCO_DropDown(); });
+    connect(cboCO, qOverload<int>(&QComboBox::activated), this, [this](int i) { cboCO_Click(i); });
+
+    EnableButtons();
+    // The load passes over a step that fails.
+    lm::Skip([this] {
+        QPixmap logo(DataPath + QStringLiteral("/logo.bmp"));
+        if (!logo.isNull())
+            cmdMenu(16)->setIcon(QIcon(logo));
+    });
+    lm::Skip([this] { showActiveCompany(); });
+}
+
+void frmMain::EnableButtons()
+{
+    for (int i = 0; i < 21; ++i) {
+        cmdMenu(i)->setEnabled(shell::available(i));
+        if (!cmdMenu(i)->isEnabled())
+            cmdMenu(i)->setToolTip(QStringLiteral("Not available in this version."));
+    }
+}
+
+void frmMain::ShowMenu()
+{
+    frmMain* menu = lm::Form<frmMain>();
+    menu->EnableButtons();
+    if (lm::IsLoaded<mdiLM>())
+        lm::Form<mdiLM>()->AddChild(menu);
+    menu->show();
+    if (menu->parentWidget())
+        menu->parentWidget()->show();
+}
+
+void frmMain::Update_ActiveDlr()
+{
+    lm::ProcScope scope("MAIN.FRM", "Update_ActiveDlr");
+    lm::Form<frmMain>()->showActiveCompany();
+}
+
+void frmMain::showActiveCompany()
+{
+    const QString name = shell::Company().name;
+    cboCO->setEditText(name);
+    if (OptCompanySwitching) {
+        cboCO->setVisible(true);
+        panCO->setText(QString());
+    } else {
+        cboCO->setVisible(false);
+        panCO->setText(name);
+    }
+}
+
+void frmMain::cboCO_DropDown()
+{
+    lm::ProcScope scope("MAIN.FRM", "cboCO_DropDown");
+    const QString shown = cboCO->currentText();
+    lm::Trap([this] { shell::Get_Companies(QString(), cboCO, lstCo); });
+    cboCO->setEditText(shown);
+}
+
+void frmMain::cboCO_Click(int listIndex)
+{
+    lm::ProcScope scope("MAIN.FRM", "cboCO_Click");
+    if (listIndex < 0 || listIndex >= lstCo->count())
+        return;
+    const QString before = shell::Company().name;
+    if (!lm::Trap([this, listIndex] {
+            lm::SaveSetting(AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"),
+                            lstCo->item(listIndex)->text());
+        }))
+        return;
+    lm::Trap([] { shell::SetDealer(); });
+    shell::RecaptionScreens(before, shell::Company().name);
+}
+
+void frmMain::openStandard(int index)
+{
+    const shell::MenuButton& b = shell::MenuButtonAt(index);
+    if (b.right && !Chk_Access(shell::rightFlag(b.right)))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    lm::Unload(this);
+    QGuiApplication::restoreOverrideCursor();
+    if (index == 19)
+        lm::ShowModal<frmLogin>();
+    else
+        shell::OpenScreen(QString::fromLatin1(b.form));
+}
+
+void frmMain::cmdMenu_Click(int index)
+{
+    lm::ProcScope scope("MAIN.FRM", "cmdMenu_Click");
+    if (index < 0 || index > 20 || !shell::available(index))
+        return;
+    switch (index) {
+    case 7:  // pop-up menus stay over the menu
+    case 9:
+    case 10:
+    case 16: // web support
+    case 17: // the payment calculator is modeless; the menu stays
+        lm::Trap([index] { shell::OpenScreen(QString::fromLatin1(shell::MenuButtonAt(index).form)); });
+        return;
+    case 15:
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        lm::Unload<mdiLM>();
+        EndProgram();
+    case 18: {
+        const QString drive = OptFormsDrive;
+        if (lm::MsgBox(QStringLiteral("Please insert forms disk in your (") + drive
+                           + QStringLiteral(") floppy drive and click 'OK'."),
+                       lm::vbOKCancel | lm::vbInformation, QStringLiteral("Forms Installation"))
+            == lm::vbCancel)
+            return;
+        const QString setup = drive + QStringLiteral("/setup.exe");
+        if (FileExists(setup)) {
+            lm::launcher().start(setup);
+            return;
+        }
+        openStandard(index);
+        return;
+    }
+    case 20:
+        // The credit-bureau screen decides between the agreement and the request.
+        if (!Chk_Access(shell::rightFlag(shell::CreditBureau)))
+            return;
+        lm::Trap([] { shell::OpenScreen(QStringLiteral("frmBureau")); });
+        return;
+    default:
+        lm::Trap([this, index] { openStandard(index); });
+        return;
+    }
+}
+
+void frmMain::formUnload()
+{
+}

@@ -1,0 +1,68 @@
+#pragma once
+// frmMain: the main menu, a child window of the frame. Twenty-one buttons
+// lead to the screens of the program and the company selector shows (and,
+// when company switching is on, changes) the active company. A button whose
+// screen is not part of the program yet stays disabled.
+
+#include "platform/forms.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace shell {
+// The drop-down list of companies: tells before it opens, so the list is
+// filled afresh each time.
+class CompanyCombo : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+signals:
+    void DropDown();
+};
+
+// One button of the menu: its caption, the right it needs (0 none) and the
+// form it opens.
+struct MenuButton {
+    const char* caption;
+    int right;
+    const char* form;
+};
+const MenuButton& MenuButtonAt(int index);
+
+// Screens whose captions end in "  (<company>)" follow a company change.
+void RecaptionScreens(const QString& oldName, const QString& newName);
+} // namespace shell
+
+class frmMain : public QWidget, public lm::FormHooks {
+    Q_OBJECT
+public:
+    frmMain();
+
+    // Loads the menu (when not loaded) and shows it in the frame.
+    static void ShowMenu();
+    // Shows the active company on the menu, loading the menu when needed.
+    static void Update_ActiveDlr();
+
+    lm::ControlArray<QPushButton> cmdMenu{QStringLiteral("cmdMenu")};
+    QLabel* panCO;
+    shell::CompanyCombo* cboCO;
+    QLabel* labCo;
+    QListWidget* lstCo;
+
+    void cmdMenu_Click(int index);
+    void cboCO_DropDown();
+    void cboCO_Click(int listIndex);
+    // Enables the buttons whose screens exist.
+    void EnableButtons();
+
+    void formUnload() override;
+
+private:
+    void showActiveCompany();
+    void openStandard(int index);
+};

@@ -1,0 +1,337 @@
+#include "shell/mdilm.h"
+
+#include "core/check_fields.h"
+#include "core/contextids.h"
+#include "core/help.h"
+#include "core/lmbas.h"
+#include "core/serverlink.h"
+#include "platform/appversion.h"
+#include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "shell/lmstart.h"
+#include "shell/login.h"
+#include "shell/mainmenu.h"
+#include "shell/screens.h"
+#include "shell/shareddata.h"
+#include "shell/tcp.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTimer>
+
+using namespace lmbas;
+
+namespace shell {
+
+bool IsNewerVersion(const QString& stored, int major, int revision)
+{
+    const QString text = stored.trimmed();
+    if (text.isEmpty())
+        return false;
+    const int dot = int(text.indexOf(QLatin1Char('.')));
+    const int storedMajor = lm::CInt(lm::Val(dot < 0 ? text : text.left(dot)));
+    const int storedRevision = dot < 0 ? 0 : lm::CInt(lm::Val(text.mid(dot + 1)));
+    if (storedMajor != major)
+        return storedMajor > major;
+    return storedRevision > revision;
+}
+
+QString RunningVersionText(int major, int revision)
+{
+    return QString::number(major) + QLatin1Char('.') + QStringLiteral("%1").arg(revision, 3, 10, QLatin1Char('0'));
+}
+
+int ConnectedWorkstations()
+{
+    // The user list holds the server's own address, then one address for
+    // each connected workstation.
+    const QStringList fields =
+        ReplyFields(ServerRequest(BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {})));
+    return std::max(0, int(fields.size()) - 1);
+}
+
+} // namespace shell
+
+namespace {
+
+void setProgress(int value)
+{
+    if (lm::IsLoaded<frmLMStart>())
+        lm::Form<frmLMStart>()->panLoading->setValue(value);
+}
+
+QString setting(const char* section, const char* key, const QString& def = {})
+{
+    return lm::GetSetting(AppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
+}
+
+// Runs one task; a failure goes to the error kit, whose Retry runs it again.
+// False when it did not succeed.
+bool runTask(const QString& name)
+{
+    for (;;) {
+        try {
+            shell::RunTask(name);
+            return true;
+        } catch (const lm::RuntimeError& e) {
+            if (lm::HandleError(e) != lm::ErrorAnswer::Retry)
+                return false;
+        } catch (const std::exception& e) {
+            if (lm::HandleError(lm::ToRuntimeError(e)) != lm::ErrorAnswer::Retry)
+                return false;
+        }
+    }
+}
+
+} // namespace
+
+mdiLM::mdiLM()
+    : m_area(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("mdiLM"));
+    setWindowTitle(QStringLiteral("Brightfen Corporation's . . . LOTMARK 2000"));
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setBackground(QColor(128, 128, 128));
+    m_area->viewport()->setMouseTracking(true);
+    m_area->viewport()->installEventFilter(this);
+    setCentralWidget(m_area);
+    resize(1024, 720);
+    Form_Load();
+}
+
+mdiLM::~mdiLM() = default;
+
+void mdiLM::AddChild(QWidget* form)
+{
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->widget() == form)
+            return;
+    }
+    m_area->addSubWindow(form);
+}
+
+void mdiLM::Form_Load()
+{
+    lm::ProcScope scope("MDILM.FRM", "MDIForm_Load");
+    if (!lm::Trap([this] { ContextIDs::Help_Init(this); }))
+        return;
+    ErrorLogStarted = false;
+    if (!lm::Trap([] { GetApp_Settings(); }))
+        return;
+    setProgress(20);
+    CurrentDealNum = 0;
+    if (!lm::Trap([] { Check_Fields(0); }))
+        return;
+    setProgress(30);
+    if (!lm::Trap([] { shell::LoadShared(); }))
+        return;
+    setProgress(40);
+    setProgress(50);
+    RunUpgradeTasks();
+    if (!lm::Trap([] { shell::UpdateRuns(); }))
+        return;
+    if (!lm::Trap([] { shell::CompactRuns(); }))
+        return;
+    if (!lm::Trap([] {
+            if (shell::GeneralCompactRuns() >= 20 && shell::ConnectedWorkstations() < 2)
+                CompactAll_Databases();
+        }))
+        return;
+    ReportsTab = 4;
+    setProgress(90);
+    for (const char* folder : {"\\Credit", "\\Photos"}) {
+        if (!lm::Trap([folder] {
+                TempPath = GetFilePath(QString::fromLatin1(folder));
+                if (!QDir(TempPath).exists() && !QDir().mkpath(TempPath))
+                    lm::Raise(75, {}, QStringLiteral("Lotmark"));
+            }))
+            return;
+    }
+    if (!lm::Trap([] {
+            if (setting("Options", "Next Update").isEmpty())
+                lm::SaveSetting(AppName, QStringLiteral("Options"), QStringLiteral("Next Update"),
+                                lm::Today().toString(QStringLiteral("MM/dd/yyyy")));
+        }))
+        return;
+    for (const char* clean : {"Clean_CustDB", "Clean_VendDB", "Clean_EmpDB", "Clean_InvDB"}) {
+        if (!lm::Trap([clean] { shell::RunTask(QString::fromLatin1(clean)); }))
+            return;
+    }
+}
+
+void mdiLM::RunUpgradeTasks()
+{
+    lm::ProcScope scope("MDILM.FRM", "MDIForm_Load");
+    // What each stored counter value still has to do. The counter moves on
+    // only after its work succeeded, so a task that failed runs again at the
+    // next start, and the ones after it wait for it.
+    struct Row {
+        int value;
+        QStringList work;
+        int progressAfter;
+    };
+    static const Row rows[] = {
+        {0, {}, 60},
+        {1, {}, 70},
+        {2, {QStringLiteral("Update_LAHID"), QStringLiteral("Set_RecordsActive"), QStringLiteral("PlaceScreen")}, 0},
+        {3, {QStringLiteral("Task4")}, 80},
+        {4, {QStringLiteral("Task5")}, 0},
+        {5, {QStringLiteral("Task6")}, 0},
+        {6, {}, 0},
+        {7, {QStringLiteral("Task4"), QStringLiteral("Task8")}, 0},
+        {8, {QStringLiteral("Task9")}, 0},
+        {9, {}, 0},
+    };
+    int tasks = 0;
+    if (!lm::Trap([&tasks] { tasks = shell::GeneralTasks(); }))
+        return;
+    for (const Row& row : rows) {
+        const bool due = row.value == 0 ? tasks < 1 : tasks == row.value;
+        if (due) {
+            for (const QString& work : row.work) {
+                const bool ok = work == QLatin1String("PlaceScreen")
+                    ? lm::Trap([] { shell::SetGeneralPlaceScreen(-1); })
+                    : runTask(work);
+                if (!ok)
+                    return;
+            }
+            if (!lm::Trap([] { shell::Task_Add(); }))
+                return;
+            ++tasks;
+        }
+        if (row.progressAfter)
+            setProgress(row.progressAfter);
+    }
+}
+
+bool mdiLM::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
+        queueActivation();
+    return QMainWindow::event(e);
+}
+
+void mdiLM::queueActivation()
+{
+    if (m_activating || m_activationQueued || m_closing)
+        return;
+    m_activationQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_activationQueued = false;
+        Form_Activate();
+    });
+}
+
+bool mdiLM::eventFilter(QObject* watched, QEvent* e)
+{
+    // The main menu comes back when the pointer moves over the empty frame.
+    if (watched == m_area->viewport() && e->type() == QEvent::MouseMove && !m_closing
+        && QGuiApplication::overrideCursor() == nullptr) {
+        if (!lm::IsLoaded<frmMain>())
+            lm::Skip([] { frmMain::ShowMenu(); });
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void mdiLM::Form_Activate()
+{
+    if (m_activating || m_closing)
+        return;
+    m_activating = true;
+    // Each step that fails is passed over.
+    lm::Skip([] { QGuiApplication::restoreOverrideCursor(); });
+    lm::Skip([this] {
+        QString caption = QStringLiteral("Brightfen Corporation's . . . LOTMARK");
+        if (CurrentUser.IsDeveloper)
+            caption += QStringLiteral("   [Developers Mode]");
+        setWindowTitle(caption);
+    });
+    lm::Skip([] { frmMain::ShowMenu(); });
+    int runs = 0;
+    lm::Skip([&runs] { runs = shell::GeneralProgRuns(); });
+    if (ActivatedRun != runs) {
+        ActivatedRun = runs;
+        if (SecurityOn) {
+            lm::Skip([] { lm::ShowModal<frmLogin>(); });
+            if (!LoggedIn) {
+                m_activating = false;
+                lm::Unload(this);
+                return;
+            }
+        } else {
+            LoggedIn = -1;
+        }
+        if (OptShowTips)
+            lm::Skip([] { shell::OpenScreen(QStringLiteral("frmTip")); });
+        if (OptReminders && (!SecurityOn || CurrentUser.Reminders == 1))
+            lm::Skip([] {
+                if (!shell::HasScreen(QStringLiteral("frmReminder")))
+                    return;
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                lm::Unload<frmMain>();
+                QGuiApplication::restoreOverrideCursor();
+                shell::OpenScreen(QStringLiteral("frmReminder"));
+            });
+        if (ActivatedRun < 6)
+            lm::Skip([] { ContextIDs::Help_Context(help::GettingStarted); });
+    }
+    lm::Skip([] { QDir::setCurrent(DataPath); });
+    lm::Skip([] {
+        const lm::AppVersion v = lm::appVersion();
+        if (shell::IsNewerVersion(setting("Settings", "UpdateVersion"), v.major, v.revision))
+            shell::OpenScreen(QStringLiteral("frmUpdates"));
+    });
+    lm::Skip([] {
+        if (!setting("Settings", "Server Message").isEmpty())
+            shell::OpenScreen(QStringLiteral("frmSvrMsg"));
+    });
+    m_activating = false;
+}
+
+void mdiLM::closeEvent(QCloseEvent* event)
+{
+    // The frame never refuses to close; the shut-down ends the program.
+    event->ignore();
+    lm::Unload(this, lm::UnloadMode::User);
+}
+
+bool mdiLM::queryUnload(lm::UnloadMode)
+{
+    m_closing = true;
+    // Each step that fails is passed over.
+    lm::Skip([] {
+        const shell::ActiveCompany& co = shell::Company();
+        SaveDLR(co.name, co.state, co.phone, QString::number(shell::GeneralProgRuns()));
+    });
+    ReturnCode = 10911;
+    lm::Skip([] {
+        if (LoggedIn && OptBackupPrompt && (!SecurityOn || CurrentUser.Backup != 0)
+            && shell::HasScreen(QStringLiteral("frmBackup"))
+            && lm::MsgBox(QStringLiteral("Do You Wish To Back-Up Lotmark Before Exiting?"), lm::vbYesNo | lm::vbQuestion,
+                          QStringLiteral("Back-Up"))
+                == lm::vbYes) {
+            lm::Unload<frmMain>();
+            shell::OpenScreen(QStringLiteral("frmBackup"));
+        }
+    });
+    lm::Skip([] { lm::Unload<frmMain>(); });
+    return true;
+}
+
+void mdiLM::formUnload()
+{
+    lm::Skip([] { ContextIDs::Help_Quit(); });
+    lm::Skip([] { lm::Unload<frmTcp>(); });
+    lm::Skip([this] { UnloadAllForms(objectName()); });
+    lm::Skip([] { shell::UnloadShared(); });
+    // The daily automatic backup has its place here.
+    lm::Skip([] { shell::RunTask(QStringLiteral("AutoBackUp")); });
+    EndProgram();
+}

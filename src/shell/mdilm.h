@@ -1,0 +1,51 @@
+#pragma once
+// mdiLM: the frame that stays on the screen for the whole run. Its Load is
+// the start-up sequence proper; its activation shows the main menu and does
+// the once-per-run actions; closing it runs the shut-down.
+
+#include "platform/forms.h"
+
+#include <QMainWindow>
+
+class QMdiArea;
+
+namespace shell {
+// The running version as major and revision; a stored version text
+// ("5.012") is newer when its numbers are larger, compared as numbers.
+bool IsNewerVersion(const QString& stored, int major, int revision);
+QString RunningVersionText(int major, int revision);
+// How many workstations the server program serves now (this one included).
+int ConnectedWorkstations();
+} // namespace shell
+
+class mdiLM : public QMainWindow, public lm::FormHooks {
+    Q_OBJECT
+public:
+    mdiLM();
+    ~mdiLM() override;
+
+    QMdiArea* mdiArea() const { return m_area; }
+    // Puts a screen into the frame's area (the main menu is such a child).
+    void AddChild(QWidget* form);
+
+    void Form_Activate();
+    // The one-time upgrade tasks from the stored counter up to 9.
+    static void RunUpgradeTasks();
+
+    bool queryUnload(lm::UnloadMode mode) override;
+    void formUnload() override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void queueActivation();
+
+    QMdiArea* m_area;
+    bool m_activating = false;
+    bool m_activationQueued = false;
+    bool m_closing = false;
+};

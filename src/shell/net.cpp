@@ -1,0 +1,315 @@
+#include "shell/net.h"
+
+#include "core/contextids.h"
+#include "core/help.h"
+#include "core/lmbas.h"
+#include "platform/basic.h"
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "platform/volumes.h"
+#include "shell/launch.h"
+#include "shell/lmstart.h"
+#include "shell/shareddata.h"
+#include "shell/svrconfig.h"
+#include "shell/tcp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace lmbas;
+
+namespace {
+
+QString network(const char* key)
+{
+    return lm::GetSetting(AppName, QStringLiteral("Network"), QString::fromLatin1(key), QString());
+}
+
+void saveNetwork(const char* key, const QString& value)
+{
+    lm::SaveSetting(AppName, QStringLiteral("Network"), QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+frmNet::frmNet()
+{
+    setObjectName(QStringLiteral("frmNet"));
+    setWindowTitle(QStringLiteral("Networking"));
+
+    auto* mapping = new QGroupBox(QStringLiteral("Network Drive Mapping"), this);
+    Combo1 = new QComboBox(mapping);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    auto* mapForm = new QFormLayout(mapping);
+    mapForm->addRow(QStringLiteral("Local Name"), Combo1);
+    const char* labels[] = {"Remote Name", "User Name", "Password"};
+    for (int i = 1; i <= 3; ++i) {
+        QLineEdit* e = Text1.add(i, mapping);
+        mapForm->addRow(QString::fromLatin1(labels[i - 1]), e);
+    }
+    Text1(3)->setEchoMode(QLineEdit::Password);
+    cmdConnect = new QPushButton(QStringLiteral("Connect"), mapping);
+    cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
+    cmdDisconnect = new QPushButton(QStringLiteral("Disconnect"), mapping);
+    cmdDisconnect->setObjectName(QStringLiteral("cmdDisconnect"));
+    mapForm->addRow(cmdConnect, cmdDisconnect);
+
+    auto* pathBox = new QGroupBox(QStringLiteral("Database Path"), this);
+    txtPath = new QLineEdit(pathBox);
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    txtPath->setToolTip(QStringLiteral("Indicates the path over your network to your databases."));
+    txtPath->installEventFilter(this);
+    cmdBrowse = new QPushButton(QStringLiteral("&Browse"), pathBox);
+    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    cmdBrowse->setToolTip(QStringLiteral("Click this button to browse to your databases over your mapped network."));
+    auto* pathLayout = new QGridLayout(pathBox);
+    pathLayout->addWidget(txtPath, 0, 0);
+    pathLayout->addWidget(cmdBrowse, 0, 1);
+    pathLayout->addWidget(new QLabel(QStringLiteral("(This is the full path to your database files) "), pathBox), 1, 0, 1, 2);
+
+    auto* roll = new QGroupBox(QStringLiteral("ROLL OF THIS PC"), this);
+    auto* rollLayout = new QHBoxLayout(roll);
+    rollLayout->addWidget(optRoll.adopt(0, new QRadioButton(QStringLiteral("HOST"), roll)));
+    rollLayout->addWidget(optRoll.adopt(1, new QRadioButton(QStringLiteral("CLIENT"), roll)));
+    roll->setEnabled(false); // display only
+
+    auto* server = new QGroupBox(QStringLiteral("Server Configuration"), this);
+    chkDDE = new QCheckBox(QStringLiteral("Force DDE Connection"), server);
+    chkDDE->setObjectName(QStringLiteral("chkDDE"));
+    txtIP = new QLineEdit(server);
+    txtIP->setObjectName(QStringLiteral("txtIP"));
+    txtPort = new QLineEdit(server);
+    txtPort->setObjectName(QStringLiteral("txtPort"));
+    txtTimeOut = new QLineEdit(server);
+    txtTimeOut->setObjectName(QStringLiteral("txtTimeOut"));
+    txtTimeOut->installEventFilter(this);
+    auto* serverForm = new QFormLayout(server);
+    serverForm->addRow(chkDDE);
+    serverForm->addRow(QStringLiteral("Host IP Address"), txtIP);
+    serverForm->addRow(QStringLiteral("Host Listening Port"), txtPort);
+    serverForm->addRow(QStringLiteral("Time Out"), txtTimeOut);
+
+    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    cmdHelp->setToolTip(QStringLiteral("Display help for this screen."));
+    cmdDone = new QPushButton(QStringLiteral("&Done"), this);
+    cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setToolTip(QStringLiteral("Exit the Networking screen."));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdHelp);
+    buttons->addWidget(cmdDone);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(mapping, 0, 0);
+    grid->addWidget(pathBox, 0, 1);
+    grid->addWidget(roll, 1, 0);
+    grid->addWidget(server, 1, 1);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });
+    connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnect_Click(); });
+    connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] { ContextIDs::Help_Context(help::NetworkSetup); });
+    // Each change of the path (by browsing) moves the data folder at once.
+    connect(txtPath, &QLineEdit::textChanged, this, [](const QString& text) { DataPath = text; });
+
+    lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmNet")); });
+}
+
+void frmNet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+void frmNet::Form_Activate()
+{
+    // Each step that fails is passed over.
+    lm::Skip([this] { optRoll(IsHost() ? 0 : 1)->setChecked(true); });
+    lm::Skip([this] {
+        if (CallerForm == QLatin1String("frmLaunch"))
+            ContextIDs::Help_Init(this);
+    });
+    lm::Skip([this] {
+        {
+            const QSignalBlocker block(txtPath);
+            txtPath->setText(DataPath);
+        }
+        Combo1->setEditText(network("Local Name"));
+        Text1(1)->setText(network("Remote Name"));
+        Text1(2)->setText(network("User Name"));
+        txtIP->setText(TheHostIP());
+        txtPort->setText(shell::DefaultsSetting("HostPort", "1125"));
+        txtTimeOut->setText(shell::DefaultsSetting("TimeOut", "5"));
+        chkDDE->setChecked(lm::Val(shell::DefaultsSetting("ForceDDE", "0")) == 1);
+        chkDDE->setEnabled(IsHost());
+    });
+    lm::Skip([this] { Get_NetDrives(Combo1); });
+}
+
+void frmNet::Get_NetDrives(QComboBox* combo)
+{
+    const QString kept = combo->currentText();
+    QStringList used;
+    for (const lm::Volume& v : lm::volumeList().volumes())
+        used << v.name.left(2).toUpper();
+    combo->clear();
+    for (char c = 'C'; c <= 'Z'; ++c) {
+        const QString drive = QString(QChar::fromLatin1(c)) + QLatin1Char(':');
+        if (!used.contains(drive) && lm::mounter().folderOf(drive).isEmpty())
+            combo->addItem(drive);
+    }
+    combo->setEditText(kept);
+}
+
+bool frmNet::eventFilter(QObject* watched, QEvent* event)
+{
+    // The path is chosen by browsing only.
+    if (watched == txtPath && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+            return true;
+    }
+    if (watched == txtTimeOut && event->type() == QEvent::FocusOut)
+        txtTimeOut->setText(shell::ClampText(txtTimeOut->text(), 2, 30));
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmNet::cmdBrowse_Click()
+{
+    lm::ProcScope scope("NET.FRM", "cmdBrowse_Click");
+    lm::FileDialogOptions options;
+    options.title = QStringLiteral("Open");
+    options.fileName = QStringLiteral("*.mdb");
+    options.folder = DataPath;
+    options.filter = QStringLiteral("Databases (*.mdb)|*.mdb");
+    const QString chosen = lm::OpenFileDialog(options);
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    if (info.fileName().toUpper() != QLatin1String("LOTMARK.MDB")) {
+        lm::MsgBox(QStringLiteral("The file that you selected was not {LOTMARK.MDB}.  Please try again!"),
+                   lm::vbExclamation, QStringLiteral("Network Path"));
+        return;
+    }
+    txtPath->setText(info.absolutePath()); // the folder, without the file name
+}
+
+void frmNet::cmdConnect_Click()
+{
+    lm::ProcScope scope("NET.FRM", "cmdConnect_Click");
+    QString user = Text1(2)->text();
+    QString password = Text1(3)->text();
+    if (user.trimmed().isEmpty())
+        user = QStringLiteral("0");
+    if (password.trimmed().isEmpty())
+        password = QStringLiteral("0");
+    const int code = lm::mounter().map(Combo1->currentText(), Text1(1)->text(), user, password);
+    if (code != lm::MapOk) {
+        lm::MsgBox(QStringLiteral("ERROR: ") + lm::Str(code) + QLatin1Char(' ') + lm::DescriptionOf(code)
+                       + QStringLiteral(" - Unable to map network drive!  Make sure that you have entered the remote "
+                                        "name correctly and that the Host machine is available!"),
+                   lm::vbExclamation, QStringLiteral("Network Mapping Error"));
+        return;
+    }
+    // The share's password serves this run only; it is never stored.
+    SetSharePassword(Text1(3)->text());
+    lm::MsgBox(QStringLiteral("Network connection successful!"), lm::vbInformation, QStringLiteral("Network Mapping"));
+}
+
+void frmNet::cmdDisconnect_Click()
+{
+    lm::ProcScope scope("NET.FRM", "cmdDisconnect_Click");
+    const QString drive = Combo1->currentText().trimmed().toUpper();
+    if (lm::mounter().folderOf(drive).isEmpty()) {
+        const int code = 2250; // the connection does not exist
+        lm::MsgBox(QStringLiteral("ERROR: ") + lm::Str(code) + QStringLiteral(" - Network disconnection unsuccessful!"),
+                   lm::vbExclamation, QStringLiteral("Notice"));
+        return;
+    }
+    lm::DeleteSetting(AppName, QStringLiteral("Mapped Drives"), drive);
+    lm::MsgBox(QStringLiteral("Network disconnection successful!"), lm::vbInformation, QStringLiteral("Notice"));
+}
+
+void frmNet::cmdDone_Click()
+{
+    lm::ProcScope scope("NET.FRM", "cmdDone_Click");
+    if (FileExists(txtPath->text() + QStringLiteral("/lotmark.mdb"))) {
+        hide();
+        lm::Unload(this);
+        return;
+    }
+    const int answer = lm::MsgBox(
+            QStringLiteral("The path you have specified is not a valid network path!  Make sure that the Host computer "
+                           "is running and that your computer is mapped to the Host!")
+                + QStringLiteral("\r\r") + QStringLiteral("Do you wish to reselect a new path now?"),
+            lm::vbYesNo | lm::vbQuestion, QStringLiteral("Network Error"));
+    if (answer != lm::vbYes) {
+        lm::Skip([] { lm::Unload<frmLMStart>(); });
+        lm::Unload(this);
+        EndProgram();
+    }
+    cmdBrowse_Click();
+}
+
+bool frmNet::queryUnload(lm::UnloadMode)
+{
+    lm::ProcScope scope("NET.FRM", "Form_QueryUnload");
+    if (txtPath->text().trimmed().isEmpty())
+        return true; // nothing is stored without a path
+    lm::Trap([this] {
+        saveNetwork("Path", txtPath->text());
+        saveNetwork("Local Name", Combo1->currentText());
+        saveNetwork("Remote Name", Text1(1)->text());
+        saveNetwork("User Name", Text1(2)->text());
+    });
+    lm::Trap([this] { Save_IPAddr(txtIP->text()); });
+    lm::Trap([this] {
+        shell::SaveDefaultsSetting("HostPort", txtPort->text());
+        shell::SaveDefaultsSetting("TimeOut", txtTimeOut->text());
+        shell::SaveDefaultsSetting("ForceDDE", chkDDE->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        ServerTimeOut = lm::CInt(lm::Val(txtTimeOut->text()));
+    });
+    return true;
+}
+
+void frmNet::formUnload()
+{
+    lm::Skip([] {
+        MainDBPath = GetFilePath(QStringLiteral("\\lotmark.mdb"));
+        SysDBPath = GetFilePath(QStringLiteral("\\lotmark1.mdb"));
+    });
+    lm::Skip([] {
+        if (CallerForm == QLatin1String("frmLaunch")) {
+            if (lm::IsLoaded<frmLaunch>())
+                lm::Form<frmLaunch>()->show();
+        } else if (!shell::SharedLoaded()) {
+            shell::LoadShared();
+        }
+    });
+    lm::Skip([] {
+        UseDDE = lm::Val(shell::DefaultsSetting("ForceDDE", "0")) == 1;
+        if (lm::IsLoaded<frmTcp>())
+            lm::Form<frmTcp>()->UseTransport(UseDDE);
+    });
+    lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmNet")); });
+}

@@ -1,0 +1,53 @@
+#pragma once
+// frmNet "Networking": where a workstation is told where the databases are
+// and how to reach the host (drive mapping, data folder, server address,
+// port, reply time-out, local channel).
+
+#include "platform/forms.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmNet : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    frmNet();
+
+    QComboBox* Combo1;
+    lm::ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};
+    QLineEdit* txtPath;
+    QPushButton* cmdBrowse;
+    QPushButton* cmdConnect;
+    QPushButton* cmdDisconnect;
+    lm::ControlArray<QRadioButton> optRoll{QStringLiteral("optRoll")};
+    QCheckBox* chkDDE;
+    QLineEdit* txtIP;
+    QLineEdit* txtPort;
+    QLineEdit* txtTimeOut;
+    QPushButton* cmdHelp;
+    QPushButton* cmdDone;
+
+    void Form_Activate();
+    // Free drive letters from C: to Z:, keeping the combo's text.
+    void Get_NetDrives(QComboBox* combo);
+    void cmdBrowse_Click();
+    void cmdConnect_Click();
+    void cmdDisconnect_Click();
+    void cmdDone_Click();
+
+    bool queryUnload(lm::UnloadMode mode) override;
+    void formUnload() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override { lm::Unload(this, lm::UnloadMode::User); }
+
+private:
+    bool m_activated = false;
+};

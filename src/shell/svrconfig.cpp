@@ -1,0 +1,202 @@
+#include "shell/svrconfig.h"
+
+#include "core/lmbas.h"
+#include "core/serverlink.h"
+#include "platform/basic.h"
+#include "platform/errorkit.h"
+#include "platform/settings.h"
+#include "shell/launch.h"
+#include "shell/tcp.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace lmbas;
+
+namespace shell {
+
+QString ClampText(const QString& text, int low, int high)
+{
+    const double v = lm::Val(text);
+    if (v < low)
+        return QString::number(low);
+    if (v > high)
+        return QString::number(high);
+    return text;
+}
+
+QString DefaultsSetting(const char* key, const char* def)
+{
+    return lm::GetSetting(AppName, QStringLiteral("Defaults"), QString::fromLatin1(key), QString::fromLatin1(def));
+}
+
+void SaveDefaultsSetting(const char* key, const QString& value)
+{
+    lm::SaveSetting(AppName, QStringLiteral("Defaults"), QString::fromLatin1(key), value);
+}
+
+void FillForceBox(QCheckBox* box)
+{
+    box->setChecked(lm::Val(DefaultsSetting("ForceDDE", "0")) == 1);
+    box->setEnabled(IsHost());
+}
+
+void TransportFromSetting()
+{
+    UseDDE = lm::Val(DefaultsSetting("ForceDDE", "0")) == 1;
+}
+
+QWidget* ConnectionMessageRow(QWidget* parent, const QString& text)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    auto* label = new QLabel(text, row);
+    label->setObjectName(QStringLiteral("lblMessage"));
+    label->setWordWrap(true);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(11.25);
+    label->setFont(f);
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(label, 1);
+    return row;
+}
+
+QPushButton* DialogButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace shell
+
+// ---------------------------------------------------------------------------
+
+frmSvrConfig::frmSvrConfig()
+{
+    setObjectName(QStringLiteral("frmSvrConfig"));
+    setWindowTitle(QStringLiteral("Connection Error"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto* frame = new QGroupBox(this);
+    txtIP = new QLineEdit(frame);
+    txtIP->setObjectName(QStringLiteral("txtIP"));
+    txtPort = new QLineEdit(frame);
+    txtPort->setObjectName(QStringLiteral("txtPort"));
+    txtTimeOut = new QLineEdit(frame);
+    txtTimeOut->setObjectName(QStringLiteral("txtTimeOut"));
+    chkDDE = new QCheckBox(QStringLiteral("Force DDE Connection"), frame);
+    chkDDE->setObjectName(QStringLiteral("chkDDE"));
+    Command1 = shell::DialogButton(frame, "Command1", QStringLiteral("&Default"));
+    auto* form = new QFormLayout(frame);
+    form->addRow(QStringLiteral("Host IP Address"), txtIP);
+    form->addRow(QStringLiteral("Host Listening Port"), txtPort);
+    form->addRow(QStringLiteral("Time Out"), txtTimeOut);
+    form->addRow(chkDDE, Command1);
+
+    cmdRetry = shell::DialogButton(this, "cmdRetry", QStringLiteral("&Retry"));
+    cmdRetry->setDefault(true);
+    cmdCancel = shell::DialogButton(this, "cmdCancel", QStringLiteral("&Cancel"));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdRetry);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(frame, 1);
+    lower->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(shell::ConnectionMessageRow(this, MessageText()));
+    layout->addLayout(lower);
+    resize(449, 136 + 60);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cmdRetry, &QPushButton::clicked, this, [this] { cmdRetry_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    txtPort->installEventFilter(this);
+    txtTimeOut->installEventFilter(this);
+
+    lm::ProcScope scope("SVRCONFIG.FRM", "Form_Load");
+    lm::Trap([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmSvrConfig")); });
+    lm::Trap([] {
+        if (DataPath.isEmpty() || !FileExists(DataPath + QStringLiteral("/lotmark.mdb")))
+            Try_AutoMap();
+    });
+    lm::Trap([this] { txtIP->setText(TheHostIP()); });
+    lm::Trap([this] { txtPort->setText(shell::DefaultsSetting("HostPort", "1125")); });
+    lm::Trap([this] { txtTimeOut->setText(shell::DefaultsSetting("TimeOut", "30")); });
+    lm::Trap([this] { shell::FillForceBox(chkDDE); });
+}
+
+QString frmSvrConfig::MessageText()
+{
+    return QStringLiteral("Connection to the LOTMARK server could not be established! Make sure LMServer is running "
+                          "on the host machine and that the network connection is available!");
+}
+
+bool frmSvrConfig::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == txtPort)
+            txtPort->setText(shell::ClampText(txtPort->text(), 1000, 3000));
+        else if (watched == txtTimeOut)
+            txtTimeOut->setText(shell::ClampText(txtTimeOut->text(), 2, 30));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSvrConfig::Command1_Click()
+{
+    txtIP->setText(lm::IsLoaded<frmTcp>() ? lm::Form<frmTcp>()->LocalIP() : LocalAddress());
+    txtPort->setText(QStringLiteral("1125"));
+    txtTimeOut->setText(QStringLiteral("30"));
+    txtIP->setFocus();
+}
+
+void frmSvrConfig::cmdRetry_Click()
+{
+    m_retry = true;
+    shell::SwitchToLaunch();
+}
+
+void frmSvrConfig::cmdCancel_Click()
+{
+    lm::ProcScope scope("SVRCONFIG.FRM", "cmdCancel_Click");
+    CloseAllForms(objectName());
+    lm::Unload(this);
+    EndProgram();
+}
+
+bool frmSvrConfig::queryUnload(lm::UnloadMode)
+{
+    lm::ProcScope scope("SVRCONFIG.FRM", "Form_QueryUnload");
+    lm::Trap([this] { Save_IPAddr(txtIP->text()); });
+    lm::Trap([this] { shell::SaveDefaultsSetting("HostPort", txtPort->text()); });
+    lm::Trap([this] { shell::SaveDefaultsSetting("TimeOut", txtTimeOut->text()); });
+    lm::Trap([this] { shell::SaveDefaultsSetting("ForceDDE", chkDDE->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); });
+    lm::Trap([this] { ServerTimeOut = lm::CInt(lm::Val(txtTimeOut->text())); });
+    lm::Trap([this] {
+        frmTcp* link = lm::Form<frmTcp>();
+        link->CloseTcp();
+        link->SetRemoteHost(txtIP->text());
+        link->SetRemotePort(quint16(lm::CInt(lm::Val(txtPort->text()))));
+    });
+    return true;
+}
+
+void frmSvrConfig::formUnload()
+{
+    lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmSvrConfig")); });
+    lm::Skip(shell::TransportFromSetting);
+}
+

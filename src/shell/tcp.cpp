@@ -1,0 +1,111 @@
+#include "shell/tcp.h"
+
+#include "core/lmbas.h"
+#include "core/serverlink.h"
+#include "platform/basic.h"
+#include "platform/errorkit.h"
+#include "platform/settings.h"
+#include "shell/terminate.h"
+
+#include <QTcpSocket>
+
+using namespace lmbas;
+
+frmTcp::frmTcp()
+    : TCPClient(new TcpChannel(this))
+    , m_local(new LocalChannel(this))
+{
+    setObjectName(QStringLiteral("frmTcp"));
+    setWindowTitle(QStringLiteral("TCP"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    TCPClient->setObjectName(QStringLiteral("TCPClient"));
+
+    lm::ProcScope scope("TCP.FRM", "Form_Load");
+    UseDDE = false;
+    lm::Trap([this] { m_remoteHost = TheHostIP(); });
+    lm::Trap([this] {
+        const QString port = lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("HostPort"),
+                                            QStringLiteral("1125"));
+        m_remotePort = quint16(lm::CInt(lm::Val(port)));
+    });
+    lm::Trap([] {
+        if (!IsHost())
+            return;
+        // The host talks over the local channel when it has no network, or
+        // when told to.
+        if (LocalAddress().isEmpty())
+            UseDDE = true;
+        const QString force =
+            lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("ForceDDE"), QStringLiteral("0"));
+        if (lm::Val(force) == 1)
+            UseDDE = true;
+    });
+    connect(&serverLink(), &ServerLink::linkLost, this, &frmTcp::onLinkLost);
+}
+
+frmTcp::~frmTcp()
+{
+    if (serverLink().channel() == TCPClient || serverLink().channel() == m_local)
+        serverLink().setChannel(nullptr, LinkMode::Tcp);
+}
+
+void frmTcp::ConnectTcp()
+{
+    CloseTcp();
+    UseTransport(false);
+    TCPClient->open(m_remoteHost, m_remotePort, 0);
+}
+
+bool frmTcp::Connected() const
+{
+    return TCPClient->isOpen();
+}
+
+void frmTcp::CloseTcp()
+{
+    TCPClient->close();
+}
+
+QString frmTcp::LocalIP() const
+{
+    return TCPClient->localAddress();
+}
+
+void frmTcp::OpenLocalLink()
+{
+    UseTransport(true);
+    if (!m_local->isOpen())
+        m_local->open(lm::serverlink::LocalChannelName(), 0);
+    serverLink().sendHello();
+}
+
+bool frmTcp::Acknowledged() const
+{
+    return serverLink().mode() == LinkMode::Local && serverLink().acknowledged();
+}
+
+void frmTcp::UseTransport(bool useDDE)
+{
+    ServerChannel* wanted = useDDE ? static_cast<ServerChannel*>(m_local) : TCPClient;
+    if (serverLink().channel() != wanted)
+        serverLink().setChannel(wanted, useDDE ? LinkMode::Local : LinkMode::Tcp);
+}
+
+void frmTcp::onLinkLost()
+{
+    // The program closing ends the local link from this side too.
+    if (serverLink().mode() == LinkMode::Local && ReturnCode == 10911)
+        return;
+    if (lm::IsLoaded<frmTerminate>())
+        return;
+    lm::ShowModal(lm::Form<frmTerminate>());
+}
+
+bool frmTcp::queryUnload(lm::UnloadMode)
+{
+    lm::Skip([this] {
+        TCPClient->close();
+        m_local->close();
+    });
+    return true;
+}

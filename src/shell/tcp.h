@@ -1,0 +1,55 @@
+#pragma once
+// frmTcp: the hidden link form. It owns the channel to the server program
+// (a TCP socket, or the local channel on the host) for the life of the
+// process, hands it to the request writer of the core module and ends the
+// program through frmTerminate when the server drops the link.
+
+#include "platform/forms.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace lmbas {
+class TcpChannel;
+class LocalChannel;
+} // namespace lmbas
+
+class frmTcp : public QWidget, public lm::FormHooks {
+    Q_OBJECT
+public:
+    frmTcp();
+    ~frmTcp() override;
+
+    // The socket's remote end, as the start-up form and the TCP dialog set it.
+    QString RemoteHost() const { return m_remoteHost; }
+    quint16 RemotePort() const { return m_remotePort; }
+    void SetRemoteHost(const QString& host) { m_remoteHost = host; }
+    void SetRemotePort(quint16 port) { m_remotePort = port; }
+
+    // Closes the socket, then starts a connection to the remote end; the
+    // caller waits for Connected().
+    void ConnectTcp();
+    bool Connected() const;
+    void CloseTcp();
+    // This computer's address on the socket; empty without a network.
+    QString LocalIP() const;
+
+    // The local channel: opens it and pokes the hello; Acknowledged() turns
+    // true when the server answers.
+    void OpenLocalLink();
+    bool Acknowledged() const;
+
+    // Makes the chosen transport the one the requests use.
+    void UseTransport(bool useDDE);
+
+    bool queryUnload(lm::UnloadMode mode) override;
+
+private:
+    void onLinkLost();
+
+    lmbas::TcpChannel* TCPClient;
+    lmbas::LocalChannel* m_local;
+    QString m_remoteHost;
+    quint16 m_remotePort = 0;
+    bool m_localStarted = false;
+};
