@@ -134,18 +134,29 @@ private:
         y += band.height;
     }
 
-    QString valueText(const ItemDef& it, const QVariantList& values) const
+    // Where a field item finds its value, worked out once per item.
+    struct Slot {
+        int index = -1;
+        bool constant = false;
+        QString text; // a constant's printed text
+    };
+
+    const Slot& slot(const ItemDef& it)
     {
+        auto found = slotCache.constFind(&it);
+        if (found != slotCache.cend())
+            return *found;
+        Slot sl;
         const QString key = RefKey(it.table, it.field);
         if (query.constants.contains(key)) {
             TableColumn meta;
             meta.kind = query.constantKinds.value(key);
-            return FormatValue(query.constants.value(key), meta, it.format);
+            sl.constant = true;
+            sl.text = FormatValue(query.constants.value(key), meta, it.format);
+        } else {
+            sl.index = query.index.value(key, -1);
         }
-        const int i = query.index.value(key, -1);
-        if (i < 0 || i >= values.size())
-            return {};
-        return FormatValue(values[i], query.meta[i], it.format);
+        return *slotCache.insert(&it, sl);
     }
 
     void drawBand(const BandDef& band, const QVariantList& values, const Totals& totals)
@@ -178,11 +189,16 @@ private:
                 else
                     op.kind = DrawOp::Kind::PageOfPages;
                 break;
-            case ItemDef::Kind::Field:
-                if (values.isEmpty() && !query.constants.contains(RefKey(it.table, it.field)))
+            case ItemDef::Kind::Field: {
+                const Slot& sl = slot(it);
+                if (sl.constant)
+                    op.text = sl.text;
+                else if (sl.index >= 0 && sl.index < values.size())
+                    op.text = FormatValue(values[sl.index], query.meta[sl.index], it.format);
+                else
                     continue;
-                op.text = valueText(it, values);
                 break;
+            }
             case ItemDef::Kind::Sum: {
                 const QString key = RefKey(it.table, it.field);
                 TableColumn meta = query.meta.value(query.index.value(key, -1));
@@ -228,6 +244,7 @@ private:
     const ReportDefinition& def;
     const BuiltQuery& query;
     ReportData& data;
+    QHash<const ItemDef*, Slot> slotCache;
     const LayoutOptions& opt;
     Document doc;
     QStringList sumKeys;
