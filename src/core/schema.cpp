@@ -168,7 +168,7 @@ QString columnSql(const FieldDef& f)
     if (!def.isEmpty())
         sql += QStringLiteral(" DEFAULT ") + def;
     if (f.type == FieldType::Text || f.type == FieldType::Memo)
-        sql += QStringLiteral(" COLLATE NOCASE");
+        sql += QStringLiteral(" COLLATE ") + (f.collation.isEmpty() ? QStringLiteral("NOCASE") : f.collation);
     return sql;
 }
 

@@ -41,6 +41,7 @@ struct FieldDef {
     bool allowZeroLength = false;        // Text and Memo only
     bool counter = false;                // assigned by the database when a row is added
     int step = 0;                        // upgrade step that adds the field; 0 = base field
+    QString collation;                   // Text/Memo: "NOCASE" unless a list's order rule needs another
 };
 
 struct TableDef {

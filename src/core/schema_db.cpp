@@ -1,9 +1,37 @@
 #include "core/schema_db.h"
 
 #include <QFileInfo>
+#include <cctype>
 #include <sqlite3.h>
 
 namespace lm::schema {
+
+namespace {
+
+// The equipment lists' order rule, as the data layer registers it: letters
+// compare without case and hyphens do not count. Tables that declare it
+// cannot even be created on a connection that lacks it.
+int compareNoHyphen(void*, int len1, const void* p1, int len2, const void* p2)
+{
+    const auto* a = static_cast<const unsigned char*>(p1);
+    const auto* b = static_cast<const unsigned char*>(p2);
+    int i = 0, j = 0;
+    for (;;) {
+        while (i < len1 && a[i] == '-')
+            ++i;
+        while (j < len2 && b[j] == '-')
+            ++j;
+        if (i == len1 || j == len2)
+            return (i == len1 ? 0 : 1) - (j == len2 ? 0 : 1);
+        const int ca = std::tolower(a[i]), cb = std::tolower(b[j]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace
 
 SchemaDb::SchemaDb(const QString& path, bool create)
 {
@@ -19,6 +47,7 @@ SchemaDb::SchemaDb(const QString& path, bool create)
         return;
     }
     sqlite3_busy_timeout(db, 3000);
+    sqlite3_create_collation(db, "NOHYPHEN", SQLITE_UTF8, nullptr, compareNoHyphen);
     db_ = db;
     // A file that is not a database fails here rather than half-way through a step.
     if (!exec(QStringLiteral("PRAGMA synchronous=FULL; SELECT count(*) FROM sqlite_master"))) {

@@ -70,7 +70,12 @@ TableDef bureaus()
 TableDef masterEquipList()
 {
     Table t("MasterEquipList", DbFile::Features);
-    t << counter("ID") << integer("Type") << text("Item", 25) << text("Abrev", 5) << integer("Selected");
+    // Items label the equipment check boxes in item order, where case and
+    // hyphens do not count ("T-Tops" after "Truck Cap"); the data layer
+    // registers that collation on every connection.
+    FieldDef item = text("Item", 25);
+    item.collation = QStringLiteral("NOHYPHEN");
+    t << counter("ID") << integer("Type") << item << text("Abrev", 5) << integer("Selected");
     t.at(21) << text("Link", 50);
     t.index({"Type"});
     return t.done();

@@ -119,3 +119,20 @@ TEST(NewDataFolder, RefusesToOverwriteAnExistingFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep me"));
 }
+
+// Equipment items label the check boxes in item order, where case and hyphens
+// do not count: the default optional list puts "4 Wheel Steering" on box 1
+// and "T-Tops" after "Truck Cap".
+TEST(NewDataFolder, DefaultEquipmentListsSortByTheEquipmentRule)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    SchemaDb features(df.featuresDb(), false);
+    const QStringList optional = features.column("SELECT Item FROM MasterEquipList WHERE Type = 1 ORDER BY Item");
+    ASSERT_EQ(optional.size(), 28);
+    EXPECT_EQ(optional.first(), "4 Wheel Steering");
+    EXPECT_EQ(optional.mid(24), (QStringList{"Tint Glass", "Truck Cap", "T-Tops", "Turbo Charger"}));
+    // Standard items come first, so they carry the lower ids.
+    EXPECT_EQ(features.column("SELECT max(ID) FROM MasterEquipList WHERE Type = 0"), QStringList{"28"});
+    EXPECT_EQ(features.column("SELECT count(*) FROM MasterEquipList WHERE Type = 0 AND Abrev = 'RS'"), QStringList{"2"});
+}
