@@ -1,7 +1,8 @@
 #include "records/margin.h"
 
 #include "core/lmbas.h"
-#include "core/schema_db.h"
+#include "core/lmbas_helpers.h"
+#include "platform/db/database.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
@@ -94,30 +95,16 @@ QString quoted(const QString& text)
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-// The inventory list's saved order as one sort field: " Order By [StkDate] Asc" -> +{Inventory.StkDate}.
-QString crwSorting(const QString& order)
+QString dateToBox(const QVariant& v)
 {
-    const qsizetype open = order.indexOf(u'[');
-    const qsizetype close = order.indexOf(u']');
-    if (open < 0 || close < open)
-        return {};
-    const QString upper = order.trimmed().toUpper();
-    const QString sign = upper.endsWith(QLatin1String("DESC")) ? QStringLiteral("-")
-                       : upper.endsWith(QLatin1String("ASC"))  ? QStringLiteral("+")
-                                                               : QString();
-    return sign + QStringLiteral("{Inventory.") + order.mid(open + 1, close - open - 1) + u'}';
-}
-
-QString isoToBox(const QVariant& v)
-{
-    const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
-QVariant boxToIso(const QString& text)
+QVariant boxToDate(const QString& text)
 {
     const QDate d = lm::CDate(text);
-    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    return d.isValid() ? QVariant(d) : QVariant();
 }
 
 QString activeCompanyText()
@@ -196,7 +183,7 @@ ReportChoice SelectionFor(const QString& fileName, const QString& caption)
         break;
     case Sel::CompanyInventory:
         c.selection = QStringLiteral("{Inventory.Co_Link}= ") + required(src.activeCompany);
-        c.sort = crwSorting(lm::GetSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Sorting"),
+        c.sort = lmbas::CRWSorting(lm::GetSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Sorting"),
                                            QStringLiteral(" Order By [StkDate] Asc")));
         break;
     case Sel::AccountRows:
@@ -292,20 +279,25 @@ frmMargin::frmMargin(QWidget* parent) : QDialog(parent)
 bool frmMargin::FindForm(const QString& file, const QString& caption)
 {
     lm::ProcScope scope("MARGIN.FRM", "FindForm");
-    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
-    const QString find = QStringLiteral("SELECT [Form_ID], [FileName], [MenuCaption], [Top], [Left], [Bottom], [Right] FROM [Forms]"
-                                        " WHERE [FileName] = ? ORDER BY [Form_ID] LIMIT 1");
-    QList<QVariantList> rows = db.rows(find, {file});
-    if (rows.isEmpty()) {
-        if (!db.exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Left], [Top], [Bottom], [Right], [Type], [InActive])"
-                                    " VALUES (?, ?, '0.00', '0.00', '0.00', '0.00', 2, 0)"),
-                     {file, caption}))
-            return false;
-        rows = db.rows(find, {file});
+    lm::QueryResult rows;
+    try {
+        const lm::DatabasePtr db = lm::Database::open(lmbas::MainDBPath);
+        const QString find = QStringLiteral("SELECT [Form_ID], [FileName], [MenuCaption], [Top], [Left], [Bottom], [Right] FROM [Forms]"
+                                            " WHERE [FileName] = ? ORDER BY [Form_ID] LIMIT 1");
+        rows = db->query(find, {file});
+        if (rows.isEmpty()) {
+            db->execute(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Left], [Top], [Bottom], [Right], [Type], [InActive])"
+                                       " VALUES (?, ?, '0.00', '0.00', '0.00', '0.00', 2, 0)"),
+                        {file, caption});
+            rows = db->query(find, {file});
+        }
+    } catch (const lm::RuntimeError& e) {
+        lm::HandleError(e);
+        return false;
     }
     if (rows.isEmpty())
         return false;
-    const QVariantList& r = rows.first();
+    const QVariantList& r = rows.rows.front();
     formID_ = r[0].toInt();
     labFileName->setText(r[1].toString());
     labMenuCap->setText(r[2].toString());
@@ -320,6 +312,7 @@ bool frmMargin::FindForm(const QString& file, const QString& caption)
 void frmMargin::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    lmbas::Chk_ShutOffTips(this);
     loadReportsRow();
     if (cboDate->currentIndex() < 0) {
         cboDate->setCurrentIndex(0);
@@ -350,48 +343,53 @@ void frmMargin::applyPreset()
 
 void frmMargin::marginLeft(QLineEdit* box)
 {
-    if (box->text().trimmed().isEmpty()) {
-        box->setText(QStringLiteral("0"));
-    } else if (lm::Val(box->text()) > 10) {
-        lm::MsgBox(QStringLiteral("Margins cannot exceed 10 inches!"), lm::vbInformation, QStringLiteral("Notice"));
-        box->setText(QStringLiteral("10"));
-    }
+    lmbas::No_Blank(box, -1);
 }
 
 void frmMargin::loadReportsRow()
 {
-    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
-    QList<QVariantList> rows = db.rows(QStringLiteral("SELECT rowid, [ID#], [Desc], [DateFrom], [DateTo] FROM [Reports] ORDER BY rowid LIMIT 1"));
-    if (rows.isEmpty()) {
-        // The report menu normally makes the row; the dialog makes it too rather than print without one.
-        db.exec(QStringLiteral("INSERT INTO [Reports] ([ID#]) VALUES (?)"), {lm::Val(activeCompanyText())});
-        rows = db.rows(QStringLiteral("SELECT rowid, [ID#], [Desc], [DateFrom], [DateTo] FROM [Reports] ORDER BY rowid LIMIT 1"));
+    lm::QueryResult rows;
+    try {
+        const lm::DatabasePtr db = lm::Database::open(lmbas::MainDBPath);
+        const QString find = QStringLiteral("SELECT rowid, [ID#], [Desc], [DateFrom], [DateTo] FROM [Reports] ORDER BY rowid LIMIT 1");
+        rows = db->query(find);
+        if (rows.isEmpty()) {
+            // The report menu normally makes the row; the dialog makes it too rather than print without one.
+            db->execute(QStringLiteral("INSERT INTO [Reports] ([ID#]) VALUES (?)"), {lm::Val(activeCompanyText())});
+            rows = db->query(find);
+        }
+    } catch (const lm::RuntimeError& e) {
+        lm::HandleError(e);
+        return;
     }
     if (rows.isEmpty())
         return;
-    const QVariantList& r = rows.first();
+    const QVariantList& r = rows.rows.front();
     reportsRow_ = r[0].toLongLong();
     labID->setText(r[1].toString());
     cboDate->setCurrentIndex(cboDate->findText(r[2].toString()));
-    dteFrom->setText(isoToBox(r[3]));
-    dteTo->setText(isoToBox(r[4]));
+    dteFrom->setText(dateToBox(r[3]));
+    dteTo->setText(dateToBox(r[4]));
 }
 
 void frmMargin::saveReportsRow()
 {
-    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
-    if (!db.exec(QStringLiteral("UPDATE [Reports] SET [ID#] = ?, [Desc] = ?, [DateFrom] = ?, [DateTo] = ? WHERE rowid = ?"),
-                 {lm::Val(labID->text()), cboDate->currentText(), boxToIso(dteFrom->text()), boxToIso(dteTo->text()), reportsRow_}))
-        lm::Raise(3001, db.lastError(), QStringLiteral("frmMargin"));
+    lm::Database::open(lmbas::MainDBPath)
+        ->execute(QStringLiteral("UPDATE [Reports] SET [ID#] = ?, [Desc] = ?, [DateFrom] = ?, [DateTo] = ? WHERE rowid = ?"),
+                  {lm::Val(labID->text()), cboDate->currentText(), boxToDate(dteFrom->text()), boxToDate(dteTo->text()), reportsRow_});
 }
 
 void frmMargin::saveMargins()
 {
     if (formID_ <= 0)
         return;
-    lm::schema::SchemaDb db(lmbas::MainDBPath, false);
-    db.exec(QStringLiteral("UPDATE [Forms] SET [Top] = ?, [Left] = ?, [Bottom] = ?, [Right] = ? WHERE [Form_ID] = ?"),
-            {txtTop->text(), txtLeft->text(), txtBottom->text(), txtRight->text(), formID_});
+    try {
+        lm::Database::open(lmbas::MainDBPath)
+            ->execute(QStringLiteral("UPDATE [Forms] SET [Top] = ?, [Left] = ?, [Bottom] = ?, [Right] = ? WHERE [Form_ID] = ?"),
+                      {txtTop->text(), txtLeft->text(), txtBottom->text(), txtRight->text(), formID_});
+    } catch (const lm::RuntimeError& e) {
+        lm::HandleError(e);
+    }
 }
 
 void frmMargin::PrintTo(int dest)

@@ -1,16 +1,15 @@
 #pragma once
 // Read access to the data folder's database files for one report run: the
-// main database opened read-only, the other files attached as the report
-// names them, column lists for checking field references, and one query
-// streamed row by row.
+// main database through the data layer's connection, the other files
+// attached for the run as the report names them, column lists for checking
+// field references, and one query streamed row by row.
+#include "platform/db/database.h"
 #include "platform/report/formula.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantList>
 #include <functional>
-
-struct sqlite3;
 
 namespace lm::report {
 
@@ -26,7 +25,9 @@ ValueKind KindOfDeclared(const QString& declared);
 class ReportData {
 public:
     // `mainFile` is the database every report starts from (lotmark.mdb).
+    // Raises the data layer's errors (3044 folder, 3024 file, 3049 damaged).
     ReportData(const QString& dataFolder, const QString& mainFile = QStringLiteral("lotmark.mdb"));
+    // Detaches what the run attached.
     ~ReportData();
     ReportData(const ReportData&) = delete;
     ReportData& operator=(const ReportData&) = delete;
@@ -35,19 +36,16 @@ public:
     // main file or an empty name); attaches the file on first use.
     QString schemaFor(const QString& file);
 
-    // Columns in stored order; throws RuntimeError 3078 when there is no such table.
+    // Columns in stored order; raises 3078 when there is no such table.
     QList<TableColumn> columns(const QString& schema, const QString& table);
 
     // Runs one SELECT with bound parameters and hands every row over.
     void query(const QString& sql, const QVariantList& params, const std::function<void(const QVariantList&)>& row);
 
 private:
-    QString resolve(const QString& file) const;
-    void exec(const QString& sql, const QVariantList& params);
-
     QString folder_;
     QString mainName_;
-    sqlite3* db_ = nullptr;
+    DatabasePtr db_;
     QList<QPair<QString, QString>> attached_; // file (lower case) -> schema
 };
 
