@@ -1,0 +1,109 @@
+#pragma once
+// What the shell's tests share: settings in memory, scripted prompts, the
+// fake clock, a fresh data folder with the sample company, a program folder
+// of its own (so this computer is not the host) and an end of the program
+// that a test can see.
+
+#include "core/lmbas.h"
+#include "datafolder.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/forms.h"
+#include "platform/helpwindow.h"
+#include "platform/launcher.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "shell/shareddata.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace shelltest {
+
+struct ProgramEnded {};
+
+// Settings, prompts, clock and the program's end, without a data folder.
+class SettingsEnv : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        prompts.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        lm::setSettingsStore(&settings);
+        lm::setPrompter(&prompts);
+        lm::setClock(&clock);
+        lm::setLauncher(&launches);
+        lm::setHelpViewer(&help);
+        lm::setErrorKitOptions({});
+        lmbas::SetEndProgramHandler([] { throw ProgramEnded{}; });
+        lmbas::SetProgramFolder(dir.filePath(QStringLiteral("program")));
+        QDir().mkpath(dir.filePath(QStringLiteral("program")));
+        lmbas::SetInstanceLockFile(dir.filePath(QStringLiteral("lotmark.lock")));
+        lmbas::ReturnCode = 0;
+        lmbas::SecurityOn = 0;
+        lmbas::LoggedIn = 0;
+        lmbas::ActivatedRun = 0;
+        lmbas::CurrentUser = {};
+        lmbas::ServerTimeOut = 5;
+        lmbas::OptCompanySwitching = 0;
+    }
+    void TearDown() override
+    {
+        lm::UnloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell::UnloadShared();
+        lmbas::SetEndProgramHandler(nullptr);
+        lmbas::SetInstanceLockFile(QString());
+        lmbas::SetProgramFolder(QString());
+        lm::setErrorPolicy({});
+        lm::setHelpViewer(nullptr);
+        lm::setLauncher(nullptr);
+        lm::setClock(nullptr);
+        lm::setPrompter(nullptr);
+        lm::setSettingsStore(nullptr);
+    }
+
+    void set(const char* section, const char* key, const QString& value)
+    {
+        lm::SaveSetting(lmbas::AppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
+    }
+    QString get(const char* section, const char* key, const QString& def = {})
+    {
+        return lm::GetSetting(lmbas::AppName, QString::fromLatin1(section), QString::fromLatin1(key), def);
+    }
+
+    // Lets events run on the fake clock until `done` or about `seconds`
+    // of fake time have gone by. True when `done` came.
+    bool runUntil(const std::function<bool()>& done, double seconds = 60)
+    {
+        return lm::WaitWithEvents(seconds, done);
+    }
+
+    QTemporaryDir dir;
+    lm::MemorySettingsStore settings;
+    lm::ScriptedPrompter prompts;
+    lm::FakeClock clock;
+    lm::RecordingLauncher launches;
+    lm::RecordingHelpViewer help;
+};
+
+// The same with a fresh data folder holding the sample company.
+class ShellEnv : public SettingsEnv {
+protected:
+    void SetUp() override
+    {
+        SettingsEnv::SetUp();
+        ASSERT_TRUE(data.ok()) << data.error().toStdString();
+        lmbas::DataPath = data.path();
+        lmbas::MainDBPath = data.mainDb();
+        lmbas::SysDBPath = data.sysDb();
+        set("Network", "Path", data.path());
+    }
+
+    lmtest::DataFolder data{true};
+};
+
+} // namespace shelltest
