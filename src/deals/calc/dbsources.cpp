@@ -1,0 +1,226 @@
+#include "deals/calc/dbsources.h"
+
+#include "platform/basic.h"
+
+#include <cmath>
+
+namespace deals {
+namespace {
+
+// A record number typed or stored as text; none when the text is no whole number.
+std::optional<qlonglong> wholeNumber(const QString& text)
+{
+    if (!lm::IsNumeric(text))
+        return std::nullopt;
+    const double v = lm::CDbl(text);
+    if (v != std::floor(v) || std::fabs(v) > 9e15)
+        return std::nullopt;
+    return static_cast<qlonglong>(v);
+}
+
+std::optional<double> amount(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QString> text(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+template <std::size_t N>
+void readFamily(std::array<float, N>& target, const lm::QueryResult& r, const char* prefix)
+{
+    for (std::size_t i = 1; i < N; ++i)
+        target[i] = static_cast<float>(amount(r.value(0, QLatin1String(prefix) + QString::number(i))).value_or(0));
+}
+
+} // namespace
+
+std::optional<LAHInsRow> DbLAHRates::one(const QString& sql, const QVariantList& params) const
+{
+    const lm::QueryResult r = db_->query(sql, params);
+    if (r.isEmpty())
+        return std::nullopt;
+    LAHInsRow row;
+    row.TermMos = r.value(0, QStringLiteral("TermMos")).toInt();
+    readFamily(row.rates.SL, r, "SL");
+    readFamily(row.rates.JL, r, "JL");
+    readFamily(row.rates.AH, r, "AH");
+    readFamily(row.rates.JAH, r, "JAH");
+    return row;
+}
+
+std::optional<LAHInsRow> DbLAHRates::findTerm(const QString& broker, int termMos) const
+{
+    const auto id = wholeNumber(broker);
+    if (!id)
+        return std::nullopt;
+    return one(QStringLiteral("Select * From [LAHIns] Where [Co_Link] = ? And [TermMos] = ?"), {*id, termMos});
+}
+
+std::optional<LAHInsRow> DbLAHRates::firstRow(const QString& broker) const
+{
+    const auto id = wholeNumber(broker);
+    if (!id)
+        return std::nullopt;
+    return one(QStringLiteral("Select * From [LAHIns] Where [Co_Link] = ? Order By [TermMos] Asc, rowid Asc Limit 1"),
+               {*id});
+}
+
+double DbPickUps::PNote_Orig(const QString& dealNumber) const
+{
+    const auto id = wholeNumber(dealNumber);
+    if (!id)
+        return 0;
+    return amount(db_->scalar(QStringLiteral("Select Sum([AmtDue]) From [PNotes] Where [Deal_ID] = ?"), {*id}))
+        .value_or(0);
+}
+
+QVector<TaxLine> DbTaxSource::taxLines() const
+{
+    const lm::QueryResult r = sys_->query(QStringLiteral("Select * From [Taxes] Order By rowid"));
+    QVector<TaxLine> lines;
+    lines.reserve(static_cast<qsizetype>(r.rows.size()));
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        const auto num = [&](const char* field) { return amount(r.value(i, QLatin1String(field))).value_or(0); };
+        TaxLine l;
+        l.State = text(r.value(i, QStringLiteral("State"))).value_or(QString());
+        l.County = text(r.value(i, QStringLiteral("County")));
+        l.SellRate = num("SellRate");
+        l.LahRate = num("LahRate");
+        l.WarrRate = num("WarrRate");
+        l.AdminRate = num("AdminRate");
+        l.TitleRate = num("TitleRate");
+        l.UCCRate = num("UCCRate");
+        l.VSIRate = num("VSIRate");
+        l.OtherRate = num("OtherRate");
+        l.Rate1 = num("Rate1");
+        l.GapRate = num("GapRate");
+        l.FlatRate = num("FlatRate");
+        l.Rate2 = num("Rate2");
+        l.Text1 = lm::Val(text(r.value(i, QStringLiteral("Text1"))).value_or(QString()));
+        l.Allow = num("Allow") != 0;
+        lines.append(l);
+    }
+    return lines;
+}
+
+std::optional<TaxLocation> DbTaxSource::customerLocation(int custId) const
+{
+    const lm::QueryResult r
+        = main_->query(QStringLiteral("Select [State], [County] From [Customers] Where [Cust_ID] = ?"), {custId});
+    if (r.isEmpty())
+        return std::nullopt;
+    return TaxLocation{r.value(0, QStringLiteral("State")).toString(), r.value(0, QStringLiteral("County")).toString()};
+}
+
+std::optional<DealRow> DbProfitSource::deal(const QString& dealNumber) const
+{
+    const auto id = wholeNumber(dealNumber);
+    if (!id)
+        return std::nullopt;
+    const lm::QueryResult r = company_
+        ? db_->query(QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? And [Deal_Number] = ?"),
+                     {*company_, *id})
+        : db_->query(QStringLiteral("Select * From [DealInfo] Where [Deal_Number] = ?"), {*id});
+    if (r.isEmpty())
+        return std::nullopt;
+    const auto f = [&](const char* field) { return amount(r.value(0, QLatin1String(field))); };
+    DealRow d;
+    d.StockNo = r.value(0, QStringLiteral("Stock#")).toString();
+    d.StockNoT1 = r.value(0, QStringLiteral("Stock#T1")).toString();
+    d.StockNoT2 = r.value(0, QStringLiteral("Stock#T2")).toString();
+    d.Lease = static_cast<int>(f("Lease").value_or(0));
+    d.SellingPrice = f("SellingPrice");
+    d.Allowance = f("Allowance");
+    d.COD = f("COD");
+    d.Deposit = f("Deposit");
+    d.PayOff1 = f("PayOff1");
+    d.PayOff2 = f("PayOff2");
+    d.OrigFee = f("OrigFee");
+    d.TitleFee = f("TitleFee");
+    d.AdminFees = f("AdminFees");
+    d.SetUpFee = f("SetUpFee");
+    d.WarrantySell = f("WarrantySell");
+    d.WarrantyCost = f("WarrantyCost");
+    d.LifePrem = f("LifePrem");
+    d.AHPrem = f("AHPrem");
+    d.LifeCommPct = f("LifeComm%");
+    d.AHCommPct = f("AHComm%");
+    d.GapIns = f("GapIns");
+    d.GapCost = f("TaxRate4");
+    d.Reserve = f("Reserve");
+    d.OtherFin1 = f("OtherFin1");
+    d.OtherFin2 = f("OtherFin2");
+    d.UCC = f("UCC");
+    d.VSI = f("VSI");
+    d.TaxFin = f("TaxFin");
+    return d;
+}
+
+std::optional<VehicleRow> DbProfitSource::vehicle(const QString& stockNumber) const
+{
+    if (!company_)
+        return std::nullopt;
+    const lm::QueryResult r = db_->query(
+        QStringLiteral("Select [ACV], [CostAdjust], [Pack] From [Inventory] Where [Co_Link] = ? And [StkNum] = ?"),
+        {*company_, stockNumber});
+    if (r.isEmpty())
+        return std::nullopt;
+    return VehicleRow{amount(r.value(0, QStringLiteral("ACV"))), amount(r.value(0, QStringLiteral("CostAdjust"))),
+                      amount(r.value(0, QStringLiteral("Pack")))};
+}
+
+std::optional<double> DbProfitSource::pickUpTotal(const QString& dealNumber) const
+{
+    const auto id = wholeNumber(dealNumber);
+    if (!id)
+        return std::nullopt;
+    return amount(db_->scalar(QStringLiteral("Select Sum([AmtDue]) From [PNotes] Where [Deal_ID] = ?"), {*id}));
+}
+
+QVector<Employee> DbEmployees::employees() const
+{
+    const lm::QueryResult r = db_->query(
+        QStringLiteral("Select [Emp_ID], [FName], [MName], [LName], [TermDate] From [Employees] "
+                       "Where [Co_Link] = ? Order By [FName] Asc"),
+        {company_});
+    QVector<Employee> out;
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        Employee e;
+        e.Emp_ID = text(r.value(i, QStringLiteral("Emp_ID")));
+        e.FName = text(r.value(i, QStringLiteral("FName")));
+        e.MName = text(r.value(i, QStringLiteral("MName")));
+        e.LName = text(r.value(i, QStringLiteral("LName")));
+        const QVariant term = r.value(i, QStringLiteral("TermDate"));
+        if (term.isValid() && !term.isNull())
+            e.TermDate = term.toDate();
+        out.append(e);
+    }
+    return out;
+}
+
+void DbAmortStore::replaceSchedule(int dealId, const QVector<AmortRow>& rows)
+{
+    lm::Transaction t(*db_);
+    db_->execute(QStringLiteral("Delete From [Amort] Where [Deal_ID] = ?"), {dealId});
+    for (const AmortRow& row : rows) {
+        db_->execute(QStringLiteral("Insert Into [Amort] ([Deal_ID], [PmtNo], [DueDate], [Interest], [Principal], "
+                                    "[Balance], [TotPmts]) Values (?, ?, ?, ?, ?, ?, ?)"),
+                     {row.Deal_ID, row.PmtNo, row.DueDate.isValid() ? QVariant(row.DueDate) : QVariant(),
+                      row.Interest, row.Principal, row.Balance ? QVariant(*row.Balance) : QVariant(),
+                      row.TotPmts});
+    }
+    t.commit();
+}
+
+} // namespace deals
