@@ -161,3 +161,18 @@ TEST_F(DataFolder, NetworkCheck)
     EXPECT_THROW(lmbas::CheckNetworkConnection(), ProgramEnded);
     EXPECT_EQ(setups, 1);
 }
+
+TEST(DriveType, KindOfTheVolumeAPathLiesOnAndZeroWhenUnknown)
+{
+    lm::FixedVolumeList volumes({{"/", "/", "root", lm::DriveFixed},
+                                 {"/media/usb", "/media/usb", "STICK", lm::DriveRemovable},
+                                 {"/mnt/host", "/mnt/host", "", lm::DriveNetwork}});
+    lm::setVolumeList(&volumes);
+    EXPECT_EQ(lmbas::Drive_Type("/media/usb/backup"), 1);
+    EXPECT_EQ(lmbas::Drive_Type("/mnt/host"), 3);
+    EXPECT_EQ(lmbas::Drive_Type("/home/user"), 2);
+    volumes.setVolumes({});
+    EXPECT_EQ(lmbas::Drive_Type("/home/user"), 0);
+    lm::setVolumeList(nullptr);
+    EXPECT_FALSE(lmbas::GetSysDir().isEmpty());
+}
