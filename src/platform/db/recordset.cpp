@@ -160,7 +160,22 @@ void Recordset::load()
 
 void Recordset::Requery()
 {
+    beforeMove();
     load();
+}
+
+void Recordset::beforeMove()
+{
+    if (!m_moveGuard || m_inGuard || !hasCurrentRow())
+        return;
+    m_inGuard = true;
+    try {
+        m_moveGuard();
+    } catch (...) {
+        m_inGuard = false;
+        throw;
+    }
+    m_inGuard = false;
 }
 
 void Recordset::notify(Change change, int row)
@@ -195,6 +210,7 @@ void Recordset::setAbsolutePosition(int row)
 {
     if (row < 0 || row >= m_rowCount)
         noCurrentRecord();
+    beforeMove();
     leaveEdit();
     m_pos = row;
     m_deleted = false;
@@ -219,6 +235,7 @@ void Recordset::MoveNext()
 {
     if (isEOF() && !m_deleted)
         noCurrentRecord();
+    beforeMove();
     leaveEdit();
     // After a Delete the position already names the row that followed.
     if (m_deleted)
@@ -234,6 +251,7 @@ void Recordset::MovePrevious()
 {
     if (isBOF() && !m_deleted)
         noCurrentRecord();
+    beforeMove();
     leaveEdit();
     m_deleted = false;
     --m_pos;
@@ -471,6 +489,7 @@ QVariant Recordset::AddNew()
             m_buffer[i] = f->defaultValue;
     }
     m_editMode = dbEditAdd;
+    notify(Change::EditStarted, m_pos);
     return m_newCounter;
 }
 
@@ -490,10 +509,13 @@ void Recordset::CancelUpdate()
 {
     if (m_editMode == dbEditNone)
         throwDbError(dbErrNoCurrentUpdate, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    const bool wasAdd = m_editMode == dbEditAdd;
     m_editMode = dbEditNone;
     m_buffer.clear();
     m_dirty.clear();
     m_newCounter = QVariant();
+    if (wasAdd)
+        notify(Change::EditCancelled, m_pos);
 }
 
 void Recordset::Update()

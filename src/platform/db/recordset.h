@@ -36,7 +36,7 @@ class Recordset {
 public:
     enum EditMode { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
     // What changed, for whoever shows the rows (a data control, a grid model).
-    enum class Change { Reset, RowChanged, RowInserted, RowRemoved, Position };
+    enum class Change { Reset, RowChanged, RowInserted, RowRemoved, Position, EditStarted, EditCancelled };
     using Observer = std::function<void(Change, int row)>;
 
     // `source` is a table name (brackets optional) or a SELECT text whose ?
@@ -108,6 +108,10 @@ public:
     // Reads the rows again (same source and parameters) and goes to the first.
     void Requery();
     void setObserver(Observer observer) { m_observer = std::move(observer); }
+    // Called before the current row changes (moves, finds that hit, bookmarks,
+    // Requery), while the old row is still current: a data control saves its
+    // bound boxes' edits there.
+    void setMoveGuard(std::function<void()> guard) { m_moveGuard = std::move(guard); }
 
 private:
     struct Column {
@@ -151,7 +155,11 @@ private:
     std::vector<bool> m_dirty;
     QVariant m_newCounter;
 
+    void beforeMove();
+
     Observer m_observer;
+    std::function<void()> m_moveGuard;
+    bool m_inGuard = false;
 };
 
 } // namespace lm

@@ -1,0 +1,158 @@
+#pragma once
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+
+#include "platform/db/boundcontrol.h"
+#include "platform/db/database.h"
+
+namespace lm {
+
+// Text box: shows the field as text (dates month/day/year, numbers plainly)
+// and stores its text; an empty box stores Null in a non-text field.
+class BoundTextBox : public QLineEdit, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundTextBox(QWidget* parent = nullptr);
+    QVariant boundValue() const override;
+    void showValue(const QVariant& value) override;
+    bool isTextBox() const override { return true; }
+    QString boxText() const override { return text(); }
+    void setBoxText(const QString& text) override { setText(text); }
+signals:
+    void Change();
+};
+
+// Label whose caption is written by code and stored with the row on save.
+class BoundLabel : public QLabel, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundLabel(QWidget* parent = nullptr);
+    // Sets the caption and marks the label changed (when it is not loading).
+    void setText(const QString& text);
+    QString Caption() const { return text(); }
+    QVariant boundValue() const override;
+    void showValue(const QVariant& value) override;
+signals:
+    void Change();
+};
+
+// Check box storing -1 (checked) or 0.
+class BoundCheckBox : public QCheckBox, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundCheckBox(QWidget* parent = nullptr);
+    QVariant boundValue() const override;
+    void showValue(const QVariant& value) override;
+signals:
+    void Click();
+};
+
+// A set of option buttons whose value is the index of the chosen one
+// (-1 when none is chosen); it stores that index.
+class BoundOptionSet : public QWidget, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundOptionSet(QWidget* parent = nullptr);
+    // Adds a button with its caption; buttons are numbered from 0 in order.
+    QAbstractButton* addOption(const QString& caption);
+    int count() const;
+    int Value() const;
+    void setValue(int index);
+    QVariant boundValue() const override;
+    void showValue(const QVariant& value) override;
+signals:
+    void Click(int index);
+
+private:
+    QButtonGroup* m_group;
+};
+
+// Date box "mm/dd/yyyy" that may be empty (Null).
+class BoundDateEdit : public QLineEdit, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundDateEdit(QWidget* parent = nullptr);
+    // The date shown; Null when empty, an invalid QDate when not a date.
+    QVariant dateValue() const;
+    void setDate(const QDate& date); // an invalid date empties the box
+    bool isBlank() const;
+    QVariant boundValue() const override;
+    void showValue(const QVariant& value) override;
+signals:
+    void Change();
+};
+
+// Masked box. The mask takes the classic placeholders: # digit, 9 optional
+// digit, ? letter, A letter or digit, a optional letter or digit, & any
+// character, C optional character, > and < for case, \ for a literal; every
+// other character is a literal ("(###) ###-####"). It stores its text with the
+// literals, or an empty text when nothing was typed.
+class BoundMaskedEdit : public QLineEdit, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundMaskedEdit(QWidget* parent = nullptr);
+    void setMask(const QString& mask);
+    QString Mask() const { return m_mask; }
+    // The typed characters without the literals.
+    QString ClipText() const;
+    QVariant boundValue() const override;
+    void showValue(const QVariant& value) override;
+    bool isTextBox() const override { return true; }
+    QString boxText() const override { return ClipText(); }
+    void setBoxText(const QString& text) override { setText(text); }
+signals:
+    void Change();
+
+private:
+    QString m_mask;
+};
+
+// Combo box storing its text.
+class BoundComboBox : public QComboBox, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundComboBox(QWidget* parent = nullptr);
+    QVariant boundValue() const override;
+    void showValue(const QVariant& value) override;
+    bool isTextBox() const override { return true; }
+    QString boxText() const override { return currentText(); }
+    void setBoxText(const QString& text) override;
+signals:
+    void Change();
+    void Click();
+};
+
+// Data combo: shows a text from its list and stores the id that goes with it.
+// The id 0 is shown as "NONE", and "NONE" or an empty text stands for 0.
+class DataCombo : public QComboBox, public BoundControl {
+    Q_OBJECT
+public:
+    explicit DataCombo(QWidget* parent = nullptr);
+    // Fills the list from a query: `listField` is shown, `boundColumn` stored.
+    void setRowSource(const DatabasePtr& db, const QString& sql, const QVariantList& params,
+                      const QString& listField, const QString& boundColumn);
+    void setList(const QList<QPair<QString, QVariant>>& items);
+    QVariant BoundText() const { return m_id; }
+    void setBoundText(const QVariant& id);
+    QVariant boundValue() const override { return m_id; }
+    void showValue(const QVariant& value) override;
+    bool isTextBox() const override { return true; }
+    QString boxText() const override { return currentText(); }
+    void setBoxText(const QString& text) override;
+signals:
+    void Change();
+    void Click();
+
+private:
+    void showId(const QVariant& id);
+    void textEdited(const QString& text);
+    QVariant m_id = 0;
+    bool m_internal = false;
+};
+
+} // namespace lm

@@ -1,0 +1,260 @@
+#include "platform/db/datacontrol.h"
+#include "platform/db/boundcontrol.h"
+#include "platform/db/dberror.h"
+
+#include <QRegularExpression>
+
+namespace lm {
+
+DataControl::DataControl(QObject* parent) : QObject(parent) {}
+
+DataControl::~DataControl()
+{
+    // The boxes keep a guarded pointer to us; nothing to undo on their side.
+    if (m_rs) {
+        m_rs->setMoveGuard({});
+        m_rs->setObserver({});
+    }
+}
+
+void DataControl::setDatabaseName(const QString& path)
+{
+    m_databaseName = path;
+    m_db.reset();
+}
+
+void DataControl::setDatabase(DatabasePtr db)
+{
+    m_db = std::move(db);
+    m_databaseName = m_db ? m_db->path() : QString();
+}
+
+void DataControl::setRecordSource(const QString& source, const QVariantList& params)
+{
+    m_source = source;
+    m_params = params;
+}
+
+bool DataControl::hasCurrentRow() const
+{
+    return m_rs && (m_rs->hasCurrentRow() || m_rs->EditMode() == Recordset::dbEditAdd);
+}
+
+void DataControl::openRecordset()
+{
+    if (!m_db || !m_db->isOpen())
+        m_db = Database::open(m_databaseName);
+    auto rs = std::make_unique<Recordset>(m_db, m_source, m_params);
+    if (m_rs) {
+        m_rs->setMoveGuard({});
+        m_rs->setObserver({});
+    }
+    m_rs = std::move(rs);
+    m_rs->setMoveGuard([this] { saveBeforeLeaving(m_pendingAction); });
+    m_rs->setObserver([this](Recordset::Change change, int row) { onRecordsetChange(change, row); });
+}
+
+void DataControl::Refresh()
+{
+    if (m_rs && m_rs->hasCurrentRow())
+        saveBeforeLeaving(vbDataActionClose);
+    openRecordset();
+    emit rowsChanged(int(Recordset::Change::Reset), -1);
+    UpdateControls();
+    emit Reposition();
+}
+
+void DataControl::onRecordsetChange(Recordset::Change change, int row)
+{
+    switch (change) {
+    case Recordset::Change::Position:
+    case Recordset::Change::Reset:
+        if (!m_writing) {
+            UpdateControls();
+            emit Reposition();
+        }
+        break;
+    case Recordset::Change::RowChanged:
+    case Recordset::Change::RowInserted:
+    case Recordset::Change::EditStarted:
+    case Recordset::Change::EditCancelled:
+        if (!m_writing)
+            UpdateControls();
+        break;
+    case Recordset::Change::RowRemoved:
+        if (!m_writing)
+            UpdateControls();
+        break;
+    }
+    emit rowsChanged(int(change), row);
+}
+
+bool DataControl::anyChanged() const
+{
+    for (BoundControl* c : m_bound)
+        if (c->DataChanged())
+            return true;
+    return false;
+}
+
+void DataControl::saveBeforeLeaving(int action)
+{
+    if (m_writing || !hasCurrentRow() || !anyChanged())
+        return;
+    bool save = true;
+    emit Validate(action, &save);
+    if (save)
+        UpdateRecord();
+    else
+        for (BoundControl* c : m_bound)
+            c->setDataChanged(false);
+}
+
+void DataControl::UpdateRecord()
+{
+    if (!m_rs)
+        throwDbError(dbErrNoCurrentRecord, QStringLiteral("No current record."));
+    const bool adding = m_rs->EditMode() == Recordset::dbEditAdd;
+    if (!adding && !m_rs->hasCurrentRow())
+        throwDbError(dbErrNoCurrentRecord, QStringLiteral("No current record."));
+
+    QList<BoundControl*> changed;
+    for (BoundControl* c : m_bound)
+        if (c->DataChanged() && !c->DataField().isEmpty())
+            changed << c;
+    if (changed.isEmpty() && !adding)
+        return;
+
+    m_writing = true;
+    try {
+        if (m_rs->EditMode() == Recordset::dbEditNone)
+            m_rs->Edit();
+        for (BoundControl* c : std::as_const(changed))
+            m_rs->setValue(c->DataField(), c->boundValue());
+        m_rs->Update();
+        // A new row becomes the current one, as the form goes on showing it.
+        if (adding)
+            m_rs->setBookmark(m_rs->LastModified());
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    UpdateControls();
+    if (adding)
+        emit Reposition();
+}
+
+void DataControl::UpdateControls()
+{
+    const bool row = hasCurrentRow();
+    for (BoundControl* c : m_bound) {
+        QVariant v;
+        if (row && !c->DataField().isEmpty()) {
+            const int i = m_rs->fieldIndex(c->DataField());
+            if (i >= 0)
+                v = m_rs->value(i);
+        }
+        c->load(v);
+    }
+}
+
+void DataControl::MoveFirst()
+{
+    m_pendingAction = vbDataActionMoveFirst;
+    m_rs->MoveFirst();
+    m_pendingAction = vbDataActionBookmark;
+}
+
+void DataControl::MovePrevious()
+{
+    m_pendingAction = vbDataActionMovePrevious;
+    m_rs->MovePrevious();
+    m_pendingAction = vbDataActionBookmark;
+}
+
+void DataControl::MoveNext()
+{
+    m_pendingAction = vbDataActionMoveNext;
+    m_rs->MoveNext();
+    m_pendingAction = vbDataActionBookmark;
+}
+
+void DataControl::MoveLast()
+{
+    m_pendingAction = vbDataActionMoveLast;
+    m_rs->MoveLast();
+    m_pendingAction = vbDataActionBookmark;
+}
+
+void DataControl::moveTo(int row)
+{
+    if (m_rs && m_rs->AbsolutePosition() != row)
+        m_rs->setAbsolutePosition(row);
+}
+
+QVariant DataControl::AddNew()
+{
+    if (!m_rs)
+        throwDbError(dbErrNoCurrentRecord, QStringLiteral("No current record."));
+    saveBeforeLeaving(vbDataActionAddNew);
+    return m_rs->AddNew();
+}
+
+bool DataControl::applySort(const QString& sortText)
+{
+    static const QRegularExpression sortRx(QStringLiteral("^\\s*ORDER\\s+BY\\s+(.+?)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression termRx(QStringLiteral("^\\s*(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_#$%]*)\\s*(ASC|DESC)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = sortRx.match(sortText);
+    if (!m.hasMatch())
+        return false;
+    if (!m_rs) {
+        try {
+            openRecordset();
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+    // Each field must be one of the list's own columns; the text that goes
+    // into SQL is rebuilt from those columns' names, never copied.
+    QStringList terms;
+    for (const QString& part : m.captured(1).split(QLatin1Char(','))) {
+        const auto t = termRx.match(part);
+        if (!t.hasMatch())
+            return false;
+        const int col = m_rs->fieldIndex(t.captured(1));
+        if (col < 0)
+            return false;
+        const bool desc = t.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        terms << Database::quoteName(m_rs->fieldName(col)) + (desc ? QStringLiteral(" Desc") : QStringLiteral(" Asc"));
+    }
+    // The record source without its sort part, as a full SELECT.
+    QString base = m_source;
+    const int cut = base.indexOf(QLatin1String(" ORDER"), 0, Qt::CaseInsensitive);
+    if (cut >= 0)
+        base.truncate(cut);
+    if (!base.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        base = QStringLiteral("Select * From ") + Database::quoteName(base.trimmed());
+    const QString previous = m_source;
+    m_source = base + QStringLiteral(" Order By ") + terms.join(QStringLiteral(", "));
+    try {
+        Refresh();
+    } catch (const DbError&) {
+        m_source = previous;
+        Refresh();
+        return false;
+    }
+    return true;
+}
+
+void DataControl::addBound(BoundControl* control)
+{
+    if (!m_bound.contains(control))
+        m_bound.append(control);
+}
+
+void DataControl::removeBound(BoundControl* control) { m_bound.removeAll(control); }
+
+} // namespace lm

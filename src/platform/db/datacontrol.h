@@ -1,0 +1,107 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+
+namespace lm {
+
+class BoundControl;
+
+// The data control of a form: a database, a record source (a table name or a
+// SELECT with bound parameters), the recordset it opens on Refresh and the
+// boxes bound to its fields. Moving off a row whose boxes were changed first
+// emits Validate and, unless a handler clears `save`, writes the changes.
+class DataControl : public QObject {
+    Q_OBJECT
+public:
+    // Validate actions (why the row is being left).
+    enum Action {
+        vbDataActionCancel = 0,
+        vbDataActionMoveFirst = 1,
+        vbDataActionMovePrevious = 2,
+        vbDataActionMoveNext = 3,
+        vbDataActionMoveLast = 4,
+        vbDataActionAddNew = 5,
+        vbDataActionUpdate = 6,
+        vbDataActionDelete = 7,
+        vbDataActionFind = 8,
+        vbDataActionBookmark = 9,
+        vbDataActionClose = 10,
+    };
+
+    explicit DataControl(QObject* parent = nullptr);
+    ~DataControl() override;
+
+    // The database file; opened (shared) on the next Refresh.
+    void setDatabaseName(const QString& path);
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabase(DatabasePtr db);
+    DatabasePtr database() const { return m_db; }
+
+    void setRecordSource(const QString& source, const QVariantList& params = {});
+    QString RecordSource() const { return m_source; }
+    QVariantList RecordSourceParams() const { return m_params; }
+
+    // Opens the record source anew, goes to its first row and shows it.
+    void Refresh();
+    // Null until the first Refresh.
+    Recordset* recordset() const { return m_rs.get(); }
+    bool hasCurrentRow() const;
+
+    // Writes the changed bound boxes into the current row now (also into a row
+    // begun with AddNew) and clears their changed flags.
+    void UpdateRecord();
+    // Shows the stored row again in every bound box; their edits are dropped.
+    void UpdateControls();
+    // True when any bound box holds an edit not yet written.
+    bool anyChanged() const;
+
+    // Navigation through the data control (Validate fires first).
+    void MoveFirst();
+    void MovePrevious();
+    void MoveNext();
+    void MoveLast();
+    void moveTo(int row);
+    // A new row in the bound boxes; returns its counter value (see Recordset::AddNew).
+    QVariant AddNew();
+
+    // Applies a sort kept in settings (" Order By [StkDate] Asc", several
+    // fields separated by commas) after checking each field against the
+    // list's own columns. Returns false and changes nothing when the text is
+    // not such a sort or names a field the list does not have.
+    bool applySort(const QString& sortText);
+
+    // Called by bound boxes; a box registers itself when given this data source.
+    void addBound(BoundControl* control);
+    void removeBound(BoundControl* control);
+    const QList<BoundControl*>& boundControls() const { return m_bound; }
+
+signals:
+    // The current row changed (also after Refresh).
+    void Reposition();
+    // The row is about to be left with edits in its boxes; clear *save to drop them.
+    void Validate(int action, bool* save);
+    // The recordset's rows changed (for grids): see Recordset::Change.
+    void rowsChanged(int change, int row);
+
+private:
+    void openRecordset();
+    void saveBeforeLeaving(int action);
+    void onRecordsetChange(Recordset::Change change, int row);
+
+    QString m_databaseName;
+    DatabasePtr m_db;
+    QString m_source;
+    QVariantList m_params;
+    std::unique_ptr<Recordset> m_rs;
+    QList<BoundControl*> m_bound;
+    int m_pendingAction = vbDataActionBookmark;
+    bool m_writing = false;
+};
+
+} // namespace lm

@@ -1,0 +1,48 @@
+#include "platform/db/datagrid.h"
+#include "platform/db/dberror.h"
+
+#include <QItemSelectionModel>
+
+namespace lm {
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void DataGrid::setDataSource(DataControl* data)
+{
+    m_data = data;
+    delete m_model;
+    m_model = new RecordsetModel(data, this);
+    setModel(m_model);
+    connect(data, &DataControl::Reposition, this, &DataGrid::followDataControl);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (m_syncing || !m_data || !current.isValid())
+            return;
+        m_syncing = true;
+        try {
+            m_data->moveTo(current.row());
+        } catch (const DbError& e) {
+            emit m_model->Error(e.number(), e.description());
+        }
+        m_syncing = false;
+    });
+    followDataControl();
+}
+
+void DataGrid::followDataControl()
+{
+    if (m_syncing || !m_data || !m_data->recordset())
+        return;
+    const int row = m_data->recordset()->AbsolutePosition();
+    if (row < 0)
+        return;
+    m_syncing = true;
+    selectionModel()->setCurrentIndex(m_model->index(row, std::max(currentIndex().column(), 0)),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+} // namespace lm

@@ -1,0 +1,28 @@
+#pragma once
+#include <QPointer>
+#include <QTableView>
+
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordsetmodel.h"
+
+namespace lm {
+
+// Grid bound to a data control: shows its rows, follows its current row and
+// moves it when the user picks another row.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    void setDataSource(DataControl* data);
+    DataControl* DataSource() const { return m_data; }
+    RecordsetModel* recordsetModel() const { return m_model; }
+
+private:
+    void followDataControl();
+
+    QPointer<DataControl> m_data;
+    RecordsetModel* m_model = nullptr;
+    bool m_syncing = false;
+};
+
+} // namespace lm

@@ -1,0 +1,145 @@
+#include "platform/db/recordsetmodel.h"
+#include "platform/db/dberror.h"
+
+namespace lm {
+
+RecordsetModel::RecordsetModel(DataControl* data, QObject* parent) : QAbstractTableModel(parent), m_data(data)
+{
+    if (m_data) {
+        connect(m_data, &DataControl::rowsChanged, this, &RecordsetModel::onRowsChanged);
+        m_rows = m_data->recordset() ? m_data->recordset()->RecordCount() : 0;
+    }
+}
+
+void RecordsetModel::addColumn(const QString& field, const QString& caption, bool editable)
+{
+    beginResetModel();
+    m_columns.append({field, caption.isEmpty() ? field : caption, editable, false, {}});
+    endResetModel();
+}
+
+void RecordsetModel::addLookupColumn(const QString& field, const QString& caption, const QHash<QString, QString>& lookup)
+{
+    beginResetModel();
+    m_columns.append({field, caption.isEmpty() ? field : caption, false, true, lookup});
+    endResetModel();
+}
+
+QHash<QString, QString> RecordsetModel::lookupFrom(const DatabasePtr& db, const QString& sql, const QVariantList& params)
+{
+    QHash<QString, QString> map;
+    for (const auto& row : db->query(sql, params).rows)
+        if (row.size() >= 2)
+            map.insert(row.at(0).toString(), row.at(1).toString());
+    return map;
+}
+
+QString RecordsetModel::columnField(int column) const
+{
+    if (!m_columns.isEmpty())
+        return column >= 0 && column < m_columns.size() ? m_columns.at(column).field : QString();
+    return m_data && m_data->recordset() ? m_data->recordset()->fieldName(column) : QString();
+}
+
+int RecordsetModel::fieldIndexOf(int column) const
+{
+    Recordset* rs = m_data ? m_data->recordset() : nullptr;
+    if (!rs)
+        return -1;
+    return m_columns.isEmpty() ? column : rs->fieldIndex(m_columns.at(column).field);
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    if (!m_columns.isEmpty())
+        return int(m_columns.size());
+    return m_data && m_data->recordset() ? m_data->recordset()->fieldCount() : 0;
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const
+{
+    Recordset* rs = m_data ? m_data->recordset() : nullptr;
+    if (!rs || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QVariant v = rs->valueAt(index.row(), fieldIndexOf(index.column()));
+    if (!m_columns.isEmpty() && m_columns.at(index.column()).lookup && role == Qt::DisplayRole) {
+        if (!v.isValid())
+            return {};
+        return m_columns.at(index.column()).map.value(v.toString());
+    }
+    if (role == Qt::DisplayRole && v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("M/d/yyyy"));
+    return v;
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (!m_columns.isEmpty())
+        return section >= 0 && section < m_columns.size() ? m_columns.at(section).caption : QVariant();
+    return columnField(section);
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    Recordset* rs = m_data ? m_data->recordset() : nullptr;
+    const bool editable = m_columns.isEmpty() || m_columns.at(index.column()).editable;
+    if (rs && rs->Updatable() && editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    Recordset* rs = m_data ? m_data->recordset() : nullptr;
+    if (!rs || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        m_data->moveTo(index.row());
+        rs->Edit();
+        rs->setValue(fieldIndexOf(index.column()), value);
+        rs->Update();
+    } catch (const DbError& e) {
+        if (rs->EditMode() != Recordset::dbEditNone)
+            rs->CancelUpdate();
+        emit Error(e.number(), e.description());
+        return false;
+    }
+    return true;
+}
+
+void RecordsetModel::onRowsChanged(int change, int row)
+{
+    switch (Recordset::Change(change)) {
+    case Recordset::Change::Reset:
+        beginResetModel();
+        m_rows = m_data && m_data->recordset() ? m_data->recordset()->RecordCount() : 0;
+        endResetModel();
+        break;
+    case Recordset::Change::RowInserted:
+        beginInsertRows({}, row, row);
+        m_rows = m_data->recordset()->RecordCount();
+        endInsertRows();
+        break;
+    case Recordset::Change::RowRemoved:
+        beginRemoveRows({}, row, row);
+        m_rows = m_data->recordset()->RecordCount();
+        endRemoveRows();
+        break;
+    case Recordset::Change::RowChanged:
+        emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace lm

@@ -1,0 +1,55 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QVariant>
+
+#include "platform/db/datacontrol.h"
+
+namespace lm {
+
+// The rows of a data control's recordset as a table for a grid. Columns are
+// fields; a lookup column shows the text that goes with the stored value (an
+// id shown as a name). Cells of editable columns write through the recordset.
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsetModel(DataControl* data, QObject* parent = nullptr);
+
+    // With no columns added, every field of the recordset is a column.
+    void addColumn(const QString& field, const QString& caption = {}, bool editable = true);
+    // `lookup` maps a stored value (as text) to the text shown.
+    void addLookupColumn(const QString& field, const QString& caption, const QHash<QString, QString>& lookup);
+    // A lookup table from a query whose first column is the stored value and
+    // whose second is the text shown.
+    static QHash<QString, QString> lookupFrom(const DatabasePtr& db, const QString& sql, const QVariantList& params = {});
+    QString columnField(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // A cell's value could not be written.
+    void Error(int number, const QString& description);
+
+private:
+    struct Column {
+        QString field;
+        QString caption;
+        bool editable = true;
+        bool lookup = false;
+        QHash<QString, QString> map;
+    };
+    int fieldIndexOf(int column) const;
+    void onRowsChanged(int change, int row);
+
+    QPointer<DataControl> m_data;
+    QList<Column> m_columns;
+    int m_rows = 0;
+};
+
+} // namespace lm

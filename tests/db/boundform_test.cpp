@@ -1,0 +1,269 @@
+#include "dbfixture.h"
+#include "platform/clock.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/datagrid.h"
+#include "platform/db/dbsave.h"
+
+#include <QSignalSpy>
+#include <memory>
+
+using namespace lm;
+
+namespace {
+
+// A small editor: one data control on the deals and a box of each kind.
+class BoundFormTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db->executeScript(QStringLiteral(
+            "CREATE TABLE [Employees] ([Emp_ID] INTEGER PRIMARY KEY AUTOINCREMENT, [FName] VARCHAR(20));"
+            "INSERT INTO [Employees] ([FName]) VALUES ('ANN'), ('BOB');"));
+        addDeal(QStringLiteral("Adams"), 1, 1000, QDate(2024, 1, 5));
+        addDeal(QStringLiteral("Baker"), 2, 2500.5, QVariant());
+
+        form = std::make_unique<QWidget>();
+        data = new DataControl(form.get());
+        data->setObjectName(QStringLiteral("Data1"));
+        data->setDatabaseName(path("LOTMARK.MDB"));
+        data->setRecordSource(QStringLiteral("Select * From [DealInfo] Order By [Deal#]"));
+
+        txtName = bind(new BoundTextBox(form.get()), "Last/CoName");
+        txtPrice = bind(new BoundTextBox(form.get()), "SellingPrice");
+        txtTerm = bind(new BoundTextBox(form.get()), "Term");
+        txtReserve = bind(new BoundTextBox(form.get()), "Reserve%");
+        labNotes = bind(new BoundLabel(form.get()), "Notes");
+        chk4W = bind(new BoundCheckBox(form.get()), "4W");
+        txtDate = bind(new BoundDateEdit(form.get()), "StkDate");
+        cboRep = bind(new DataCombo(form.get()), "Co_Link");
+        cboRep->setRowSource(db, QStringLiteral("Select * From [Employees]"), {}, QStringLiteral("FName"),
+                             QStringLiteral("Emp_ID"));
+        txtCode = bind(new BoundMaskedEdit(form.get()), "Code");
+        txtCode->setMask(QStringLiteral("##-##"));
+        data->Refresh();
+    }
+
+    template <typename W> W* bind(W* w, const char* field)
+    {
+        w->setDataSource(data, QString::fromLatin1(field));
+        return w;
+    }
+    QVariant stored(const char* field, int deal = 1)
+    {
+        return db->scalar(QStringLiteral("SELECT [%1] FROM [DealInfo] WHERE [Deal#] = ?").arg(QString::fromLatin1(field)),
+                          {deal});
+    }
+
+    std::unique_ptr<QWidget> form;
+    DataControl* data = nullptr;
+    BoundTextBox *txtName, *txtPrice, *txtTerm, *txtReserve;
+    BoundLabel* labNotes;
+    BoundCheckBox* chk4W;
+    BoundDateEdit* txtDate;
+    DataCombo* cboRep;
+    BoundMaskedEdit* txtCode;
+};
+
+} // namespace
+
+TEST_F(BoundFormTest, ShowsTheRowUnchanged)
+{
+    EXPECT_EQ(txtName->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("1000"));
+    EXPECT_EQ(txtDate->text(), QStringLiteral("01/05/2024"));
+    EXPECT_EQ(cboRep->currentText(), QStringLiteral("ANN"));
+    EXPECT_EQ(cboRep->BoundText(), QVariant(1));
+    EXPECT_FALSE(chk4W->isChecked());
+    for (BoundControl* c : data->boundControls())
+        EXPECT_FALSE(c->DataChanged()) << c->DataField().toStdString();
+
+    data->MoveNext();
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("2500.5"));
+    EXPECT_TRUE(txtDate->isBlank());
+    EXPECT_EQ(cboRep->currentText(), QStringLiteral("BOB"));
+}
+
+TEST_F(BoundFormTest, EditsAreWrittenByUpdateRecord)
+{
+    txtName->setText(QStringLiteral("Adams-Baxter"));
+    txtPrice->setText(QStringLiteral("1234.56789"));
+    labNotes->setText(QStringLiteral("written by code"));
+    chk4W->setChecked(true);
+    txtDate->setText(QStringLiteral("02/29/2024"));
+    cboRep->setEditText(QStringLiteral("bob"));
+    txtCode->setText(QStringLiteral("1234"));
+    EXPECT_TRUE(txtName->DataChanged());
+    EXPECT_TRUE(labNotes->DataChanged());
+    EXPECT_FALSE(txtTerm->DataChanged());
+
+    data->UpdateRecord();
+    EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Adams-Baxter"));
+    EXPECT_DOUBLE_EQ(stored("SellingPrice").toDouble(), 1234.5679);
+    EXPECT_EQ(stored("Notes").toString(), QStringLiteral("written by code"));
+    EXPECT_EQ(stored("4W"), QVariant(-1));
+    EXPECT_EQ(stored("StkDate"), QVariant(QDate(2024, 2, 29)));
+    EXPECT_EQ(stored("Co_Link"), QVariant(2));
+    EXPECT_EQ(stored("Code").toString(), QStringLiteral("12-34"));
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("1234.5679"));
+    EXPECT_FALSE(txtName->DataChanged());
+
+    // "NONE" and a blank combo store 0; a blank date stores Null.
+    cboRep->setEditText(QStringLiteral("NONE"));
+    txtDate->clear();
+    data->UpdateRecord();
+    EXPECT_EQ(stored("Co_Link"), QVariant(0));
+    EXPECT_FALSE(stored("StkDate").isValid());
+    EXPECT_EQ(cboRep->currentText(), QStringLiteral("NONE"));
+
+    txtDate->setText(QStringLiteral("02/30/2024"));
+    EXPECT_EQ(errorNumber([&] { data->UpdateRecord(); }), dbErrConversion);
+}
+
+TEST_F(BoundFormTest, UpdateControlsRevertsEdits)
+{
+    txtName->setText(QStringLiteral("Typo"));
+    chk4W->setChecked(true);
+    data->UpdateControls();
+    EXPECT_EQ(txtName->text(), QStringLiteral("Adams"));
+    EXPECT_FALSE(chk4W->isChecked());
+    EXPECT_FALSE(txtName->DataChanged());
+    EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Adams"));
+}
+
+TEST_F(BoundFormTest, LeavingAChangedRowValidatesAndSaves)
+{
+    QList<int> actions;
+    bool keep = true;
+    QObject::connect(data, &DataControl::Validate, [&](int action, bool* save) {
+        actions << action;
+        *save = keep;
+    });
+    txtTerm->setText(QStringLiteral("36"));
+    data->MoveNext();
+    EXPECT_EQ(stored("Term"), QVariant(36));
+    data->MovePrevious(); // nothing changed: no Validate
+    EXPECT_EQ(actions, QList<int>{DataControl::vbDataActionMoveNext});
+
+    keep = false;
+    txtTerm->setText(QStringLiteral("48"));
+    data->recordset()->MoveLast(); // moves of the recordset itself count too
+    EXPECT_EQ(stored("Term"), QVariant(36));
+    EXPECT_EQ(actions.size(), 2);
+}
+
+TEST_F(BoundFormTest, AddNewShowsDefaultsAndSavesTheNewRow)
+{
+    const QVariant key = data->AddNew();
+    EXPECT_EQ(key, QVariant(3));
+    EXPECT_EQ(txtReserve->text(), QStringLiteral("100"));
+    EXPECT_EQ(cboRep->currentText(), QStringLiteral("NONE"));
+    txtName->setText(QStringLiteral("Carter"));
+    data->UpdateRecord();
+    EXPECT_EQ(stored("Last/CoName", 3).toString(), QStringLiteral("Carter"));
+    EXPECT_EQ(data->recordset()->value("Deal#"), key);
+    EXPECT_EQ(txtName->text(), QStringLiteral("Carter"));
+}
+
+TEST_F(BoundFormTest, ChangeHandlersAreSilentWithoutACurrentRow)
+{
+    QSignalSpy changes(txtName, &BoundTextBox::Change);
+    data->setRecordSource(QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ?"), {99});
+    data->Refresh();
+    EXPECT_FALSE(data->hasCurrentRow());
+    txtName->setText(QStringLiteral("typed into nothing"));
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(txtName->DataChanged());
+
+    data->setRecordSource(QStringLiteral("DealInfo"));
+    data->Refresh();
+    changes.clear();
+    txtName->setText(QStringLiteral("Adams 2"));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(BoundFormTest, SaveFillsZeroIntoBlankWholeAndMoneyBoxesThenPauses)
+{
+    DataControl other(form.get());
+    other.setDatabase(db);
+    other.setRecordSource(QStringLiteral("DealInfo"));
+    other.Refresh();
+    auto* otherTerm = new BoundTextBox(form.get());
+    otherTerm->setDataSource(&other, QStringLiteral("Term"));
+    auto* ghost = new BoundTextBox(form.get());
+    ghost->setDataSource(data, QStringLiteral("NoSuchField"));
+
+    txtPrice->setText(QString());
+    txtTerm->setText(QStringLiteral("   "));
+    txtReserve->setText(QString());
+    txtDate->clear();
+    otherTerm->setText(QString());
+
+    FakeClock fake;
+    ScopedClock useFake(fake);
+    DB_Save(form.get(), data, QStringLiteral("DealInfo"));
+    EXPECT_EQ(fake.sleptMs(), 1000);
+
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("0"));   // Currency
+    EXPECT_EQ(txtTerm->text(), QStringLiteral("0"));    // Integer, blanks only
+    EXPECT_EQ(txtReserve->text(), QString());           // Single is left alone
+    EXPECT_TRUE(txtDate->isBlank());
+    EXPECT_EQ(otherTerm->text(), QString());            // another data control's box
+    EXPECT_EQ(ghost->text(), QString());
+
+    ghost->setDataSource(nullptr);
+    data->UpdateRecord();
+    EXPECT_EQ(stored("SellingPrice").toDouble(), 0.0);
+    EXPECT_EQ(stored("Term"), QVariant(0));
+    EXPECT_FALSE(stored("Reserve%").isValid());
+}
+
+TEST_F(BoundFormTest, SortTextIsCheckedAgainstTheListsColumns)
+{
+    const QString before = data->RecordSource();
+    for (const char* bad : {" Order By [Nope] Asc", " Order By [StkDate]; DROP TABLE [DealInfo]",
+                            " Order By [StkDate] Asc, [Missing] Desc", "Where 1 = 1", " Order By (SELECT 1)"}) {
+        EXPECT_FALSE(data->applySort(QString::fromLatin1(bad))) << bad;
+        EXPECT_EQ(data->RecordSource(), before);
+    }
+    EXPECT_TRUE(data->applySort(QStringLiteral(" ORDER BY [last/coname] DESC")));
+    EXPECT_EQ(data->RecordSource(), QStringLiteral("Select * From [DealInfo] Order By [Last/CoName] Desc"));
+    EXPECT_EQ(txtName->text(), QStringLiteral("Baker"));
+    EXPECT_TRUE(db->tableExists(QStringLiteral("DealInfo")));
+
+    data->setRecordSource(QStringLiteral("DealInfo"));
+    data->Refresh();
+    EXPECT_TRUE(data->applySort(QStringLiteral(" Order By [SellingPrice] Asc, [Deal#]")));
+    EXPECT_EQ(data->RecordSource(), QStringLiteral("Select * From [DealInfo] Order By [SellingPrice] Asc, [Deal#] Asc"));
+}
+
+TEST_F(BoundFormTest, GridShowsLooksUpEditsAndFollowsTheRow)
+{
+    DataGrid grid(form.get());
+    grid.setDataSource(data);
+    RecordsetModel* model = grid.recordsetModel();
+    model->addColumn(QStringLiteral("Last/CoName"), QStringLiteral("Buyer"));
+    model->addLookupColumn(QStringLiteral("Co_Link"), QStringLiteral("Rep"),
+                           RecordsetModel::lookupFrom(db, QStringLiteral("Select [Emp_ID], [FName] From [Employees]")));
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Buyer"));
+    EXPECT_EQ(model->index(1, 1).data().toString(), QStringLiteral("BOB"));
+    EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+
+    EXPECT_TRUE(model->setData(model->index(1, 0), QStringLiteral("Baker II")));
+    EXPECT_EQ(stored("Last/CoName", 2).toString(), QStringLiteral("Baker II"));
+    EXPECT_EQ(txtName->text(), QStringLiteral("Baker II")); // the data control moved to that row
+
+    grid.setCurrentIndex(model->index(0, 0));
+    EXPECT_EQ(data->recordset()->AbsolutePosition(), 0);
+    data->MoveLast();
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+
+    data->AddNew();
+    txtName->setText(QStringLiteral("Young"));
+    data->UpdateRecord();
+    EXPECT_EQ(model->rowCount(), 3);
+    data->recordset()->Delete();
+    EXPECT_EQ(model->rowCount(), 2);
+}
