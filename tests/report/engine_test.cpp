@@ -205,3 +205,19 @@ TEST_F(ReportEngine, WindowShowsPagesAndTheRestrictedWindowLosesFourButtons)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+TEST_F(ReportEngine, ASingleRowTableIsReadBesideEveryRowOnce)
+{
+    folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
+        "CREATE TABLE CreditLink (Co_ID INTEGER, BuyerID INTEGER);"
+        "INSERT INTO CreditLink VALUES (3, 101), (3, 102);"));
+    folder.write(QStringLiteral("credapp.rep"), R"(<report><data table="Inventory"><join table="CreditLink" single="true"/></data>
+        <band kind="detail" height="0.3"><field ref="{Inventory.StkNum}" w="1"/><field ref="{CreditLink.BuyerID}" x="1" w="1"/></band></report>)");
+    ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = {CreditLink.Co_ID}"), QStringLiteral("+{Inventory.StkNum}"));
+    r.path = folder.file(QStringLiteral("credapp.rep"));
+    const Document doc = BuildReport(r);
+    EXPECT_EQ(doc.rows, 3);
+    const QString text = PdfPages(RunReport(r)).join(u'\n');
+    EXPECT_TRUE(InOrder(text, {"A1", "101", "A2", "101", "A3", "101"}));
+    EXPECT_FALSE(text.contains(QLatin1String("102")));
+}
