@@ -88,6 +88,16 @@ TEST_F(DealFiles, PremiumsFromTheBrokersRateRows)
     Get_InsRates("7", 12, "36", 0, factor, 1, "SINGLE DECREASING", "SINGLE 14 DAY RETRO", life, disability, fv, ctx);
     EXPECT_EQ(life, "106.07");
     EXPECT_EQ(disability, "376.00");
+    // The dealer's set-up: offers and the premium method.
+    CoverageSetup setup = ReadCoverageSetup(*sys);
+    EXPECT_FALSE(setup.mobMethod);
+    EXPECT_EQ(setup.offers.flags.AH[3], -1);
+    sys->execute("Update [General] Set [Option5] = -1, [AH3] = 0, [SL1] = 0, [SL5] = 0");
+    setup = ReadCoverageSetup(*sys);
+    EXPECT_TRUE(setup.mobMethod);
+    EXPECT_EQ(Fill_LAHCombos(0, setup.offers), (QStringList{"NONE", "JOINT DECREASING", "SINGLE LEVEL", "JOINT LEVEL"}));
+    EXPECT_FALSE(Fill_LAHCombos(1, setup.offers).contains("SINGLE 7 DAY RETRO"));
+
     // A broker text that is no number reaches no row.
     EXPECT_FALSE(rates.findTerm("7 OR 1=1", 36));
     EXPECT_FALSE(rates.firstRow(""));

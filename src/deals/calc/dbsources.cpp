@@ -223,4 +223,23 @@ void DbAmortStore::replaceSchedule(int dealId, const QVector<AmortRow>& rows)
     t.commit();
 }
 
+CoverageSetup ReadCoverageSetup(lm::Database& sysDb)
+{
+    CoverageSetup setup;
+    const lm::QueryResult r = sysDb.query(QStringLiteral("Select * From [General] Limit 1"));
+    if (r.isEmpty())
+        return setup;
+    const auto read = [&](auto& family, const char* prefix) {
+        for (std::size_t i = 1; i < family.size(); ++i)
+            family[i] = static_cast<int>(
+                amount(r.value(0, QLatin1String(prefix) + QString::number(i))).value_or(lm::vbTrue));
+    };
+    read(setup.offers.flags.SL, "SL");
+    read(setup.offers.flags.JL, "JL");
+    read(setup.offers.flags.AH, "AH");
+    read(setup.offers.flags.JAH, "JAH");
+    setup.mobMethod = amount(r.value(0, QStringLiteral("Option5"))).value_or(0) == lm::vbTrue;
+    return setup;
+}
+
 } // namespace deals

@@ -84,4 +84,13 @@ private:
     lm::DatabasePtr db_;
 };
 
+// The dealer's coverage set-up on the General row of the system file: the offer
+// flags (a Null flag reads as its default, offered) and the premium method
+// (Option5 -1: life premiums on the monthly outstanding balance).
+struct CoverageSetup {
+    CoverageOffers offers;
+    bool mobMethod = false;
+};
+CoverageSetup ReadCoverageSetup(lm::Database& sysDb);
+
 } // namespace deals
