@@ -279,6 +279,7 @@ frmMargin::frmMargin(QWidget* parent) : QDialog(parent)
 bool frmMargin::FindForm(const QString& file, const QString& caption)
 {
     lm::ProcScope scope("MARGIN.FRM", "FindForm");
+    saveMargins(); // the row being left keeps what was typed on it
     lm::QueryResult rows;
     try {
         const lm::DatabasePtr db = lm::Database::open(lmbas::MainDBPath);
