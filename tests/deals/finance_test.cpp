@@ -256,3 +256,16 @@ TEST_F(FinancePayment, LeasePageAndMissingRowHandOver)
     EXPECT_EQ(b.labFin, "0.00");  // reset before the lease takes over
     EXPECT_EQ(b.txtAmtFin, "");   // the Buy page is not priced
 }
+
+TEST_F(FinancePayment, AStepThatCannotReadItsBoxKeepsItsOldValue)
+{
+    run();
+    const double amount = fv.CalcAmtFin;
+    b.txtFI_Sell = "1E400"; // too large a number to read
+    b.txtFI_Term = "48";
+    run();
+    EXPECT_DOUBLE_EQ(fv.CalcAmtFin, amount);
+    // The steps after it still ran on the new term.
+    EXPECT_DOUBLE_EQ(fv.CalcTerm, 48);
+    EXPECT_EQ(b.txtFI_MonthlyPayment, lm::Format(pmt(0.01, 48, -amount), "#####0.00"));
+}

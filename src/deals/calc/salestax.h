@@ -58,7 +58,7 @@ QString GetTaxOnPmt(const QString& customerId, double payment, int term, const T
 
 // The deal editor's "Calculate Tax": index 0 fills the Buy page's taxes box, any
 // other the Lease page's. The screen saves the deal before and runs the payment
-// after.
+// after; a box too large to read raises lm::RuntimeError for the error kit.
 void CalcTax(int index, DealFinanceBoxes& boxes, const QString& customerId, const TaxContext& ctx);
 
 } // namespace deals
