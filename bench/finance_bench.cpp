@@ -2,6 +2,8 @@
 // as it runs after every key released on the Finance tab.
 #include <benchmark/benchmark.h>
 
+#include "datafolder.h"
+#include "deals/calc/dbsources.h"
 #include "deals/calc/finance.h"
 
 #include <QMap>
@@ -37,15 +39,8 @@ public:
     double PNote_Orig(const QString&) const override { return 250; }
 };
 
-void BM_FinancePaymentWithPremiums(benchmark::State& state)
+deals::DealFinanceBoxes sampleDeal()
 {
-    MemoryRates rates;
-    NoPickUps pickUps;
-    deals::DealFinanceContext ctx;
-    ctx.pickUps = &pickUps;
-    ctx.broker = "7";
-    ctx.insurance = {&rates, false, "TX"};
-
     deals::DealFinanceBoxes b;
     b.txtFI_Sell = "18995.00";
     b.txtFI_APR = "11.9";
@@ -66,7 +61,16 @@ void BM_FinancePaymentWithPremiums(benchmark::State& state)
     b.SSDBOptSet1 = 1;
     b.labStatus = "Pending";
     b.labDealNum = "1001";
+    return b;
+}
 
+void runPayments(benchmark::State& state, const deals::LAHRateSource& rates, const deals::PickUpSource& pickUps)
+{
+    deals::DealFinanceContext ctx;
+    ctx.pickUps = &pickUps;
+    ctx.broker = "7";
+    ctx.insurance = {&rates, false, "TX"};
+    deals::DealFinanceBoxes b = sampleDeal();
     deals::FinanceValues fv;
     for (auto _ : state) {
         b.txtFI_MonthlyPayment.clear(); // as if a key changed it, so it is written each time
@@ -75,7 +79,38 @@ void BM_FinancePaymentWithPremiums(benchmark::State& state)
         benchmark::DoNotOptimize(b.txtAddOn);
     }
 }
+
+// Rates and pick-ups held in memory: the arithmetic alone.
+void BM_FinancePaymentWithPremiums(benchmark::State& state)
+{
+    MemoryRates rates;
+    NoPickUps pickUps;
+    runPayments(state, rates, pickUps);
+}
 BENCHMARK(BM_FinancePaymentWithPremiums)->Unit(benchmark::kMicrosecond);
+
+// As the deal editor runs it: the broker's rates and the pick-ups read from the file.
+void BM_FinancePaymentWithPremiumsFromFile(benchmark::State& state)
+{
+    lmtest::DataFolder folder;
+    if (!folder.ok()) {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    auto db = lm::Database::open(folder.mainDb());
+    {
+        lm::Transaction t(*db);
+        for (int term = 1; term <= 85; ++term)
+            db->execute("Insert Into [LAHIns] ([Co_Link], [TermMos], [SL1], [SL5], [AH1]) Values (7, ?, ?, 0.55, ?)",
+                        {term, 1.5 + term * 0.01, 3.0 + term * 0.02});
+        db->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [AmtDue]) Values (0, 1001, 250)");
+        t.commit();
+    }
+    deals::DbLAHRates rates(db);
+    deals::DbPickUps pickUps(db);
+    runPayments(state, rates, pickUps);
+}
+BENCHMARK(BM_FinancePaymentWithPremiumsFromFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
