@@ -1,154 +1,83 @@
 #include "core/schema_db.h"
 
+#include "platform/db/database.h"
+#include "platform/errorkit.h"
+
 #include <QFileInfo>
-#include <cctype>
 #include <sqlite3.h>
 
 namespace lm::schema {
 
-namespace {
-
-// The equipment lists' order rule, as the data layer registers it: letters
-// compare without case and hyphens do not count. Tables that declare it
-// cannot even be created on a connection that lacks it.
-int compareNoHyphen(void*, int len1, const void* p1, int len2, const void* p2)
-{
-    const auto* a = static_cast<const unsigned char*>(p1);
-    const auto* b = static_cast<const unsigned char*>(p2);
-    int i = 0, j = 0;
-    for (;;) {
-        while (i < len1 && a[i] == '-')
-            ++i;
-        while (j < len2 && b[j] == '-')
-            ++j;
-        if (i == len1 || j == len2)
-            return (i == len1 ? 0 : 1) - (j == len2 ? 0 : 1);
-        const int ca = std::tolower(a[i]), cb = std::tolower(b[j]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++i;
-        ++j;
-    }
-}
-
-} // namespace
-
-SchemaDb::SchemaDb(const QString& path, bool create)
-{
-    if (!create && !QFileInfo::exists(path)) {
-        error_ = QStringLiteral("missing file: ") + path;
-        return;
-    }
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
-        error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open ") + path;
-        sqlite3_close(db);
-        return;
-    }
-    sqlite3_busy_timeout(db, 3000);
-    sqlite3_create_collation(db, "NOHYPHEN", SQLITE_UTF8, nullptr, compareNoHyphen);
-    db_ = db;
-    // A file that is not a database fails here rather than half-way through a step.
-    if (!exec(QStringLiteral("PRAGMA synchronous=FULL; SELECT count(*) FROM sqlite_master"))) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-}
-
-SchemaDb::~SchemaDb()
-{
-    if (db_)
-        sqlite3_close(db_);
-}
-
-bool SchemaDb::exec(const QString& sql)
+// Every call reports failure by its result and the reason in lastError():
+// the upgrade skips a failing statement and goes on.
+template <class Fn>
+bool SchemaDb::attempt(Fn fn)
 {
     if (!db_)
         return false;
-    const QByteArray utf8 = sql.toUtf8();
-    const char* tail = utf8.constData();
-    while (tail && *tail) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, tail, -1, &st, &tail) != SQLITE_OK) {
-            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-            return false;
-        }
-        if (!st)
-            continue; // blank or comment
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-            return false;
-        }
+    try {
+        fn();
+        return true;
+    } catch (const lm::RuntimeError& e) {
+        error_ = e.description();
+    } catch (const std::exception& e) {
+        error_ = QString::fromUtf8(e.what());
     }
-    return true;
+    return false;
 }
 
-sqlite3_stmt* SchemaDb::prepare(const QString& sql, const QVariantList& params)
+SchemaDb::SchemaDb(const QString& path, bool create)
 {
-    if (!db_)
-        return nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK || !st) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_finalize(st);
-        return nullptr;
+    try {
+        db_ = lm::Database::open(path, create ? lm::Database::OpenMode::Create : lm::Database::OpenMode::Existing);
+        // A file that is not a database fails here rather than half-way through a step.
+        db_->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const lm::RuntimeError& e) {
+        error_ = e.description();
+        db_.reset();
+    } catch (const std::exception& e) {
+        error_ = QString::fromUtf8(e.what());
+        db_.reset();
     }
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& p = params[i];
-        if (p.isNull())
-            sqlite3_bind_null(st, i + 1);
-        else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong)
-            sqlite3_bind_int64(st, i + 1, p.toLongLong());
-        else if (p.typeId() == QMetaType::Double)
-            sqlite3_bind_double(st, i + 1, p.toDouble());
-        else
-            sqlite3_bind_text(st, i + 1, p.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    }
-    return st;
+}
+
+SchemaDb::~SchemaDb() = default;
+
+bool SchemaDb::exec(const QString& sql)
+{
+    return attempt([&] { db_->executeScript(sql); });
 }
 
 bool SchemaDb::exec(const QString& sql, const QVariantList& params)
 {
-    sqlite3_stmt* st = prepare(sql, params);
-    if (!st)
-        return false;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
-        return false;
-    }
-    return true;
+    return attempt([&] { db_->execute(sql, params); });
 }
 
 QList<QVariantList> SchemaDb::rows(const QString& sql, const QVariantList& params)
 {
     QList<QVariantList> out;
-    sqlite3_stmt* st = prepare(sql, params);
-    if (!st)
-        return out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QVariantList row;
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_NULL: row << QVariant(); break;
-            case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(st, c))); break;
-            case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, c)); break;
-            default:
-                row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+    // Values as the file stores them (text stays text, dates are ISO text),
+    // which is what the schema code and its callers compare.
+    attempt([&] {
+        lm::Statement st = db_->prepare(sql);
+        st.bind(params);
+        sqlite3_stmt* h = st.handle();
+        while (st.next()) {
+            QVariantList row;
+            const int n = sqlite3_column_count(h);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(h, c)) {
+                case SQLITE_NULL: row << QVariant(); break;
+                case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(h, c))); break;
+                case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(h, c)); break;
+                default:
+                    row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, c)),
+                                                      sqlite3_column_bytes(h, c)));
+                }
             }
+            out << row;
         }
-        out << row;
-    }
-    sqlite3_finalize(st);
+    });
     return out;
 }
 
@@ -158,6 +87,21 @@ QStringList SchemaDb::column(const QString& sql)
     for (const QVariantList& r : rows(sql))
         out << (r.isEmpty() ? QString() : r.first().toString());
     return out;
+}
+
+bool SchemaDb::begin()
+{
+    return attempt([&] { db_->begin(); });
+}
+
+bool SchemaDb::commit()
+{
+    return attempt([&] { db_->commit(); });
+}
+
+void SchemaDb::rollback()
+{
+    attempt([&] { db_->rollback(); });
 }
 
 bool SchemaDb::hasTable(const QString& table)

@@ -8,8 +8,9 @@
 #include <QVariant>
 #include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
+namespace lm {
+class Database;
+}
 
 namespace lm::schema {
 
@@ -32,6 +33,7 @@ public:
     SchemaDb& operator=(const SchemaDb&) = delete;
 
     bool isOpen() const { return db_ != nullptr; }
+    lm::Database* database() const { return db_.get(); }
     QString lastError() const { return error_; }
 
     // Runs one or more statements; false (and lastError) on the first failure.
@@ -49,13 +51,14 @@ public:
     QString createSql(const QString& name);
     QStringList indexSqlOf(const QString& table);
 
-    bool begin() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
-    bool commit() { return exec(QStringLiteral("COMMIT")); }
-    void rollback() { exec(QStringLiteral("ROLLBACK")); }
+    bool begin();
+    bool commit();
+    void rollback();
 
 private:
-    sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
-    sqlite3* db_ = nullptr;
+    template <class Fn>
+    bool attempt(Fn fn);
+    std::shared_ptr<lm::Database> db_;
     QString error_;
 };
 
