@@ -89,3 +89,40 @@ TEST(DeclaredTypes, TextAndKindGoBothWays)
     f.defaultText = QStringLiteral("'5%'");
     EXPECT_EQ(lm::columnDefinition(f), QStringLiteral("[Reserve%] VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '5%'"));
 }
+
+TEST_F(DbTest, RedefinedTableKeepsRowsIndexesAndCounter)
+{
+    db->executeScript(QStringLiteral("CREATE INDEX [DealInfo_Co_Link] ON [DealInfo] ([Co_Link]);"));
+    addDeal(QStringLiteral("Adams"), 1, 10);
+    addDeal(QStringLiteral("Baker"), 2, 20);
+    db->execute(QStringLiteral("DELETE FROM [DealInfo] WHERE [Deal#] = 2"));
+
+    std::vector<lm::FieldDef> fields = db->tableDef(QStringLiteral("DealInfo"))->fields;
+    for (lm::FieldDef& f : fields) {
+        if (f.name == QLatin1String("Co_Link"))
+            f.required = false;
+        if (f.name == QLatin1String("Last/CoName")) {
+            f.size = 60;
+            f.defaultText = QStringLiteral("'NO NAME'");
+        }
+        if (f.name == QLatin1String("Code"))
+            f.allowZeroLength = true;
+    }
+    lm::FieldDef added;
+    added.name = QStringLiteral("Bonus$1");
+    added.type = lm::dbCurrency;
+    added.defaultText = QStringLiteral("0");
+    fields.push_back(added);
+    db->redefineTable(QStringLiteral("DealInfo"), fields);
+
+    const auto def = db->tableDef(QStringLiteral("DealInfo"));
+    EXPECT_FALSE(def->field(QStringLiteral("Co_Link"))->required);
+    EXPECT_EQ(def->field(QStringLiteral("Last/CoName"))->size, 60);
+    EXPECT_EQ(def->field(QStringLiteral("Last/CoName"))->defaultValue, QVariant(QStringLiteral("NO NAME")));
+    EXPECT_TRUE(def->field(QStringLiteral("Code"))->allowZeroLength);
+    EXPECT_EQ(def->counterIndex, 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT [Last/CoName] || ':' || [Bonus$1] FROM [DealInfo]")).toString(),
+              QStringLiteral("Adams:0"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'DealInfo_Co_Link'")).toInt(), 1);
+    EXPECT_EQ(addDeal(QStringLiteral("Carter"), 1, 0), 3); // the counter does not reuse 2
+}

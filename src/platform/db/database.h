@@ -16,6 +16,7 @@ namespace lm {
 class Database;
 using DatabasePtr = std::shared_ptr<Database>;
 struct TableDef;
+struct FieldDef;
 
 // A prepared statement borrowed from the connection's cache. Bind, step, read;
 // on destruction it is reset and goes back to the cache for the next caller.
@@ -58,7 +59,7 @@ struct QueryResult {
     bool isEmpty() const { return rows.empty(); }
 };
 
-// One SQLite database file. There is one connection per file: open() hands out
+// One SQLite database file, used from one thread at a time. There is one connection per file: open() hands out
 // the connection already open on the same file when there is one. Every value
 // reaches SQL as a bound parameter; names are written in brackets ([Deal#]).
 class Database {
@@ -113,6 +114,12 @@ public:
     bool tableExists(const QString& table);
     // The table's definition as the file holds it; 3265 when there is no such table.
     std::shared_ptr<const TableDef> tableDef(const QString& table);
+    // Rebuilds a table with new field definitions (start from tableDef()'s
+    // fields): fields kept by name keep their values, new ones take their
+    // default, missing ones are dropped; indexes and the counter's next value
+    // stay. This is how a field's size, default, Required or zero-length rule
+    // changes.
+    void redefineTable(const QString& table, const std::vector<FieldDef>& fields);
     // Field type code, 0 when the table or field does not exist.
     int fieldType(const QString& table, const QString& field);
 

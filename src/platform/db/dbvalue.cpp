@@ -152,7 +152,7 @@ QString declaredTypeText(int type, int size, bool allowZeroLength)
     switch (type) {
     case dbBoolean: return QStringLiteral("YESNO");
     case dbInteger: return QStringLiteral("SMALLINT");
-    case dbLong: return QStringLiteral("LONG");
+    case dbLong: return QStringLiteral("INTEGER");
     case dbCurrency: return QStringLiteral("CURRENCY");
     case dbSingle: return QStringLiteral("SINGLE");
     case dbDouble: return QStringLiteral("DOUBLE");

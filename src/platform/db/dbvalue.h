@@ -22,7 +22,7 @@ enum DbType : int {
 
 // What a declared column type says about the field. The declared type is the
 // one place the file keeps a field's kind and size:
-//   YESNO, SMALLINT, LONG, INTEGER, CURRENCY, SINGLE, DOUBLE, DATETIME,
+//   YESNO, SMALLINT, INTEGER (or LONG), CURRENCY, SINGLE, DOUBLE, DATETIME,
 //   VARCHAR(n), LONGTEXT, BLOB
 // Text kinds may be preceded by the word NOTEMPTY, which marks a field that
 // does not allow zero-length text (the default allows it). The names are chosen

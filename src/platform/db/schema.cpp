@@ -28,7 +28,9 @@ QString columnDefinition(const FieldDef& f)
     QString text = Database::quoteName(f.name) + QLatin1Char(' ');
     if (f.autoIncrement)
         return text + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    text += f.declaredType.isEmpty() ? declaredTypeText(f.type, f.size, f.allowZeroLength) : f.declaredType;
+    // The kind, size and zero-length rule decide the declared type; a field of
+    // no kind of ours keeps the type it was declared with.
+    text += f.type ? declaredTypeText(f.type, f.size, f.allowZeroLength) : f.declaredType;
     if (f.type == dbText || f.type == dbMemo)
         text += QStringLiteral(" COLLATE NOCASE");
     if (f.required)
@@ -125,6 +127,53 @@ std::shared_ptr<const TableDef> Database::tableDef(const QString& table)
     }
     m_tableDefs.insert(key, def);
     return def;
+}
+
+void Database::redefineTable(const QString& table, const std::vector<FieldDef>& fields)
+{
+    const std::shared_ptr<const TableDef> old = tableDef(table);
+    const QString name = old->name;
+    const QString temp = QStringLiteral("__lm_rebuild");
+    QStringList columns, common;
+    for (const FieldDef& f : fields) {
+        columns << columnDefinition(f);
+        if (old->field(f.name))
+            common << quoteName(f.name);
+    }
+    const QueryResult indexes = query(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"), {name});
+    const QVariant seq = tableExists(QStringLiteral("sqlite_sequence"))
+        ? scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {name})
+        : QVariant();
+
+    // SQLite cannot change a column in place: build the new table, copy the
+    // rows, swap the names, and put back the indexes and the counter's place,
+    // all in one transaction.
+    Transaction t(*this);
+    execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteName(temp)));
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(temp), columns.join(QStringLiteral(", "))));
+    if (!common.isEmpty()) {
+        const QString list = common.join(QStringLiteral(", "));
+        execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteName(temp), list, quoteName(name)));
+    }
+    execute(QStringLiteral("DROP TABLE %1").arg(quoteName(name)));
+    execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(temp), quoteName(name)));
+    for (const auto& row : indexes.rows) {
+        // An index on a field that is gone goes with it.
+        execute(QStringLiteral("SAVEPOINT lm_index"));
+        try {
+            execute(row.at(0).toString());
+            execute(QStringLiteral("RELEASE lm_index"));
+        } catch (const DbError&) {
+            execute(QStringLiteral("ROLLBACK TO lm_index"));
+            execute(QStringLiteral("RELEASE lm_index"));
+        }
+    }
+    if (seq.isValid()) {
+        execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
+        execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {name, seq});
+    }
+    t.commit();
 }
 
 int Database::fieldType(const QString& table, const QString& field)
