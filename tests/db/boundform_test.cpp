@@ -267,3 +267,13 @@ TEST_F(BoundFormTest, GridShowsLooksUpEditsAndFollowsTheRow)
     data->recordset()->Delete();
     EXPECT_EQ(model->rowCount(), 2);
 }
+
+TEST_F(BoundFormTest, MovingOffATypedNewRowSavesIt)
+{
+    data->AddNew();
+    txtName->setText(QStringLiteral("Dunn"));
+    data->MoveFirst();
+    EXPECT_EQ(stored("Last/CoName", 3).toString(), QStringLiteral("Dunn"));
+    EXPECT_EQ(txtName->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(data->recordset()->RecordCount(), 3);
+}

@@ -103,8 +103,17 @@ void DataControl::saveBeforeLeaving(int action)
         return;
     bool save = true;
     emit Validate(action, &save);
-    if (save)
-        UpdateRecord();
+    if (save) {
+        // The move that asked goes on from where it started.
+        m_leaving = true;
+        try {
+            UpdateRecord();
+        } catch (...) {
+            m_leaving = false;
+            throw;
+        }
+        m_leaving = false;
+    }
     else
         for (BoundControl* c : m_bound)
             c->setDataChanged(false);
@@ -122,7 +131,8 @@ void DataControl::UpdateRecord()
     for (BoundControl* c : m_bound)
         if (c->DataChanged() && !c->DataField().isEmpty())
             changed << c;
-    if (changed.isEmpty() && !adding)
+    // Nothing to write unless a box changed or the code began an edit itself.
+    if (changed.isEmpty() && m_rs->EditMode() == Recordset::dbEditNone)
         return;
 
     m_writing = true;
@@ -133,7 +143,7 @@ void DataControl::UpdateRecord()
             m_rs->setValue(c->DataField(), c->boundValue());
         m_rs->Update();
         // A new row becomes the current one, as the form goes on showing it.
-        if (adding)
+        if (adding && !m_leaving)
             m_rs->setBookmark(m_rs->LastModified());
     } catch (...) {
         m_writing = false;
@@ -141,7 +151,7 @@ void DataControl::UpdateRecord()
     }
     m_writing = false;
     UpdateControls();
-    if (adding)
+    if (adding && !m_leaving)
         emit Reposition();
 }
 

@@ -102,6 +102,7 @@ private:
     QList<BoundControl*> m_bound;
     int m_pendingAction = vbDataActionBookmark;
     bool m_writing = false;
+    bool m_leaving = false;
 };
 
 } // namespace lm

@@ -166,7 +166,7 @@ void Recordset::Requery()
 
 void Recordset::beforeMove()
 {
-    if (!m_moveGuard || m_inGuard || !hasCurrentRow())
+    if (!m_moveGuard || m_inGuard || (!hasCurrentRow() && m_editMode != dbEditAdd))
         return;
     m_inGuard = true;
     try {
