@@ -6,6 +6,23 @@
 
 namespace lm {
 
+namespace {
+
+// Holds a member at a value for a scope, also when an error leaves it.
+template <typename T> class ScopedValue {
+public:
+    ScopedValue(T& slot, T value) : m_slot(slot), m_old(slot) { m_slot = value; }
+    ~ScopedValue() { m_slot = m_old; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& m_slot;
+    T m_old;
+};
+
+} // namespace
+
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
 
 DataControl::~DataControl()
@@ -105,18 +122,12 @@ void DataControl::saveBeforeLeaving(int action)
     emit Validate(action, &save);
     if (save) {
         // The move that asked goes on from where it started.
-        m_leaving = true;
-        try {
-            UpdateRecord();
-        } catch (...) {
-            m_leaving = false;
-            throw;
-        }
-        m_leaving = false;
-    }
-    else
+        ScopedValue leaving(m_leaving, true);
+        UpdateRecord();
+    } else {
         for (BoundControl* c : m_bound)
             c->setDataChanged(false);
+    }
 }
 
 void DataControl::UpdateRecord()
@@ -135,8 +146,8 @@ void DataControl::UpdateRecord()
     if (changed.isEmpty() && m_rs->EditMode() == Recordset::dbEditNone)
         return;
 
-    m_writing = true;
-    try {
+    {
+        ScopedValue writing(m_writing, true);
         if (m_rs->EditMode() == Recordset::dbEditNone)
             m_rs->Edit();
         for (BoundControl* c : std::as_const(changed))
@@ -145,11 +156,7 @@ void DataControl::UpdateRecord()
         // A new row becomes the current one, as the form goes on showing it.
         if (adding && !m_leaving)
             m_rs->setBookmark(m_rs->LastModified());
-    } catch (...) {
-        m_writing = false;
-        throw;
     }
-    m_writing = false;
     UpdateControls();
     if (adding && !m_leaving)
         emit Reposition();
@@ -169,33 +176,18 @@ void DataControl::UpdateControls()
     }
 }
 
-void DataControl::MoveFirst()
+void DataControl::move(int action, void (Recordset::*step)())
 {
-    m_pendingAction = vbDataActionMoveFirst;
-    m_rs->MoveFirst();
-    m_pendingAction = vbDataActionBookmark;
+    if (!m_rs)
+        throwDbError(dbErrNoCurrentRecord, QStringLiteral("No current record."));
+    ScopedValue why(m_pendingAction, action);
+    (m_rs.get()->*step)();
 }
 
-void DataControl::MovePrevious()
-{
-    m_pendingAction = vbDataActionMovePrevious;
-    m_rs->MovePrevious();
-    m_pendingAction = vbDataActionBookmark;
-}
-
-void DataControl::MoveNext()
-{
-    m_pendingAction = vbDataActionMoveNext;
-    m_rs->MoveNext();
-    m_pendingAction = vbDataActionBookmark;
-}
-
-void DataControl::MoveLast()
-{
-    m_pendingAction = vbDataActionMoveLast;
-    m_rs->MoveLast();
-    m_pendingAction = vbDataActionBookmark;
-}
+void DataControl::MoveFirst() { move(vbDataActionMoveFirst, &Recordset::MoveFirst); }
+void DataControl::MovePrevious() { move(vbDataActionMovePrevious, &Recordset::MovePrevious); }
+void DataControl::MoveNext() { move(vbDataActionMoveNext, &Recordset::MoveNext); }
+void DataControl::MoveLast() { move(vbDataActionMoveLast, &Recordset::MoveLast); }
 
 void DataControl::moveTo(int row)
 {

@@ -92,6 +92,7 @@ signals:
 private:
     void openRecordset();
     void saveBeforeLeaving(int action);
+    void move(int action, void (Recordset::*step)());
     void onRecordsetChange(Recordset::Change change, int row);
 
     QString m_databaseName;

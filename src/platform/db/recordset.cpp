@@ -169,13 +169,11 @@ void Recordset::beforeMove()
     if (!m_moveGuard || m_inGuard || (!hasCurrentRow() && m_editMode != dbEditAdd))
         return;
     m_inGuard = true;
-    try {
-        m_moveGuard();
-    } catch (...) {
-        m_inGuard = false;
-        throw;
-    }
-    m_inGuard = false;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{m_inGuard};
+    m_moveGuard();
 }
 
 void Recordset::notify(Change change, int row)
