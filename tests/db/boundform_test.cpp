@@ -277,3 +277,25 @@ TEST_F(BoundFormTest, MovingOffATypedNewRowSavesIt)
     EXPECT_EQ(txtName->text(), QStringLiteral("Adams"));
     EXPECT_EQ(data->recordset()->RecordCount(), 3);
 }
+
+TEST_F(BoundFormTest, OptionSetStoresTheChosenIndex)
+{
+    auto* opt = new BoundOptionSet(form.get());
+    opt->setObjectName(QStringLiteral("SSDBOptSet1"));
+    for (const char* caption : {"None", "Notes", "Pick-ups"})
+        opt->addOption(QString::fromLatin1(caption));
+    opt->setDataSource(data, QStringLiteral("Term"));
+    data->UpdateControls();
+    EXPECT_EQ(opt->Value(), 0);
+    EXPECT_FALSE(opt->DataChanged());
+
+    QSignalSpy clicks(opt, &BoundOptionSet::Click);
+    opt->setValue(2);
+    EXPECT_EQ(clicks.count(), 1);
+    data->UpdateRecord();
+    EXPECT_EQ(stored("Term"), QVariant(2));
+
+    db->execute(QStringLiteral("UPDATE [DealInfo] SET [Term] = NULL WHERE [Deal#] = 1"));
+    data->Refresh();
+    EXPECT_EQ(opt->Value(), -1); // Null: no option chosen
+}
