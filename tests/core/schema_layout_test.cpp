@@ -4,6 +4,8 @@
 
 #include "core/schema.h"
 #include "core/schema_db.h"
+#include "platform/db/database.h"
+#include "platform/db/schema.h"
 #include "datafolder.h"
 
 #include <QRegularExpression>
@@ -284,4 +286,42 @@ TEST(FreshLayout, IndexesAreNamedTableUnderscoreField)
         if (!t.legacy)
             ++covered;
     EXPECT_EQ(covered, int(std::size(kTables)));
+}
+
+// The data layer's catalogue, which every screen and the repair program read,
+// sees each field of a fresh file as the description gives it.
+TEST(FreshLayout, CatalogueReadsEveryFieldAsDescribed)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok());
+    for (DbFile f : allFiles()) {
+        lm::DatabasePtr db = lm::Database::open(df.file(f));
+        for (const TableDef* t : tablesOf(f)) {
+            const auto def = db->tableDef(t->name);
+            ASSERT_TRUE(def);
+            ASSERT_EQ(def->fields.size(), size_t(t->fields.size())) << t->name.toStdString();
+            for (int i = 0; i < t->fields.size(); ++i) {
+                const FieldDef& want = t->fields[i];
+                const lm::FieldDef& got = def->fields[size_t(i)];
+                SCOPED_TRACE((t->name + '.' + want.name).toStdString());
+                EXPECT_EQ(got.name.toStdString(), want.name.toStdString());
+                EXPECT_EQ(got.type, int(want.type));
+                EXPECT_EQ(got.autoIncrement, want.counter);
+                EXPECT_EQ(got.required, want.required);
+                if (want.type == FieldType::Text) {
+                    EXPECT_EQ(got.size, want.size);
+                }
+                if (want.type == FieldType::Text || want.type == FieldType::Memo) {
+                    EXPECT_EQ(got.allowZeroLength, want.allowZeroLength);
+                }
+                if (!want.defaultValue) {
+                    EXPECT_TRUE(got.defaultValue.isNull());
+                } else if (want.type == FieldType::Text || want.type == FieldType::Memo) {
+                    EXPECT_EQ(got.defaultValue.toString().toStdString(), want.defaultValue->toStdString());
+                } else {
+                    EXPECT_DOUBLE_EQ(got.defaultValue.toDouble(), want.defaultValue->toDouble());
+                }
+            }
+        }
+    }
 }
