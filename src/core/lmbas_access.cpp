@@ -1,6 +1,7 @@
 // Current user and access rights.
 #include "core/lmbas.h"
 
+#include "platform/db/boundcontrol.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 
@@ -78,13 +79,20 @@ void Lock_Controls(QWidget* form)
 {
     if (!form)
         return;
-    // Bound widgets carry the name of their field in the "DataField" property.
+    // A bound box names its field; other widgets may carry the name in the
+    // "DataField" property.
     const auto children = form->findChildren<QWidget*>();
     for (QWidget* w : children) {
-        const QVariant field = w->property("DataField");
-        if (!field.isValid())
-            continue;
-        if (!field.toString().trimmed().isEmpty())
+        QString field;
+        if (const auto* bound = dynamic_cast<const lm::BoundControl*>(w)) {
+            field = bound->DataField();
+        } else {
+            const QVariant property = w->property("DataField");
+            if (!property.isValid())
+                continue;
+            field = property.toString();
+        }
+        if (!field.trimmed().isEmpty())
             w->setEnabled(false);
     }
 }

@@ -1,6 +1,8 @@
 // The rights string, the current user and the access check.
 #include "core_env.h"
 
+#include "platform/db/boundwidgets.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,8 +105,11 @@ TEST_F(Rights, AccessCheckGrantsWithSecurityOffOrTheRightAndRefusesOtherwise)
 TEST_F(Rights, LockControlsDisablesOnlyBoundControls)
 {
     QWidget form;
-    auto* bound = new QLineEdit(&form);
-    bound->setProperty("DataField", "Deal#");
+    auto* bound = new lm::BoundTextBox(&form);
+    bound->setDataField("Deal#");
+    auto* boundNoField = new lm::BoundCheckBox(&form);
+    auto* marked = new QLineEdit(&form);
+    marked->setProperty("DataField", "StkNum");
     auto* blankField = new QCheckBox(&form);
     blankField->setProperty("DataField", "  ");
     auto* unbound = new QLineEdit(&form);
@@ -113,6 +118,8 @@ TEST_F(Rights, LockControlsDisablesOnlyBoundControls)
 
     lmbas::Lock_Controls(&form);
     EXPECT_FALSE(bound->isEnabled());
+    EXPECT_FALSE(marked->isEnabled());
+    EXPECT_TRUE(boundNoField->isEnabled());
     EXPECT_TRUE(blankField->isEnabled());
     EXPECT_TRUE(unbound->isEnabled());
     EXPECT_TRUE(label->isEnabled());
