@@ -3,10 +3,15 @@
 #include "core/schema.h"
 #include "core/lmbas.h"
 #include "core/schema_db.h"
+#include "platform/db/database.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
 
 namespace lm::schema {
+
+int UpgradeLockWaitMs = 5000;
 
 namespace {
 
@@ -89,11 +94,12 @@ void addFields(SchemaDb& db, const TableDef& t, int step)
     const QList<ColumnInfo> cols = db.columns(t.name);
     // One transaction for the step; a field that cannot be added is skipped
     // on its own and the others still go in.
-    const bool inTransaction = db.begin();
+    if (!db.begin())
+        return;
     for (const FieldDef& f : fieldsOfStep(t, step))
         if (!hasColumn(cols, f.name))
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(f)));
-    if (inTransaction && !db.commit())
+    if (!db.commit())
         db.rollback();
 }
 
@@ -240,6 +246,26 @@ void widenDlrNum(SchemaDb& db, const TableDef& t)
     db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(*wide)));
 }
 
+// A file another user holds locked would make every statement of every
+// step wait and fail in turn, and the start of the program with them; one
+// short try tells it up front, and the next run tries again.
+bool writable(const QString& wanted)
+{
+    const QString path = lm::Database::resolvePath(wanted);
+    if (!QFileInfo::exists(path))
+        return false;
+    sqlite3* probe = nullptr;
+    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(probe, UpgradeLockWaitMs);
+        ok = sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok)
+            sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(probe);
+    return ok;
+}
+
 void runStep(const QString& folder, const Step& step)
 {
     SchemaDb db(QDir(folder).filePath(fileName(step.file)), false);
@@ -269,8 +295,13 @@ void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force)
         return;
     if (markerPresent(dataFolder) && !force)
         return;
+    QList<DbFile> locked;
+    for (DbFile f : allFiles())
+        if (!writable(QDir(dataFolder).filePath(fileName(f))))
+            locked << f;
     for (const Step& s : kSteps)
-        runStep(dataFolder, s);
+        if (!locked.contains(s.file))
+            runStep(dataFolder, s);
 }
 
 } // namespace lm::schema

@@ -15,6 +15,10 @@ namespace lm::schema {
 // marker field is present.
 void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force);
 
+// How long the upgrade waits for a file that another user holds locked
+// before it leaves that file's steps to the next run (tests shorten it).
+extern int UpgradeLockWaitMs;
+
 } // namespace lm::schema
 
 namespace lmbas {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace lm::schema;
@@ -257,4 +258,30 @@ TEST(SchemaUpgrade, CheckFieldsUpgradesTheDataFolderOnTheHostOnly)
 
     lmbas::DataPath = savedPath;
     lmbas::SetProgramFolder(savedProgram);
+}
+
+// A file that another user holds locked keeps its older layout this time and
+// costs one short wait, not one a statement; the next run upgrades it.
+TEST(SchemaUpgrade, LockedFileIsLeftForTheNextRun)
+{
+    QTemporaryDir old;
+    makeOlderRelease(old.path());
+    const int savedWait = UpgradeLockWaitMs;
+    UpgradeLockWaitMs = 20;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(pathOf(old.path(), DbFile::System).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    CheckFieldsIn(old.path(), true, false);
+    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    EXPECT_TRUE(main.hasTable("Prospects"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(layout(pathOf(old.path(), DbFile::System), "General").filter(QRegularExpression("^Label1 ")).isEmpty());
+
+    CheckFieldsIn(old.path(), true, false);
+    EXPECT_FALSE(layout(pathOf(old.path(), DbFile::System), "General").filter(QRegularExpression("^Label1 ")).isEmpty());
+    UpgradeLockWaitMs = savedWait;
 }
