@@ -88,6 +88,7 @@ TEST(ReplyFraming, SeparatesRepliesFromPushes)
     const Case cases[] = {
         {"bare word then push", E::Any, {"DONE^|ME|hi|"}, {{K::Reply, "DONE"}, {K::Push, "^|ME|hi|"}}},
         {"word split over reads", E::Word, {"DO", "NE"}, {{K::Reply, "DONE"}}},
+        {"two words in one read", E::Word, {"DONEDONE"}, {{K::Reply, "DONE"}, {K::Reply, "DONE"}}},
         {"field reply then push", E::Fields, {"N/A|^|A|", "b|"}, {{K::Reply, "N/A|"}, {K::Push, "^|A|b|"}}},
         {"name that begins like a word", E::Fields, {"NO", "EL||1|"}, {{K::Reply, "NOEL||1|"}}},
         {"bare NO when either may come", E::Any, {"NO"}, {{K::Reply, "NO"}}},

@@ -171,8 +171,9 @@ std::optional<ServerMessage> ReplyFramer::next()
         static const QByteArray words[] = {ReplyDone, ReplyYes, ReplyNo};
         bool prefixOfWord = false;
         for (const QByteArray& w : words) {
+            // Awaiting a word, the word is whole as soon as it is there.
             if (m_buffer.startsWith(w)
-                && (m_buffer.size() == w.size() || m_buffer.at(w.size()) == PushByte))
+                && (m_expect == Expect::Word || m_buffer.size() == w.size() || m_buffer.at(w.size()) == PushByte))
                 return take(w.size(), ServerMessage::Reply);
             if (w.startsWith(m_buffer))
                 prefixOfWord = true;

@@ -103,8 +103,9 @@ public:
     void expect(Expect e) { m_expect = e; }
     void feed(const QByteArray& bytes);
     // The next whole message; nullopt while incomplete. A push is whole after
-    // its three separators; a bare word when nothing or a push follows it; a
-    // field reply ends at its last separator before a push or the data's end.
+    // its three separators; a bare word when nothing or a push follows it (or
+    // at once when a word is expected); a field reply ends at its last
+    // separator before a push or the data's end.
     std::optional<ServerMessage> next();
     int pendingSize() const { return static_cast<int>(m_buffer.size()); }
     void clear() { m_buffer.clear(); }

@@ -1,2 +1,0 @@
-// The server library starts empty; its modules arrive with the server program.
-namespace lmserver_placeholder { int unused = 0; }

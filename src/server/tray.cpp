@@ -1,0 +1,96 @@
+#include "server/tray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStyle>
+#include <QSystemTrayIcon>
+
+#include "platform/prompter.h"
+#include "server/info.h"
+#include "server/lmserver.h"
+#include "server/modlms.h"
+
+namespace lmserver {
+
+ServerMenu::ServerMenu(frmLMServer& server, QObject* parent) : QObject(parent), m_server(server)
+{
+    m_menu = new QMenu(QStringLiteral("Menu"));
+    m_menu->setObjectName(QStringLiteral("mnuMenu"));
+    QAction* stop = m_menu->addAction(QStringLiteral("&Stop Service"), this, &ServerMenu::mnuStop_Click);
+    stop->setObjectName(QStringLiteral("mnuStop"));
+    QAction* port = m_menu->addAction(QStringLiteral("&Change Port"), this, &ServerMenu::mnuPort_Click);
+    port->setObjectName(QStringLiteral("mnuPort"));
+    m_menu->addSeparator()->setObjectName(QStringLiteral("bar1"));
+    QAction* ip = m_menu->addAction(QStringLiteral("&Information"), this, &ServerMenu::mnuIP_Click);
+    ip->setObjectName(QStringLiteral("mnuIP"));
+}
+
+ServerMenu::~ServerMenu()
+{
+    if (m_info)
+        delete m_info.data();
+    delete m_menu;
+}
+
+bool ServerMenu::ShowTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    m_tray = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    m_tray->setToolTip(QStringLiteral("LOTMARK - Server"));
+    // The context menu opens on a right click; other clicks do nothing.
+    m_tray->setContextMenu(m_menu);
+    m_tray->show();
+    return true;
+}
+
+void ServerMenu::mnuStop_Click()
+{
+    int n = static_cast<int>(m_server.lstIPs().size()) - 1;
+    if (m_server.DDELinked())
+        ++n;
+    if (n > 0) {
+        const QString text = QStringLiteral("Warning!  ") + QString::number(n)
+                             + (n == 1 ? QStringLiteral(" user is currently logged on to LOTMARK.  The session will be terminated!")
+                                       : QStringLiteral(" users are currently logged on to LOTMARK. All sessions will be terminated!"))
+                             + QStringLiteral("\r\rStop service anyway?");
+        if (lm::MsgBox(text, lm::vbCritical | lm::vbYesNo, QStringLiteral("STOP SERVICE TO LOTMARK?")) != lm::vbYes)
+            return;
+    }
+    emit stopRequested();
+}
+
+void ServerMenu::mnuPort_Click()
+{
+    if (m_server.CurrentUsers() > 1) {
+        lm::MsgBox(QStringLiteral("All users must exit LOTMARK before you can change the Listening Port!"));
+        return;
+    }
+    const QString answer = lm::InputBox(
+        QStringLiteral("WARNING!  You should not change this setting unless instructed by an authorized support agent!\r\rEnter New Listening Port?"),
+        QStringLiteral("Port Change"), QString::number(m_server.LocalPort()));
+    // The numeric value of the answer: its leading digits.
+    qsizetype n = 0;
+    const QString t = answer.trimmed();
+    while (n < t.size() && t.at(n).isDigit())
+        ++n;
+    if (t.left(n).toLongLong() <= 0)
+        return;
+    SaveServerSetting(QStringLiteral("Port"), answer);
+    m_server.Setup_Comm();
+    QCoreApplication::processEvents();
+    lm::MsgBox(QStringLiteral("The Listening Port has been changed to ") + answer + QStringLiteral("."), lm::vbInformation,
+               QStringLiteral("Port Changed"));
+}
+
+void ServerMenu::mnuIP_Click()
+{
+    if (!m_info)
+        m_info = new frmInfo(m_server);
+    m_info->show();
+    m_info->raise();
+    m_info->activateWindow();
+}
+
+} // namespace lmserver

@@ -1,0 +1,179 @@
+#include "serverfixture.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include "platform/prompter.h"
+#include "server/info.h"
+#include "server/modlms.h"
+#include "server/tray.h"
+
+using namespace lmtest;
+using lm::serverlink::ReplyFramer;
+
+namespace {
+
+QString Set(lm::MemorySettingsStore& s, const char* key, const char* value)
+{
+    s.save(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QString::fromLatin1(key), QString::fromLatin1(value));
+    return QString::fromLatin1(value);
+}
+
+} // namespace
+
+TEST_F(ServerTest, StopServiceAsksOnlyWhileUsersAreLoggedOn)
+{
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    lmserver::ServerMenu menu(*server);
+    QSignalSpy stops(&menu, &lmserver::ServerMenu::stopRequested);
+    QStringList actions;
+    for (QAction* a : menu.mnuMenu()->actions())
+        actions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(actions, (QStringList{"&Stop Service", "&Change Port", "-", "&Information"}));
+
+    menu.mnuStop_Click();
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W("RequestUserList|"), ReplyFramer::Expect::Fields), W("127.0.0.2|"));
+    prompts.answer(lm::vbNo);
+    menu.mnuStop_Click();
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Warning!  1 user is currently logged on to LOTMARK.  The session will "
+                                                  "be terminated!\r\rStop service anyway?"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("STOP SERVICE TO LOTMARK?"));
+    EXPECT_EQ(prompts.last().style, lm::vbCritical | lm::vbYesNo);
+
+    LocalClient host(config().localChannelName);
+    ASSERT_TRUE(host.handshake());
+    prompts.answer(lm::vbYes);
+    menu.mnuStop_Click();
+    EXPECT_EQ(stops.count(), 2);
+    EXPECT_TRUE(prompts.last().text.startsWith(
+        QStringLiteral("Warning!  2 users are currently logged on to LOTMARK. All sessions will be terminated!")));
+}
+
+TEST_F(ServerTest, ChangePortListensOnTheNewPortOrRefusesWhileUsersAreOn)
+{
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    lmserver::ServerMenu menu(*server);
+
+    // A port nobody uses right now.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString freePort = QString::number(probe.serverPort());
+    probe.close();
+
+    const QString oldPort = QString::number(server->LocalPort());
+    prompts.input(QString());
+    menu.mnuPort_Click();
+    EXPECT_EQ(prompts.last().defaultText, oldPort);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Port Change"));
+    EXPECT_EQ(QString::number(server->LocalPort()), oldPort);
+
+    prompts.input(freePort);
+    prompts.answer(lm::vbOK);
+    menu.mnuPort_Click();
+    EXPECT_EQ(settings.get(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"), QString()), freePort);
+    EXPECT_EQ(QString::number(server->LocalPort()), freePort);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("The Listening Port has been changed to ") + freePort + QStringLiteral("."));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Port Changed"));
+    auto a = station(2);
+    auto b = station(3);
+    prompts.answer(lm::vbOK);
+    menu.mnuPort_Click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("All users must exit LOTMARK before you can change the Listening Port!"));
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
+TEST_F(ServerTest, InformationWindowShowsAddressPortUsersKeySetAndLamps)
+{
+    lmserver::ServerMenu menu(*server);
+    menu.mnuIP_Click();
+    lmserver::frmInfo* info = menu.info();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(server->InfoShown);
+    EXPECT_EQ(info->windowTitle(), QStringLiteral("LOTMARK Information Server"));
+    EXPECT_EQ(info->labTrans->property("lamp").toString(), QStringLiteral("red"));
+    EXPECT_EQ(info->shownText(), lmserver::InfoText(QStringLiteral("127.0.0.1"), server->LocalPort(), 0, QStringLiteral("A")));
+
+    // The transfer lamp turns green when a request arrives, red once it is answered.
+    QStringList trans;
+    QObject::connect(server.get(), &lmserver::frmLMServer::transLamp, [&](bool g) { trans << (g ? "green" : "red"); });
+    auto a = station(2);
+    EXPECT_EQ(a->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trans.size() >= 2; }, 5000));
+    EXPECT_EQ(trans.mid(0, 2), (QStringList{"green", "red"}));
+    EXPECT_EQ(info->labConnect->property("lamp").toString(), QStringLiteral("green"));
+    info->UpdateInfo();
+    EXPECT_TRUE(info->shownText().contains(QStringLiteral("Logged-on:\t1")));
+
+    info->OKButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.info() == nullptr; }, 5000));
+    EXPECT_FALSE(server->InfoShown);
+}
+
+TEST(ServerInfo, TextsOfTheInformationWindow)
+{
+    EXPECT_EQ(lmserver::InfoText(QString(), 1125, 3, QStringLiteral("Custom")),
+              QStringLiteral("IP Address: \tUnavailable\r\nLocal Port:\t1125\r\nLogged-on:\t3\r\nCode Set:\tCustom"));
+    EXPECT_EQ(lmserver::VersionText(2, 0, 3), QStringLiteral("2.00.003"));
+    EXPECT_EQ(lmserver::VersionText(10, 12, 345), QStringLiteral("10.12.345"));
+}
+
+TEST(ServerSettings, ScrambleKeysPortAndKeySetLetter)
+{
+    lm::MemorySettingsStore s;
+    lm::ScopedSettingsStore scoped(s);
+    EXPECT_EQ(lmserver::ListeningPort(), 1125);
+    Set(s, "Port", "2000abc");
+    EXPECT_EQ(lmserver::ListeningPort(), 2000);
+
+    const QString text = QStringLiteral("ROBERT \xE9 1");
+    EXPECT_EQ(lmserver::XOREncription(QString()), QString());
+    EXPECT_NE(lmserver::XOREncription(text), text);
+    EXPECT_EQ(lmserver::XOREncription(lmserver::XOREncription(text)), text);
+    EXPECT_EQ(lmserver::CodeSetLetter(), QStringLiteral("A"));
+
+    // Key pairing: text position i goes with key character (i mod L) + 1.
+    const QString key = Set(s, "Code Key 2", "ABCDEFGHIJKLMNO");
+    Set(s, "Code Set", "2");
+    EXPECT_EQ(lmserver::CodeSetLetter(), QStringLiteral("C"));
+    EXPECT_EQ(lmserver::XOREncription(QStringLiteral("x")).at(0).unicode(), ushort('x' ^ 'B'));
+    const QString fifteen(15, QLatin1Char('x'));
+    EXPECT_EQ(lmserver::XOREncription(fifteen).at(14).unicode(), ushort('x' ^ 'A'));
+
+    // A custom code of blanks only leaves the set's key in use.
+    Set(s, "Custom Code", "   ");
+    EXPECT_EQ(lmserver::XOREncription(QStringLiteral("x")).at(0).unicode(), ushort('x' ^ 'B'));
+    Set(s, "Custom Code", "QZ");
+    EXPECT_EQ(lmserver::XOREncription(QStringLiteral("x")).at(0).unicode(), ushort('x' ^ 'Z'));
+    EXPECT_EQ(lmserver::CodeSetLetter(), QStringLiteral("Custom"));
+    // Set 3 stores values as they are, custom code or not.
+    Set(s, "Code Set", "3");
+    EXPECT_EQ(lmserver::XOREncription(text), text);
+    EXPECT_EQ(lmserver::CodeSetLetter(), QStringLiteral("Custom"));
+    (void)key;
+}
+
+TEST(PasswordHash, Pbkdf2MatchesKnownVectorAndVerifiesOnlyTheSamePassword)
+{
+    // RFC 7914's PBKDF2-HMAC-SHA256 vector ("passwd", "salt", 1 iteration).
+    EXPECT_EQ(lmserver::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
+              QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                         "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    lmserver::SetPasswordHashIterations(50);
+    const QString stored = lmserver::HashPassword(QStringLiteral("QUINTA"));
+    lmserver::SetPasswordHashIterations(100000);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2$50$")));
+    EXPECT_TRUE(lmserver::VerifyPassword(QStringLiteral("QUINTA"), stored));
+    for (const char* wrong : {"quinta", "QUINT", "QUINTA ", ""})
+        EXPECT_FALSE(lmserver::VerifyPassword(QString::fromLatin1(wrong), stored)) << wrong;
+    for (const char* bad : {"", "QUINTA", "pbkdf2$0$AAAA$AAAA", "pbkdf2$x$y$z"})
+        EXPECT_FALSE(lmserver::VerifyPassword(QStringLiteral("QUINTA"), QString::fromLatin1(bad))) << bad;
+}

@@ -1,0 +1,288 @@
+#include "serverfixture.h"
+
+#include <QFile>
+
+#include "platform/db/database.h"
+#include "server/modlms.h"
+
+using namespace lmtest;
+using lm::serverlink::ReplyFramer;
+
+namespace {
+
+// A profile saved while security is off: BOB, id 5, two reports.
+const char* SaveBob = "SaveUserProfile|5|BOB|SECRET|101010101020100|Inventory.rep|Sales.rep|";
+
+} // namespace
+
+TEST_F(ServerTest, EveryCommandAnswersWithItsReplyBytes)
+{
+    auto a = station(2);
+    struct Case {
+        const char* request;
+        const char* reply;
+        ReplyFramer::Expect expect;
+    };
+    const Case cases[] = {
+        {"GetOwnerProfile|", "|0|", ReplyFramer::Expect::Fields},
+        {"GetUserProfile|5|", "N/A|", ReplyFramer::Expect::Fields},
+        {"GetUserPassword|BOB|SECRET|", "N/A|", ReplyFramer::Expect::Any},
+        {SaveBob, "DONE", ReplyFramer::Expect::Word},
+        // No stored password ever goes out: its field is empty.
+        {"GetUserProfile|5|", "BOB||101010101020100|Inventory.rep|Sales.rep|", ReplyFramer::Expect::Fields},
+        {"GetUserPassword|BOB|SECRET|", "5||101010101020100|", ReplyFramer::Expect::Any},
+        {"GetUserPassword|BOB|secret|", "NO", ReplyFramer::Expect::Any},
+        {"GetUserPassword|OWNER|QUINTA|", "0||111111111111110|", ReplyFramer::Expect::Any},
+        {"GetUserPassword|OWNER|KESTREL|", "NO", ReplyFramer::Expect::Any},
+        {"UserReportAccess|5|Sales.rep|", "YES", ReplyFramer::Expect::Word},
+        {"UserReportAccess|5|Payroll.rep|", "NO", ReplyFramer::Expect::Word},
+        {"UserReportAccess|6|Sales.rep|", "NO", ReplyFramer::Expect::Word},
+        {"SaveUserProfile|5|ROBERT||111111111111111|Payroll.rep|", "DONE", ReplyFramer::Expect::Word},
+        // A blank password in a save leaves the stored one in place.
+        {"GetUserPassword|ROBERT|SECRET|", "5||111111111111111|", ReplyFramer::Expect::Any},
+        {"GetUserProfile|5|", "ROBERT||111111111111111|Payroll.rep|", ReplyFramer::Expect::Fields},
+        {"RequestUserList|", "127.0.0.2|", ReplyFramer::Expect::Fields},
+        {"SaveOwnerProfile|HOLLY|0|", "DONE", ReplyFramer::Expect::Word},
+        {"GetOwnerProfile|", "|0|", ReplyFramer::Expect::Fields},
+        {"GetUserPassword|OWNER|HOLLY|", "0||111111111111110|", ReplyFramer::Expect::Any},
+        {"DeleteUserProfile|5|", "DONE", ReplyFramer::Expect::Word},
+        {"GetUserProfile|5|", "N/A|", ReplyFramer::Expect::Fields},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(a->ask(W(c.request), c.expect), W(c.reply));
+    }
+}
+
+TEST_F(ServerTest, ReportRowsLeftOverWithoutTheirUserAreNoProfile)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    {
+        auto db = lm::Database::open(server->securityDbPath());
+        db->execute(QStringLiteral("DELETE FROM [Users]"));
+        ASSERT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM [Reports]")).toInt(), 2);
+    }
+    EXPECT_EQ(a->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields), W("N/A|"));
+}
+
+TEST_F(ServerTest, StoredPasswordsAreSaltedHashesAndTextsAreScrambled)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    ASSERT_EQ(a->ask(W("SaveUserProfile|6|ANN|SECRET|1|")), "DONE");
+    auto db = lm::Database::open(server->securityDbPath());
+    const auto rows = db->query(QStringLiteral("SELECT [UserName], [Password] FROM [Users] ORDER BY [ID]"));
+    ASSERT_EQ(rows.rows.size(), 2u);
+    const QString bobHash = rows.rows[0][1].toString();
+    const QString annHash = rows.rows[1][1].toString();
+    EXPECT_TRUE(bobHash.startsWith(QStringLiteral("pbkdf2$")));
+    EXPECT_FALSE(bobHash.contains(QStringLiteral("SECRET")));
+    EXPECT_NE(bobHash, annHash) << "the same password under two salts";
+    EXPECT_NE(rows.rows[0][0].toString(), QStringLiteral("BOB"));
+    EXPECT_EQ(lmserver::XOREncription(rows.rows[0][0].toString()), QStringLiteral("BOB"));
+    EXPECT_TRUE(lmserver::VerifyPassword(QStringLiteral("SECRET"), bobHash));
+    EXPECT_FALSE(lmserver::VerifyPassword(QStringLiteral("SECRET "), bobHash));
+    // SQLite has no password: the file is its owner's alone.
+    EXPECT_EQ(QFile::permissions(server->securityDbPath()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST_F(ServerTest, WithSecurityOnOnlyCheckedLoginsMayWriteProfiles)
+{
+    auto owner = station(2);
+    ASSERT_EQ(owner->ask(W(SaveBob)), "DONE");
+    ASSERT_EQ(owner->ask(W("SaveUserProfile|7|PAM|MANAGER|000000000010000|")), "DONE");
+    ASSERT_EQ(owner->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE");
+    ASSERT_EQ(owner->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|1|"));
+
+    auto b = station(3);
+    // Unchecked connection: nothing is written, and it is not reported as done.
+    EXPECT_EQ(b->ask(W("SaveUserProfile|5|MALLORY|X|111111111111111|")), "NO");
+    EXPECT_EQ(b->ask(W("DeleteUserProfile|5|")), "NO");
+    EXPECT_EQ(b->ask(W("SaveOwnerProfile|MINE|0|")), "NO");
+    // A wrong password checks nothing.
+    EXPECT_EQ(b->ask(W("GetUserPassword|PAM|WRONG|")), "NO");
+    EXPECT_EQ(b->ask(W("DeleteUserProfile|5|")), "NO");
+    // BOB lacks the Preferences right in full.
+    EXPECT_EQ(b->ask(W("GetUserPassword|BOB|SECRET|")), W("5||101010101020100|"));
+    EXPECT_EQ(b->ask(W("SaveUserProfile|5|MALLORY|X|111111111111111|")), "NO");
+    EXPECT_EQ(b->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields),
+              W("BOB||101010101020100|Inventory.rep|Sales.rep|"));
+    // PAM holds it: profiles yes, the owner's profile no.
+    EXPECT_EQ(b->ask(W("GetUserPassword|PAM|MANAGER|")), W("7||000000000010000|"));
+    EXPECT_EQ(b->ask(W("SaveUserProfile|5|BOB|SECRET|101010101010101|")), "DONE");
+    EXPECT_EQ(b->ask(W("SaveOwnerProfile|MINE|0|")), "NO");
+    EXPECT_EQ(b->ask(W("GetUserPassword|OWNER|HOLLY|")), W("0||111111111111110|"));
+    EXPECT_EQ(b->ask(W("SaveOwnerProfile||0|")), "DONE");
+    // The blank password kept the owner's.
+    EXPECT_EQ(b->ask(W("GetUserPassword|OWNER|HOLLY|")), W("0||111111111111110|"));
+    EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+}
+
+TEST_F(ServerTest, IdsThatAreNoWholeNumbersChangeNothing)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    ASSERT_EQ(a->ask(W("SaveUserProfile|6|ANN|X|1|a.rep|")), "DONE");
+    for (const char* id : {"0 or 1=1", "5;DELETE FROM Users", "5.0", "", "99999999999"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(a->ask(W("DeleteUserProfile|") + id + W("|")), "DONE");
+        EXPECT_EQ(a->ask(W("SaveUserProfile|") + id + W("|EVE|X|1|")), "DONE");
+        EXPECT_EQ(a->ask(W("GetUserProfile|") + id + W("|"), ReplyFramer::Expect::Fields), W("N/A|"));
+        EXPECT_EQ(a->ask(W("UserReportAccess|") + id + W("|a.rep|")), "NO");
+    }
+    auto db = lm::Database::open(server->securityDbPath());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM [Users]")).toInt(), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM [Reports]")).toInt(), 3);
+    // A name with quotes is only a name.
+    EXPECT_EQ(a->ask(W("GetUserPassword|' OR ''='|X|")), W("N/A|"));
+}
+
+TEST_F(ServerTest, UnknownWordClosesAfterNextSendAndIgnoredWordsStayOpen)
+{
+    auto a = station(2);
+    // Accepted without effect or reply: the next reply is the owner profile's.
+    EXPECT_EQ(a->ask(W("RequestServerReport|RequestOwnersSalesReport|GetOwnerProfile|")), W("|0|"));
+    EXPECT_EQ(a->socket.state(), QAbstractSocket::ConnectedState);
+    // Lower case matches no word: no reply, then the connection ends after
+    // the next completed send.
+    EXPECT_EQ(a->ask(W("getuserprofile|5|GetOwnerProfile|")), W("|0|"));
+    EXPECT_TRUE(a->waitClosed());
+}
+
+TEST_F(ServerTest, SlotsAreNumberedReusedByAddressAndReleasedWhenAllLeave)
+{
+    auto a = station(2);
+    auto b = station(3);
+    auto c = station(4);
+    EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.2")), 1);
+    EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.3")), 2);
+    EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.4")), 3);
+    b.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->SlotOf(QStringLiteral("127.0.0.3")) == 0; }, 5000));
+    // The list is rebuilt for the user list, without slot 2.
+    EXPECT_EQ(a->ask(W("RequestUserList|"), ReplyFramer::Expect::Fields), W("127.0.0.2|127.0.0.4|"));
+    auto d = station(5);
+    EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.5")), 4);
+    EXPECT_EQ(server->lstIPs().mid(1), (QStringList{"127.0.0.2", "127.0.0.4", "127.0.0.5"}));
+    EXPECT_EQ(server->CurrentUsers(), 3);
+
+    // An address still listed connects again: its slot takes the new connection.
+    auto a2 = station(2);
+    EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.2")), 1);
+    EXPECT_EQ(server->ConnectionCount(), 4);
+    EXPECT_TRUE(a->waitClosed());
+    EXPECT_EQ(a2->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+
+    // With nobody left, the slots go and numbering starts again at 1.
+    a2.reset();
+    c.reset();
+    d.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->CurrentUsers() == 0; }, 5000));
+    EXPECT_EQ(server->ConnectionCount(), 0);
+    auto e = station(6);
+    EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.6")), 1);
+}
+
+TEST_F(ServerTest, MessengerPushesFollowTheDoneAndNoneIsLost)
+{
+    auto a = station(2);
+    auto b = station(3);
+    auto c = station(4);
+    const qint64 before = clock.sleptMs();
+    // Two messages to B in one read, before any send completes: both arrive.
+    a->send(W("Chat_Send|FAKE NAME|hello|127.0.0.3|127.0.0.4|Chat_Send|X|again|127.0.0.3|"));
+    EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
+    EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
+    // The sender is what the server knows of the connection, not the claim.
+    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|hello|"));
+    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|again|"));
+    EXPECT_EQ(c->next()->bytes, W("^|127.0.0.2|hello|"));
+    // Each message waited one second, blocking.
+    EXPECT_EQ(clock.sleptMs() - before, 2000);
+
+    // A logged-in sender is named by its checked login; a recipient that has
+    // left is skipped without an error.
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    ASSERT_EQ(a->ask(W("GetUserPassword|BOB|SECRET|")), W("5||101010101020100|"));
+    c.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->SlotOf(QStringLiteral("127.0.0.4")) == 0; }, 5000));
+    EXPECT_EQ(a->ask(W("Chat_Send|ME|hi all|127.0.0.4|127.0.0.3|127.0.0.2|")), "DONE");
+    EXPECT_EQ(b->next()->bytes, W("^|BOB|hi all|"));
+    // Its own address among the recipients: it receives its own message.
+    EXPECT_EQ(a->next()->bytes, W("^|BOB|hi all|"));
+    EXPECT_EQ(a->ask(W("Chat_Send|ME|nobody|")), "DONE");
+    EXPECT_FALSE(logText().contains(QStringLiteral("ERROR")));
+}
+
+TEST_F(ServerTest, LocalChannelNeedsTheHandshakeAndCarriesOnlySecurityWords)
+{
+    LocalClient host(config().localChannelName);
+    // Before the hello, requests are not followed.
+    host.request(W("GetOwnerProfile|"));
+    ASSERT_TRUE(host.handshake());
+    EXPECT_TRUE(server->DDELinked());
+    EXPECT_EQ(server->CurrentUsers(), 1);
+    // Saying hello again repeats the ack.
+    EXPECT_TRUE(host.handshake());
+
+    EXPECT_EQ(host.ask(W("GetOwnerProfile|")), W("|0|"));
+    EXPECT_EQ(host.ask(W(SaveBob)), "DONE");
+    // The same reply twice still arrives twice.
+    EXPECT_EQ(host.ask(W("UserReportAccess|5|Sales.rep|")), "YES");
+    EXPECT_EQ(host.ask(W("UserReportAccess|5|Sales.rep|")), "YES");
+    // Messenger words and unknown words get no reply over the local channel.
+    host.request(W("RequestUserList|"));
+    host.request(W("Chat_Send|A|b|127.0.0.2|"));
+    host.request(W("getownerprofile|"));
+    EXPECT_EQ(host.ask(W("GetUserProfile|5|")), W("BOB||101010101020100|Inventory.rep|Sales.rep|"));
+    // Fewer than five fields saves nothing and still answers.
+    EXPECT_EQ(host.ask(W("SaveUserProfile|5|EVE|")), "DONE");
+    EXPECT_EQ(host.ask(W("SaveOwnerProfile|NEWPW|")), "DONE");
+    EXPECT_EQ(host.ask(W("GetUserPassword|BOB|SECRET|")), W("5||101010101020100|"));
+    EXPECT_EQ(host.ask(W("GetUserPassword|OWNER|QUINTA|")), W("0||111111111111110|"));
+
+    // The host program is not a workstation in the user list.
+    auto a = station(2);
+    EXPECT_EQ(a->ask(W("RequestUserList|"), ReplyFramer::Expect::Fields), W("127.0.0.2|"));
+    EXPECT_EQ(server->CurrentUsers(), 2);
+
+    // With the link gone and no workstation, the slots are released.
+    host.socket.disconnectFromServer();
+    a.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->CurrentUsers() == 0; }, 5000));
+    EXPECT_FALSE(server->DDELinked());
+    EXPECT_EQ(server->ConnectionCount(), 0);
+}
+
+TEST_F(ServerTest, LogIsEmptiedAtStartHoldsNoPasswordAndASecondCopyEnds)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    ASSERT_EQ(a->ask(W("GetUserPassword|BOB|WRONGPW|")), "NO");
+    ASSERT_EQ(a->ask(W("SaveOwnerProfile|OWNERPW|1|")), "DONE");
+    a.reset();
+    QFile::remove(server->securityDbPath());
+    // A request that fails on the database is logged, and a failed write is
+    // not reported as done.
+    auto b = station(3);
+    EXPECT_EQ(b->ask(W("SaveUserProfile|9|X|ANOTHERPW|1|")), "NO");
+    const QString log = logText();
+    for (const char* secret : {"SECRET", "WRONGPW", "OWNERPW", "ANOTHERPW", "QUINTA"})
+        EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret;
+
+    // A second copy ends at once and leaves the running one's log alone.
+    lmserver::frmLMServer second(config());
+    EXPECT_EQ(second.Start(), lmserver::frmLMServer::StartResult::AlreadyRunning);
+    EXPECT_EQ(logText(), log);
+
+    // The next run starts with an empty log.
+    b.reset();
+    server.reset();
+    QFile f(dir.filePath(QStringLiteral("lmserver.log")));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("old run\n");
+    f.close();
+    startServer();
+    EXPECT_FALSE(logText().contains(QStringLiteral("old run")));
+}
