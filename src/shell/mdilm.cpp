@@ -90,7 +90,14 @@ bool runTask(const QString& name)
     }
 }
 
+bool g_endsProgram = true;
+
 } // namespace
+
+void mdiLM::SetEndsProgram(bool ends)
+{
+    g_endsProgram = ends;
+}
 
 mdiLM::mdiLM()
     : m_area(new QMdiArea(this))
@@ -333,5 +340,6 @@ void mdiLM::formUnload()
     lm::Skip([] { shell::UnloadShared(); });
     // The daily automatic backup has its place here.
     lm::Skip([] { shell::RunTask(QStringLiteral("AutoBackUp")); });
-    EndProgram();
+    if (g_endsProgram)
+        EndProgram();
 }

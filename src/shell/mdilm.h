@@ -32,6 +32,9 @@ public:
     // The one-time upgrade tasks from the stored counter up to 9.
     static void RunUpgradeTasks();
 
+    // The frame's unload ends the program; tests that tidy up turn that off.
+    static void SetEndsProgram(bool ends);
+
     bool queryUnload(lm::UnloadMode mode) override;
     void formUnload() override;
 

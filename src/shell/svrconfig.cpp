@@ -189,7 +189,7 @@ bool frmSvrConfig::queryUnload(lm::UnloadMode)
         frmTcp* link = lm::Form<frmTcp>();
         link->CloseTcp();
         link->SetRemoteHost(txtIP->text());
-        link->SetRemotePort(quint16(lm::CInt(lm::Val(txtPort->text()))));
+        link->SetRemotePort(quint16(lm::CLng(lm::Val(txtPort->text()))));
     });
     return true;
 }

@@ -26,7 +26,7 @@ frmTcp::frmTcp()
     lm::Trap([this] {
         const QString port = lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("HostPort"),
                                             QStringLiteral("1125"));
-        m_remotePort = quint16(lm::CInt(lm::Val(port)));
+        m_remotePort = quint16(lm::CLng(lm::Val(port)));
     });
     lm::Trap([] {
         if (!IsHost())
@@ -53,7 +53,9 @@ void frmTcp::ConnectTcp()
 {
     CloseTcp();
     UseTransport(false);
-    TCPClient->open(m_remoteHost, m_remotePort, 0);
+    // A connection that does not come within the time-out is left to the
+    // caller's wait, which then gives up too.
+    TCPClient->open(m_remoteHost, m_remotePort, std::max(1, ServerTimeOut) * 1000);
 }
 
 bool frmTcp::Connected() const
@@ -75,7 +77,7 @@ void frmTcp::OpenLocalLink()
 {
     UseTransport(true);
     if (!m_local->isOpen())
-        m_local->open(lm::serverlink::LocalChannelName(), 0);
+        m_local->open(lm::serverlink::LocalChannelName(), std::max(1, ServerTimeOut) * 1000);
     serverLink().sendHello();
 }
 

@@ -65,12 +65,12 @@ void frmTerminate::Form_Activate()
     // Events run during the wait, but nothing can stop the ending.
     lm::WaitWithEvents(8.0);
     lm::Unload(this);
+    EndProgram(); // at once: nothing is saved on this path
 }
 
 void frmTerminate::formUnload()
 {
     lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmTerminate")); });
-    EndProgram();
 }
 
 void frmTerminate::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "shell/mdilm.h"
 #include "shell/shareddata.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,9 @@ protected:
     }
     void TearDown() override
     {
+        mdiLM::SetEndsProgram(false);
         lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell::UnloadShared();
         lmbas::SetEndProgramHandler(nullptr);
