@@ -89,8 +89,6 @@ void Run_Check()
 {
     // One copy per user: a lock file in the user's settings folder, which
     // the system frees when its holder dies.
-    if (g_instanceLock)
-        return; // this process holds it already: the start-up runs again after a Retry
     QString path = g_instanceLockPath;
     if (path.isEmpty())
         path = lm::IniSettingsStore::defaultFolder() + QStringLiteral("/lotmark.lock");

@@ -197,7 +197,12 @@ frmLaunch::frmLaunch()
         move(screen->availableGeometry().center() - rect().center());
 
     lm::ProcScope scope("LAUNCH.FRM", "Form_Load");
-    Run_Check();
+    // Another copy is looked for once: a pass after Retry is this same copy.
+    static bool checked = false;
+    if (!checked) {
+        Run_Check();
+        checked = true;
+    }
     lm::Form<frmTcp>(); // chooses the transport once for the process
     lm::Trap([] {
         ServerTimeOut = lm::CInt(lm::Val(
