@@ -5,6 +5,7 @@
 
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/db/database.h"
 #include "platform/errorkit.h"
 
 #include <QWidget>
@@ -125,6 +126,26 @@ QString Get_Fraction(const QString& text)
         fraction = lm::Str(numerator / denominator);
     }
     return whole.trimmed() + fraction.trimmed();
+}
+
+} // namespace lmbas
+
+namespace lmbas {
+
+void Delete_Account(const QString& dealNumber)
+{
+    lm::ProcScope scope("LMBAS.BAS", "Delete_Account");
+    lm::Trap([&] {
+        const lm::DatabasePtr db = lm::Database::open(MainDBPath);
+        const QVariant deal = static_cast<qlonglong>(lm::Val(dealNumber));
+        // All three or none: an account never keeps its row without its payments.
+        lm::Transaction tx(*db);
+        for (const char* table : {"BHPH_Payments", "BHPH_Adjusts", "BHPH_Accounts"}) {
+            SQLText = QStringLiteral("Delete From [%1] Where [Deal#] = ?").arg(QString::fromLatin1(table));
+            db->execute(SQLText, {deal});
+        }
+        tx.commit();
+    });
 }
 
 } // namespace lmbas

@@ -66,6 +66,16 @@ void Get_Age(int mode, QString& date, const QString& asOf, QWidget* box);
 QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::Currency balloon);
 // "12+3/4" -> "12.75"; a text without "/" gives its leading number.
 QString Get_Fraction(const QString& text);
+// Deletes a deal's in-house account (payments, adjustments, account) in one
+// transaction of the main database; nothing is left half deleted.
+void Delete_Account(const QString& dealNumber);
+
+// ---------------------------------------------------------------------------
+// One-time task of the module (info_tasks.cpp, beside the shared form's tasks)
+// ---------------------------------------------------------------------------
+
+// Removes the old error-trapping kit's settings and log from the data folder.
+void Task9();
 
 // ---------------------------------------------------------------------------
 // Screen hand-overs (lmbas_handover.cpp)

@@ -1,0 +1,136 @@
+#include "info_env.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+using coretest::InfoEnv;
+
+class SampleInfo : public InfoEnv {
+protected:
+    SampleInfo() : InfoEnv(true) {}
+};
+
+TEST_F(SampleInfo, WithoutASettingTheSampleCompanyIsActive)
+{
+    frmInfo* f = info();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("System Brain"));
+    EXPECT_EQ(f->txtDlrNum->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("SAMPLE AUTO SALES"));
+    EXPECT_FALSE(f->txtTask->text().isEmpty());
+    ASSERT_TRUE(f->Data7);
+    for (int row = 0; row < f->Data7->RecordCount(); ++row)
+        EXPECT_EQ(f->Data7->valueAt(row, f->Data7->fieldIndex(QStringLiteral("Co_Link"))).toInt(), 0);
+    EXPECT_TRUE(f->labDist->text().contains(QStringLiteral("Phone: ")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+}
+
+class Dealer : public InfoEnv {
+protected:
+    void SetUp() override
+    {
+        InfoEnv::SetUp();
+        addCompany(3, QStringLiteral("ZEBRA MOTORS"));
+        addCompany(5, QStringLiteral("ACME AUTO"));
+        addCompany(8, QStringLiteral("MIDWAY CARS"));
+        addDeal(3, QStringLiteral("Z1"), 0);
+        addDeal(5, QStringLiteral("A1"), 0);
+        addDeal(5, QStringLiteral("A2"), -1);
+        addVehicle(5, QStringLiteral("A1"));
+        addVehicle(8, QStringLiteral("M1"));
+    }
+};
+
+TEST_F(Dealer, SwitchingPointsEveryCursorAtTheNewCompany)
+{
+    set(QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("3"));
+    frmInfo* f = info();
+    EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("ZEBRA MOTORS"));
+    EXPECT_EQ(f->Data7->RecordCount(), 1);
+    EXPECT_EQ(f->Data12->RecordCount(), 0);
+
+    int menuUpdates = 0;
+    frmInfo::UpdateActiveDealer = [&] { ++menuUpdates; };
+    set(QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("5"));
+    f->SetDealer();
+    EXPECT_EQ(menuUpdates, 1);
+    EXPECT_EQ(f->txtDlrNum->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("ACME AUTO"));
+    EXPECT_EQ(f->Data7->RecordCount(), 2);
+    EXPECT_EQ(f->Data12->RecordCount(), 1);
+    EXPECT_EQ(f->Data12->value(QStringLiteral("StkNum")).toString(), QStringLiteral("A1"));
+}
+
+TEST_F(Dealer, ACompanyThatIsGoneFallsBackToTheFirstAndTheSettingFollows)
+{
+    set(QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("42"));
+    frmInfo* f = info();
+    EXPECT_EQ(f->txtDlrNum->text(), QStringLiteral("3"));
+    EXPECT_EQ(get(QStringLiteral("SysData"), QStringLiteral("Active Company")), QStringLiteral("3"));
+}
+
+TEST_F(Dealer, CompanyListsSkipTheExcludedOneInNameOrder)
+{
+    QComboBox combo;
+    QListWidget list;
+    const struct {
+        const char* excluded;
+        QStringList names;
+        QStringList ids;
+    } cases[] = {
+        {"5", {"MIDWAY CARS", "ZEBRA MOTORS"}, {"8", "3"}},
+        {"", {"ACME AUTO", "MIDWAY CARS", "ZEBRA MOTORS"}, {"5", "8", "3"}},
+        {"77", {"ACME AUTO", "MIDWAY CARS", "ZEBRA MOTORS"}, {"5", "8", "3"}},
+    };
+    for (const auto& c : cases) {
+        combo.addItem(QStringLiteral("stale"));
+        info()->Get_Companies(QString::fromLatin1(c.excluded), &combo, &list);
+        QStringList names, ids;
+        for (int i = 0; i < combo.count(); ++i)
+            names << combo.itemText(i);
+        for (int i = 0; i < list.count(); ++i)
+            ids << list.item(i)->text();
+        EXPECT_EQ(names, c.names) << c.excluded;
+        EXPECT_EQ(ids, c.ids) << c.excluded;
+    }
+}
+
+TEST_F(Dealer, EmployeeListOffersOwnerThenCurrentStaffByFirstName)
+{
+    set(QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("5"));
+    const char* sql = "Insert Into [Employees] ([Co_Link], [FName], [LName], [TermDate]) Values (?, ?, ?, ?)";
+    exec(QString::fromLatin1(sql), {5, QStringLiteral("WALT "), QStringLiteral("KING"), QVariant()});
+    exec(QString::fromLatin1(sql), {5, QStringLiteral("ANN"), QStringLiteral("LEE"), QVariant()});
+    exec(QString::fromLatin1(sql), {5, QStringLiteral("BOB"), QStringLiteral("GONE"), QDate(2023, 5, 1)});
+    exec(QString::fromLatin1(sql), {5, QVariant(), QStringLiteral("SOLO"), QVariant()});
+    exec(QString::fromLatin1(sql), {3, QStringLiteral("CARL"), QStringLiteral("OTHER"), QVariant()});
+    exec(QString::fromLatin1(sql), {5, QStringLiteral("  "), QStringLiteral(" "), QVariant()});
+
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.setEditText(QStringLiteral("TYPED NAME"));
+    info()->Get_Employees(&combo);
+    QStringList names;
+    for (int i = 0; i < combo.count(); ++i)
+        names << combo.itemText(i);
+    EXPECT_EQ(names, (QStringList{"OWNER", "SOLO", "ANN LEE", "WALT KING"}));
+    EXPECT_EQ(combo.currentText(), QStringLiteral("TYPED NAME"));
+}
+
+TEST_F(InfoEnv, AnEmptyCompanyTableLeavesNoActiveCompanyAndMatchesRowsWithoutOne)
+{
+    addDeal(4, QStringLiteral("X"), 0);
+    exec(QStringLiteral("Insert Into [DealInfo] ([Co_Link], [Stock#]) Values (Null, 'ORPHAN')"));
+    frmInfo* f = info();
+    EXPECT_TRUE(f->txtDlrNum->text().isEmpty());
+    EXPECT_TRUE(f->companyValue().isNull());
+    // "= Null" reads as "Is Null": the cursor holds the deal without a company.
+    ASSERT_EQ(f->Data7->RecordCount(), 1);
+    EXPECT_EQ(f->Data7->value(QStringLiteral("Stock#")).toString(), QStringLiteral("ORPHAN"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+}
+
+} // namespace
