@@ -92,6 +92,10 @@ public:
     void Update_LAHID();
     void Set_RecordsActive();
 
+    // Hands every data job the start-up runs by name ("Task4", "Update_LAHID",
+    // "Clean_CustDB" ...) to `add`; each job loads the form when it runs.
+    static void RegisterTasks(const std::function<void(const QString&, std::function<void()>)>& add);
+
     // ---- start-up cleaning of blank records (info_clean.cpp)
     void Clean_CustDB();
     void Clean_VendDB();

@@ -241,6 +241,25 @@ void frmInfo::Set_RecordsActive()
     });
 }
 
+void frmInfo::RegisterTasks(const std::function<void(const QString&, std::function<void()>)>& add)
+{
+    const QList<QPair<const char*, void (frmInfo::*)()>> jobs = {
+        {"Task4", &frmInfo::Task4},
+        {"Task5", &frmInfo::Task5},
+        {"Task6", &frmInfo::Task6},
+        {"Task8", &frmInfo::Task8},
+        {"Update_LAHID", &frmInfo::Update_LAHID},
+        {"Set_RecordsActive", &frmInfo::Set_RecordsActive},
+        {"Clean_CustDB", &frmInfo::Clean_CustDB},
+        {"Clean_VendDB", &frmInfo::Clean_VendDB},
+        {"Clean_EmpDB", &frmInfo::Clean_EmpDB},
+        {"Clean_InvDB", &frmInfo::Clean_InvDB},
+    };
+    for (const auto& [name, job] : jobs)
+        add(QString::fromLatin1(name), [job = job] { (lm::Form<frmInfo>()->*job)(); });
+    add(QStringLiteral("Task9"), [] { lmbas::Task9(); });
+}
+
 namespace lmbas {
 
 void Task9()

@@ -1,5 +1,6 @@
 #include "shell/shareddata.h"
 
+#include "core/info.h"
 #include "core/lmbas.h"
 #include "core/schema_db.h"
 #include "platform/basic.h"
@@ -62,6 +63,7 @@ void addToGeneral(const char* field, int delta)
 void LoadShared()
 {
     g_loaded = true;
+    frmInfo::RegisterTasks(RegisterTask);
     SetDealer();
 }
 
@@ -73,6 +75,7 @@ bool SharedLoaded()
 void UnloadShared()
 {
     g_loaded = false;
+    lm::Unload<frmInfo>();
 }
 
 void SetDealer()
