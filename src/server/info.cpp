@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
@@ -100,6 +101,8 @@ void frmInfo::Lamp(QLabel* lamp, bool green)
 
 void frmInfo::showEvent(QShowEvent* e)
 {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     QWidget::showEvent(e);
     UpdateInfo();
     Timer1->start();

@@ -138,6 +138,20 @@ TEST_F(ServerTest, IdsThatAreNoWholeNumbersChangeNothing)
     EXPECT_EQ(a->ask(W("GetUserPassword|' OR ''='|X|")), W("N/A|"));
 }
 
+TEST_F(ServerTest, ARequestSplitOverReadsIsJoined)
+{
+    auto a = station(2);
+    auto b = station(3);
+    ASSERT_EQ(a->ask(W("SaveUserProfile|7|PAM|X|1|")), "DONE");
+    a->send(W("GetUserProfile|"));
+    ASSERT_TRUE(a->socket.waitForBytesWritten(5000));
+    // Another workstation's exchange lets the server read the first half.
+    EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+    a->send(W("7|"));
+    EXPECT_EQ(a->next(ReplyFramer::Expect::Fields)->bytes, W("PAM||1|"));
+    EXPECT_EQ(a->socket.state(), QAbstractSocket::ConnectedState);
+}
+
 TEST_F(ServerTest, UnknownWordClosesAfterNextSendAndIgnoredWordsStayOpen)
 {
     auto a = station(2);
