@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes the embedded data folder on first use
-# and starts the server and the main program on it.
+# Installs what is missing, builds, and starts the server and the main
+# program. On the first start the main program fills the data folder
+# ($LOTMARK_DATA, else ~/.local/share/Lotmark/data) with a new set of files
+# holding the sample company.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-DATA="${LOTMARK_DATA:-$HOME/.local/share/Lotmark/data}"
-mkdir -p "$DATA"
-export LOTMARK_DATA="$DATA"
+export LOTMARK_DATA="${LOTMARK_DATA:-$HOME/.local/share/Lotmark/data}"
+mkdir -p "$LOTMARK_DATA"
 run() {
+  # The server keeps bfn.mdb and its log in the program folder (build/).
   ./build/LMServer &
   server=$!
   trap 'kill $server 2>/dev/null || true' EXIT
+  # The main program looks for the server once at start (Retry in its
+  # dialog looks again): wait until it listens.
+  for _ in $(seq 1 50); do
+    if ss -ltn 2>/dev/null | grep -q ':1125 '; then break; fi
+    sleep 0.2
+  done
   ./build/Lotmark "$@"
 }
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
