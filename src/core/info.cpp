@@ -6,43 +6,27 @@
 #include "platform/errorkit.h"
 #include "platform/settings.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
 
 const char kModule[] = "INFO.FRM";
 
-// What a bound box shows of a field's value.
-QString boxText(const QVariant& v)
+lm::BoundTextBox* box(QWidget* parent, const char* name, lm::DataControl* data, const char* field)
 {
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-        return lm::Format(v.toDouble(), QString());
-    case QMetaType::QDate:
-        return lm::Format(v.toDate(), QStringLiteral("mm/dd/yyyy"));
-    default:
-        return v.toString();
-    }
-}
-
-QVariant rowValue(const std::unique_ptr<lm::Recordset>& rs, const char* field)
-{
-    if (!rs || !rs->hasCurrentRow())
-        return QVariant();
-    return rs->value(QString::fromLatin1(field));
-}
-
-QLineEdit* box(QWidget* parent, const char* name)
-{
-    auto* b = new QLineEdit(parent);
+    auto* b = new lm::BoundTextBox(parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setDataSource(data, QString::fromLatin1(field));
     return b;
+}
+
+lm::DataControl* dataControl(QObject* parent, const char* name)
+{
+    auto* d = new lm::DataControl(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    return d;
 }
 
 // The field names of the tax boxes and flags, in index order.
@@ -72,19 +56,18 @@ frmInfo::frmInfo()
         main_ = lm::Database::open(lmbas::MainDBPath);
         sys_ = lm::Database::open(lmbas::SysDBPath);
     });
-    lm::Trap([&] {
-        Data2 = std::make_unique<lm::Recordset>(sys_, QStringLiteral("General"));
-        showGeneral();
-    });
-    lm::Trap([&] {
-        Data3 = std::make_unique<lm::Recordset>(sys_, QStringLiteral("Taxes"));
-        showTaxes();
-    });
-    lm::Trap([&] {
-        Data4 = std::make_unique<lm::Recordset>(main_, QStringLiteral("Customers"));
-        showCustomer();
-    });
-    lm::Trap([&] { Data10 = std::make_unique<lm::Recordset>(main_, QStringLiteral("Forms")); });
+    for (lm::DataControl* d : {Data2, Data3, Data6, Data11})
+        d->setDatabase(sys_);
+    for (lm::DataControl* d : {Data4, Data5, Data7, Data10, Data12})
+        d->setDatabase(main_);
+    const QList<QPair<lm::DataControl*, const char*>> tables = {
+        {Data2, "General"}, {Data3, "Taxes"}, {Data4, "Customers"}, {Data10, "Forms"}};
+    for (const auto& [data, table] : tables) {
+        lm::Trap([&] {
+            data->setRecordSource(QString::fromLatin1(table));
+            data->Refresh();
+        });
+    }
 
     SetDealer();
 
@@ -108,73 +91,51 @@ frmInfo::~frmInfo() = default;
 
 void frmInfo::buildControls()
 {
-    txtDlrNum = box(this, "txtDlrNum");
-    txtDlrName = box(this, "txtDlrName");
-    txtDlrPhone = box(this, "txtDlrPhone");
-    txtDlrState = box(this, "txtDlrState");
-    txtDlrCounty = box(this, "txtDlrCounty");
-    txtLastStk = box(this, "txtLastStk");
-    txtTitle = box(this, "txtTitle");
-    txtPack = box(this, "txtPack");
-    txtAdmin = box(this, "txtAdmin");
-    txtTask = box(this, "txtTask");
-    txtPRuns = box(this, "txtPRuns");
-    txtCompact = box(this, "txtCompact");
-    txtDepth = box(this, "txtDepth");
-    chkMOB = new QCheckBox(QStringLiteral("MOB"), this);
+    Data2 = dataControl(this, "Data2");
+    Data3 = dataControl(this, "Data3");
+    Data4 = dataControl(this, "Data4");
+    Data5 = dataControl(this, "Data5");
+    Data6 = dataControl(this, "Data6");
+    Data7 = dataControl(this, "Data7");
+    Data10 = dataControl(this, "Data10");
+    Data11 = dataControl(this, "Data11");
+    Data12 = dataControl(this, "Data12");
+    Data13 = dataControl(this, "Data13");
+    Data14 = dataControl(this, "Data14");
+    Data15 = dataControl(this, "Data15");
+    Data16 = dataControl(this, "Data16");
+
+    txtDlrNum = box(this, "txtDlrNum", Data5, "Co_ID");
+    txtDlrName = box(this, "txtDlrName", Data5, "Name");
+    txtDlrPhone = box(this, "txtDlrPhone", Data5, "Phone");
+    txtDlrState = box(this, "txtDlrState", Data5, "State");
+    txtDlrCounty = box(this, "txtDlrCounty", Data5, "County");
+    txtLastStk = box(this, "txtLastStk", Data5, "Exp1");
+    txtTitle = box(this, "txtTitle", Data5, "Exp2");
+    txtPack = box(this, "txtPack", Data5, "Pack");
+    txtAdmin = box(this, "txtAdmin", Data5, "AdminFees");
+    txtTask = box(this, "txtTask", Data2, "Tasks");
+    txtPRuns = box(this, "txtPRuns", Data2, "ProgRuns");
+    txtCompact = box(this, "txtCompact", Data2, "CompactRuns");
+    txtDepth = box(this, "txtDepth", Data2, "PlaceScreen");
+    chkMOB = new lm::BoundCheckBox(this);
+    chkMOB->setText(QStringLiteral("MOB"));
     chkMOB->setObjectName(QStringLiteral("chkMOB"));
+    chkMOB->setDataSource(Data2, QStringLiteral("Option5"));
     for (int i = 0; i <= 10; ++i) {
-        txtTaxRate.add(i, this);
-        chkTax.add(i, this)->setText(QString::fromLatin1(kTaxFlags[i]));
+        txtTaxRate.add(i, this)->setDataSource(Data3, QString::fromLatin1(kTaxRates[i]));
+        lm::BoundCheckBox* flag = chkTax.add(i, this);
+        flag->setText(QString::fromLatin1(kTaxFlags[i]));
+        flag->setDataSource(Data3, QString::fromLatin1(kTaxFlags[i]));
     }
-    txtCap = box(this, "txtCap");
-    txtLoc = box(this, "txtLoc");
-    txtCounty = box(this, "txtCounty");
-    txtState = box(this, "txtState");
+    txtCap = box(this, "txtCap", Data3, "Text1");
+    txtLoc = box(this, "txtLoc", Data3, "Rate2");
+    txtCounty = box(this, "txtCounty", Data4, "County");
+    txtState = box(this, "txtState", Data4, "State");
     labDist = new QLabel(this);
     labDist->setObjectName(QStringLiteral("labDist"));
     for (int i = 0; i <= 5; ++i)
         labGross.add(i, this);
-}
-
-void frmInfo::showCompany()
-{
-    txtDlrNum->setText(boxText(rowValue(Data5, "Co_ID")));
-    txtDlrName->setText(boxText(rowValue(Data5, "Name")));
-    txtDlrPhone->setText(boxText(rowValue(Data5, "Phone")));
-    txtDlrState->setText(boxText(rowValue(Data5, "State")));
-    txtDlrCounty->setText(boxText(rowValue(Data5, "County")));
-    txtLastStk->setText(boxText(rowValue(Data5, "Exp1")));
-    txtTitle->setText(boxText(rowValue(Data5, "Exp2")));
-    txtPack->setText(boxText(rowValue(Data5, "Pack")));
-    txtAdmin->setText(boxText(rowValue(Data5, "AdminFees")));
-}
-
-void frmInfo::showGeneral()
-{
-    if (Data2 && !Data2->hasCurrentRow() && Data2->RecordCount() > 0)
-        Data2->MoveFirst();
-    txtTask->setText(boxText(rowValue(Data2, "Tasks")));
-    txtPRuns->setText(boxText(rowValue(Data2, "ProgRuns")));
-    txtCompact->setText(boxText(rowValue(Data2, "CompactRuns")));
-    txtDepth->setText(boxText(rowValue(Data2, "PlaceScreen")));
-    chkMOB->setChecked(rowValue(Data2, "Option5").toInt() != 0);
-}
-
-void frmInfo::showTaxes()
-{
-    for (int i = 0; i <= 10; ++i) {
-        txtTaxRate(i)->setText(boxText(rowValue(Data3, kTaxRates[i])));
-        chkTax(i)->setChecked(rowValue(Data3, kTaxFlags[i]).toInt() != 0);
-    }
-    txtCap->setText(boxText(rowValue(Data3, "Text1")));
-    txtLoc->setText(boxText(rowValue(Data3, "Rate2")));
-}
-
-void frmInfo::showCustomer()
-{
-    txtCounty->setText(boxText(rowValue(Data4, "County")));
-    txtState->setText(boxText(rowValue(Data4, "State")));
 }
 
 QVariant frmInfo::companyValue() const
@@ -188,46 +149,49 @@ QVariant frmInfo::companyValue() const
 void frmInfo::pointDeals()
 {
     lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] Is ?");
-    Data7 = std::make_unique<lm::Recordset>(main_, lmbas::SQLText, QVariantList{companyValue()});
+    Data7->setRecordSource(lmbas::SQLText, {companyValue()});
+    Data7->Refresh();
 }
 
 void frmInfo::pointVehicles()
 {
     lmbas::SQLText = QStringLiteral("Select * From [Inventory]  Where [Co_Link] Is ?");
-    Data12 = std::make_unique<lm::Recordset>(main_, lmbas::SQLText, QVariantList{companyValue()});
+    Data12->setRecordSource(lmbas::SQLText, {companyValue()});
+    Data12->Refresh();
 }
 
 void frmInfo::SetDealer()
 {
     lm::ProcScope scope(kModule, "SetDealer");
     lm::Skip([&] {
-        Data5 = std::make_unique<lm::Recordset>(main_, QStringLiteral("Company"));
-        if (Data5->RecordCount() > 0)
-            Data5->MoveFirst();
+        Data5->setRecordSource(QStringLiteral("Company"));
+        Data5->Refresh();
     });
     lm::Skip([&] {
-        if (!Data5)
+        lm::Recordset* companies = Data5->recordset();
+        if (!companies)
             return;
         const QString active = lm::GetSetting(lmbas::AppName, QStringLiteral("SysData"),
                                               QStringLiteral("Active Company"), QStringLiteral("0"));
-        if (!Data5->FindFirst({{QStringLiteral("Co_ID"), static_cast<qlonglong>(lm::Val(active))}})
-            && Data5->RecordCount() > 0) {
+        if (!companies->FindFirst({{QStringLiteral("Co_ID"), static_cast<qlonglong>(lm::Val(active))}})
+            && companies->RecordCount() > 0) {
             // The company named is gone: work in the first one and remember
             // that, so every screen that reads the setting agrees.
             Data5->MoveFirst();
             lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"),
-                            boxText(Data5->value(QStringLiteral("Co_ID"))));
+                            txtDlrNum->text());
         }
     });
-    showCompany();
     lm::Skip([&] { pointDeals(); });
     lm::Skip([&] {
         lmbas::SQLText = QStringLiteral("Select * From [WSticker] Where [Co_ID] Is ?");
-        Data11 = std::make_unique<lm::Recordset>(sys_, lmbas::SQLText, QVariantList{companyValue()});
+        Data11->setRecordSource(lmbas::SQLText, {companyValue()});
+        Data11->Refresh();
     });
     lm::Skip([&] {
         lmbas::SQLText = QStringLiteral("Select * From [DMVRecord] Where [Co_ID] Is ?");
-        Data6 = std::make_unique<lm::Recordset>(sys_, lmbas::SQLText, QVariantList{companyValue()});
+        Data6->setRecordSource(lmbas::SQLText, {companyValue()});
+        Data6->Refresh();
     });
     lm::Skip([&] { pointVehicles(); });
     lm::Skip([&] {
@@ -255,10 +219,10 @@ void frmInfo::Get_Companies(const QString& excludedId, QComboBox* combo, QListWi
     const QString excluded = excludedId.trimmed();
     for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
         const bool go = lm::Trap([&] {
-            const QString id = boxText(rs->value(QStringLiteral("Co_ID")));
+            const QString id = rs->value(QStringLiteral("Co_ID")).toString();
             if (id == excluded)
                 return;
-            combo->addItem(boxText(rs->value(QStringLiteral("Name"))));
+            combo->addItem(rs->value(QStringLiteral("Name")).toString());
             list->addItem(id);
         });
         if (!go)

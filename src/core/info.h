@@ -4,7 +4,9 @@
 // row with its counters, the tax rates, and the cursors on the active
 // company's deals, DMV records, window stickers and vehicles. Routines that
 // other modules own are added in info_<area>.cpp files of their folders.
+#include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
+#include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/forms.h"
 
@@ -14,10 +16,8 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 
 class frmInfo : public QWidget {
@@ -30,47 +30,53 @@ public:
     static inline std::function<void()> UpdateActiveDealer;
 
     // ---- active company (the current row of Data5)
-    QLineEdit* txtDlrNum = nullptr;
-    QLineEdit* txtDlrName = nullptr;
-    QLineEdit* txtDlrPhone = nullptr;
-    QLineEdit* txtDlrState = nullptr;
-    QLineEdit* txtDlrCounty = nullptr;
-    QLineEdit* txtLastStk = nullptr; // Exp1
-    QLineEdit* txtTitle = nullptr;   // Exp2
-    QLineEdit* txtPack = nullptr;
-    QLineEdit* txtAdmin = nullptr;
+    lm::BoundTextBox* txtDlrNum = nullptr;
+    lm::BoundTextBox* txtDlrName = nullptr;
+    lm::BoundTextBox* txtDlrPhone = nullptr;
+    lm::BoundTextBox* txtDlrState = nullptr;
+    lm::BoundTextBox* txtDlrCounty = nullptr;
+    lm::BoundTextBox* txtLastStk = nullptr; // Exp1
+    lm::BoundTextBox* txtTitle = nullptr;   // Exp2
+    lm::BoundTextBox* txtPack = nullptr;
+    lm::BoundTextBox* txtAdmin = nullptr;
 
     // ---- the General row (Data2)
-    QLineEdit* txtTask = nullptr;
-    QLineEdit* txtPRuns = nullptr;
-    QLineEdit* txtCompact = nullptr;
-    QLineEdit* txtDepth = nullptr;
-    QCheckBox* chkMOB = nullptr;
+    lm::BoundTextBox* txtTask = nullptr;
+    lm::BoundTextBox* txtPRuns = nullptr;
+    lm::BoundTextBox* txtCompact = nullptr;
+    lm::BoundTextBox* txtDepth = nullptr;
+    lm::BoundCheckBox* chkMOB = nullptr;
 
     // ---- tax rates and flags (Data3) and the customer's place (Data4)
-    lm::ControlArray<QLineEdit> txtTaxRate{QStringLiteral("txtTaxRate")};
-    lm::ControlArray<QCheckBox> chkTax{QStringLiteral("chkTax")};
-    QLineEdit* txtCap = nullptr;
-    QLineEdit* txtLoc = nullptr;
-    QLineEdit* txtCounty = nullptr;
-    QLineEdit* txtState = nullptr;
+    lm::ControlArray<lm::BoundTextBox> txtTaxRate{QStringLiteral("txtTaxRate")};
+    lm::ControlArray<lm::BoundCheckBox> chkTax{QStringLiteral("chkTax")};
+    lm::BoundTextBox* txtCap = nullptr;
+    lm::BoundTextBox* txtLoc = nullptr;
+    lm::BoundTextBox* txtCounty = nullptr;
+    lm::BoundTextBox* txtState = nullptr;
 
     // ---- controls lent to other screens
     QLabel* labDist = nullptr;
     lm::ControlArray<QLabel> labGross{QStringLiteral("labGross")};
 
-    // ---- databases and cursors
+    // ---- databases and data controls
     lm::DatabasePtr mainDb() const { return main_; }
     lm::DatabasePtr sysDb() const { return sys_; }
-    std::unique_ptr<lm::Recordset> Data2;  // General (system)
-    std::unique_ptr<lm::Recordset> Data3;  // Taxes (system)
-    std::unique_ptr<lm::Recordset> Data4;  // Customers
-    std::unique_ptr<lm::Recordset> Data5;  // Company: the current row is the active company
-    std::unique_ptr<lm::Recordset> Data6;  // the active company's DMV records (system)
-    std::unique_ptr<lm::Recordset> Data7;  // the active company's deals
-    std::unique_ptr<lm::Recordset> Data10; // Forms
-    std::unique_ptr<lm::Recordset> Data11; // the active company's window stickers (system)
-    std::unique_ptr<lm::Recordset> Data12; // the active company's vehicles
+    lm::DataControl* Data2 = nullptr;  // General (system): the one row of counters and settings
+    lm::DataControl* Data3 = nullptr;  // Taxes (system)
+    lm::DataControl* Data4 = nullptr;  // Customers
+    lm::DataControl* Data5 = nullptr;  // Company: the current row is the active company
+    lm::DataControl* Data6 = nullptr;  // the active company's DMV records (system)
+    lm::DataControl* Data7 = nullptr;  // the active company's deals
+    lm::DataControl* Data10 = nullptr; // Forms
+    lm::DataControl* Data11 = nullptr; // the active company's window stickers (system)
+    lm::DataControl* Data12 = nullptr; // the active company's vehicles
+    // Scratch data controls: each use sets the database and the record
+    // source first; nothing of one use survives into the next.
+    lm::DataControl* Data13 = nullptr;
+    lm::DataControl* Data14 = nullptr;
+    lm::DataControl* Data15 = nullptr;
+    lm::DataControl* Data16 = nullptr;
 
     // The active company as a query value: its number, or Null when the
     // Company table is empty (queries then match rows without a company).
@@ -108,14 +114,10 @@ public:
 
 private:
     void buildControls();
-    void showCompany();
-    void showGeneral();
-    void showTaxes();
-    void showCustomer();
     // Re-points the cursors of the active company's rows.
     void pointDeals();
     void pointVehicles();
-    void bumpCounter(QLineEdit* box, const char* field);
+    void bumpCounter(lm::BoundTextBox* box);
     void cleanTable(const QString& table, const QString& key, const QString& nameField,
                     const QString& placeholder, bool (frmInfo::*linked)(const QString&));
 

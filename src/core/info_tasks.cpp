@@ -9,7 +9,6 @@
 #include "platform/files.h"
 
 #include <QFile>
-#include <QLineEdit>
 
 namespace {
 
@@ -41,39 +40,34 @@ void setField(lm::Recordset& rs, const QString& field, const QVariant& value)
 // Counters
 // ---------------------------------------------------------------------------
 
-void frmInfo::bumpCounter(QLineEdit* box, const char* field)
+void frmInfo::bumpCounter(lm::BoundTextBox* box)
 {
+    // An empty box counts as 0; the bound box carries the value into the row.
     lm::Trap([&] {
-        const int next = static_cast<int>(lm::Val(box->text())) + 1;
-        box->setText(QString::number(next));
-        if (!Data2->hasCurrentRow())
-            Data2->MoveFirst();
-        setField(*Data2, QString::fromLatin1(field), next);
+        box->setText(QString::number(static_cast<int>(lm::Val(box->text())) + 1));
+        Data2->UpdateRecord();
     });
 }
 
 void frmInfo::Task_Add()
 {
     lm::ProcScope scope(kModule, "Task_Add");
-    bumpCounter(txtTask, "Tasks");
+    bumpCounter(txtTask);
 }
 
 void frmInfo::UpdateRuns()
 {
     lm::ProcScope scope(kModule, "UpdateRuns");
-    bumpCounter(txtPRuns, "ProgRuns");
+    bumpCounter(txtPRuns);
 }
 
 void frmInfo::CompactRuns()
 {
     lm::ProcScope scope(kModule, "CompactRuns");
     // Compaction may have reset the counter in the file meanwhile.
-    if (!lm::Trap([&] {
-            Data2->Requery();
-            showGeneral();
-        }))
+    if (!lm::Trap([&] { Data2->Refresh(); }))
         return;
-    bumpCounter(txtCompact, "CompactRuns");
+    bumpCounter(txtCompact);
 }
 
 // ---------------------------------------------------------------------------
@@ -86,24 +80,27 @@ void frmInfo::Task4()
     // Every error is passed over: the task always ends on the active company.
     lm::Skip([&] {
         lm::Transaction tx(*main_);
-        if (Data5->RecordCount() > 0) {
-            for (Data5->MoveFirst(); !Data5->isEOF(); Data5->MoveNext()) {
+        lm::Recordset* companies = Data5->recordset();
+        if (companies && companies->RecordCount() > 0) {
+            for (companies->MoveFirst(); !companies->isEOF(); companies->MoveNext()) {
                 lm::Skip([&] {
-                    showCompany();
                     pointVehicles();
-                    if (Data12->RecordCount() == 0)
+                    lm::Recordset* cars = Data12->recordset();
+                    if (cars->RecordCount() == 0)
                         return;
-                    for (Data12->MoveFirst(); !Data12->isEOF(); Data12->MoveNext())
-                        lm::Skip([&] { setField(*Data12, QStringLiteral("DelDate"), QVariant()); });
+                    for (cars->MoveFirst(); !cars->isEOF(); cars->MoveNext())
+                        lm::Skip([&] { setField(*cars, QStringLiteral("DelDate"), QVariant()); });
                     // Delivered deals only: a quote or a pending deal has sold nothing.
                     lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] Is ? And [Pending] = 0");
-                    Data7 = std::make_unique<lm::Recordset>(main_, lmbas::SQLText, QVariantList{companyValue()});
-                    if (Data7->RecordCount() == 0)
+                    Data7->setRecordSource(lmbas::SQLText, {companyValue()});
+                    Data7->Refresh();
+                    lm::Recordset* deals = Data7->recordset();
+                    if (deals->RecordCount() == 0)
                         return;
-                    for (Data7->MoveFirst(); !Data7->isEOF(); Data7->MoveNext()) {
+                    for (deals->MoveFirst(); !deals->isEOF(); deals->MoveNext()) {
                         lm::Skip([&] {
-                            if (Data12->FindFirst({{QStringLiteral("StkNum"), Data7->value(QStringLiteral("Stock#"))}}))
-                                setField(*Data12, QStringLiteral("DelDate"), Data7->value(QStringLiteral("DeliveryDate")));
+                            if (cars->FindFirst({{QStringLiteral("StkNum"), deals->value(QStringLiteral("Stock#"))}}))
+                                setField(*cars, QStringLiteral("DelDate"), deals->value(QStringLiteral("DeliveryDate")));
                         });
                     }
                 });
@@ -169,11 +166,12 @@ void frmInfo::Task8()
     if (!lm::Trap([&] {
             notes = std::make_unique<lm::Recordset>(main_, QStringLiteral("Select * From [PNotes]"));
             lmbas::SQLText = QStringLiteral("Select * From [DealInfo] Where [PNoteOrig] > 0");
-            Data7 = std::make_unique<lm::Recordset>(main_, lmbas::SQLText);
+            Data7->setRecordSource(lmbas::SQLText);
+            Data7->Refresh();
             tx = std::make_unique<lm::Transaction>(*main_);
         }))
         return;
-    eachRow(*Data7, [&](lm::Recordset& deal) {
+    eachRow(*Data7->recordset(), [&](lm::Recordset& deal) {
         const QVariant company = deal.value(QStringLiteral("Co_Link"));
         const QVariant number = deal.value(QStringLiteral("Deal_Number"));
         // A deal that has its note row already keeps it: running the task
@@ -231,14 +229,9 @@ void frmInfo::Set_RecordsActive()
     if (!lm::Trap([&] { tx = std::make_unique<lm::Transaction>(*main_); }))
         return;
     eachRow(*vendors, [](lm::Recordset& rs) { setField(rs, QStringLiteral("Active"), -1); });
-    if (lm::Trap([&] { Data4 = std::make_unique<lm::Recordset>(main_, QStringLiteral("Customers")); }))
-        eachRow(*Data4, [](lm::Recordset& rs) { setField(rs, QStringLiteral("Int1"), -1); });
+    if (lm::Trap([&] { Data4->Refresh(); }))
+        eachRow(*Data4->recordset(), [](lm::Recordset& rs) { setField(rs, QStringLiteral("Int1"), -1); });
     lm::Trap([&] { tx->commit(); });
-    lm::Skip([&] {
-        if (Data4->RecordCount() > 0)
-            Data4->MoveFirst();
-        showCustomer();
-    });
 }
 
 void frmInfo::RegisterTasks(const std::function<void(const QString&, std::function<void()>)>& add)

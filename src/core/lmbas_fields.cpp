@@ -4,6 +4,7 @@
 
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/db/boundcontrol.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
@@ -26,15 +27,26 @@ QList<QWidget*> controlsOf(QWidget* form)
 }
 } // namespace
 
+// A bound box keeps its own changed flag; other widgets may carry one in
+// the "DataChanged" property (and their field in "DataField").
 bool FormChanged(QWidget* form)
 {
     for (QWidget* control : controlsOf(form)) {
-        const QVariant changed = control->property(kChanged);
-        if (!changed.isValid())
+        bool changed = false;
+        QString field;
+        if (const auto* bound = dynamic_cast<const lm::BoundControl*>(control)) {
+            changed = bound->DataChanged();
+            field = bound->DataField();
+        } else {
+            const QVariant flag = control->property(kChanged);
+            if (!flag.isValid())
+                continue;
+            changed = flag.toBool();
+            field = control->property(kField).toString();
+        }
+        if (ChangedBoundOnly == -1 && field.isEmpty())
             continue;
-        if (ChangedBoundOnly == -1 && control->property(kField).toString().isEmpty())
-            continue;
-        if (changed.toBool())
+        if (changed)
             return true;
     }
     return false;
@@ -43,7 +55,9 @@ bool FormChanged(QWidget* form)
 void SetDataChanged(QWidget* form)
 {
     for (QWidget* control : controlsOf(form)) {
-        if (control->property(kChanged).isValid())
+        if (auto* bound = dynamic_cast<lm::BoundControl*>(control))
+            bound->setDataChanged(false);
+        else if (control->property(kChanged).isValid())
             control->setProperty(kChanged, false);
     }
 }

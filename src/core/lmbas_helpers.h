@@ -13,14 +13,20 @@
 class QLineEdit;
 class QWidget;
 
+namespace lm {
+class DataControl;
+class DataGrid;
+}
+
 namespace lmbas {
 
 // ---------------------------------------------------------------------------
 // Form and field helpers (lmbas_fields.cpp)
 // ---------------------------------------------------------------------------
 
-// A control reports unsaved changes through its "DataChanged" property and
-// names its bound field in "DataField"; controls without them are passed over.
+// A bound box reports unsaved changes through its changed flag; another
+// widget may carry one in its "DataChanged" property (and its field in
+// "DataField"). Controls with neither are passed over.
 bool FormChanged(QWidget* form);
 void SetDataChanged(QWidget* form);
 // An empty box gets "0"; with marginFlag -1 a value above 10 is refused with
@@ -41,6 +47,11 @@ QString CharStringReplace(const QString& text, const QString& character, const Q
 // List sorting and record-source texts (lmbas_sort.cpp)
 // ---------------------------------------------------------------------------
 
+// Sorts the data control's rows by the field of the grid's column,
+// alternating the direction kept in SortDir ("Desc" first). With
+// captionFlag -1 the grid's caption (its window title) shows the new record
+// source. Never raises: a column without a field leaves the list as it was.
+void Record_Sort(lm::DataGrid* grid, int column, lm::DataControl* data, int captionFlag);
 // The record source without its sort part, as a full SELECT text.
 QString Trimed_Selection(const QString& source);
 // The sort part upper-cased with one blank in front, or "".

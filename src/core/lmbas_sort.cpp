@@ -2,7 +2,36 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 
+#include "platform/db/datacontrol.h"
+#include "platform/db/datagrid.h"
+#include "platform/errorkit.h"
+
 namespace lmbas {
+
+void Record_Sort(lm::DataGrid* grid, int column, lm::DataControl* data, int captionFlag)
+{
+    // One direction for every list of the program; the first sort of a run
+    // is descending.
+    SortDir = SortDir == QLatin1String("Desc") ? QStringLiteral("Asc") : QStringLiteral("Desc");
+    if (!grid || !data)
+        return;
+    QString order;
+    lm::Skip([&] {
+        // The field comes from the grid's own column, never from typed text.
+        const QString field = grid->recordsetModel()->columnField(column);
+        if (field.isEmpty())
+            lm::Raise(5);
+        order = QStringLiteral(" ORDER BY [") + field + QStringLiteral("] ") + SortDir;
+    });
+    if (order.isEmpty())
+        return;
+    lm::Skip([&] {
+        data->setRecordSource(Trimed_Selection(data->RecordSource()) + order, data->RecordSourceParams());
+        data->Refresh();
+    });
+    if (captionFlag == -1)
+        lm::Skip([&] { grid->setWindowTitle(Trimed_Selection(data->RecordSource()) + order); });
+}
 
 QString Trimed_Selection(const QString& source)
 {

@@ -91,7 +91,7 @@ TEST_F(Cleaning, BlankRowsGoUnlessSomethingPointsToThem)
     EXPECT_EQ(nameOf("InvoiceMemos", "Memo_ID", "Title", usedMemo).toString(), QStringLiteral("UNKNOWN MEMO"));
 
     // The shared cursors are still on the active company.
-    EXPECT_EQ(info()->Data7->RecordCount(), 0);
+    EXPECT_EQ(info()->Data7->recordset()->RecordCount(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 
     // A second start changes nothing.

@@ -22,8 +22,8 @@ TEST_F(SampleInfo, WithoutASettingTheSampleCompanyIsActive)
     EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("SAMPLE AUTO SALES"));
     EXPECT_FALSE(f->txtTask->text().isEmpty());
     ASSERT_TRUE(f->Data7);
-    for (int row = 0; row < f->Data7->RecordCount(); ++row)
-        EXPECT_EQ(f->Data7->valueAt(row, f->Data7->fieldIndex(QStringLiteral("Co_Link"))).toInt(), 0);
+    for (int row = 0; row < f->Data7->recordset()->RecordCount(); ++row)
+        EXPECT_EQ(f->Data7->recordset()->valueAt(row, f->Data7->recordset()->fieldIndex(QStringLiteral("Co_Link"))).toInt(), 0);
     EXPECT_TRUE(f->labDist->text().contains(QStringLiteral("Phone: ")));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
@@ -49,8 +49,8 @@ TEST_F(Dealer, SwitchingPointsEveryCursorAtTheNewCompany)
     set(QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("3"));
     frmInfo* f = info();
     EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("ZEBRA MOTORS"));
-    EXPECT_EQ(f->Data7->RecordCount(), 1);
-    EXPECT_EQ(f->Data12->RecordCount(), 0);
+    EXPECT_EQ(f->Data7->recordset()->RecordCount(), 1);
+    EXPECT_EQ(f->Data12->recordset()->RecordCount(), 0);
 
     int menuUpdates = 0;
     frmInfo::UpdateActiveDealer = [&] { ++menuUpdates; };
@@ -59,9 +59,9 @@ TEST_F(Dealer, SwitchingPointsEveryCursorAtTheNewCompany)
     EXPECT_EQ(menuUpdates, 1);
     EXPECT_EQ(f->txtDlrNum->text(), QStringLiteral("5"));
     EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("ACME AUTO"));
-    EXPECT_EQ(f->Data7->RecordCount(), 2);
-    EXPECT_EQ(f->Data12->RecordCount(), 1);
-    EXPECT_EQ(f->Data12->value(QStringLiteral("StkNum")).toString(), QStringLiteral("A1"));
+    EXPECT_EQ(f->Data7->recordset()->RecordCount(), 2);
+    EXPECT_EQ(f->Data12->recordset()->RecordCount(), 1);
+    EXPECT_EQ(f->Data12->recordset()->value(QStringLiteral("StkNum")).toString(), QStringLiteral("A1"));
 }
 
 TEST_F(Dealer, ACompanyThatIsGoneFallsBackToTheFirstAndTheSettingFollows)
@@ -128,8 +128,8 @@ TEST_F(InfoEnv, AnEmptyCompanyTableLeavesNoActiveCompanyAndMatchesRowsWithoutOne
     EXPECT_TRUE(f->txtDlrNum->text().isEmpty());
     EXPECT_TRUE(f->companyValue().isNull());
     // "= Null" reads as "Is Null": the cursor holds the deal without a company.
-    ASSERT_EQ(f->Data7->RecordCount(), 1);
-    EXPECT_EQ(f->Data7->value(QStringLiteral("Stock#")).toString(), QStringLiteral("ORPHAN"));
+    ASSERT_EQ(f->Data7->recordset()->RecordCount(), 1);
+    EXPECT_EQ(f->Data7->recordset()->value(QStringLiteral("Stock#")).toString(), QStringLiteral("ORPHAN"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
 

@@ -76,8 +76,8 @@ TEST_F(Tasks, DeliveryDatesComeFromDeliveredDealsOnly)
     }
     // It ends on the active company.
     EXPECT_EQ(f->txtDlrNum->text(), QStringLiteral("2"));
-    EXPECT_EQ(f->Data12->RecordCount(), 1);
-    EXPECT_EQ(f->Data7->RecordCount(), 0);
+    EXPECT_EQ(f->Data12->recordset()->RecordCount(), 1);
+    EXPECT_EQ(f->Data7->recordset()->RecordCount(), 0);
     expectNoErrors();
 }
 
@@ -130,7 +130,7 @@ TEST_F(Tasks, PromissoryNoteRowsAreAddedOnceEvenWhenRunTwice)
     EXPECT_EQ(scalar(QStringLiteral("Select [AmtDue] From [PNotes] Where [Co_Link] = 2 And [Deal_ID] = ?"), {b}).toDouble(), 250.5);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From [PNotes] Where [Deal_ID] = ?"), {none}), 0);
     // The deal cursor is back on the active company.
-    EXPECT_EQ(f->Data7->RecordCount(), 3);
+    EXPECT_EQ(f->Data7->recordset()->RecordCount(), 3);
     expectNoErrors();
 }
 
