@@ -112,6 +112,15 @@ public:
     bool Employee_Linked(const QString& id);
     bool Memo_Linked(const QString& id);
 
+    // ---- report catalogue and field helpers (records/info_reports.cpp); they
+    // read the files themselves, so they need no loaded form
+    static QString ReportCaption(const QString& fileName);
+    static void Chk_Form(const QString& fileName, const QString& menuCaption);
+    static QString GetFormID(const QString& fileName);
+    static void GetFields(const QString& table, const QString& dbFile, QComboBox* combo);
+    static void Browse_Field(const QString& field, const QString& table, const QString& dbFile, QComboBox* combo);
+    static int DB_FieldType(const QString& field, const QString& table, const QString& dbFile);
+
 private:
     void buildControls();
     // Re-points the cursors of the active company's rows.
