@@ -64,7 +64,7 @@ TEST_F(CompanySwitchTest, AnIdNoCompanyHasFallsBackToTheFirstCompany)
     set("SysData", "Active Company", QStringLiteral("99"));
     shell::SetDealer();
     EXPECT_EQ(shell::Company().id, QStringLiteral("0"));
-    EXPECT_EQ(get("SysData", "Active Company"), QStringLiteral("99")); // not corrected
+    EXPECT_EQ(get("SysData", "Active Company"), QStringLiteral("0")); // the setting follows
 }
 
 } // namespace
