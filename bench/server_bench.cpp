@@ -235,8 +235,14 @@ void BM_PasswordCheck(benchmark::State& state)
 
 BENCHMARK(BM_PasswordCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetUserProfileHandler);
-BENCHMARK(BM_GetUserProfile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EchoServer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each client count against both servers one after the other, so the two
+// figures of a pair see the same machine load.
+BENCHMARK(BM_GetUserProfile)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EchoServer)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetUserProfile)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EchoServer)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetUserProfile)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EchoServer)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
