@@ -136,3 +136,18 @@ TEST(NewDataFolder, DefaultEquipmentListsSortByTheEquipmentRule)
     EXPECT_EQ(features.column("SELECT max(ID) FROM MasterEquipList WHERE Type = 0"), QStringList{"28"});
     EXPECT_EQ(features.column("SELECT count(*) FROM MasterEquipList WHERE Type = 0 AND Abrev = 'RS'"), QStringList{"2"});
 }
+
+// Printing screens find their report by file name in the catalogue; every
+// report file a new folder receives is registered, none twice.
+TEST(NewDataFolder, EveryShippedReportFileHasItsCatalogueRow)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    const QStringList files = QDir(df.path()).entryList({"*.rep"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    SchemaDb main(df.mainDb(), false);
+    for (const QString& f : files)
+        EXPECT_EQ(main.column(QStringLiteral("SELECT count(*) FROM Forms WHERE FileName = '%1'").arg(f)), QStringList{"1"})
+            << f.toStdString();
+    EXPECT_EQ(main.column("SELECT count(*) FROM Forms WHERE [Top] <> '0.00' OR [InActive] <> 0"), QStringList{"0"});
+}
