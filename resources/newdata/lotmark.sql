@@ -6,22 +6,23 @@ INSERT INTO [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Address], [Cit
 -- Customers and vendors of the sample data hold IDs below 19 and 50; new ones start above.
 INSERT INTO sqlite_sequence (name, seq) SELECT 'Customers', 18 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'Customers');
 UPDATE sqlite_sequence SET seq = max(seq, 49) WHERE name = 'Vendors';
--- The report catalogue of the report files we ship.
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (1, 'amort.rep', 'Amortization Schedule', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (2, 'bos.rep', 'Vehicle Purchase', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (3, 'buyguide.rep', 'Buyers Guide', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (4, 'dmvbook.rep', 'DMV Book', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (5, 'forms.rep', 'Forms & Report List', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (6, 'internal.rep', 'Repair Order', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (7, 'jkt_in.rep', 'Deal Jacket', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (8, 'keytag.rep', 'Key Tag', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (9, 'qquote.rep', 'Finance Quote', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (10, 'quote.rep', 'Finance Quote', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (11, 'quote1.rep', 'Lease Quote', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (12, 'recap.rep', 'Deal Recap', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (13, 'retldetl.rep', 'Inventory Retail Detail Report', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (14, 'selinvt.rep', 'Selected Inventory Report', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (15, 'stkcrd.rep', 'Inventory Stock Card', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (16, 'stktag.rep', 'Stock Tag', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (17, 'vehicle.rep', 'Vehicle History', 2, 0, 0);
-INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (18, 'wsticker.rep', 'Retail Window Sticker', 2, 0, 0);
+-- The report catalogue of the report files a new set receives, under the captions the
+-- catalogue gives them.
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (1, 'amort.rep', 'AMORTIZATION SCHEDULE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (2, 'bos.rep', 'VEHICLE PURCHASE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (3, 'buyguide.rep', 'BUYERS GUIDE (FROM INVENTORY)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (4, 'dmvbook.rep', 'DMV BOOK (IN)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (5, 'forms.rep', 'FORMS & REPORT LIST', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (6, 'internal.rep', 'REPAIR ORDER', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (7, 'jkt_in.rep', 'DEAL JACKET', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (8, 'keytag.rep', 'KEY TAG', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (9, 'qquote.rep', 'QUICK FINANCE QUOTE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (10, 'quote.rep', 'FINANCE QUOTE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (11, 'quote1.rep', 'LEASE QUOTE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (12, 'recap.rep', 'DEAL RECAP REPORT', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (13, 'retldetl.rep', 'INVENTORY RETAIL DETAIL REPORT', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (14, 'selinvt.rep', 'SELECTED INVENTORY REPORT', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (15, 'stkcrd.rep', 'INVENTORY STOCK CARD', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (16, 'stktag.rep', 'WINDOW STOCK TAG', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (17, 'vehicle.rep', 'VEHICLE EXPENSE HISTORY', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (18, 'wsticker.rep', 'RETAIL WINDOW STICKER', 2, 0, 0);
