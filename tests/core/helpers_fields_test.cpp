@@ -113,6 +113,8 @@ TEST_F(FieldHelpers, ToolTipsClearedOnlyWhenTheOptionIsOff)
     a->setToolTip(QStringLiteral("Stock number"));
     b->setToolTip(QStringLiteral("Sold"));
 
+    lmbas::Chk_ShutOffTips(&form); // no setting yet: tips are on
+    EXPECT_EQ(a->toolTip(), QStringLiteral("Stock number"));
     set(QStringLiteral("Options"), QStringLiteral("Show Button Tips"), QStringLiteral("1"));
     lmbas::Chk_ShutOffTips(&form);
     EXPECT_EQ(a->toolTip(), QStringLiteral("Stock number"));
