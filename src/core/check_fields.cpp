@@ -3,6 +3,7 @@
 #include "core/schema.h"
 #include "core/lmbas.h"
 #include "core/schema_db.h"
+#include "core/schema_rebuild.h"
 #include "platform/db/database.h"
 
 #include <QDir>
@@ -119,113 +120,17 @@ void createTable(SchemaDb& db, const TableDef& t, int step)
         db.rollback();
 }
 
-// Splits the column list of a CREATE TABLE statement at its top-level commas,
-// minding brackets, quotes and parentheses. Returns false when the statement
-// has no column list.
-bool splitColumns(const QString& createSql, QString* head, QStringList* parts)
-{
-    const int open = createSql.indexOf(QLatin1Char('('));
-    const int close = createSql.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close <= open)
-        return false;
-    *head = createSql.left(open);
-    const QString body = createSql.mid(open + 1, close - open - 1);
-    int depth = 0;
-    QChar quote;
-    QString cur;
-    for (const QChar c : body) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'[')
-            quote = u']';
-        else if (c == u'"' || c == u'\'' || c == u'`')
-            quote = c;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (c == u',' && depth == 0) {
-            *parts << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        *parts << cur.trimmed();
-    return true;
-}
-
-QString columnNameOf(const QString& part)
-{
-    if (part.isEmpty())
-        return {};
-    const QChar first = part.front();
-    QChar endQuote;
-    if (first == u'[')
-        endQuote = u']';
-    else if (first == u'"' || first == u'`')
-        endQuote = first;
-    if (!endQuote.isNull()) {
-        const int end = part.indexOf(endQuote, 1);
-        return end < 0 ? QString() : part.mid(1, end - 1);
-    }
-    return part.section(QLatin1Char(' '), 0, 0);
-}
-
-// Rebuilds a table with one column's definition replaced, keeping every row,
-// the position of every column, the other columns' definitions, the indexes
-// and the counter's next value. All or nothing.
+// Rebuilds a table with one column's definition replaced, keeping every row.
 bool rebuildWithColumn(SchemaDb& db, const QString& table, const FieldDef& replacement)
 {
-    QString head;
-    QStringList parts;
-    if (!splitColumns(db.createSql(table), &head, &parts))
-        return false;
-    QStringList names;
-    bool replaced = false;
-    for (QString& p : parts) {
-        const QString name = columnNameOf(p);
-        const QString upper = p.toUpper();
-        const bool isConstraint = upper.startsWith(u"PRIMARY KEY") || upper.startsWith(u"UNIQUE")
-                                  || upper.startsWith(u"CHECK") || upper.startsWith(u"FOREIGN KEY")
-                                  || upper.startsWith(u"CONSTRAINT");
-        if (isConstraint)
-            continue;
-        names << quoted(name);
-        if (name.compare(replacement.name, Qt::CaseInsensitive) == 0) {
-            p = columnSql(replacement);
-            replaced = true;
-        }
-    }
-    if (!replaced)
-        return false;
-
-    const QStringList indexes = db.indexSqlOf(table);
-    const QVariantList seq = db.rows(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"), {table})
-                                 .value(0);
-    const QString temp = table + QStringLiteral("__rebuild");
-    const QString cols = names.join(QStringLiteral(", "));
-    if (!db.begin())
-        return false;
-    bool ok = db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(temp), parts.join(QStringLiteral(", "))))
-              && db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoted(temp), cols, quoted(table)))
-              && db.exec(QStringLiteral("DROP TABLE %1").arg(quoted(table)))
-              && db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temp), quoted(table)));
-    for (const QString& sql : indexes)
-        ok = ok && db.exec(sql);
-    if (ok && !seq.isEmpty())
-        ok = db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"),
-                     {seq.first().toLongLong(), table});
-    if (ok)
-        ok = db.commit();
-    if (!ok)
-        db.rollback();
-    return ok;
+    bool found = false;
+    const bool ok = RebuildTable(db, table, [&](const QString& name, const QString& definition) {
+        if (name.compare(replacement.name, Qt::CaseInsensitive) != 0)
+            return definition;
+        found = true;
+        return columnSql(replacement);
+    });
+    return ok && found;
 }
 
 // Dlr_Num becomes Text 25 when it is missing or has size 10; any other size stays.

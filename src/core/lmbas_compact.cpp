@@ -5,12 +5,11 @@
 // renamed over a database.
 #include "core/lmbas.h"
 
+#include "platform/db/backup.h"
 #include "platform/db/database.h"
-#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 
 #include <QFile>
-#include <sqlite3.h>
 
 namespace lmbas {
 
@@ -20,38 +19,6 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 const char* const kCompacted[] = {"lotmark.mdb", "lotmark1.mdb", "amort.mdb", "credit.mdb"};
-
-// A complete copy of the database at `from` in the file `to`. The copy is
-// written beside its place and renamed over it only when whole, so an old
-// .bak survives a failed copy.
-void backupTo(const QString& from, const QString& to)
-{
-    const lm::DatabasePtr source = lm::Database::open(from);
-    // Reading the first page tells a file that is no database at once.
-    source->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const QString partial = to + QStringLiteral(".part");
-    QFile::remove(partial);
-    {
-        const lm::DatabasePtr target = lm::Database::open(partial, lm::Database::OpenMode::Create);
-        sqlite3_backup* backup = sqlite3_backup_init(target->handle(), "main", source->handle(), "main");
-        if (!backup) {
-            const int rc = sqlite3_errcode(target->handle());
-            target->close();
-            QFile::remove(partial);
-            lm::throwSqliteError(nullptr, rc, to);
-        }
-        const int step = sqlite3_backup_step(backup, -1);
-        const int finish = sqlite3_backup_finish(backup);
-        target->close();
-        if (step != SQLITE_DONE || finish != SQLITE_OK) {
-            QFile::remove(partial);
-            lm::throwSqliteError(nullptr, step != SQLITE_DONE ? step : finish, from);
-        }
-    }
-    QFile::remove(to);
-    if (!QFile::rename(partial, to))
-        lm::Raise(75, {}, QStringLiteral("Lotmark"));
-}
 
 // Runs one step under the error policy; Retry repeats it, any other answer
 // stops the compaction.
@@ -105,7 +72,7 @@ bool CompactAll_Databases()
             continue;
         QString bak = path;
         bak.replace(bak.size() - 3, 3, QStringLiteral("bak"));
-        if (!step([&] { backupTo(path, bak); })) {
+        if (!step([&] { lm::BackupDatabaseFile(path, bak); })) {
             ok = false;
             break;
         }

@@ -1,12 +1,14 @@
 #include <QApplication>
-#include <QTextStream>
-#include "platform/appversion.h"
+
+#include "platform/forms.h"
+#include "repair/repair.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("repair"));
     QApplication::setOrganizationName(QStringLiteral("Lotmark"));
-    QTextStream(stderr) << "repair " << lm::appVersionText() << ": this program is not built yet.\n";
-    return 1;
+    auto* window = lm::Form<repair::frmRepair>();
+    window->show();
+    return app.exec();
 }

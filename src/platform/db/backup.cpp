@@ -1,0 +1,63 @@
+#include "platform/db/backup.h"
+
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/errorkit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace lm {
+
+void BackupDatabaseFile(const QString& from, const QString& to)
+{
+    const DatabasePtr source = Database::open(from);
+    // Reading the first page tells a file that is no database at once.
+    source->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    {
+        const DatabasePtr target = Database::open(partial, Database::OpenMode::Create);
+        sqlite3_backup* backup = sqlite3_backup_init(target->handle(), "main", source->handle(), "main");
+        if (!backup) {
+            const int rc = sqlite3_errcode(target->handle());
+            target->close();
+            QFile::remove(partial);
+            throwSqliteError(nullptr, rc, to);
+        }
+        const int step = sqlite3_backup_step(backup, -1);
+        const int finish = sqlite3_backup_finish(backup);
+        target->close();
+        if (step != SQLITE_DONE || finish != SQLITE_OK) {
+            QFile::remove(partial);
+            throwSqliteError(nullptr, step != SQLITE_DONE ? step : finish, from);
+        }
+    }
+    QFile::remove(to);
+    if (!QFile::rename(partial, to))
+        Raise(75, {}, QStringLiteral("Lotmark"));
+    SyncToDisk(QFileInfo(to).absolutePath());
+}
+
+void VacuumInto(Database& db, const QString& to)
+{
+    db.execute(QStringLiteral("VACUUM INTO ?"), {QFileInfo(to).absoluteFilePath()});
+    if (!SyncToDisk(to))
+        Raise(75, QStringLiteral("Path/File access error: '%1'").arg(to), QStringLiteral("Lotmark"));
+}
+
+bool SyncToDisk(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace lm

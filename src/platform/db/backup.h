@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file copies of a database: a backup copy taken while the file may be
+// in use, and a compacted copy. Both leave the source as it was.
+#include <QString>
+
+namespace lm {
+
+class Database;
+
+// A complete copy of the database at `from` in the file `to`, taken through
+// SQLite's online backup (a consistent database even while others use the
+// file). The copy is written beside its place and renamed over it only when
+// whole, so an older `to` survives a failed copy. Raises the data layer's
+// errors (3024 missing, 3049 damaged, 3356 in use).
+void BackupDatabaseFile(const QString& from, const QString& to);
+
+// A compacted copy of `db` in the new file `to` (VACUUM INTO), flushed to the
+// disk before it returns. `to` must not exist.
+void VacuumInto(Database& db, const QString& to);
+
+// Flushes a file, or a folder's list of names (after a rename), to the disk.
+// False when it could not be opened or flushed.
+bool SyncToDisk(const QString& path);
+
+} // namespace lm

@@ -1,0 +1,229 @@
+// The field defaults of the main database and the sweep that fills empty
+// fields with them. The defaults themselves are those of the schema
+// description: every base field it gives a default.
+#include "repair/repairengine.h"
+
+#include "core/schema.h"
+#include "core/schema_db.h"
+#include "core/schema_rebuild.h"
+#include "platform/db/database.h"
+#include "platform/db/dbvalue.h"
+#include "platform/db/schema.h"
+#include "platform/errorkit.h"
+
+#include <QHash>
+
+namespace repair {
+
+namespace {
+
+// What a field's definition is brought back to.
+struct Restore {
+    QString defaultSql;
+    bool allowZeroLength = false;
+    bool notRequired = false;
+};
+
+// A column definition split at its blanks, keeping quoted names and texts and
+// parenthesised parts whole: "[N/U] VARCHAR(10) DEFAULT 'USED'".
+QStringList tokens(const QString& definition)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    int depth = 0;
+    for (const QChar c : definition) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'[')
+            quote = u']';
+        else if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (c.isSpace() && depth == 0) {
+            if (!cur.isEmpty())
+                out << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.isEmpty())
+        out << cur;
+    return out;
+}
+
+// The column's text with its default replaced, zero-length text allowed
+// and, where asked, NOT NULL dropped; its type and other parts stay. A
+// column that already has all this keeps its exact text, so an intact table
+// is not rebuilt.
+QString restoredColumn(const QString& definition, const Restore& r)
+{
+    const QStringList in = tokens(definition);
+    if (in.isEmpty())
+        return definition;
+    QStringList out = {in.first()};
+    QString oldDefault;
+    bool changed = false;
+    int i = 1;
+    if (i < in.size() && in.at(i).compare(QLatin1String("NOTEMPTY"), Qt::CaseInsensitive) == 0 && r.allowZeroLength) {
+        changed = true;
+        ++i;
+    }
+    for (; i < in.size(); ++i) {
+        const QString upper = in.at(i).toUpper();
+        if (upper == u"DEFAULT") {
+            // The value, with a sign that may be written apart ("DEFAULT - 1").
+            if (i + 2 < in.size() && (in.at(i + 1) == u"-" || in.at(i + 1) == u"+")) {
+                oldDefault = in.at(i + 1) + in.at(i + 2);
+                i += 2;
+            } else if (i + 1 < in.size()) {
+                oldDefault = in.at(++i);
+            }
+            continue;
+        }
+        if (r.notRequired && upper == u"NOT" && i + 1 < in.size() && in.at(i + 1).toUpper() == u"NULL") {
+            changed = true;
+            ++i;
+            continue;
+        }
+        out << in.at(i);
+    }
+    if (oldDefault != r.defaultSql)
+        changed = true;
+    if (!changed)
+        return definition;
+    if (!r.defaultSql.isEmpty())
+        out << QStringLiteral("DEFAULT") << r.defaultSql;
+    return out.join(QLatin1Char(' '));
+}
+
+// The company link of deals and vehicles may be empty on rows of older
+// releases, so it is not required.
+bool linkNotRequired(const QString& table, const QString& field)
+{
+    return field.compare(QLatin1String("Co_Link"), Qt::CaseInsensitive) == 0
+           && (table.compare(QLatin1String("DealInfo"), Qt::CaseInsensitive) == 0
+               || table.compare(QLatin1String("Inventory"), Qt::CaseInsensitive) == 0);
+}
+
+} // namespace
+
+void RepairEngine::restoreDefaults(lm::Database& db, const QStringList& tables)
+{
+    lm::schema::SchemaDb file(db.path(), false);
+    if (!file.isOpen())
+        return;
+    for (const QString& name : tables) {
+        const lm::schema::TableDef* described = lm::schema::table(name);
+        if (!described || !file.hasTable(name))
+            continue;
+        QHash<QString, Restore> restores;
+        for (const lm::schema::FieldDef& f : described->fields) {
+            if (f.step != 0 || f.counter || !f.defaultValue)
+                continue;
+            Restore r;
+            r.defaultSql = lm::schema::defaultSql(f);
+            r.allowZeroLength = f.type == lm::schema::FieldType::Text || f.type == lm::schema::FieldType::Memo;
+            r.notRequired = linkNotRequired(name, f.name);
+            restores.insert(f.name.toLower(), r);
+        }
+        // A table that cannot be rebuilt keeps its definition; the next one follows.
+        lm::schema::RebuildTable(file, described->name, [&](const QString& field, const QString& definition) {
+            const auto it = restores.constFind(field.toLower());
+            return it == restores.constEnd() ? definition : restoredColumn(definition, *it);
+        });
+    }
+}
+
+void RepairEngine::Rebuild_Defaults(lm::Database& db)
+{
+    restoreDefaults(db, {"DealInfo", "Inventory", "Company", "Customers", "Employees"});
+}
+
+void RepairEngine::Rebuild_Defaults1(lm::Database& db)
+{
+    restoreDefaults(db, {"InvoiceMemos", "VehicleHistory", "Vendors"});
+}
+
+void RepairEngine::Rebuild_Defaults2(lm::Database& db)
+{
+    restoreDefaults(db, {"BHPH", "Forms", "LAHIns"});
+}
+
+void RepairEngine::Rebuild_Defaults3(lm::Database& db)
+{
+    restoreDefaults(db, {"PNotes", "QSort", "Queries", "TaxTables", "ToDo"});
+}
+
+QStringList RepairEngine::ListItemNames(lm::Database& db, const QString& table)
+{
+    QStringList names;
+    try {
+        for (const lm::FieldDef& f : db.tableDef(table)->fields)
+            names << f.name;
+    } catch (const lm::RuntimeError&) {
+    }
+    return names;
+}
+
+void RepairEngine::Null_Sweep(lm::Database& db)
+{
+    QStringList tables;
+    try {
+        // The file's own tables (sqlite_sequence and the like) are no user tables.
+        for (const QVariantList& row :
+             db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))
+                 .rows)
+            tables << row.at(0).toString();
+    } catch (const lm::RuntimeError&) {
+        return;
+    }
+    // With a single table there is no step at all.
+    const int step = tables.size() == 1 ? 0 : qint16(60 / (int(tables.size()) - 1));
+
+    for (const QString& table : tables) {
+        m_view.setProgress(std::min(100, m_view.progress() + step));
+        const QStringList fields = ListItemNames(db, table);
+        try {
+            const QString q = lm::Database::quoteName(table);
+            if (!db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(q)).toBool())
+                continue;
+            const auto def = db.tableDef(table);
+            lm::Transaction transaction(db);
+            for (const QString& field : fields) {
+                const lm::FieldDef* f = def->field(field);
+                if (!f || f->autoIncrement)
+                    continue;
+                QVariant fill = f->defaultValue;
+                const bool isText = f->type == lm::dbText || f->type == lm::dbMemo;
+                // A field without a default takes what its definition gives a
+                // new row: an empty text where one is allowed, else it stays Null.
+                if (f->defaultText.isEmpty() && isText && f->allowZeroLength)
+                    fill = QStringLiteral("");
+                if (isText && fill.isValid() && !fill.isNull())
+                    fill = fill.toString().isEmpty() ? QVariant(QStringLiteral("")) : QVariant(fill.toString());
+                if (!fill.isValid() || fill.isNull())
+                    continue;
+                try {
+                    const QString qf = lm::Database::quoteName(f->name);
+                    db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(q, qf),
+                               {lm::toStorage(fill, f->type)});
+                } catch (const lm::RuntimeError&) {
+                }
+            }
+            transaction.commit();
+        } catch (const lm::RuntimeError&) {
+        }
+    }
+}
+
+} // namespace repair

@@ -1,0 +1,186 @@
+#include "repair/repairengine.h"
+
+#include "platform/db/backup.h"
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/errorkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace repair {
+
+namespace {
+
+// The data layer's usual wait for another user's lock.
+constexpr int kBusyTimeoutMs = 5000;
+
+// Another program holding the file (reading or writing) keeps us from taking
+// it over alone: ask for the exclusive lock once, without waiting, and give
+// it back at once.
+void refuseWhenInUse(lm::Database& db)
+{
+    db.setBusyTimeout(0);
+    try {
+        db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        db.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        db.setBusyTimeout(kBusyTimeoutMs);
+        throw;
+    }
+    db.setBusyTimeout(kBusyTimeoutMs);
+}
+
+bool passesIntegrityCheck(lm::Database& db)
+{
+    try {
+        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == u"ok";
+    } catch (const lm::RuntimeError& e) {
+        if (e.number() == lm::dbErrDamaged)
+            return false;
+        throw;
+    }
+}
+
+// The .bak copy of a damaged file keeps its bytes as they are: the online
+// backup when it can read the pages, else a plain copy.
+void keepDamagedCopy(const QString& file, const QString& bak)
+{
+    try {
+        lm::BackupDatabaseFile(file, bak);
+        return;
+    } catch (const lm::RuntimeError&) {
+    }
+    const QString partial = bak + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(file, partial) || !lm::SyncToDisk(partial)) {
+        QFile::remove(partial);
+        lm::Raise(75, {}, QStringLiteral("repair"));
+    }
+    QFile::remove(bak);
+    if (!QFile::rename(partial, bak))
+        lm::Raise(75, {}, QStringLiteral("repair"));
+}
+
+// Puts `from` in the place of `to` in one step: the old file stays whole
+// until the new one has its name, and a failure leaves it where it was.
+void replaceFile(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(from);
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(to), QStringLiteral("repair"));
+    }
+    lm::SyncToDisk(QFileInfo(to).absolutePath());
+}
+
+} // namespace
+
+RepairEngine::RepairEngine(const QString& folder, RepairView& view) : m_folder(folder), m_view(view) {}
+
+const QStringList& RepairEngine::DatabaseNames()
+{
+    static const QStringList names = {QStringLiteral("lotmark"), QStringLiteral("lotmark1"), QStringLiteral("amort"),
+                                      QStringLiteral("credit"), QStringLiteral("features")};
+    return names;
+}
+
+QString RepairEngine::GetFilePath(const QString& fileName) const
+{
+    // Names come with or without a leading separator and folders with or
+    // without a trailing one (a drive's root); both kinds of slash count.
+    QString text = m_folder + QLatin1Char('/') + fileName;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (text.contains(QLatin1String("//")))
+        text.replace(QLatin1String("//"), QLatin1String("/"));
+    return text;
+}
+
+void RepairEngine::FIX_DB(const QString& name, int resetFlag)
+{
+    const QString shown = name.toUpper() + QStringLiteral(".MDB");
+    const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
+    const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
+    const QString temp = lm::Database::resolvePath(GetFilePath(QStringLiteral("temp.mdb")));
+
+    m_view.setStatus(QStringLiteral("Repairing ") + shown + QStringLiteral(" ..."));
+    bool damaged = false;
+    lm::DatabasePtr db;
+    try {
+        db = lm::Database::open(file);
+    } catch (const lm::RuntimeError& e) {
+        if (e.number() != lm::dbErrDamaged)
+            throw;
+        damaged = true;
+    }
+    if (db) {
+        refuseWhenInUse(*db);
+        damaged = !passesIntegrityCheck(*db);
+    }
+
+    if (QFileInfo::exists(temp) && !QFile::remove(temp))
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(temp), QStringLiteral("repair"));
+    m_view.setStatus(QStringLiteral("Compacting ") + shown + QStringLiteral(" ..."));
+    if (!damaged) {
+        lm::BackupDatabaseFile(file, bak);
+        lm::VacuumInto(*db, temp);
+    } else {
+        keepDamagedCopy(file, bak);
+        if (!salvage(file, name, temp)) {
+            QFile::remove(temp);
+            lm::throwDbError(lm::dbErrDamaged,
+                             QStringLiteral("Unrecognized database format '%1'. The file may be damaged.").arg(file));
+        }
+    }
+    // Our own connection lets go of the old file before it is replaced.
+    if (db)
+        db->close();
+    db.reset();
+    replaceFile(temp, file);
+    if (damaged)
+        m_view.notice(shown + QStringLiteral(" was damaged.  It has been rebuilt from the data that could still be "
+                                             "read; the damaged file was kept as ")
+                      + QFileInfo(bak).fileName() + QStringLiteral("."));
+
+    if (resetFlag == -1) {
+        const lm::DatabasePtr fresh = lm::Database::open(file);
+        const int changed = fresh->execute(QStringLiteral("UPDATE [General] SET [CompactRuns] = ? "
+                                                          "WHERE rowid = (SELECT min(rowid) FROM [General])"),
+                                           {QStringLiteral("0")});
+        fresh->close();
+        if (changed == 0)
+            lm::throwDbError(lm::dbErrNoCurrentRecord, QStringLiteral("No current record."));
+    }
+}
+
+lm::DatabasePtr RepairEngine::OpenDatabase(const QString& name)
+{
+    lm::DatabasePtr db = lm::Database::open(GetFilePath(name + QStringLiteral(".mdb")));
+    refuseWhenInUse(*db);
+    return db;
+}
+
+QStringList RepairEngine::RestoreMissingFromBak()
+{
+    QStringList restored;
+    for (const QString& name : DatabaseNames()) {
+        const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
+        const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
+        if (QFileInfo::exists(file) || !QFileInfo::exists(bak))
+            continue;
+        // A copy, so the .bak stays for another attempt.
+        const QString partial = file + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (QFile::copy(bak, partial) && lm::SyncToDisk(partial)
+            && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) == 0) {
+            lm::SyncToDisk(QFileInfo(file).absolutePath());
+            restored << name;
+        } else {
+            QFile::remove(partial);
+        }
+    }
+    return restored;
+}
+
+} // namespace repair

@@ -1,0 +1,81 @@
+#pragma once
+// The repair engine: repairs and compacts the database files of a folder,
+// restores the field defaults of the main database and fills its empty
+// fields. The repair program's window runs it, and so can the main program's
+// repair screen; each shows the engine's status and progress its own way.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace lm {
+class Database;
+}
+
+namespace repair {
+
+// What the engine tells the screen that runs it.
+class RepairView {
+public:
+    virtual ~RepairView() = default;
+    // The status line, shown at once.
+    virtual void setStatus(const QString& text) = 0;
+    virtual int progress() const = 0;
+    virtual void setProgress(int percent) = 0;
+    // Something the user must know of although the run goes on (a damaged
+    // file rebuilt).
+    virtual void notice(const QString& text) = 0;
+};
+
+class RepairEngine {
+public:
+    RepairEngine(const QString& folder, RepairView& view);
+
+    QString folder() const { return m_folder; }
+    // The folder joined to a file name, with every doubled separator made single.
+    QString GetFilePath(const QString& fileName) const;
+
+    // Repairs and compacts <folder>/<name>.mdb: refused with error 3356 when
+    // another program uses the file, checked, copied to <name>.bak, written
+    // compacted into temp.mdb and put in the file's place by one rename, so
+    // the database is never missing. A file that fails the check is rebuilt
+    // from what can still be read, and notice() says so. With `resetFlag` -1
+    // the first row of General gets CompactRuns "0". Raises lm::RuntimeError
+    // at the failing step (3024 missing file, 3356 in use, ...).
+    void FIX_DB(const QString& name, int resetFlag);
+
+    // Opens <folder>/<name>.mdb for the defaults and the sweep; 3356 when
+    // another program uses it, so nothing waits on its locks.
+    std::shared_ptr<lm::Database> OpenDatabase(const QString& name);
+
+    // The field defaults of the main database, one table group each: the
+    // default of every field the description gives one, zero-length text
+    // allowed where it is text, Co_Link of DealInfo and Inventory no longer
+    // required. A table that is missing, or cannot be changed, is skipped.
+    void Rebuild_Defaults(lm::Database& db);
+    void Rebuild_Defaults1(lm::Database& db);
+    void Rebuild_Defaults2(lm::Database& db);
+    void Rebuild_Defaults3(lm::Database& db);
+
+    // Fills every Null field of every user table with its field's default,
+    // moving the progress on by table. Failures are skipped.
+    void Null_Sweep(lm::Database& db);
+    // The field names of a table in their order; empty on failure.
+    static QStringList ListItemNames(lm::Database& db, const QString& table);
+
+    // Every database of the folder that is missing while its .bak copy is
+    // there is put back from the copy. The names put back ("lotmark", ...).
+    QStringList RestoreMissingFromBak();
+
+    // The base names of the five databases in the order they are repaired.
+    static const QStringList& DatabaseNames();
+
+private:
+    void restoreDefaults(lm::Database& db, const QStringList& tables);
+    bool salvage(const QString& damaged, const QString& name, const QString& target);
+
+    QString m_folder;
+    RepairView& m_view;
+};
+
+} // namespace repair

@@ -1,0 +1,199 @@
+// Repair and compaction of single database files.
+#include "repair_env.h"
+
+#include "core/schema.h"
+#include "platform/db/database.h"
+#include "platform/errorkit.h"
+
+#include <QFileInfo>
+
+using namespace repairtest;
+
+namespace {
+
+class FixDb : public RepairEnv {
+protected:
+    // Deleted rows leave free pages, so compaction shows in the page count.
+    void addFreePages(const QString& name)
+    {
+        OtherUser db(file(name));
+        ASSERT_TRUE(db.exec("CREATE TABLE [Scratch] ([ID] INTEGER PRIMARY KEY, [T] TEXT)"));
+        ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                            "INSERT INTO [Scratch] ([T]) SELECT printf('%0300d', i) FROM n"));
+        ASSERT_TRUE(db.exec("DELETE FROM [Scratch] WHERE [ID] > 10"));
+    }
+    int pages(const QString& name) { return OtherUser(file(name)).value("PRAGMA page_count").toInt(); }
+
+    RecordingView view;
+    repair::RepairEngine engine{data.path(), view};
+};
+
+TEST_F(FixDb, EveryDatabaseKeepsItsPreviousStateAsBakAndIsCompacted)
+{
+    ASSERT_TRUE(OtherUser(file("lotmark1.mdb")).exec("UPDATE [General] SET [CompactRuns] = 17"));
+    QStringList expectedStatus;
+    for (const QString& name : repair::RepairEngine::DatabaseNames()) {
+        const QString mdb = name + ".mdb";
+        addFreePages(mdb);
+        const int before = pages(mdb);
+        engine.FIX_DB(name, name == "lotmark1" ? -1 : 0);
+        expectedStatus << "Repairing " + name.toUpper() + ".MDB ..." << "Compacting " + name.toUpper() + ".MDB ...";
+
+        OtherUser bak(file(name + ".bak"));
+        EXPECT_EQ(bak.value("PRAGMA page_count").toInt(), before) << mdb;
+        EXPECT_EQ(bak.value("SELECT count(*) FROM [Scratch]"), "10") << mdb;
+        OtherUser now(file(mdb));
+        EXPECT_LT(now.value("PRAGMA page_count").toInt(), before) << mdb;
+        EXPECT_EQ(now.value("SELECT count(*) FROM [Scratch]"), "10") << mdb;
+        EXPECT_EQ(now.value("PRAGMA integrity_check"), "ok") << mdb;
+    }
+    EXPECT_EQ(view.statuses, expectedStatus);
+    EXPECT_FALSE(exists("temp.mdb"));
+    EXPECT_TRUE(view.notices.isEmpty());
+    EXPECT_EQ(OtherUser(file("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General]"), "0");
+}
+
+TEST_F(FixDb, CounterIsResetOnlyWhenAsked)
+{
+    ASSERT_TRUE(OtherUser(file("lotmark1.mdb")).exec("UPDATE [General] SET [CompactRuns] = 17"));
+    engine.FIX_DB("lotmark1", 0);
+    EXPECT_EQ(OtherUser(file("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General]"), "17");
+}
+
+TEST_F(FixDb, FileInUseIsRefusedBeforeAnythingIsTouched)
+{
+    const struct {
+        const char* what;
+        const char* hold;
+    } holders[] = {{"a writer", "BEGIN IMMEDIATE; UPDATE [Bureaus] SET [Profile#] = [Profile#]"},
+                   {"a reader", "BEGIN; SELECT count(*) FROM sqlite_master"}};
+    for (const auto& h : holders) {
+        QFile f(file("credit.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        OtherUser other(file("credit.mdb"));
+        ASSERT_TRUE(other.exec(h.hold)) << h.what;
+        try {
+            engine.FIX_DB("credit", 0);
+            ADD_FAILURE() << h.what << ": no error";
+        } catch (const lm::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 3356) << h.what;
+        }
+        EXPECT_FALSE(exists("credit.bak")) << h.what;
+        EXPECT_FALSE(exists("temp.mdb")) << h.what;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes) << h.what;
+        f.close();
+        other.exec("ROLLBACK");
+    }
+}
+
+TEST_F(FixDb, MissingFileRaisesFileNotFoundAndLeavesNothingBehind)
+{
+    ASSERT_TRUE(QFile::remove(file("amort.mdb")));
+    try {
+        engine.FIX_DB("amort", 0);
+        ADD_FAILURE() << "no error";
+    } catch (const lm::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3024);
+    }
+    EXPECT_FALSE(exists("amort.mdb"));
+    EXPECT_FALSE(exists("amort.bak"));
+    EXPECT_FALSE(exists("temp.mdb"));
+}
+
+TEST_F(FixDb, DamagedTableIsRebuiltFromTheRowsStillReadable)
+{
+    int firstPage = 0, lastPage = 0, pageSize = 0;
+    {
+        OtherUser db(file("features.mdb"));
+        pageSize = db.value("PRAGMA page_size").toInt();
+        firstPage = db.value("PRAGMA page_count").toInt();
+        ASSERT_TRUE(db.exec("CREATE TABLE [Filler] ([ID] INTEGER PRIMARY KEY, [T] TEXT)"));
+        ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                            "INSERT INTO [Filler] ([T]) SELECT printf('%0300d', i) FROM n"));
+        lastPage = db.value("PRAGMA page_count").toInt();
+    }
+    const QString equipmentBefore = OtherUser(file("features.mdb")).value("SELECT count(*) FROM [MasterEquipList]");
+    ASSERT_GT(lastPage - firstPage, 10);
+    {
+        // A leaf page in the middle of the new table is wiped out.
+        QFile f(file("features.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(lastPage - 5 - 1) * pageSize);
+        f.write(QByteArray(pageSize, char(0xff)));
+    }
+    ASSERT_NE(OtherUser(file("features.mdb")).value("PRAGMA integrity_check"), "ok");
+
+    engine.FIX_DB("features", 0);
+
+    ASSERT_EQ(view.notices.size(), 1);
+    EXPECT_TRUE(view.notices.first().startsWith("FEATURES.MDB was damaged")) << view.notices.first().toStdString();
+    OtherUser now(file("features.mdb"));
+    EXPECT_EQ(now.value("PRAGMA integrity_check"), "ok");
+    const int kept = now.value("SELECT count(*) FROM [Filler]").toInt();
+    EXPECT_GE(kept, 370);
+    EXPECT_LT(kept, 400);
+    // Rows after the damage are read from the other end.
+    EXPECT_EQ(now.value("SELECT max([ID]) FROM [Filler]"), "400");
+    EXPECT_EQ(now.value("SELECT count(*) FROM [MasterEquipList]"), equipmentBefore);
+    EXPECT_NE(now.value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "0");
+    EXPECT_NE(OtherUser(file("features.bak")).value("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(FixDb, FileThatIsNoDatabaseStartsAgainFromTheSchema)
+{
+    {
+        QFile f(file("amort.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("this is no database file at all").repeated(200));
+    }
+    engine.FIX_DB("amort", 0);
+
+    ASSERT_EQ(view.notices.size(), 1);
+    const lm::DatabasePtr db = lm::Database::open(file("amort.mdb"));
+    for (const lm::schema::TableDef* t : lm::schema::tablesOf(lm::schema::DbFile::Amort))
+        EXPECT_TRUE(db->tableExists(t->name)) << t->name.toStdString();
+    db->close();
+    QFile bak(file("amort.bak"));
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bak.readAll().startsWith("this is no database"));
+}
+
+TEST_F(FixDb, EveryMissingDatabaseIsPutBackFromItsBak)
+{
+    for (const QString& name : repair::RepairEngine::DatabaseNames())
+        engine.FIX_DB(name, 0);
+    ASSERT_TRUE(QFile::remove(file("amort.mdb")));
+    ASSERT_TRUE(QFile::remove(file("credit.mdb")));
+    ASSERT_TRUE(QFile::remove(file("features.bak")));
+    ASSERT_TRUE(QFile::remove(file("features.mdb")));
+
+    EXPECT_EQ(engine.RestoreMissingFromBak(), QStringList({"amort", "credit"}));
+    EXPECT_EQ(OtherUser(file("credit.mdb")).value("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(exists("amort.mdb"));
+    EXPECT_TRUE(exists("amort.bak"));
+    EXPECT_FALSE(exists("features.mdb"));
+    EXPECT_TRUE(engine.RestoreMissingFromBak().isEmpty());
+}
+
+TEST(RepairPaths, DoubledSeparatorsCountOnce)
+{
+    RecordingView view;
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"/data", "lotmark.mdb", "/data/lotmark.mdb"},
+        {"/data/", "lotmark.mdb", "/data/lotmark.mdb"},
+        {"/", "lotmark.mdb", "/lotmark.mdb"},
+        {"/data\\", "\\lotmark.bak", "/data/lotmark.bak"},
+        {"//server//share//", "temp.mdb", "/server/share/temp.mdb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repair::RepairEngine(c.folder, view).GetFilePath(c.name), c.path) << c.folder << " + " << c.name;
+}
+
+} // namespace
