@@ -1,5 +1,6 @@
 #include "records/margin.h"
 
+#include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/db/database.h"
@@ -26,7 +27,15 @@ std::function<bool(const QString&, const QString&)> ReportRightCheck = [](const 
 
 PrintDialogSources& printDialogSources()
 {
-    static PrintDialogSources sources;
+    static PrintDialogSources sources = [] {
+        PrintDialogSources s;
+        s.activeCompany = []() -> std::optional<QString> {
+            if (!lm::IsLoaded<frmInfo>())
+                return std::nullopt;
+            return lm::Form<frmInfo>()->txtDlrNum->text();
+        };
+        return s;
+    }();
     return sources;
 }
 

@@ -19,7 +19,7 @@ class QPushButton;
 // when it is built; a reader not installed, or one without a current row,
 // gives nullopt.
 struct PrintDialogSources {
-    std::function<std::optional<QString>()> activeCompany;   // frmInfo.txtDlrNum
+    std::function<std::optional<QString>()> activeCompany;   // frmInfo.txtDlrNum (read from the loaded form by default)
     std::function<std::optional<QString>()> inventoryStkNum; // StkNum of the inventory list's current row
     std::function<std::optional<QString>()> browserDeal;     // Deal_Number of the deal records browser's current row
     std::function<std::optional<QString>()> quoteDeal;       // Deal_Number of the payment calculator's current row

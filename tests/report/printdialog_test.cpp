@@ -34,6 +34,7 @@ protected:
         lmbas::SecurityOn = 0;
         lmbas::CurrentUser = {};
         lmbas::CurrentDealNum = 12;
+        savedSources = printDialogSources();
         auto& src = printDialogSources();
         src.activeCompany = [] { return std::optional<QString>(QStringLiteral("3")); };
         src.inventoryStkNum = [] { return std::optional<QString>(QStringLiteral("A1")); };
@@ -49,7 +50,7 @@ protected:
     {
         lm::Unload<frmMargin>();
         ReportRightCheck = savedCheck;
-        printDialogSources() = {};
+        printDialogSources() = savedSources;
         lm::report::setPrinterProbe(nullptr);
         lm::report::setPdfFallbackFolder({});
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -88,6 +89,7 @@ protected:
     lm::FakeClock clock;
     lm::ScopedClock scopedClock{clock};
     std::function<bool(const QString&, const QString&)> savedCheck;
+    PrintDialogSources savedSources;
 };
 
 } // namespace
