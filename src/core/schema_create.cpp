@@ -1,5 +1,6 @@
 #include "core/schema.h"
 #include "core/schema_db.h"
+#include "platform/db/database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,8 @@ bool createFile(const QString& path, DbFile file, QString* error)
             *error = why;
         return false;
     };
-    if (QFileInfo::exists(path))
+    // Names match without case: "LOTMARK.MDB" is the file "lotmark.mdb".
+    if (QFileInfo::exists(lm::Database::resolvePath(path)))
         return fail(QStringLiteral("file exists: ") + path);
     bool ok = false;
     QString why;
@@ -45,7 +47,7 @@ bool createFiles(const QString& folder, QString* error)
 {
     const QDir dir(folder);
     for (DbFile f : allFiles())
-        if (QFileInfo::exists(dir.filePath(fileName(f)))) {
+        if (QFileInfo::exists(lm::Database::resolvePath(dir.filePath(fileName(f))))) {
             if (error)
                 *error = QStringLiteral("file exists: ") + dir.filePath(fileName(f));
             return false;

@@ -108,7 +108,7 @@ TEST(NewDataFolder, EmptyFolderGetsTheSampleSetAndAFilledOneIsLeftAlone)
 TEST(NewDataFolder, RefusesToOverwriteAnExistingFile)
 {
     QTemporaryDir dir;
-    QFile f(QDir(dir.path()).filePath("credit.mdb"));
+    QFile f(QDir(dir.path()).filePath("Credit.MDB"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("keep me");
     f.close();
