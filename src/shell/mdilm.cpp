@@ -314,7 +314,7 @@ bool mdiLM::queryUnload(lm::UnloadMode)
     m_closing = true;
     // Each step that fails is passed over.
     lm::Skip([] {
-        const shell::ActiveCompany& co = shell::Company();
+        const shell::ActiveCompany co = shell::Company();
         SaveDLR(co.name, co.state, co.phone, QString::number(shell::GeneralProgRuns()));
     });
     ReturnCode = 10911;

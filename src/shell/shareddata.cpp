@@ -2,15 +2,13 @@
 
 #include "core/info.h"
 #include "core/lmbas.h"
-#include "core/schema_db.h"
 #include "platform/basic.h"
+#include "platform/db/recordset.h"
 #include "platform/errorkit.h"
-#include "platform/settings.h"
 #include "shell/mainmenu.h"
 
-#include <QComboBox>
 #include <QHash>
-#include <QListWidget>
+#include <QLineEdit>
 
 using namespace lmbas;
 
@@ -18,77 +16,67 @@ namespace shell {
 
 namespace {
 
-bool g_loaded = false;
-ActiveCompany g_company;
-
 QHash<QString, Task>& tasks()
 {
     static QHash<QString, Task> t;
     return t;
 }
 
-QString sysDb()
+int boxValue(QLineEdit* frmInfo::*box)
 {
-    return SysDBPath.isEmpty() ? GetFilePath(QStringLiteral("\\lotmark1.mdb")) : SysDBPath;
-}
-
-int general(const char* field)
-{
-    lm::schema::SchemaDb db(sysDb(), false);
-    if (!db.isOpen())
-        lm::Raise(3044, db.lastError(), QStringLiteral("Database"));
-    const auto rows = db.rows(QStringLiteral("SELECT [%1] FROM [General] LIMIT 1").arg(QLatin1String(field)));
-    if (rows.isEmpty())
-        lm::Raise(3021, QStringLiteral("No current record."), QStringLiteral("Database"));
-    return rows.first().value(0).toInt();
+    return lm::CInt(lm::Val((lm::Form<frmInfo>()->*box)->text()));
 }
 
 } // namespace
 
 void LoadShared()
 {
-    g_loaded = true;
+    frmInfo::UpdateActiveDealer = [] { frmMain::Update_ActiveDlr(); };
     frmInfo::RegisterTasks(RegisterTask);
-    SetDealer();
+    lm::Form<frmInfo>(); // its Load positions on the active company
+    // The menu heard of the company while the form was still being loaded.
+    if (lm::IsLoaded<frmMain>())
+        frmMain::Update_ActiveDlr();
 }
 
 bool SharedLoaded()
 {
-    return g_loaded;
+    return lm::IsLoaded<frmInfo>();
 }
 
 void UnloadShared()
 {
-    g_loaded = false;
     lm::Unload<frmInfo>();
 }
 
 void SetDealer()
 {
-    lm::Skip([] {
-        frmInfo* info = lm::Form<frmInfo>();
-        info->SetDealer();
-        g_company = {info->txtDlrNum->text(), info->txtDlrName->text(), info->txtDlrState->text(),
-                     info->txtDlrPhone->text()};
-    });
-    lm::Skip([] { frmMain::Update_ActiveDlr(); });
+    lm::Form<frmInfo>()->SetDealer();
 }
 
-const ActiveCompany& Company()
+ActiveCompany Company()
 {
-    return g_company;
+    if (!lm::IsLoaded<frmInfo>())
+        return {};
+    frmInfo* info = lm::Form<frmInfo>();
+    return {info->txtDlrNum->text(), info->txtDlrName->text(), info->txtDlrState->text(), info->txtDlrPhone->text()};
 }
 
-int GeneralTasks() { return general("Tasks"); }
-int GeneralProgRuns() { return general("ProgRuns"); }
-int GeneralCompactRuns() { return general("CompactRuns"); }
-int GeneralPlaceScreen() { return general("PlaceScreen"); }
+int GeneralTasks() { return boxValue(&frmInfo::txtTask); }
+int GeneralProgRuns() { return boxValue(&frmInfo::txtPRuns); }
+int GeneralCompactRuns() { return boxValue(&frmInfo::txtCompact); }
+int GeneralPlaceScreen() { return boxValue(&frmInfo::txtDepth); }
 
 void SetGeneralPlaceScreen(int value)
 {
-    lm::schema::SchemaDb db(sysDb(), false);
-    if (!db.exec(QStringLiteral("UPDATE [General] SET [PlaceScreen] = ?"), {value}))
-        lm::Raise(3027, db.lastError(), QStringLiteral("Database"));
+    frmInfo* info = lm::Form<frmInfo>();
+    info->txtDepth->setText(QString::number(value));
+    lm::Recordset& general = *info->Data2;
+    if (!general.hasCurrentRow())
+        general.MoveFirst();
+    general.Edit();
+    general.setValue(QStringLiteral("PlaceScreen"), value);
+    general.Update();
 }
 
 void Task_Add() { lm::Form<frmInfo>()->Task_Add(); }
@@ -107,7 +95,10 @@ void Get_Employees(QComboBox* combo)
 
 void RegisterTask(const QString& name, Task task)
 {
-    tasks().insert(name, std::move(task));
+    if (task)
+        tasks().insert(name, std::move(task));
+    else
+        tasks().remove(name);
 }
 
 void RunTask(const QString& name)

@@ -1,8 +1,7 @@
 #pragma once
-// What the shell reads and writes of the shared data context: the active
-// company, the General row's counters, the company and login-name lists.
-// These are the shared form's routines; the shell reaches them through this
-// one seam.
+// What the shell reads and writes of the shared form frmInfo: the active
+// company, the General row's counters, the company and login-name lists, and
+// the start-up's data jobs by name.
 
 #include <QString>
 #include <functional>
@@ -26,7 +25,7 @@ void UnloadShared();
 // Positions on the company of `SysData`/"Active Company" (the first company
 // when none has that id) and tells the main menu.
 void SetDealer();
-const ActiveCompany& Company();
+ActiveCompany Company();
 
 // The General row: its counters as stored.
 int GeneralTasks();
