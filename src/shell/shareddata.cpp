@@ -3,7 +3,8 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
-#include "platform/db/recordset.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
 #include "platform/errorkit.h"
 #include "shell/mainmenu.h"
 
@@ -22,9 +23,9 @@ QHash<QString, Task>& tasks()
     return t;
 }
 
-int boxValue(QLineEdit* frmInfo::*box)
+int boxValue(QLineEdit* box)
 {
-    return lm::CInt(lm::Val((lm::Form<frmInfo>()->*box)->text()));
+    return lm::CInt(lm::Val(box->text()));
 }
 
 } // namespace
@@ -62,21 +63,16 @@ ActiveCompany Company()
     return {info->txtDlrNum->text(), info->txtDlrName->text(), info->txtDlrState->text(), info->txtDlrPhone->text()};
 }
 
-int GeneralTasks() { return boxValue(&frmInfo::txtTask); }
-int GeneralProgRuns() { return boxValue(&frmInfo::txtPRuns); }
-int GeneralCompactRuns() { return boxValue(&frmInfo::txtCompact); }
-int GeneralPlaceScreen() { return boxValue(&frmInfo::txtDepth); }
+int GeneralTasks() { return boxValue(lm::Form<frmInfo>()->txtTask); }
+int GeneralProgRuns() { return boxValue(lm::Form<frmInfo>()->txtPRuns); }
+int GeneralCompactRuns() { return boxValue(lm::Form<frmInfo>()->txtCompact); }
+int GeneralPlaceScreen() { return boxValue(lm::Form<frmInfo>()->txtDepth); }
 
 void SetGeneralPlaceScreen(int value)
 {
     frmInfo* info = lm::Form<frmInfo>();
     info->txtDepth->setText(QString::number(value));
-    lm::Recordset& general = *info->Data2;
-    if (!general.hasCurrentRow())
-        general.MoveFirst();
-    general.Edit();
-    general.setValue(QStringLiteral("PlaceScreen"), value);
-    general.Update();
+    info->Data2->UpdateRecord();
 }
 
 void Task_Add() { lm::Form<frmInfo>()->Task_Add(); }
