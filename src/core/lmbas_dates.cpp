@@ -64,6 +64,28 @@ void Get_Age(int mode, QString& date, const QString& asOf, QWidget* box)
         show(QString::number(lm::DateDiffDays(from, reference)));
 }
 
+QDate DueDate(const QDate& first, int periods, const QString& frequency, int rateBasis, int pmtsPerYear)
+{
+    if (!first.isValid())
+        return QDate();
+    // Steps count from the first date by the calendar: a loan due on the 31st
+    // comes back to the 31st after a short month, and a week is seven days
+    // whatever the year's basis.
+    if (frequency == QLatin1String("Monthly"))
+        return lm::AddMonths(first, periods);
+    if (frequency == QLatin1String("Weekly"))
+        return first.addDays(7LL * periods);
+    if (frequency == QLatin1String("Biweekly"))
+        return first.addDays(14LL * periods);
+    if (frequency == QLatin1String("Semimonthly")) {
+        const QDate month = lm::AddMonths(first, periods / 2);
+        return periods % 2 == 0 ? month : month.addDays(15);
+    }
+    if (pmtsPerYear == 0)
+        return QDate();
+    return first.addDays(static_cast<qint64>(std::floor(static_cast<double>(rateBasis) / pmtsPerYear)) * periods);
+}
+
 QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::Currency balloon)
 {
     lm::ProcScope scope("LMBAS.BAS", "LastPayment");
@@ -84,31 +106,11 @@ QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::
     if (balloon.isZero())
         --count;
 
-    QDate due = first;
-    int months = 0;
-    bool halfMonth = false;
-    std::int64_t dayOffset = 0;
-    for (int k = 1; k <= count; ++k) {
-        if (PmtsPerYear == 12) {
-            // Each due date counts from the first one, so a loan due on the
-            // 31st comes back to the 31st after a short month.
-            due = lm::AddMonths(first, k);
-        } else if (PmtsPerYear == 24) {
-            if (!halfMonth) {
-                due = due.addDays(15);
-            } else {
-                ++months;
-                due = lm::AddMonths(first, months);
-            }
-            halfMonth = !halfMonth;
-        } else {
-            if (PmtsPerYear == 0)
-                lm::Raise(11); // no frequency known yet
-            dayOffset += static_cast<std::int64_t>(std::floor(static_cast<double>(OptRateBasis) / PmtsPerYear));
-            due = first.addDays(dayOffset);
-        }
-    }
-    return due;
+    if (count <= 0)
+        return first;
+    if (PmtsPerYear == 0)
+        lm::Raise(11); // no frequency known yet
+    return DueDate(first, count, frequency, OptRateBasis, PmtsPerYear);
 }
 
 QString Get_Fraction(const QString& text)

@@ -70,6 +70,10 @@ lm::Currency Get_FloorChrg(const QString& amount, const QString& ratePercent, co
 // text: mode 0 completed years, mode 1 days, else "0". `date` is rewritten
 // as "mm/dd/yyyy" when it is a date.
 void Get_Age(int mode, QString& date, const QString& asOf, QWidget* box);
+// The due date `periods` steps after `first`: months (clamped to the month's
+// end) and half months by the calendar, weeks of 7 and 14 days; any other
+// frequency steps Int(rateBasis / pmtsPerYear) days. Invalid when it can't.
+QDate DueDate(const QDate& first, int periods, const QString& frequency, int rateBasis, int pmtsPerYear);
 // The date of the last payment (or of the balloon); sets PmtsPerYear from
 // the frequency; `count` is lowered by one in place when there is no balloon;
 // `firstDate` is rewritten as "mm/dd/yyyy". Invalid date when the first date

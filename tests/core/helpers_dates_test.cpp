@@ -88,7 +88,7 @@ TEST_F(DateHelpers, LastPaymentSteps)
         {"01/10/2024", 4, "Semimonthly", 0, 365, QDate(2024, 2, 25), 24},
         {"01/31/2024", 3, "Semimonthly", 0, 365, QDate(2024, 2, 29), 24},
         {"01/10/2024", 3, "Weekly", 0, 365, QDate(2024, 1, 24), 52},
-        {"01/10/2024", 3, "Weekly", 0, 360, QDate(2024, 1, 22), 52},
+        {"01/10/2024", 3, "Weekly", 0, 360, QDate(2024, 1, 24), 52}, // 7-day weeks at any basis
         {"01/10/2024", 2, "Biweekly", 0, 365, QDate(2024, 1, 24), 26},
         // A balloon is due one period after the last regular payment.
         {"01/10/2024", 1, "Monthly", 500, 365, QDate(2024, 2, 10), 12},

@@ -1,5 +1,6 @@
 #include "deals/calc/frequency.h"
 
+#include "core/lmbas_helpers.h"
 #include "platform/basic.h"
 
 #include <cmath>
@@ -39,21 +40,10 @@ std::optional<int> daysUntilFirstPayment(const QString& frequency)
 std::optional<QDate> dueDate(const QDate& first, int periods, const QString& frequency, int rateBasis,
                              int pmtsPerYear)
 {
-    if (!first.isValid())
+    const QDate due = lmbas::DueDate(first, periods, frequency, rateBasis, pmtsPerYear);
+    if (!due.isValid())
         return std::nullopt;
-    if (frequency == QLatin1String("Monthly"))
-        return lm::AddMonths(first, periods);
-    if (frequency == QLatin1String("Weekly"))
-        return first.addDays(7LL * periods);
-    if (frequency == QLatin1String("Biweekly"))
-        return first.addDays(14LL * periods);
-    if (frequency == QLatin1String("Semimonthly")) {
-        const QDate month = lm::AddMonths(first, periods / 2);
-        return periods % 2 == 0 ? month : month.addDays(15);
-    }
-    if (pmtsPerYear == 0)
-        return std::nullopt;
-    return first.addDays(static_cast<qint64>(std::floor(static_cast<double>(rateBasis) / pmtsPerYear)) * periods);
+    return due;
 }
 
 QDate LastPayment(const QDate& first, int& payments, const QString& frequency, double balloon, int rateBasis,
