@@ -17,7 +17,11 @@ run() {
   # The main program looks for the server once at start (Retry in its
   # dialog looks again): wait until it listens.
   for _ in $(seq 1 50); do
-    if ss -ltn 2>/dev/null | grep -q ':1125 '; then break; fi
+    if command -v ss >/dev/null 2>&1; then
+      ss -ltn 2>/dev/null | grep -q ':1125 ' && break
+    elif (exec 3<>/dev/tcp/127.0.0.1/1125) 2>/dev/null; then
+      break
+    fi
     sleep 0.2
   done
   ./build/Lotmark "$@"
