@@ -1,0 +1,242 @@
+// The repair window: a whole run over a data folder, its messages, and the
+// start of the main program.
+#include "repair_env.h"
+
+#include "platform/forms.h"
+#include "repair/repair.h"
+#include "shell/browse.h"
+
+#include <QCoreApplication>
+#include <QFileSystemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace repairtest;
+
+namespace {
+
+// The window with its status lines and progress values kept in order.
+class RecordingRepair : public repair::frmRepair {
+public:
+    void setStatus(const QString& text) override
+    {
+        statuses << text;
+        frmRepair::setStatus(text);
+    }
+    void setProgress(int percent) override
+    {
+        steps << percent;
+        frmRepair::setProgress(percent);
+    }
+    QStringList statuses;
+    QList<int> steps;
+};
+
+class RepairWindow : public RepairEnv {
+protected:
+    void SetUp() override
+    {
+        RepairEnv::SetUp();
+        mainProgram = makeProgram(program.path());
+    }
+    void TearDown() override
+    {
+        lm::Unload<RecordingRepair>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RepairEnv::TearDown();
+    }
+    static QString makeProgram(const QString& folder)
+    {
+        const QString path = QDir(folder).filePath("Lotmark");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return QFileInfo(path).absoluteFilePath();
+    }
+    RecordingRepair* window() { return lm::Form<RecordingRepair>(); }
+    bool mainProgramStarted() const
+    {
+        return launcher.starts().size() == 1 && launcher.starts().first().program == mainProgram
+               && launcher.starts().first().workDir == data.path();
+    }
+
+    QString mainProgram;
+};
+
+TEST_F(RepairWindow, RunRepairsEveryDatabaseRestoresDefaultsAndStartsMainProgram)
+{
+    {
+        OtherUser sys(file("lotmark1.mdb"));
+        ASSERT_TRUE(sys.exec("UPDATE [General] SET [CompactRuns] = 17"));
+        OtherUser db(file("lotmark.mdb"));
+        ASSERT_TRUE(db.exec("INSERT INTO [DealInfo] ([Deal_Number], [AsIs]) VALUES (9001, NULL)"));
+        ASSERT_TRUE(db.exec("INSERT INTO [Inventory] ([StkNum], [Doors]) VALUES ('N1', NULL)"));
+        ASSERT_TRUE(db.exec("INSERT INTO [Customers] ([Cust_ID], [SocSec]) VALUES (9001, NULL)"));
+    }
+    RecordingRepair* w = window();
+    EXPECT_EQ(w->txtPath->text(), data.path());
+    EXPECT_EQ(w->labStatus->text(), "Click 'Continue' to begin...");
+    EXPECT_FALSE(w->panGauge->isVisibleTo(w));
+
+    w->cmdContinue_Click();
+
+    QStringList statuses;
+    for (const char* name : {"LOTMARK", "LOTMARK1", "AMORT", "CREDIT", "FEATURES"})
+        statuses << QString("Repairing %1.MDB ...").arg(name) << QString("Compacting %1.MDB ...").arg(name);
+    statuses << "Restoring default values ..." << "Repairing operation complete!";
+    EXPECT_EQ(w->statuses, statuses);
+    ASSERT_GE(w->steps.size(), 10);
+    EXPECT_EQ(w->steps.mid(0, 8), QList<int>({5, 10, 15, 20, 25, 30, 35, 40}));
+    EXPECT_EQ(w->steps.last(), 100);
+    for (int i = 8; i < w->steps.size(); ++i)
+        EXPECT_GE(w->steps[i], w->steps[i - 1]);
+    EXPECT_EQ(clock.sleptMs(), 2000);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    for (const char* bak : {"lotmark.bak", "lotmark1.bak", "amort.bak", "credit.bak", "features.bak"})
+        EXPECT_TRUE(exists(bak)) << bak;
+    EXPECT_FALSE(exists("temp.mdb"));
+    EXPECT_EQ(OtherUser(file("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General]"), "0");
+    OtherUser db(file("lotmark.mdb"));
+    EXPECT_EQ(db.value("SELECT [AsIs] FROM [DealInfo] WHERE [Deal_Number] = 9001"), "-1");
+    EXPECT_EQ(db.value("SELECT [Doors] FROM [Inventory] WHERE [StkNum] = 'N1'"), "4");
+    EXPECT_EQ(db.value("SELECT quote([SocSec]) FROM [Customers] WHERE [Cust_ID] = 9001"), "''");
+
+    EXPECT_TRUE(mainProgramStarted());
+    EXPECT_FALSE(lm::IsLoaded<RecordingRepair>());
+}
+
+TEST_F(RepairWindow, FolderWithoutMainDatabaseIsRefusedAndNothingIsTouched)
+{
+    ASSERT_TRUE(QFile::remove(file("lotmark.mdb")));
+    prompts.answer(lm::vbOK);
+    window()->cmdContinue_Click();
+
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text,
+              "The specified database path is not valid!  Please browse to your LOTMARK database (lotmark.mdb).");
+    EXPECT_EQ(prompts.last().icon(), lm::vbCritical);
+    EXPECT_EQ(prompts.last().title, "Notice");
+    EXPECT_FALSE(exists("lotmark1.bak"));
+    EXPECT_TRUE(lm::IsLoaded<RecordingRepair>());
+    EXPECT_TRUE(launcher.starts().isEmpty());
+}
+
+TEST_F(RepairWindow, CancelEndsWithoutStartingMainProgram)
+{
+    window()->cmdCancel_Click();
+    EXPECT_FALSE(lm::IsLoaded<RecordingRepair>());
+    EXPECT_TRUE(launcher.starts().isEmpty());
+}
+
+TEST_F(RepairWindow, DatabaseInUseIsReportedAndTheRunGoesOn)
+{
+    OtherUser other(file("credit.mdb"));
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE; UPDATE [Bureaus] SET [Profile#] = [Profile#]"));
+    prompts.answer(lm::vbOK);
+    window()->cmdContinue_Click();
+
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text,
+              "To perform this operation, you must first have all other networked users exit the application!");
+    EXPECT_EQ(prompts.last().icon(), lm::vbExclamation);
+    EXPECT_EQ(prompts.last().title, "NOTICE");
+    EXPECT_FALSE(exists("credit.bak"));
+    EXPECT_TRUE(exists("features.bak"));
+    EXPECT_TRUE(mainProgramStarted());
+    other.exec("ROLLBACK");
+}
+
+TEST_F(RepairWindow, MissingDatabaseIsReportedAndPutBackFromItsBak)
+{
+    ASSERT_TRUE(QFile::copy(file("amort.mdb"), file("amort.bak")));
+    ASSERT_TRUE(QFile::remove(file("amort.mdb")));
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    window()->cmdContinue_Click();
+
+    ASSERT_EQ(prompts.shown().size(), 2);
+    EXPECT_TRUE(prompts.shown()[0].text.startsWith("Error# : 3024 (")) << prompts.shown()[0].text;
+    EXPECT_EQ(prompts.shown()[0].title, "NOTICE");
+    EXPECT_EQ(prompts.shown()[1].text, "There was a problem with the repair operation!  Please try again!");
+    EXPECT_EQ(prompts.shown()[1].title, "Repair Error");
+    EXPECT_EQ(prompts.shown()[1].buttons(), lm::vbOKOnly);
+    EXPECT_EQ(OtherUser(file("amort.mdb")).value("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(mainProgramStarted());
+}
+
+TEST_F(RepairWindow, DamagedDatabaseIsReportedAndRebuilt)
+{
+    {
+        QFile f(file("amort.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    prompts.answer(lm::vbOK);
+    window()->cmdContinue_Click();
+
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.last().text.startsWith("AMORT.MDB was damaged")) << prompts.last().text;
+    EXPECT_EQ(OtherUser(file("amort.mdb")).value("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(mainProgramStarted());
+}
+
+TEST_F(RepairWindow, ChosenFolderBecomesTheDataFolderAtOnce)
+{
+    RecordingRepair* w = window();
+    // Once the chooser stands on the data folder, another folder is chosen with Ok.
+    QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, [this] {
+            auto* chooser = lm::Form<frmBrowse>();
+            auto* model = qobject_cast<QFileSystemModel*>(chooser->Dir1->model());
+            ASSERT_NE(model, nullptr);
+            chooser->Dir1->setCurrentIndex(model->index(program.path()));
+            chooser->cmdDone_Click(0);
+        });
+    });
+    w->cmdPath_Click();
+
+    EXPECT_EQ(lm::GetSetting("Lotmark", "Network", "Path"), program.path());
+    EXPECT_EQ(w->txtPath->text(), program.path());
+    EXPECT_EQ(w->DataPath, program.path());
+}
+
+TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
+{
+    lm::MemorySettingsStore settings;
+    lm::ScopedSettingsStore scoped(settings);
+    QTemporaryDir programFolder;
+    lmbas::SetProgramFolder(programFolder.path());
+    const struct {
+        const char* own;
+        const char* main;
+        QString expected;
+    } cases[] = {
+        {"/own", "/main", "/own"},
+        {"", "/main", "/main"},
+        {"", "  ", programFolder.path()},
+        {"", "", programFolder.path()},
+    };
+    for (const auto& c : cases) {
+        lm::SaveSetting("repair", "Network", "Path", c.own);
+        lm::SaveSetting("Lotmark", "Network", "Path", c.main);
+        EXPECT_EQ(repair::Get_DataPath(), c.expected) << c.own << " / " << c.main;
+    }
+    lmbas::SetProgramFolder(QString());
+}
+
+TEST_F(RepairWindow, MainProgramIsLookedForInTheDataFolderFirst)
+{
+    EXPECT_EQ(repair::MainProgramFile(data.path()), mainProgram);
+    const QString inData = makeProgram(data.path());
+    EXPECT_EQ(repair::MainProgramFile(data.path()), inData);
+    ASSERT_TRUE(QFile::remove(inData));
+    ASSERT_TRUE(QFile::remove(mainProgram));
+    EXPECT_EQ(repair::MainProgramFile(data.path()), QString());
+}
+
+} // namespace
