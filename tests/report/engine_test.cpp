@@ -201,6 +201,14 @@ TEST_F(ReportEngine, WindowShowsPagesAndTheRestrictedWindowLosesFourButtons)
         const bool restricted = d == Destination::RestrictedWindow;
         for (QWidget* b : std::initializer_list<QWidget*>{w->cmdPrint, w->cmdExport, w->cboZoom, w->cmdClose})
             EXPECT_EQ(b->isHidden(), restricted) << b->objectName().toStdString();
+        if (!restricted) {
+            lm::ScriptedPrompter prompts;
+            lm::ScopedPrompter scoped(prompts);
+            const QString exported = folder.file(QStringLiteral("exported.pdf"));
+            prompts.file(exported);
+            w->cmdExport->click();
+            EXPECT_EQ(PdfPages(exported).size(), pages);
+        }
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

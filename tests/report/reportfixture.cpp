@@ -56,6 +56,13 @@ QStringList PdfPages(const QString& pdfPath)
     return pages;
 }
 
+QSizeF PdfPageSize(const QString& pdfPath)
+{
+    QPdfDocument doc;
+    doc.load(pdfPath);
+    return doc.pageCount() > 0 ? doc.pagePointSize(0) : QSizeF();
+}
+
 ::testing::AssertionResult InOrder(const QString& text, const QStringList& parts)
 {
     qsizetype at = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away data folder with a few tables in the shape the report engine
 // reads, and helpers to write definitions and read rendered PDFs back.
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +35,9 @@ void FillFixtureCompany(const lmtest::DataFolder& df);
 
 // The text of every page of a PDF file, page by page.
 QStringList PdfPages(const QString& pdfPath);
+
+// The size of the first page of a PDF file, in points.
+QSizeF PdfPageSize(const QString& pdfPath);
 
 // Each of `parts` found in `text`, in this order.
 ::testing::AssertionResult InOrder(const QString& text, const QStringList& parts);

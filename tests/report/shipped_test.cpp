@@ -83,7 +83,15 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
         r.dest = Destination::PdfFile;
         r.pdfPath = QDir(df.path()).filePath(QStringLiteral("out.pdf"));
         try {
-            const QStringList pages = PdfPages(RunReport(r));
+            const QString pdf = RunReport(r);
+            const QStringList pages = PdfPages(pdf);
+            const QSizeF size = reporttest::PdfPageSize(pdf);
+            const QByteArray f(c.file);
+            const QSizeF expected = f == "selinvt.rep" || f == "retldetl.rep" ? QSizeF(792, 612)
+                                  : f == "keytag.rep"                          ? QSizeF(252, 144)
+                                                                               : QSizeF(612, 792);
+            EXPECT_NEAR(size.width(), expected.width(), 1);
+            EXPECT_NEAR(size.height(), expected.height(), 1);
             EXPECT_EQ(pages.size(), c.pages);
             const QString all = pages.join(u'\n');
             EXPECT_TRUE(InOrder(all, c.expected));

@@ -9,6 +9,14 @@
 
 namespace lm::report {
 
+QPageLayout PageLayoutOf(const Document& doc)
+{
+    const bool landscape = doc.paper.width() > doc.paper.height();
+    const QSizeF portrait = landscape ? doc.paper.transposed() : doc.paper;
+    return QPageLayout(QPageSize(portrait, QPageSize::Inch), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
 void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double dpiY)
 {
     if (page < 0 || page >= doc.pages.size())
@@ -71,8 +79,7 @@ void WritePdf(const Document& doc, const QString& path)
     QPdfWriter w(path);
     w.setResolution(600);
     w.setTitle(doc.title);
-    w.setPageSize(QPageSize(doc.paper, QPageSize::Inch));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setPageLayout(PageLayoutOf(doc));
     PaintDocument(w, doc);
 }
 

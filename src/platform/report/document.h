@@ -3,6 +3,7 @@
 // paint on any device (preview, printer, PDF).
 #include <QDate>
 #include <QLineF>
+#include <QPageLayout>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -36,6 +37,10 @@ struct Document {
     QList<Page> pages;
     int rows = 0;            // detail rows printed
 };
+
+// The page layout of the document's paper: a standard sheet turned to
+// landscape when the paper is wider than tall, so printers get a size they know.
+QPageLayout PageLayoutOf(const Document& doc);
 
 // Paints one page scaled to the device's resolution (dots per inch).
 void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double dpiY);

@@ -102,8 +102,7 @@ QString PrintOrSavePdf(const Document& doc, const QString& baseName)
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setDocName(doc.title);
-    printer.setPageSize(QPageSize(doc.paper, QPageSize::Inch));
-    printer.setPageOrientation(doc.paper.width() > doc.paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageLayout(PageLayoutOf(doc));
     if (!printer.isValid())
         Raise(482, QStringLiteral("Printer error"), QStringLiteral("Report Engine"));
     PaintDocument(printer, doc);
