@@ -9,9 +9,8 @@ namespace lm::schema {
 
 namespace {
 
-// Splits the column list of a CREATE TABLE statement at its top-level commas,
-// minding brackets, quotes and parentheses. Returns false when the statement
-// has no column list.
+// The column list of a CREATE TABLE statement, split at its commas.
+// Returns false when the statement has no column list.
 bool splitColumns(const QString& createSql, QString* head, QStringList* parts)
 {
     const int open = createSql.indexOf(QLatin1Char('('));
@@ -19,34 +18,7 @@ bool splitColumns(const QString& createSql, QString* head, QStringList* parts)
     if (open < 0 || close <= open)
         return false;
     *head = createSql.left(open);
-    const QString body = createSql.mid(open + 1, close - open - 1);
-    int depth = 0;
-    QChar quote;
-    QString cur;
-    for (const QChar c : body) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'[')
-            quote = u']';
-        else if (c == u'"' || c == u'\'' || c == u'`')
-            quote = c;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (c == u',' && depth == 0) {
-            *parts << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        *parts << cur.trimmed();
+    *parts = SplitSqlText(createSql.mid(open + 1, close - open - 1), [](QChar c) { return c == u','; });
     return true;
 }
 
@@ -75,6 +47,42 @@ bool isTableConstraint(const QString& part)
 }
 
 } // namespace
+
+QStringList SplitSqlText(const QString& text, const std::function<bool(QChar)>& isSeparator)
+{
+    QStringList parts;
+    int depth = 0;
+    QChar quote;
+    QString cur;
+    const auto flush = [&] {
+        if (!cur.trimmed().isEmpty())
+            parts << cur.trimmed();
+        cur.clear();
+    };
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'[')
+            quote = u']';
+        else if (c == u'"' || c == u'\'' || c == u'`')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && isSeparator(c)) {
+            flush();
+            continue;
+        }
+        cur += c;
+    }
+    flush();
+    return parts;
+}
 
 bool RebuildTable(SchemaDb& db, const QString& table, const ColumnEdit& edit)
 {

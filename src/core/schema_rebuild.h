@@ -5,11 +5,17 @@
 // column texts, every row copied, the old one dropped, the new one renamed.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace lm::schema {
 
 class SchemaDb;
+
+// Splits SQL text where `isSeparator` holds outside bracketed names, quoted
+// texts and parentheses: a column list at its commas, a column definition at
+// its blanks. Parts are trimmed; empty ones are left out.
+QStringList SplitSqlText(const QString& text, const std::function<bool(QChar)>& isSeparator);
 
 // Gets a column's name and its definition text as the file keeps it
 // ("[Doors] SMALLINT DEFAULT 4"); returns the new text (the same to keep it).

@@ -28,36 +28,7 @@ struct Restore {
 // parenthesised parts whole: "[N/U] VARCHAR(10) DEFAULT 'USED'".
 QStringList tokens(const QString& definition)
 {
-    QStringList out;
-    QString cur;
-    QChar quote;
-    int depth = 0;
-    for (const QChar c : definition) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'[')
-            quote = u']';
-        else if (c == u'\'' || c == u'"' || c == u'`')
-            quote = c;
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (c.isSpace() && depth == 0) {
-            if (!cur.isEmpty())
-                out << cur;
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.isEmpty())
-        out << cur;
-    return out;
+    return lm::schema::SplitSqlText(definition, [](QChar c) { return c.isSpace(); });
 }
 
 // The column's text with its default replaced, zero-length text allowed

@@ -153,7 +153,7 @@ void frmRepair::Form_Activate()
 
 QString frmRepair::GetFilePath(const QString& fileName) const
 {
-    return RepairEngine(DataPath, const_cast<frmRepair&>(*this)).GetFilePath(fileName);
+    return RepairEngine::JoinFilePath(DataPath, fileName);
 }
 
 void frmRepair::cmdPath_Click()

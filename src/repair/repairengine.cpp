@@ -86,11 +86,11 @@ const QStringList& RepairEngine::DatabaseNames()
     return names;
 }
 
-QString RepairEngine::GetFilePath(const QString& fileName) const
+QString RepairEngine::JoinFilePath(const QString& folder, const QString& fileName)
 {
     // Names come with or without a leading separator and folders with or
     // without a trailing one (a drive's root); both kinds of slash count.
-    QString text = m_folder + QLatin1Char('/') + fileName;
+    QString text = folder + QLatin1Char('/') + fileName;
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (text.contains(QLatin1String("//")))
         text.replace(QLatin1String("//"), QLatin1String("/"));
@@ -124,7 +124,12 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     m_view.setStatus(QStringLiteral("Compacting ") + shown + QStringLiteral(" ..."));
     if (!damaged) {
         lm::BackupDatabaseFile(file, bak);
-        lm::VacuumInto(*db, temp);
+        try {
+            lm::VacuumInto(*db, temp);
+        } catch (...) {
+            QFile::remove(temp);
+            throw;
+        }
     } else {
         keepDamagedCopy(file, bak);
         if (!salvage(file, name, temp)) {
@@ -172,11 +177,12 @@ QStringList RepairEngine::RestoreMissingFromBak()
         // A copy, so the .bak stays for another attempt.
         const QString partial = file + QStringLiteral(".part");
         QFile::remove(partial);
-        if (QFile::copy(bak, partial) && lm::SyncToDisk(partial)
-            && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) == 0) {
-            lm::SyncToDisk(QFileInfo(file).absolutePath());
+        try {
+            if (!QFile::copy(bak, partial) || !lm::SyncToDisk(partial))
+                lm::Raise(75, {}, QStringLiteral("repair"));
+            replaceFile(partial, file);
             restored << name;
-        } else {
+        } catch (const lm::RuntimeError&) {
             QFile::remove(partial);
         }
     }

@@ -33,7 +33,8 @@ public:
 
     QString folder() const { return m_folder; }
     // The folder joined to a file name, with every doubled separator made single.
-    QString GetFilePath(const QString& fileName) const;
+    QString GetFilePath(const QString& fileName) const { return JoinFilePath(m_folder, fileName); }
+    static QString JoinFilePath(const QString& folder, const QString& fileName);
 
     // Repairs and compacts <folder>/<name>.mdb: refused with error 3356 when
     // another program uses the file, checked, copied to <name>.bak, written
