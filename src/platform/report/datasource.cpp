@@ -10,11 +10,14 @@ namespace {
 
 const QString kSource = QStringLiteral("Report Engine");
 
-// Aliases of attached files are unique across runs that overlap on the shared connection.
-int nextAlias()
+// The schema name a data file keeps on the shared connection: one per file,
+// so statements the connection keeps prepared stay valid from run to run.
+QString aliasFor(const QString& file)
 {
-    static int n = 0;
-    return ++n;
+    QString alias = QStringLiteral("lmrpt_");
+    for (QChar c : QFileInfo(file).completeBaseName().toLower())
+        alias += (c.isLetterOrNumber() && c.unicode() < 128) ? c : u'_';
+    return alias;
 }
 
 } // namespace
@@ -44,16 +47,7 @@ ReportData::ReportData(const QString& dataFolder, const QString& mainFile)
     db_ = Database::open(QDir(folder_).filePath(mainFile));
 }
 
-ReportData::~ReportData()
-{
-    for (const auto& a : attached_) {
-        try {
-            db_->detach(a.second);
-        } catch (...) {
-            // A file left attached is harmless; the next run uses new aliases.
-        }
-    }
-}
+ReportData::~ReportData() = default;
 
 QString ReportData::schemaFor(const QString& file)
 {
@@ -64,8 +58,9 @@ QString ReportData::schemaFor(const QString& file)
     for (const auto& a : attached_)
         if (a.first == file.toLower())
             return a.second;
-    const QString schema = QStringLiteral("lmrpt%1").arg(nextAlias());
-    db_->attach(QDir(folder_).filePath(file), schema);
+    const QString schema = aliasFor(file);
+    if (db_->scalar(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {schema}).isNull())
+        db_->attach(QDir(folder_).filePath(file), schema);
     attached_.append({file.toLower(), schema});
     return schema;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Read access to the data folder's database files for one report run: the
 // main database through the data layer's connection, the other files
-// attached for the run as the report names them, column lists for checking
+// attached to it as the reports name them (they stay attached for later
+// runs), column lists for checking
 // field references, and one query streamed row by row.
 #include "platform/db/database.h"
 #include "platform/report/formula.h"
@@ -27,7 +28,6 @@ public:
     // `mainFile` is the database every report starts from (lotmark.mdb).
     // Raises the data layer's errors (3044 folder, 3024 file, 3049 damaged).
     ReportData(const QString& dataFolder, const QString& mainFile = QStringLiteral("lotmark.mdb"));
-    // Detaches what the run attached.
     ~ReportData();
     ReportData(const ReportData&) = delete;
     ReportData& operator=(const ReportData&) = delete;
