@@ -35,7 +35,7 @@ public:
 
     void Form_Activate();
     // The update offer; true when the program is to end for the update.
-    bool OfferClientUpdate();
+    static bool OfferClientUpdate();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -50,6 +50,11 @@ QString RunningVersionText(int major, int revision)
 
 int ConnectedWorkstations()
 {
+    // The server lists its workstations over TCP only. On the local channel
+    // a host without a network is alone; one with a network may have
+    // workstations that cannot be counted, so it counts as shared.
+    if (serverLink().mode() == LinkMode::Local)
+        return LocalAddress().isEmpty() ? 1 : 2;
     // The user list holds the server's own address, then one address for
     // each connected workstation.
     const QStringList fields =

@@ -11,6 +11,15 @@
 
 using namespace lmbas;
 
+namespace {
+QString g_localChannelName;
+}
+
+void frmTcp::SetLocalChannelName(const QString& name)
+{
+    g_localChannelName = name;
+}
+
 frmTcp::frmTcp()
     : TCPClient(new TcpChannel(this))
     , m_local(new LocalChannel(this))
@@ -77,7 +86,8 @@ void frmTcp::OpenLocalLink()
 {
     UseTransport(true);
     if (!m_local->isOpen())
-        m_local->open(lm::serverlink::LocalChannelName(), std::max(1, ServerTimeOut) * 1000);
+        m_local->open(g_localChannelName.isEmpty() ? lm::serverlink::LocalChannelName() : g_localChannelName,
+                      std::max(1, ServerTimeOut) * 1000);
     serverLink().sendHello();
 }
 

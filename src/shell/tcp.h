@@ -42,6 +42,9 @@ public:
     // Makes the chosen transport the one the requests use.
     void UseTransport(bool useDDE);
 
+    // The local channel's name; empty (the default) is the standard one.
+    static void SetLocalChannelName(const QString& name);
+
     bool queryUnload(lm::UnloadMode mode) override;
 
 private:

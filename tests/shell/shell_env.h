@@ -13,6 +13,7 @@
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "shell/launch.h"
 #include "shell/mdilm.h"
 #include "shell/shareddata.h"
 
@@ -50,6 +51,7 @@ protected:
         lmbas::CurrentUser = {};
         lmbas::ServerTimeOut = 5;
         lmbas::OptCompanySwitching = 0;
+        shell::SetCommandLine({});
     }
     void TearDown() override
     {

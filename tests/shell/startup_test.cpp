@@ -60,6 +60,7 @@ protected:
         mdiLM::SetEndsProgram(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         server.reset();
+        frmTcp::SetLocalChannelName(QString());
         lmserver::SetPasswordHashIterations(100000);
         ShellEnv::TearDown();
     }
@@ -105,6 +106,29 @@ TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)
     EXPECT_TRUE(QDir(data.path() + QStringLiteral("/Photos")).exists());
     EXPECT_TRUE(launches.starts().isEmpty()); // a workstation never starts the server
     EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(StartupTest, TheHostStartsTheServerUnlessToldNotToAndTalksOverTheLocalChannelWhenForced)
+{
+    lmbas::SetProgramFolder(data.path()); // the databases beside the program: the host
+    set("Defaults", "ForceDDE", QStringLiteral("1"));
+    frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(lmbas::serverLink().mode(), lmbas::LinkMode::Local);
+    expectSampleCompanyActive();
+    ASSERT_EQ(launches.starts().size(), 1);
+    EXPECT_EQ(launches.starts().first().program, data.path() + QStringLiteral("/LMServer"));
+
+    // With /N the host leaves the server alone.
+    mdiLM::SetEndsProgram(false);
+    lm::UnloadAll();
+    mdiLM::SetEndsProgram(true);
+    shell::SetCommandLine({QStringLiteral("/n")});
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(launches.starts().size(), 1);
 }
 
 TEST_F(StartupTest, WithTheServerDownTheDialogShowsAndRetryGoesOnOnceItRuns)

@@ -1,0 +1,125 @@
+// The splash's update offer, the folder chooser and the network set-up.
+#include "shell/browse.h"
+#include "shell/launch.h"
+#include "shell/lmstart.h"
+#include "shell/net.h"
+#include "shell_env.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using namespace shelltest;
+
+namespace {
+
+class ClientUpdateTest : public ShellEnv {
+protected:
+    void touch(const QString& path, const QDateTime& when)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+};
+
+TEST_F(ClientUpdateTest, ANewerHostCopyIsOfferedAndTheCopierGetsTheDataFolder)
+{
+    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    touch(programFolder + QLatin1Char('/') + program, QDateTime(QDate(2024, 5, 20), QTime(23, 0)));
+    touch(data.path() + QLatin1Char('/') + program, QDateTime(QDate(2024, 5, 20), QTime(1, 0)));
+    // Without the copier, and with the same day, nothing is offered.
+    EXPECT_FALSE(frmLMStart::OfferClientUpdate());
+    touch(programFolder + QStringLiteral("/dazizi"), QDateTime(QDate(2024, 1, 1), QTime(1, 0)));
+    EXPECT_FALSE(frmLMStart::OfferClientUpdate());
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    touch(data.path() + QLatin1Char('/') + program, QDateTime(QDate(2024, 6, 1), QTime(1, 0)));
+    prompts.answer(lm::vbNo);
+    EXPECT_FALSE(frmLMStart::OfferClientUpdate());
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Update Notification"));
+    prompts.answer(lm::vbYes);
+    EXPECT_TRUE(frmLMStart::OfferClientUpdate());
+    ASSERT_EQ(launches.starts().size(), 1);
+    EXPECT_EQ(launches.starts().first().program, programFolder + QStringLiteral("/dazizi"));
+    EXPECT_EQ(launches.starts().first().args, QStringList{data.path()});
+
+    // The host is never offered an update.
+    lmbas::SetProgramFolder(data.path());
+    EXPECT_FALSE(frmLMStart::OfferClientUpdate());
+}
+
+class FolderChooserTest : public SettingsEnv {};
+
+TEST_F(FolderChooserTest, OkGivesTheFolderCancelGivesNothing)
+{
+    lmbas::BrowsePath = dir.path();
+    auto* chooser = lm::Form<frmBrowse>();
+    ASSERT_TRUE(chooser->Form_Activate());
+    EXPECT_EQ(chooser->Dir1Path(), dir.path());
+    chooser->cmdDone_Click(0);
+    EXPECT_EQ(lmbas::BrowsePath, dir.path());
+
+    lm::Form<frmBrowse>()->cmdDone_Click(1);
+    EXPECT_TRUE(lmbas::BrowsePath.isEmpty());
+}
+
+TEST_F(FolderChooserTest, AStartFolderThatIsNotThereAsksRetryOrCancel)
+{
+    const QString later = dir.filePath(QStringLiteral("medium"));
+    lmbas::BrowsePath = later;
+    prompts.answer(lm::vbRetry).answer(lm::vbCancel);
+    EXPECT_FALSE(lm::Form<frmBrowse>()->Form_Activate());
+    EXPECT_EQ(prompts.shown().size(), 2);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Error"));
+    EXPECT_TRUE(lmbas::BrowsePath.isEmpty());
+
+    // Retry once the folder is there opens the tree on it.
+    QDir().mkpath(later);
+    lmbas::BrowsePath = later;
+    prompts.answer(lm::vbRetry);
+    auto* chooser = lm::Form<frmBrowse>();
+    EXPECT_TRUE(chooser->Form_Activate());
+    EXPECT_EQ(chooser->Dir1Path(), later);
+    prompts.clear();
+}
+
+class NetworkSetupTest : public ShellEnv {};
+
+TEST_F(NetworkSetupTest, AnEmptyPathStoresNothingAndAWrongFileIsRefused)
+{
+    auto* net = lm::Form<frmNet>();
+    net->Form_Activate();
+    EXPECT_EQ(net->txtTimeOut->text(), QStringLiteral("5")); // the dialogs would show 30
+    net->txtPath->setText(QString());
+    net->txtPort->setText(QStringLiteral("2000"));
+    lm::Unload(net);
+    EXPECT_EQ(get("Defaults", "HostPort"), QString());
+    EXPECT_EQ(get("Network", "Path"), data.path()); // as it was
+
+    net = lm::Form<frmNet>();
+    prompts.file(data.path() + QStringLiteral("/credit.mdb")).answer(lm::vbOK);
+    net->cmdBrowse_Click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("The file that you selected was not {LOTMARK.MDB}.  Please try again!"));
+    prompts.file(data.path() + QStringLiteral("/LOTMARK.MDB"));
+    net->cmdBrowse_Click();
+    EXPECT_EQ(net->txtPath->text(), data.path());
+    EXPECT_EQ(lmbas::DataPath, data.path());
+}
+
+TEST_F(NetworkSetupTest, DoneWithoutADatabaseOffersToBrowseOrEnds)
+{
+    auto* net = lm::Form<frmNet>();
+    net->Form_Activate();
+    net->txtPath->setText(dir.path()); // no lotmark.mdb there
+    prompts.answer(lm::vbNo);
+    EXPECT_THROW(net->cmdDone_Click(), ProgramEnded);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Network Error"));
+}
+
+} // namespace
