@@ -12,6 +12,7 @@
 #include "shell/screens.h"
 #include "shell/shareddata.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -317,4 +318,11 @@ void frmMain::cmdMenu_Click(int index)
 
 void frmMain::formUnload()
 {
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (lm::IsLoaded(this))
+        lm::Unload(this, lm::UnloadMode::User);
 }

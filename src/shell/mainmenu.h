@@ -62,6 +62,10 @@ public:
 
     void formUnload() override;
 
+protected:
+    // Closing the menu unloads it; the frame shows a fresh one later.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void showActiveCompany();
     void openStandard(int index);

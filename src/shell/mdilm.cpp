@@ -293,6 +293,12 @@ void mdiLM::Form_Activate()
             });
         if (ActivatedRun < 6)
             lm::Skip([] { ContextIDs::Help_Context(help::GettingStarted); });
+        // The login or the reminders took the menu away; the frame is active
+        // again once they close, and shows it.
+        lm::Skip([] {
+            if (!lm::IsLoaded<frmMain>())
+                frmMain::ShowMenu();
+        });
     }
     lm::Skip([] { QDir::setCurrent(DataPath); });
     lm::Skip([] {

@@ -189,6 +189,51 @@ TEST_F(StartupTest, ClosingTheFrameSavesTheDealerAndEndsWithoutTheLostLinkNotice
     EXPECT_FALSE(lm::IsLoaded<frmTerminate>());
 }
 
+TEST_F(StartupTest, WithSecurityOnTheFirstActivationAsksForALoginAndCancelEndsWithoutABackupQuestion)
+{
+    startServer();
+    {
+        frmTcp* link = lm::Form<frmTcp>();
+        link->ConnectTcp();
+        ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
+        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
+        lm::Unload(link);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    set("Options", "Backup Prompt", QStringLiteral("1"));
+    int logins = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
+            return;
+        auto* login = lm::Form<frmLogin>();
+        if (++logins == 1) {
+            login->cboUserName->setEditText(QStringLiteral("OWNER"));
+            login->txtPassword->setText(QStringLiteral("QUINTA"));
+            login->cmdOK_Click();
+        } else {
+            login->cmdCancel_Click();
+        }
+    });
+    watcher.start(0);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(lmbas::LoggedIn, -1);
+    EXPECT_EQ(lmbas::CurrentUser.IsOwner, -1);
+
+    // The next run: the login is cancelled, so the program ends, unasked.
+    mdiLM::SetEndsProgram(false);
+    lm::UnloadAll();
+    mdiLM::SetEndsProgram(true);
+    lmbas::LoggedIn = 0;
+    shell::StartProgram();
+    EXPECT_THROW(runUntil([] { return false; }), ProgramEnded);
+    EXPECT_EQ(logins, 2);
+    EXPECT_TRUE(prompts.shown().isEmpty()); // no backup question
+    EXPECT_EQ(get("Dealer", "Runs"), QStringLiteral("2"));
+}
+
 // ---------------------------------------------------------------------------
 
 class LoginTest : public StartupTest {
