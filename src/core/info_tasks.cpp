@@ -174,9 +174,14 @@ void frmInfo::Task8()
     eachRow(*Data7->recordset(), [&](lm::Recordset& deal) {
         const QVariant company = deal.value(QStringLiteral("Co_Link"));
         const QVariant number = deal.value(QStringLiteral("Deal_Number"));
-        // A deal that has its note row already keeps it: running the task
-        // again adds nothing.
-        if (notes->FindFirst({{QStringLiteral("Co_Link"), company}, {QStringLiteral("Deal_ID"), number}}))
+        // A deal whose note row (the one carrying an amount due) is there
+        // already keeps it: running the task again adds nothing. Paid lines
+        // of an older release hold no amount due and do not count.
+        if (main_->scalar(QStringLiteral("Select Count(*) From [PNotes] Where [Co_Link] Is ? And [Deal_ID] Is ? "
+                                         "And [AmtDue] <> 0"),
+                          {company, number})
+                .toInt()
+            > 0)
             return;
         notes->AddNew();
         notes->setValue(QStringLiteral("Co_Link"), company);

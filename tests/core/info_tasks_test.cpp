@@ -134,6 +134,25 @@ TEST_F(Tasks, PromissoryNoteRowsAreAddedOnceEvenWhenRunTwice)
     expectNoErrors();
 }
 
+TEST_F(Tasks, PromissoryNoteRowIsAddedBesidePaymentLinesOfAnOlderRelease)
+{
+    // An older release kept the paid lines only; the upgrade gave them an
+    // amount due of 0. The note's original amount still needs its row.
+    const int d = addDeal(2, "P", 0);
+    exec(QStringLiteral("Update [DealInfo] Set [PNoteOrig] = 600 Where [Deal_Number] = ?"), {d});
+    exec(QStringLiteral("Insert Into [PNotes] ([Co_Link], [Deal_ID], [Amount], [AmtDue]) "
+                        "Values (2, ?, 200, 0), (2, ?, 0, 0)"),
+         {d, d});
+
+    frmInfo* f = info();
+    f->Task8();
+    f->Task8();
+    const QString sum = QStringLiteral("Select Sum([AmtDue]) From [PNotes] Where [Co_Link] = 2 And [Deal_ID] = ?");
+    EXPECT_EQ(scalar(sum, {d}).toDouble(), 600);
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From [PNotes] Where [Deal_ID] = ?"), {d}), 3);
+    expectNoErrors();
+}
+
 TEST_F(Tasks, RateRowsLinkToTheFirstInsurer)
 {
     exec(QStringLiteral("Delete From [Vendors]"));
