@@ -116,11 +116,13 @@ void frmInfo::Clean_InvDB()
 }
 
 // The link checks look at every company's rows: the four tables are shared.
+// A check that cannot be completed answers "linked": a row whose links are
+// unknown is kept rather than deleted.
 
 bool frmInfo::Customer_Linked(const QString& id)
 {
     lm::ProcScope scope(kModule, "Customer_Linked");
-    bool linked = false;
+    bool linked = true;
     lm::Trap([&] {
         linked = usedIn(main_, QStringLiteral("DealInfo"),
                         {QStringLiteral("Buyer_ID"), QStringLiteral("CoBuyer_ID"), QStringLiteral("CoBuyer2_ID")}, id)
@@ -133,7 +135,7 @@ bool frmInfo::Customer_Linked(const QString& id)
 bool frmInfo::Vendor_Linked(const QString& id)
 {
     lm::ProcScope scope(kModule, "Vendor_Linked");
-    bool linked = false;
+    bool linked = true;
     lm::Trap([&] {
         linked = usedIn(main_, QStringLiteral("DealInfo"),
                         {QStringLiteral("Bank_ID"), QStringLiteral("Warranty_ID"), QStringLiteral("LAH_ID"),
@@ -148,7 +150,7 @@ bool frmInfo::Vendor_Linked(const QString& id)
 bool frmInfo::Employee_Linked(const QString& id)
 {
     lm::ProcScope scope(kModule, "Employee_Linked");
-    bool linked = false;
+    bool linked = true;
     lm::Trap([&] {
         linked = usedIn(sys_, QStringLiteral("DMVRecord"), {QStringLiteral("Emp_ID")}, id)
             || usedIn(main_, QStringLiteral("DealInfo"),
@@ -160,7 +162,7 @@ bool frmInfo::Employee_Linked(const QString& id)
 bool frmInfo::Memo_Linked(const QString& id)
 {
     lm::ProcScope scope(kModule, "Memo_Linked");
-    bool linked = false;
+    bool linked = true;
     lm::Trap([&] { linked = usedIn(main_, QStringLiteral("DealInfo"), {QStringLiteral("Memo_ID")}, id); });
     return linked;
 }

@@ -102,4 +102,15 @@ TEST_F(Cleaning, BlankRowsGoUnlessSomethingPointsToThem)
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From [Vendors]")), vendors);
 }
 
+TEST_F(Cleaning, ABlankRowIsKeptWhenItsLinksCannotBeRead)
+{
+    // The DMV records cannot be read: whether they name this customer is
+    // unknown, so the row must not be deleted.
+    const int blank = add("Customers", "Last/CoName", QString());
+    execSys(QStringLiteral("Alter Table [DMVRecord] Rename To [DMVRecordGone]"));
+    info()->Clean_CustDB();
+    EXPECT_TRUE(exists("Customers", "Cust_ID", blank));
+    EXPECT_FALSE(errors.isEmpty()); // the failure was reported
+}
+
 } // namespace
