@@ -236,6 +236,15 @@ TEST_F(BoundFormTest, SortTextIsCheckedAgainstTheListsColumns)
     data->Refresh();
     EXPECT_TRUE(data->applySort(QStringLiteral(" Order By [SellingPrice] Asc, [Deal#]")));
     EXPECT_EQ(data->RecordSource(), QStringLiteral("Select * From [DealInfo] Order By [SellingPrice] Asc, [Deal#] Asc"));
+
+    // Only the source's own sort is replaced: the word "order" elsewhere in it
+    // (a quoted text, a name) stays.
+    data->setRecordSource(QStringLiteral("Select * From [DealInfo] Where [Last/CoName] <> 'Back Order' Order By [Deal#]"));
+    data->Refresh();
+    EXPECT_TRUE(data->applySort(QStringLiteral(" Order By [Last/CoName] Desc")));
+    EXPECT_EQ(data->RecordSource(),
+              QStringLiteral("Select * From [DealInfo] Where [Last/CoName] <> 'Back Order' Order By [Last/CoName] Desc"));
+    EXPECT_EQ(txtName->text(), QStringLiteral("Baker"));
 }
 
 TEST_F(BoundFormTest, GridShowsLooksUpEditsAndFollowsTheRow)

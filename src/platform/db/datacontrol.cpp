@@ -21,6 +21,35 @@ private:
     T m_old;
 };
 
+// Where the text's own sort begins: the ORDER BY outside quotes, brackets
+// and parentheses; -1 when it has none.
+int sortClauseStart(const QString& sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("^\\s+ORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    QChar closing;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            closing = c;
+        else if (c == QLatin1Char('['))
+            closing = QLatin1Char(']');
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && c.isSpace() && orderBy.match(QStringView(sql).mid(i)).hasMatch())
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
@@ -234,7 +263,7 @@ bool DataControl::applySort(const QString& sortText)
     }
     // The record source without its sort part, as a full SELECT.
     QString base = m_source;
-    const int cut = base.indexOf(QLatin1String(" ORDER"), 0, Qt::CaseInsensitive);
+    const int cut = sortClauseStart(base);
     if (cut >= 0)
         base.truncate(cut);
     if (!base.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
