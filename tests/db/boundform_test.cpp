@@ -285,6 +285,15 @@ TEST_F(BoundFormTest, MovingOffATypedNewRowSavesIt)
     EXPECT_EQ(stored("Last/CoName", 3).toString(), QStringLiteral("Dunn"));
     EXPECT_EQ(txtName->text(), QStringLiteral("Adams"));
     EXPECT_EQ(data->recordset()->RecordCount(), 3);
+
+    // Refreshing keeps a typed new row too, also when the list had no rows.
+    data->setRecordSource(QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ?"), {7});
+    data->Refresh();
+    ASSERT_FALSE(data->recordset()->hasCurrentRow());
+    data->AddNew();
+    txtName->setText(QStringLiteral("Evans"));
+    data->Refresh();
+    EXPECT_EQ(stored("Last/CoName", 4).toString(), QStringLiteral("Evans"));
 }
 
 TEST_F(BoundFormTest, OptionSetStoresTheChosenIndex)

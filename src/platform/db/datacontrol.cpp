@@ -102,7 +102,7 @@ void DataControl::openRecordset()
 
 void DataControl::Refresh()
 {
-    if (m_rs && m_rs->hasCurrentRow())
+    if (hasCurrentRow()) // a row being added counts, also in an empty list
         saveBeforeLeaving(vbDataActionClose);
     openRecordset();
     emit rowsChanged(int(Recordset::Change::Reset), -1);
