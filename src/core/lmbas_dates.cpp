@@ -110,7 +110,17 @@ QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::
         return first;
     if (PmtsPerYear == 0)
         lm::Raise(11); // no frequency known yet
-    return DueDate(first, count, frequency, OptRateBasis, PmtsPerYear);
+    // The steps follow the payments a year, which an unknown text leaves as
+    // they were, so the calendar rule of that frequency applies.
+    QString steps = frequency;
+    switch (PmtsPerYear) {
+    case 12: steps = QStringLiteral("Monthly"); break;
+    case 24: steps = QStringLiteral("Semimonthly"); break;
+    case 52: steps = QStringLiteral("Weekly"); break;
+    case 26: steps = QStringLiteral("Biweekly"); break;
+    default: break;
+    }
+    return DueDate(first, count, steps, OptRateBasis, PmtsPerYear);
 }
 
 QString Get_Fraction(const QString& text)

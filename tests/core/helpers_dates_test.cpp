@@ -115,6 +115,15 @@ TEST_F(DateHelpers, LastPaymentRewritesTheDateAndKeepsAnUnknownFrequency)
     EXPECT_EQ(lmbas::LastPayment(first, count, QStringLiteral("monthly"), lm::Currency()), QDate(2024, 1, 19));
     EXPECT_EQ(lmbas::PmtsPerYear, 26);
     EXPECT_EQ(first, QStringLiteral("01/05/2024"));
+
+    // The steps follow the payments a year kept from before, not the text.
+    lmbas::PmtsPerYear = 12;
+    first = QStringLiteral("01/15/2024");
+    count = 4;
+    EXPECT_EQ(lmbas::LastPayment(first, count, QStringLiteral("MONTHLY"), lm::Currency()), QDate(2024, 4, 15));
+    lmbas::PmtsPerYear = 24;
+    count = 4;
+    EXPECT_EQ(lmbas::LastPayment(first, count, QString(), lm::Currency()), QDate(2024, 3, 1));
 }
 
 TEST_F(DateHelpers, Fractions)
