@@ -300,3 +300,34 @@ TEST_F(ServerTest, LogIsEmptiedAtStartHoldsNoPasswordAndASecondCopyEnds)
     startServer();
     EXPECT_FALSE(logText().contains(QStringLiteral("old run")));
 }
+
+TEST_F(ServerTest, HostileInputEndsOnlyItsOwnConnection)
+{
+    auto a = station(2);
+    auto b = station(3);
+    // A request that never ends: a known word awaiting its field, then a word
+    // that is no word at all. Each is cut off and its connection closed.
+    for (const QByteArray& endless : {W("GetUserProfile|") + QByteArray(80 * 1024, '5'), QByteArray(80 * 1024, 'x')}) {
+        auto c = station(4);
+        c->send(endless);
+        EXPECT_TRUE(c->waitClosed());
+    }
+    EXPECT_TRUE(logText().contains(QStringLiteral("request too long from 127.0.0.4")));
+    // Random bytes, separators and push bytes among them, change nothing.
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(static_cast<char>((i * 7919) % 256));
+    a->send(junk);
+    EXPECT_EQ(b->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields), W("N/A|"));
+
+    // A local client that sends no frame is dropped; the others go on.
+    LocalClient broken(config().localChannelName);
+    broken.socket.write("garbage that is no frame");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broken.socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+    LocalClient host(config().localChannelName);
+    ASSERT_TRUE(host.handshake());
+    EXPECT_EQ(host.ask(W("GetOwnerProfile|")), W("|0|"));
+    EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+    auto db = lm::Database::open(server->securityDbPath());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM [Users]")).toInt(), 0);
+}
