@@ -139,7 +139,8 @@ bool frmInfo::Vendor_Linked(const QString& id)
     lm::Trap([&] {
         linked = usedIn(main_, QStringLiteral("DealInfo"),
                         {QStringLiteral("Bank_ID"), QStringLiteral("Warranty_ID"), QStringLiteral("LAH_ID"),
-                         QStringLiteral("Trade1Lien_ID"), QStringLiteral("Trade2Lien_ID")},
+                         QStringLiteral("Trade1Lien_ID"), QStringLiteral("Trade2Lien_ID"),
+                         QStringLiteral("VendOthr_ID")},
                         id)
             || usedIn(main_, QStringLiteral("VehicleHistory"), {QStringLiteral("VendorID")}, id)
             || usedIn(main_, QStringLiteral("Inventory"), {QStringLiteral("FlrVend_ID")}, id);

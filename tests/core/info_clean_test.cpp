@@ -60,6 +60,8 @@ TEST_F(Cleaning, BlankRowsGoUnlessSomethingPointsToThem)
     const int unusedVendor = add("Vendors", "Name", QStringLiteral("  "));
     exec(QStringLiteral("Insert Into [VehicleHistory] ([Co_Link], [StkNum], [VendorID]) Values (1, 'X', ?)"), {expenseVendor});
     exec(QStringLiteral("Insert Into [Inventory] ([Co_Link], [StkNum], [FlrVend_ID]) Values (2, 'Y', ?)"), {floorVendor});
+    const int gapBroker = add("Vendors", "Name", QString());
+    exec(QStringLiteral("Update [DealInfo] Set [VendOthr_ID] = ? Where [Deal_Number] = ?"), {gapBroker, deal});
 
     // Employees: a first name alone does not make a name.
     const int firstOnly = add("Employees", "LName", QString());
@@ -82,6 +84,7 @@ TEST_F(Cleaning, BlankRowsGoUnlessSomethingPointsToThem)
 
     EXPECT_EQ(nameOf("Vendors", "Vend_ID", "Name", expenseVendor).toString(), QStringLiteral("UNKNOWN VENDOR"));
     EXPECT_EQ(nameOf("Vendors", "Vend_ID", "Name", floorVendor).toString(), QStringLiteral("UNKNOWN VENDOR"));
+    EXPECT_EQ(nameOf("Vendors", "Vend_ID", "Name", gapBroker).toString(), QStringLiteral("UNKNOWN VENDOR"));
     EXPECT_FALSE(exists("Vendors", "Vend_ID", unusedVendor));
 
     EXPECT_FALSE(exists("Employees", "Emp_ID", firstOnly));
