@@ -156,6 +156,18 @@ TEST_F(RecordsetTest, CancelledAddNewLeavesNoRowAndAGap)
     EXPECT_EQ(rs.EditMode(), Recordset::dbEditNone);
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(addDeal(QStringLiteral("Plain insert"), 1, 0), 7);
+
+    // A new row refused by the file stays pending with its number until fixed.
+    EXPECT_EQ(rs.AddNew(), QVariant(8));
+    rs.setValue("Co_Link", QVariant());
+    EXPECT_EQ(errorNumber([&] { rs.Update(); }), lm::dbErrRequired);
+    EXPECT_EQ(rs.EditMode(), Recordset::dbEditAdd);
+    EXPECT_EQ(count(), 5);
+    rs.setValue("Co_Link", 3);
+    rs.Update();
+    rs.setBookmark(rs.LastModified());
+    EXPECT_EQ(rs.value("Deal#"), QVariant(8));
+    EXPECT_EQ(rs.RecordCount(), 5);
 }
 
 TEST_F(RecordsetTest, EditUpdateAndCancelUpdate)
