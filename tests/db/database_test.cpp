@@ -66,6 +66,19 @@ TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)
               QStringLiteral("text:2023-12-31"));
 }
 
+TEST_F(DbTest, NamesReadFromAFileStayOneName)
+{
+    // A name already in brackets is taken as it is; one that only looks so
+    // (a table or field name of a foreign or damaged file) stays one name.
+    db->executeScript(QStringLiteral("CREATE TABLE \"A]B\" ([V] LONG); INSERT INTO \"A]B\" VALUES (1);"));
+    const auto countOf = [&](const QString& table) {
+        return db->scalar(QStringLiteral("SELECT count(*) FROM ") + Database::quoteName(table)).toInt();
+    };
+    EXPECT_EQ(countOf(QStringLiteral("[DealInfo]")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("A]B")), 1);
+    EXPECT_EQ(errorNumber([&] { countOf(QStringLiteral("[DealInfo] Where 0 Or [Deal#]")); }), lm::dbErrNoSuchTable);
+}
+
 TEST_F(DbTest, EquipmentOrderIgnoresCaseAndHyphens)
 {
     db->executeScript(QStringLiteral("CREATE TABLE [MasterEquipList] ([Item] VARCHAR(50));"));

@@ -423,7 +423,9 @@ void Database::detach(const QString& alias) { execute(QStringLiteral("DETACH DAT
 
 QString Database::quoteName(const QString& name)
 {
-    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+    // Already bracketed only when the one ']' is the closing one: a name such
+    // as "[A] Where 0 Or [B]" is one odd name, not SQL.
+    if (name.startsWith(QLatin1Char('[')) && name.indexOf(QLatin1Char(']')) == name.size() - 1)
         return name;
     if (!name.contains(QLatin1Char(']')))
         return QLatin1Char('[') + name + QLatin1Char(']');
