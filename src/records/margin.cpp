@@ -405,6 +405,8 @@ void frmMargin::PrintTo(int dest)
 {
     lm::ProcScope scope("MARGIN.FRM", "cmdPrint_Click");
     try {
+        // The row is shared by every workstation and company: the run is always the active company's.
+        stampCompany();
         saveReportsRow();
         if (lmbas::SecurityOn == -1 && lmbas::CurrentUser.IsOwner != -1
             && !ReportRightCheck(lmbas::CurrentUser.UserID, labFileName->text())) {

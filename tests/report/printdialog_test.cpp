@@ -266,6 +266,28 @@ TEST_F(PrintDialog, TheRunPrintsItsOwnCompanyAndRangeNotTheSharedRow)
     EXPECT_TRUE(InOrder(PdfPages(files[1]).value(0), {"4", "YTD", "01/01/2001", "12/31/2001"}));
 }
 
+TEST_F(PrintDialog, TheDialogPrintsForTheActiveCompanyWhateverTheSharedRowLastHeld)
+{
+    // Another workstation (or an earlier company) left its number in the shared row.
+    reporttest::ExecSql(df.mainDb(), QStringLiteral("DELETE FROM [Reports]; INSERT INTO [Reports] ([ID#], [Desc], [DateFrom], [DateTo])"
+                                                    " VALUES (4, 'MTD', '2004-03-01', '2004-03-15');"));
+    QFile f(QDir(df.path()).filePath(QStringLiteral("range.rep")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<report><data table="Company"/><band kind="pageheader" height="0.5">
+      <field ref="{Reports.ID#}" w="0.5"/><field ref="{Reports.Desc}" x="1" w="1"/></band></report>)");
+    f.close();
+    frmMargin* dlg = lm::Form<frmMargin>();
+    ASSERT_TRUE(dlg->FindForm(QStringLiteral("range.rep"), QStringLiteral("Range")));
+    dlg->show(); // the row's preset is shown, so no preset runs
+    EXPECT_EQ(dlg->dteFrom->text(), QStringLiteral("03/01/2004"));
+
+    prompts.answer(lm::vbOK);
+    dlg->PrintTo(1);
+    ASSERT_EQ(printed().size(), 1);
+    EXPECT_TRUE(InOrder(PdfPages(printed().first()).value(0), {"3", "MTD"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [ID#] FROM [Reports]"))[0][0].toInt(), 3);
+}
+
 TEST_F(PrintDialog, AFailingReportIsToldOnceAndItsNumberReturned)
 {
     frmAux* aux = lm::Form<frmAux>();
