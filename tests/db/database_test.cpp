@@ -1,5 +1,6 @@
 #include "dbfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <sqlite3.h>
 
@@ -23,6 +24,14 @@ TEST_F(DbTest, FileNamesResolveWithoutCaseAndShareOneConnection)
     const lm::DatabasePtr other = Database::open(path("LotMark.MDB"));
     EXPECT_EQ(other.get(), db.get());
     EXPECT_EQ(Database::find(path("LOTMARK.mdb")).get(), db.get());
+
+    // Also a file made through a linked folder is one file, one connection.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    ASSERT_TRUE(QFile::link(path("real"), path("linked")));
+    const lm::DatabasePtr made = Database::open(path("linked/amort.mdb"), Database::OpenMode::Create);
+    EXPECT_EQ(Database::open(path("linked/amort.mdb")).get(), made.get());
+    EXPECT_EQ(Database::open(path("real/AMORT.MDB")).get(), made.get());
+    made->close();
 }
 
 TEST_F(DbTest, OpensWithFullSyncAndTheRollbackJournal)

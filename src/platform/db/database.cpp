@@ -185,7 +185,6 @@ DatabasePtr Database::open(const QString& path, OpenMode mode)
     if (mode == OpenMode::Existing && !fi.exists())
         throwDbError(dbErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
 
-    const QString key = registryKey(resolved);
     if (DatabasePtr db = find(resolved))
         return db;
 
@@ -199,6 +198,9 @@ DatabasePtr Database::open(const QString& path, OpenMode mode)
         sqlite3_close_v2(handle);
         throwSqliteError(nullptr, rc, path);
     }
+    // Keyed by the real path once the file exists, so a file made through a
+    // linked folder is found again under any of its names.
+    const QString key = registryKey(resolved);
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     sqlite3_create_collation(handle, "NOHYPHEN", SQLITE_UTF8, nullptr, compareNoHyphen);
