@@ -29,9 +29,9 @@ struct Fixture {
         exec(df.mainDb(), QStringLiteral(
             "INSERT INTO Company (Co_ID, Name) VALUES (3, 'ACE AUTO SALES');"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-            " INSERT INTO Inventory (Co_Link, StkNum, Year, Make, Model, Miles, StkDate, ACV, CostAdjust, Pack, Retail, Retail1, InventType)"
+            " INSERT INTO Inventory (Co_Link, StkNum, Year, Make, Model, Miles, StkDate, ACV, CostAdjust, Pack, Retail, Retail1, InventType, Int1)"
             " SELECT 3, printf('S%05d', i), 1995 + i % 10, 'MAKE' || (i % 7), 'MODEL' || (i % 13), i * 37, date('2004-01-01', '+' || (i % 300) || ' days'),"
-            " 1000 + i, i % 50, 100, 2000 + i * 1.5, 2100 + i * 1.5, 1 FROM n;"));
+            " 1000 + i, i % 50, 100, 2000 + i * 1.5, 2100 + i * 1.5, 1, -1 FROM n;"));
         exec(df.featuresDb(), QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
             " INSERT INTO Descriptions ([Stock#], DescLong, DescShort) SELECT printf('S%05d', i), '', 'AIR, CRUISE, TILT, AM/FM STEREO, POWER WINDOWS' FROM n;"));

@@ -56,9 +56,11 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
         {"wsticker.rep", "{Company.Co_ID} = 3 and {Inventory.StkNum} = 'A2'", "", {"CHEVY", "ASK FOR OUR BEST PRICE"}, {"$4,500", "AIR CONDITIONING"}, 1},
         {"selinvt.rep", "{Inventory.Co_Link}= 3", "+{Inventory.StkDate}",
          {"ACE AUTO SALES", "A3", "DODGE", "12000.00", "A1", "FORD", "AC, CD, PW", "5000.50", "Vehicles", "2", "17000.50"}, {"A2", "YUGO"}, 1},
+        // the marked vehicles, in stock or not (A2 is in stock but not marked)
         {"retldetl.rep", "{Inventory.Co_Link}= 3", "-{Inventory.StkDate}",
-         {"A1", "03/01/2004", "3000.00", "5000.50", "A2", "02/10/2004", "2500.00", "4000.00", "Vehicles", "2", "5500.00", "200.00", "9000.50", "9300.00"},
-         {"A3", "YUGO"}, 1},
+         {"A1", "03/01/2004", "3000.00", "5000.50", "A3", "12/31/2003", "9000.00", "12000.00", "Vehicles", "2", "12000.00", "50.00",
+          "300.00", "17000.50", "17700.00"},
+         {"A2", "YUGO"}, 1},
         {"quote.rep", "{DealInfo.Deal_Number} =  12", "",
          {"ACE AUTO SALES", "Finance Quote", "JANE", "DOE", "12", "2003", "DODGE", "NEON", "A3", "12500.00", "1000.00", "500.00", "9.90", "48", "310.55"}, {}, 1},
         {"quote1.rep", "{DealInfo.Deal_Number} =  13", "", {"Lease Quote", "RICHARD", "ROE", "13", "CHEVY", "20000.00", "4200.00", "9000.00", "36", "199.99"}, {}, 1},
