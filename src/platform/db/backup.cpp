@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -36,9 +37,11 @@ void BackupDatabaseFile(const QString& from, const QString& to)
             throwSqliteError(nullptr, step != SQLITE_DONE ? step : finish, from);
         }
     }
-    QFile::remove(to);
-    if (!QFile::rename(partial, to))
+    // rename(2) replaces the old copy in one step, so a failure leaves it whole.
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(partial);
         Raise(75, {}, QStringLiteral("Lotmark"));
+    }
     SyncToDisk(QFileInfo(to).absolutePath());
 }
 
