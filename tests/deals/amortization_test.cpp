@@ -4,6 +4,7 @@
 
 #include "deals/calc/amortization.h"
 #include "platform/basic.h"
+#include "platform/errorkit.h"
 
 #include <QMap>
 
@@ -158,5 +159,18 @@ TEST_F(Schedule, EachDealKeepsItsOwnRows)
     b.txtPayment = "0.50";
     run();
     EXPECT_FALSE(store.byDeal.contains(78) && !store.byDeal[78].isEmpty());
+    EXPECT_EQ(store.byDeal[77].size(), 12);
+}
+
+TEST_F(Schedule, AHugeTermIsRefusedAndKeepsTheStoredSchedule)
+{
+    run();
+    b.txtA_Term = "100000000";
+    try {
+        run();
+        FAIL() << "a term no Integer field can hold was accepted";
+    } catch (const lm::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
     EXPECT_EQ(store.byDeal[77].size(), 12);
 }

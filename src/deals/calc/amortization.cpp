@@ -1,4 +1,5 @@
 #include "deals/calc/amortization.h"
+#include "platform/errorkit.h"
 
 #include "deals/calc/frequency.h"
 #include "deals/calc/steps.h"
@@ -49,7 +50,12 @@ void CalcAmort(AmortBoxes& b, FinanceValues& fv, const AmortContext& ctx)
         return;
     }
 
-    const int term = static_cast<int>(Val(b.txtA_Term));
+    // A term is an Integer field: a mistyped huge term is refused as the field
+    // would refuse it, before a row is built, and the stored schedule stays.
+    const double typedTerm = Val(b.txtA_Term);
+    if (typedTerm > 32767)
+        lm::Raise(6);
+    const int term = static_cast<int>(typedTerm);
     const QDate first = lm::CDate(b.txtPmt1);
     QDate previous = lm::CDate(b.txtDelDate);
     QDate due = first;
