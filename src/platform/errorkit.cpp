@@ -283,6 +283,8 @@ ErrorLog& errorLog()
 
 void setErrorPolicy(ErrorPolicyFn policy) { g_policy = std::move(policy); }
 
+ErrorPolicyFn errorPolicy() { return g_policy; }
+
 void setErrorWindow(ErrorWindowFn window) { g_window = std::move(window); }
 
 ErrorRecord MakeRecord(const RuntimeError& error)

@@ -127,6 +127,8 @@ ErrorLog& errorLog();
 
 // The program's policy; an empty function restores the default (KitAnswer).
 void setErrorPolicy(ErrorPolicyFn policy);
+// The policy installed now (empty: the default).
+ErrorPolicyFn errorPolicy();
 // The window the kit shows; an empty function restores the real window.
 void setErrorWindow(ErrorWindowFn window);
 

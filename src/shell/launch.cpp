@@ -213,6 +213,7 @@ frmLaunch::frmLaunch()
             lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Error Tracking"), QStringLiteral("1"));
         const int m = mode == QLatin1String("1") ? 1 : mode == QLatin1String("2") ? 2 : 0;
         lm::setErrorKitOptions(lm::ErrorKitOptions::forTrackingMode(ProgramFolder() + QStringLiteral("/Fserror.log"), m));
+        InstallErrorPolicy();
     });
     lm::Trap([] {
         OptFormsDrive =

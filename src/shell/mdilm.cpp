@@ -78,17 +78,29 @@ QString setting(const char* section, const char* key, const QString& def = {})
 }
 
 // Runs one task; a failure goes to the error kit, whose Retry runs it again.
-// False when it did not succeed.
+// A task that passed over a step of its own (the kit answered anything but
+// Retry) did not succeed either. False when it did not succeed.
 bool runTask(const QString& name)
 {
+    const lm::ErrorPolicyFn outer = lm::errorPolicy();
     for (;;) {
+        bool failed = false;
+        lm::setErrorPolicy([&failed, outer](const lm::RuntimeError& e) {
+            const lm::ErrorAnswer answer = outer ? outer(e) : lm::KitAnswer(e);
+            if (answer != lm::ErrorAnswer::Retry)
+                failed = true;
+            return answer;
+        });
         try {
             shell::RunTask(name);
-            return true;
+            lm::setErrorPolicy(outer);
+            return !failed;
         } catch (const lm::RuntimeError& e) {
+            lm::setErrorPolicy(outer);
             if (lm::HandleError(e) != lm::ErrorAnswer::Retry)
                 return false;
         } catch (const std::exception& e) {
+            lm::setErrorPolicy(outer);
             if (lm::HandleError(lm::ToRuntimeError(e)) != lm::ErrorAnswer::Retry)
                 return false;
         }

@@ -69,6 +69,19 @@ TEST_F(UpgradeTaskTest, AFailedTaskIsTriedAgainAtTheNextStart)
     EXPECT_EQ(shell::GeneralTasks(), 10);
 }
 
+TEST_F(UpgradeTaskTest, ATaskThatPassedOverAFailedStepOfItsOwnCountsAsFailed)
+{
+    setTasks(8);
+    shell::RegisterTask(QStringLiteral("Task9"), [this] {
+        ran << QStringLiteral("Task9");
+        lm::Trap([] { lm::Raise(75, {}, QStringLiteral("Lotmark")); }); // passed over inside the task
+    });
+    lm::setErrorPolicy([](const lm::RuntimeError&) { return lm::ErrorAnswer::Next; });
+    mdiLM::RunUpgradeTasks();
+    EXPECT_EQ(ran, QStringList{"Task9"});
+    EXPECT_EQ(shell::GeneralTasks(), 8);
+}
+
 class MainMenuTest : public ShellEnv {
 protected:
     void SetUp() override
