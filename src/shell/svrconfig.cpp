@@ -71,6 +71,24 @@ QWidget* ConnectionMessageRow(QWidget* parent, const QString& text)
     return row;
 }
 
+void LayOutConnectionDialog(QDialog* dialog, QWidget* frame, const QString& message, QPushButton** retry,
+                            QPushButton** cancel)
+{
+    *retry = DialogButton(dialog, "cmdRetry", QStringLiteral("&Retry"));
+    (*retry)->setDefault(true);
+    *cancel = DialogButton(dialog, "cmdCancel", QStringLiteral("&Cancel"));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(*retry);
+    buttons->addWidget(*cancel);
+    buttons->addStretch();
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(frame, 1);
+    lower->addLayout(buttons);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(ConnectionMessageRow(dialog, message));
+    layout->addLayout(lower);
+}
+
 QPushButton* DialogButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -105,19 +123,7 @@ frmSvrConfig::frmSvrConfig()
     form->addRow(QStringLiteral("Time Out"), txtTimeOut);
     form->addRow(chkDDE, Command1);
 
-    cmdRetry = shell::DialogButton(this, "cmdRetry", QStringLiteral("&Retry"));
-    cmdRetry->setDefault(true);
-    cmdCancel = shell::DialogButton(this, "cmdCancel", QStringLiteral("&Cancel"));
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdRetry);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(frame, 1);
-    lower->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(shell::ConnectionMessageRow(this, MessageText()));
-    layout->addLayout(lower);
+    shell::LayOutConnectionDialog(this, frame, MessageText(), &cmdRetry, &cmdCancel);
     resize(449, 136 + 60);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -31,19 +31,7 @@ frmSvrDDE::frmSvrDDE()
     form->addRow(QStringLiteral("Connection Timeout"), txtTimeOut);
     form->addRow(chkDDE, Command1);
 
-    cmdRetry = shell::DialogButton(this, "cmdRetry", QStringLiteral("&Retry"));
-    cmdRetry->setDefault(true);
-    cmdCancel = shell::DialogButton(this, "cmdCancel", QStringLiteral("&Cancel"));
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdRetry);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
-    auto* lower = new QHBoxLayout;
-    lower->addWidget(frame, 1);
-    lower->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(shell::ConnectionMessageRow(this, MessageText()));
-    layout->addLayout(lower);
+    shell::LayOutConnectionDialog(this, frame, MessageText(), &cmdRetry, &cmdCancel);
     resize(379, 118 + 40);
 
     connect(Command1, &QPushButton::clicked, this, [this] { txtTimeOut->setText(QStringLiteral("30")); });
