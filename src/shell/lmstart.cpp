@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 #include "shell/mdilm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -19,6 +20,36 @@
 #include <QVBoxLayout>
 
 using namespace lmbas;
+
+namespace {
+
+// While the bar fills only a key press counts (it ends the filling); every
+// other kind of input is dropped.
+class KeysOnly : public QObject {
+public:
+    explicit KeysOnly(bool* pressed) : m_pressed(pressed) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            *m_pressed = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool* m_pressed;
+};
+
+} // namespace
 
 namespace shell {
 
@@ -144,11 +175,17 @@ void frmLMStart::Form_Activate()
     panLoading->setValue(10);
     lm::Skip([] { lm::Form<mdiLM>(); });
     m_keyPressed = false;
-    // The bar fills in ten short pauses; a key on the splash ends it at once.
-    while (!m_keyPressed && panLoading->value() < 100) {
-        panLoading->setValue(panLoading->value() + 1);
-        lm::WaitBlocking(0.03);
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    // The bar fills in ten short pauses; a key on the splash ends it at once,
+    // and no other input is taken meanwhile.
+    {
+        KeysOnly keysOnly(&m_keyPressed);
+        qApp->installEventFilter(&keysOnly);
+        while (!m_keyPressed && panLoading->value() < 100) {
+            panLoading->setValue(panLoading->value() + 1);
+            lm::WaitBlocking(0.03);
+            QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        }
+        qApp->removeEventFilter(&keysOnly);
     }
     QGuiApplication::restoreOverrideCursor();
     if (lm::IsLoaded<mdiLM>())
