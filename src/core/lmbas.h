@@ -141,6 +141,8 @@ QString Get_Release();
 void SaveDLR(const QString& name, const QString& state, const QString& phone, const QString& runs);
 QString MyDistributor();
 QString MyDistributorPhone();
+// The maker's support web site: Options/"Support Site", with a default of ours.
+QString SupportWebSite();
 void GetUserData(QString& userName, QString& corpID);
 
 // ---------------------------------------------------------------------------

@@ -139,6 +139,12 @@ QString MyDistributorPhone()
     return resellerSold() ? kResellerPhone : kMakerPhone;
 }
 
+QString SupportWebSite()
+{
+    return lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Support Site"),
+                          QStringLiteral("https://support.lotmark.example/"));
+}
+
 void GetUserData(QString& userName, QString& corpID)
 {
     lm::ProcScope scope("LMBAS.BAS", "GetUserData");

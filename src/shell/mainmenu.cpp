@@ -89,7 +89,7 @@ int rightFlag(int right)
 bool available(int index)
 {
     const QString form = QString::fromLatin1(kButtons[index].form);
-    return index == 15 || index == 19 || HasScreen(form);
+    return index == 15 || index == 16 || index == 19 || HasScreen(form);
 }
 
 } // namespace
@@ -278,10 +278,12 @@ void frmMain::cmdMenu_Click(int index)
     if (index < 0 || index > 20 || !shell::available(index))
         return;
     switch (index) {
+    case 16: // web support: the menu stays
+        GoToWebSite(SupportWebSite());
+        return;
     case 7:  // pop-up menus stay over the menu
     case 9:
     case 10:
-    case 16: // web support
     case 17: // the payment calculator is modeless; the menu stays
         lm::Trap([index] { shell::OpenScreen(QString::fromLatin1(shell::MenuButtonAt(index).form)); });
         return;

@@ -2,6 +2,7 @@
 #include "core/schema_db.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
+#include "platform/urlopener.h"
 #include "shell/screens.h"
 #include "shell_env.h"
 
@@ -98,6 +99,7 @@ TEST_F(MainMenuTest, ButtonsOfScreensNotBuiltStayDisabledAndRegisteredOnesOpen)
     EXPECT_FALSE(menu->cmdMenu(0)->isEnabled()); // Inventory
     EXPECT_TRUE(menu->cmdMenu(15)->isEnabled());  // Exit
     EXPECT_TRUE(menu->cmdMenu(19)->isEnabled());  // Log On Again
+    EXPECT_TRUE(menu->cmdMenu(16)->isEnabled());  // web support
     EXPECT_EQ(menu->cmdMenu(1)->text(), QStringLiteral("&Deal Records"));
 
     // A refused right shows the access message and leaves the menu as it was.
@@ -122,3 +124,18 @@ TEST_F(MainMenuTest, ButtonsOfScreensNotBuiltStayDisabledAndRegisteredOnesOpen)
 }
 
 } // namespace
+
+TEST_F(MainMenuTest, WebSupportOpensTheSupportSiteAndTheMenuStays)
+{
+    lm::RecordingUrlOpener opener;
+    lm::setUrlOpener(&opener);
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Messages"), QStringLiteral("2"), QStringLiteral("1"));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Support Site"),
+                    QStringLiteral("https://help.example.com/lotmark"));
+    auto* menu = lm::Form<frmMain>();
+    menu->cmdMenu(16)->click();
+    lm::setUrlOpener(nullptr);
+    ASSERT_EQ(opener.opened().size(), 1);
+    EXPECT_EQ(opener.opened().first(), QUrl(QStringLiteral("https://help.example.com/lotmark")));
+    EXPECT_TRUE(lm::IsLoaded<frmMain>());
+}
