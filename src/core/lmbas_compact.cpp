@@ -46,7 +46,9 @@ bool CompactDB(const QString& path)
         QFile::remove(TempPath);
     return step([&] {
         const lm::DatabasePtr db = lm::Database::open(path);
-        // Nobody else may be using the file now: fail at once rather than wait.
+        // Nobody else may be using the file now, nor have it open while idle:
+        // fail at once rather than wait.
+        db->requireSoleUse();
         db->setBusyTimeout(0);
         try {
             db->execute(QStringLiteral("VACUUM"));

@@ -1,5 +1,6 @@
 #include "repair/repairengine.h"
 
+#include "platform/clock.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -64,6 +65,22 @@ void keepDamagedCopy(const QString& file, const QString& bak)
         lm::Raise(75, {}, QStringLiteral("repair"));
 }
 
+// The damaged bytes under a name of their own that no later run takes: the
+// .bak of the next run is a copy of the rebuilt file.
+QString keepDamagedBytes(const QString& file, const QString& base)
+{
+    const QString stamp = lm::clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = base + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = base + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::copy(file, kept) || !lm::SyncToDisk(kept)) {
+        QFile::remove(kept);
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(kept), QStringLiteral("repair"));
+    }
+    lm::SyncToDisk(QFileInfo(kept).absolutePath());
+    return kept;
+}
+
 // Puts `from` in the place of `to` in one step: the old file stays whole
 // until the new one has its name, and a failure leaves it where it was.
 void replaceFile(const QString& from, const QString& to)
@@ -106,6 +123,7 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
 
     m_view.setStatus(QStringLiteral("Repairing ") + shown + QStringLiteral(" ..."));
     bool damaged = false;
+    QString kept; // the damaged bytes, when the file is rebuilt
     lm::DatabasePtr db;
     try {
         db = lm::Database::open(file);
@@ -114,9 +132,14 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
             throw;
         damaged = true;
     }
+    // A program that has the file open, even idle and holding no lock of
+    // SQLite's, would go on writing to the old file once it is replaced.
     if (db) {
+        db->requireSoleUse();
         refuseWhenInUse(*db);
         damaged = !passesIntegrityCheck(*db);
+    } else {
+        lm::Database::requireSoleUse(file);
     }
 
     if (QFileInfo::exists(temp) && !QFile::remove(temp))
@@ -131,6 +154,7 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
             throw;
         }
     } else {
+        kept = keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
         keepDamagedCopy(file, bak);
         if (!salvage(file, name, temp)) {
             QFile::remove(temp);
@@ -146,7 +170,7 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     if (damaged)
         m_view.notice(shown + QStringLiteral(" was damaged.  It has been rebuilt from the data that could still be "
                                              "read; the damaged file was kept as ")
-                      + QFileInfo(bak).fileName() + QStringLiteral("."));
+                      + QFileInfo(kept).fileName() + QStringLiteral("."));
 
     if (resetFlag == -1) {
         const lm::DatabasePtr fresh = lm::Database::open(file);

@@ -1,5 +1,6 @@
 // Compaction on real database files.
 #include "core_env.h"
+#include "idleprogram.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -138,6 +139,24 @@ TEST_F(Compaction, FileInUseStopsHalfWayAndEveryDatabaseStaysOpenable)
         EXPECT_TRUE(intact(data(base + ".bak"))) << name;
     }
     EXPECT_EQ(compactRuns(), "25"); // the next start tries again
+}
+
+TEST_F(Compaction, ProgramWithAFileOpenButIdleStopsTheCompactionAtThatFile)
+{
+    lmtest::IdleProgram idle(data("lotmark1.mdb"));
+    ASSERT_TRUE(idle.holding());
+    QFile held(data("lotmark1.mdb"));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    const QByteArray before = held.readAll();
+    held.close();
+
+    EXPECT_FALSE(lmbas::CompactAll_Databases());
+    EXPECT_EQ(errors, QList<int>{3356});
+    EXPECT_EQ(freePages("lotmark.mdb"), 0); // done before it
+    EXPECT_GT(freePages("amort.mdb"), 0);   // never reached
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_EQ(held.readAll(), before);
+    EXPECT_EQ(compactRuns(), "25");
 }
 
 TEST_F(Compaction, DamagedFileStopsBeforeAnythingIsCompacted)

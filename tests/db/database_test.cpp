@@ -1,8 +1,16 @@
 #include "dbfixture.h"
+#include "idleprogram.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <iostream>
 #include <sqlite3.h>
+#include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using lm::Database;
 
@@ -49,6 +57,101 @@ TEST_F(DbTest, LockedFileRaisesInUse)
     EXPECT_EQ(errorNumber([&] { db->query(QStringLiteral("SELECT * FROM [DealInfo]")); }), lm::dbErrInUse);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+// Run only as the other program of the next test: opens the file named by
+// LM_HOLD_DB, says so, and keeps it open, idle, until its input closes.
+TEST(DbOtherProgram, DISABLED_HoldsTheFileOpenUntilItsInputCloses)
+{
+    const lm::DatabasePtr db = Database::open(qEnvironmentVariable("LM_HOLD_DB"));
+    db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo]"));
+    std::cout << "holding" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    db->close();
+}
+
+TEST_F(DbTest, AnotherProgramWithTheFileOpenAndIdleIsSeenUntilItCloses)
+{
+    EXPECT_FALSE(db->othersHaveOpen());
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LM_HOLD_DB"), path("LotMark.MDB"));
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=DbOtherProgram.*")});
+    QByteArray out;
+    while (!out.contains("holding") && other.waitForReadyRead(30000))
+        out += other.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("holding")) << out.constData() << other.readAllStandardError().constData();
+
+    // It holds none of SQLite's locks: only the lock file tells.
+    db->setBusyTimeout(0);
+    EXPECT_NO_THROW(db->executeScript(QStringLiteral("BEGIN EXCLUSIVE; COMMIT;")));
+    EXPECT_TRUE(db->othersHaveOpen());
+    EXPECT_EQ(errorNumber([&] { db->requireSoleUse(); }), lm::dbErrInUse);
+    EXPECT_EQ(errorNumber([&] { Database::requireSoleUse(path("lotmark.mdb")); }), lm::dbErrInUse);
+
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().constData();
+    EXPECT_FALSE(db->othersHaveOpen());
+    EXPECT_EQ(errorNumber([&] { db->requireSoleUse(); }), 0);
+}
+
+// Whether another program could now have the database to itself.
+bool lockFileFree(const QString& lockFile)
+{
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
+
+TEST_F(DbTest, ConnectionKeepsItsLockFileForItsLifeAndTheLastOneOutRemovesIt)
+{
+    const QString lockFile = Database::lockFilePath(path("lotmark.mdb"));
+    // Hidden beside the database, so nothing that lists the folder's files
+    // takes it for one.
+    EXPECT_TRUE(QFile::exists(lockFile));
+    EXPECT_EQ(QFileInfo(lockFile).absolutePath(), QFileInfo(path("lotmark.mdb")).absolutePath());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("lotmark.mdb")});
+    EXPECT_FALSE(lockFileFree(lockFile));
+
+    {
+        lmtest::IdleProgram idle(path("lotmark.mdb"));
+        ASSERT_TRUE(idle.holding());
+        EXPECT_TRUE(db->othersHaveOpen());
+    }
+    // Asking, refused or granted, leaves our connection seen by the others.
+    EXPECT_FALSE(lockFileFree(lockFile));
+    EXPECT_FALSE(db->othersHaveOpen());
+    EXPECT_FALSE(lockFileFree(lockFile));
+
+    {
+        lmtest::IdleProgram idle(path("lotmark.mdb"));
+        ASSERT_TRUE(idle.holding());
+        db->close(); // not the last one out
+        EXPECT_TRUE(QFile::exists(lockFile));
+    }
+    db = Database::open(path("lotmark.mdb"));
+    db->close();
+    EXPECT_FALSE(QFile::exists(lockFile));
+    db.reset();
+}
+
+TEST_F(DbTest, WithoutALockFileTheConnectionWorksAsBefore)
+{
+    // As in a read-only folder: the lock file cannot be made.
+    const lm::DatabasePtr made = Database::open(path("amort.mdb"), Database::OpenMode::Create);
+    made->close();
+    ASSERT_TRUE(QFile::link(path("gone/nowhere"), Database::lockFilePath(path("amort.mdb"))));
+    const lm::DatabasePtr amort = Database::open(path("amort.mdb"));
+    amort->execute(QStringLiteral("CREATE TABLE [T] ([ID] INTEGER)"));
+    EXPECT_FALSE(amort->othersHaveOpen());
+    EXPECT_EQ(errorNumber([&] { amort->requireSoleUse(); }), 0);
+    amort->close();
 }
 
 TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)

@@ -2,10 +2,12 @@
 #include "repair_env.h"
 
 #include "core/schema.h"
+#include "idleprogram.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 
 #include <QFileInfo>
+#include <optional>
 
 using namespace repairtest;
 
@@ -64,16 +66,30 @@ TEST_F(FixDb, FileInUseIsRefusedBeforeAnythingIsTouched)
 {
     const struct {
         const char* what;
-        const char* hold;
-    } holders[] = {{"a writer", "BEGIN IMMEDIATE; UPDATE [Bureaus] SET [Profile#] = [Profile#]"},
-                   {"a reader", "BEGIN; SELECT count(*) FROM sqlite_master"}};
+        const char* hold; // what a busy program runs; none: it has the file open and sits idle
+        bool damaged;
+    } holders[] = {{"a writer", "BEGIN IMMEDIATE; UPDATE [Bureaus] SET [Profile#] = [Profile#]", false},
+                   {"a reader", "BEGIN; SELECT count(*) FROM sqlite_master", false},
+                   {"an idle program", nullptr, false},
+                   {"an idle program, the file damaged", nullptr, true}};
     for (const auto& h : holders) {
         QFile f(file("credit.mdb"));
+        if (h.damaged) {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(8192, 'x'));
+            f.close();
+        }
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         f.close();
         OtherUser other(file("credit.mdb"));
-        ASSERT_TRUE(other.exec(h.hold)) << h.what;
+        std::optional<lmtest::IdleProgram> idle;
+        if (h.hold) {
+            ASSERT_TRUE(other.exec(h.hold)) << h.what;
+        } else {
+            idle.emplace(file("credit.mdb"));
+            ASSERT_TRUE(idle->holding()) << h.what;
+        }
         try {
             engine.FIX_DB("credit", 0);
             ADD_FAILURE() << h.what << ": no error";
@@ -82,6 +98,7 @@ TEST_F(FixDb, FileInUseIsRefusedBeforeAnythingIsTouched)
         }
         EXPECT_FALSE(exists("credit.bak")) << h.what;
         EXPECT_FALSE(exists("temp.mdb")) << h.what;
+        EXPECT_EQ(QDir(data.path()).entryList({"credit.damaged*"}), QStringList()) << h.what;
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), bytes) << h.what;
         f.close();
@@ -159,6 +176,37 @@ TEST_F(FixDb, FileThatIsNoDatabaseStartsAgainFromTheSchema)
     QFile bak(file("amort.bak"));
     ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
     EXPECT_TRUE(bak.readAll().startsWith("this is no database"));
+}
+
+TEST_F(FixDb, DamagedBytesOutliveEveryLaterRepair)
+{
+    const auto damage = [&](const QByteArray& junk) {
+        QFile f(file("amort.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(junk.repeated(300));
+    };
+    const auto bytes = [&](const QString& name) {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QString notice = "AMORT.MDB was damaged.  It has been rebuilt from the data that could still be read; "
+                           "the damaged file was kept as %1.";
+
+    damage("first damage ");
+    engine.FIX_DB("amort", 0);
+    EXPECT_EQ(view.notices, QStringList{notice.arg("amort.damaged-20240115-090000")});
+    // The next run's .bak is a copy of the rebuilt file.
+    engine.FIX_DB("amort", 0);
+    EXPECT_EQ(OtherUser(file("amort.bak")).value("PRAGMA integrity_check"), "ok");
+    // Damaged again within the same second: a name of its own.
+    damage("second damage ");
+    engine.FIX_DB("amort", 0);
+    ASSERT_EQ(view.notices.size(), 2);
+    EXPECT_EQ(view.notices.last(), notice.arg("amort.damaged-20240115-090000-2"));
+
+    EXPECT_EQ(bytes("amort.damaged-20240115-090000"), QByteArray("first damage ").repeated(300));
+    EXPECT_EQ(bytes("amort.damaged-20240115-090000-2"), QByteArray("second damage ").repeated(300));
+    EXPECT_EQ(OtherUser(file("amort.mdb")).value("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(FixDb, EveryMissingDatabaseIsPutBackFromItsBak)

@@ -1,6 +1,7 @@
 // The repair window: a whole run over a data folder, its messages, and the
 // start of the main program.
 #include "repair_env.h"
+#include "idleprogram.h"
 
 #include "platform/forms.h"
 #include "repair/repair.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <optional>
 
 using namespace repairtest;
 
@@ -136,20 +138,30 @@ TEST_F(RepairWindow, CancelEndsWithoutStartingMainProgram)
 
 TEST_F(RepairWindow, DatabaseInUseIsReportedAndTheRunGoesOn)
 {
-    OtherUser other(file("credit.mdb"));
-    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE; UPDATE [Bureaus] SET [Profile#] = [Profile#]"));
-    prompts.answer(lm::vbOK);
-    window()->cmdContinue_Click();
+    for (const bool idle : {false, true}) {
+        SCOPED_TRACE(idle ? "another program idle with the file open" : "another program writing");
+        OtherUser other(file("credit.mdb"));
+        std::optional<lmtest::IdleProgram> idleProgram;
+        if (idle)
+            idleProgram.emplace(file("credit.mdb"));
+        else
+            ASSERT_TRUE(other.exec("BEGIN IMMEDIATE; UPDATE [Bureaus] SET [Profile#] = [Profile#]"));
+        prompts.answer(lm::vbOK);
+        window()->cmdContinue_Click();
 
-    ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_EQ(prompts.last().text,
-              "To perform this operation, you must first have all other networked users exit the application!");
-    EXPECT_EQ(prompts.last().icon(), lm::vbExclamation);
-    EXPECT_EQ(prompts.last().title, "NOTICE");
-    EXPECT_FALSE(exists("credit.bak"));
-    EXPECT_TRUE(exists("features.bak"));
-    EXPECT_TRUE(mainProgramStarted());
-    other.exec("ROLLBACK");
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().text,
+                  "To perform this operation, you must first have all other networked users exit the application!");
+        EXPECT_EQ(prompts.last().icon(), lm::vbExclamation);
+        EXPECT_EQ(prompts.last().title, "NOTICE");
+        EXPECT_FALSE(exists("credit.bak"));
+        EXPECT_TRUE(exists("features.bak"));
+        ASSERT_EQ(launcher.starts().size(), idle ? 2 : 1);
+        EXPECT_EQ(launcher.starts().last().program, mainProgram);
+        other.exec("ROLLBACK");
+        prompts.clear();
+        lm::Unload<RecordingRepair>();
+    }
 }
 
 TEST_F(RepairWindow, MissingDatabaseIsReportedAndPutBackFromItsBak)

@@ -7,7 +7,12 @@
 #include <QMutex>
 #include <sqlite3.h>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lm {
 
@@ -29,6 +34,72 @@ QString registryKey(const QString& path)
     const QFileInfo fi(path);
     const QString canonical = fi.canonicalFilePath();
     return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+// Whether the descriptor `fd` is still the file named `path`.
+bool isNamedFile(int fd, const QByteArray& path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
+int flockRetrying(int fd, int operation)
+{
+    int rc;
+    do
+        rc = ::flock(fd, operation);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// A descriptor holding a shared lock on the lock file, or -1 when none can be
+// had (a read-only folder without one, a file system without locks). The
+// last connection to close removes the lock file while it holds it alone, so
+// a file locked just after it was removed is not the one others see: it is
+// opened again.
+int takeSharedLock(const QString& lockPath)
+{
+    const QByteArray name = QFile::encodeName(lockPath);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (flockRetrying(fd, LOCK_SH) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (isNamedFile(fd, name))
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+// Back to the shared lock after an exclusive one was asked for. Changing a
+// lock lets go of the old one first, and meanwhile the last other connection
+// may have closed and removed the lock file: then a new one is taken.
+int resumeSharedLock(int fd, const QString& lockPath)
+{
+    if (flockRetrying(fd, LOCK_SH) == 0 && isNamedFile(fd, QFile::encodeName(lockPath)))
+        return fd;
+    ::close(fd);
+    return takeSharedLock(lockPath);
+}
+
+void releaseLock(int fd, const QString& lockPath)
+{
+    // Alone on the file: remove it while still holding it (see takeSharedLock).
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(QFile::encodeName(lockPath).constData());
+    ::close(fd);
+}
+
+void throwInUse(const QString& path)
+{
+    throwDbError(dbErrInUse, QStringLiteral("The database '%1' is in use by another user.").arg(path));
 }
 
 // Equipment lists keep their fixed order by this rule: letters compare without
@@ -206,6 +277,8 @@ DatabasePtr Database::open(const QString& path, OpenMode mode)
     sqlite3_create_collation(handle, "NOHYPHEN", SQLITE_UTF8, nullptr, compareNoHyphen);
 
     DatabasePtr db(new Database(key, handle));
+    db->m_lockPath = lockFilePath(resolved);
+    db->m_lockFd = takeSharedLock(db->m_lockPath);
     // The first read of the schema tells a damaged file or a file that is no
     // database; the pragmas keep the default rollback journal (the folder may
     // be shared over the network) and full syncs.
@@ -237,6 +310,9 @@ void Database::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    if (m_lockFd >= 0)
+        releaseLock(m_lockFd, m_lockPath);
+    m_lockFd = -1;
     if (m_path.isEmpty())
         return;
     DatabasePtr other; // released after the lock, as it may be the last owner
@@ -263,6 +339,47 @@ sqlite3* Database::handle() const
 }
 
 void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(handle(), milliseconds); }
+
+QString Database::lockFilePath(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lck");
+}
+
+bool Database::othersHaveOpen()
+{
+    checkOpen();
+    if (m_lockFd < 0)
+        return false;
+    // An idle program holds no lock of SQLite's, but it does hold its shared
+    // lock on the lock file for as long as it has the database open.
+    const bool alone = flockRetrying(m_lockFd, LOCK_EX | LOCK_NB) == 0;
+    const bool refused = !alone && errno == EWOULDBLOCK;
+    m_lockFd = resumeSharedLock(m_lockFd, m_lockPath);
+    return refused;
+}
+
+void Database::requireSoleUse()
+{
+    if (othersHaveOpen())
+        throwInUse(m_path);
+}
+
+void Database::requireSoleUse(const QString& path)
+{
+    if (const DatabasePtr db = find(path)) {
+        db->requireSoleUse();
+        return;
+    }
+    const QString file = resolvePath(path);
+    const int fd = ::open(QFile::encodeName(lockFilePath(file)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return; // no lock file: no connection has the file open
+    const bool refused = flockRetrying(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (refused)
+        throwInUse(file);
+}
 
 void Database::fail(int rc, const QString& what) const
 {

@@ -89,6 +89,21 @@ public:
     // How long a statement waits for another user's lock before failing with 3356.
     void setBusyTimeout(int milliseconds);
 
+    // Whether another connection (another program, idle or not) has the file
+    // open. Every connection holds a shared lock on the lock file beside the
+    // database for its whole life; false when no lock could be had (a
+    // read-only folder).
+    bool othersHaveOpen();
+    // Raises 3356 when othersHaveOpen(): for work that replaces or rewrites
+    // the file under its users.
+    void requireSoleUse();
+    // The same for a file, through its open connection when there is one,
+    // else by asking its lock file (a file too damaged to open).
+    static void requireSoleUse(const QString& path);
+    // The lock file of the database at `path`: hidden, beside it, and no
+    // database name.
+    static QString lockFilePath(const QString& path);
+
     // Runs one statement; returns the rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs several statements with no parameters (schema scripts).
@@ -139,6 +154,8 @@ private:
     int m_depth = 0;
     QHash<QString, std::shared_ptr<const TableDef>> m_tableDefs;
     int m_schemaVersion = -1;
+    QString m_lockPath;
+    int m_lockFd = -1; // shared lock on m_lockPath while open, -1 without one
 };
 
 // A transaction for the scope: rolled back unless commit() was called.
