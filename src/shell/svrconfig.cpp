@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace lmbas;
 
 namespace shell {
@@ -124,7 +126,7 @@ frmSvrConfig::frmSvrConfig()
     form->addRow(chkDDE, Command1);
 
     shell::LayOutConnectionDialog(this, frame, MessageText(), &cmdRetry, &cmdCancel);
-    resize(449, 136 + 60);
+    resize(449, std::max(136 + 60, heightForWidth(449))); // larger fonts wrap onto more lines
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(cmdRetry, &QPushButton::clicked, this, [this] { cmdRetry_Click(); });

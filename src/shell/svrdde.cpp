@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace lmbas;
 
 frmSvrDDE::frmSvrDDE()
@@ -32,7 +34,7 @@ frmSvrDDE::frmSvrDDE()
     form->addRow(chkDDE, Command1);
 
     shell::LayOutConnectionDialog(this, frame, MessageText(), &cmdRetry, &cmdCancel);
-    resize(379, 118 + 40);
+    resize(379, std::max(118 + 40, heightForWidth(379))); // larger fonts wrap onto more lines
 
     connect(Command1, &QPushButton::clicked, this, [this] { txtTimeOut->setText(QStringLiteral("30")); });
     connect(cmdRetry, &QPushButton::clicked, this, [this] { cmdRetry_Click(); });

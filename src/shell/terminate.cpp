@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace lmbas;
 
 frmTerminate::frmTerminate()
@@ -29,7 +31,8 @@ frmTerminate::frmTerminate()
     auto* row = new QHBoxLayout(this);
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(text, 1);
-    resize(445, 100);
+    // Larger fonts than the usual ones wrap the text onto more lines.
+    resize(445, std::max(100, heightForWidth(445)));
 
     lm::ProcScope scope("TERMINATE.FRM", "Form_Load");
     // Every other screen goes, last loaded first; the frame stays behind.

@@ -4,6 +4,8 @@
 #include "shell/lmstart.h"
 #include "shell/mdilm.h"
 #include "shell/svrconfig.h"
+#include "shell/svrdde.h"
+#include "shell/terminate.h"
 #include "shell_env.h"
 
 #include <QLineEdit>
@@ -89,6 +91,18 @@ TEST_F(ConnectionDialogTest, TcpDialogShowsThirtySecondsAndClampsWhenABoxIsLeft)
     EXPECT_EQ(get("Defaults", "TimeOut"), QStringLiteral("30"));
     EXPECT_EQ(get("Defaults", "ForceDDE"), QStringLiteral("0"));
     EXPECT_EQ(lmbas::ServerTimeOut, 30);
+}
+
+TEST_F(ConnectionDialogTest, NoticesAreTallEnoughForTheirWholeText)
+{
+    auto* notice = lm::Form<frmTerminate>(); // not shown: showing starts the countdown
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+    lm::Unload(notice);
+    const QList<QWidget*> dialogs = {lm::Form<frmSvrConfig>(), lm::Form<frmSvrDDE>()};
+    for (QWidget* dialog : dialogs) {
+        dialog->show();
+        EXPECT_GE(dialog->height(), dialog->heightForWidth(dialog->width())) << dialog->objectName().toStdString();
+    }
 }
 
 TEST(VersionCompare, ComparesMajorAndRevisionAsNumbers)
