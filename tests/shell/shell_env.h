@@ -6,6 +6,7 @@
 
 #include "core/lmbas.h"
 #include "datafolder.h"
+#include "program_env.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -25,31 +26,19 @@
 
 namespace shelltest {
 
-struct ProgramEnded {};
+using ProgramEnded = lmtest::ProgramEnded;
 
 // Settings, prompts, clock and the program's end, without a data folder.
-class SettingsEnv : public ::testing::Test {
+class SettingsEnv : public lmtest::ProgramEnv {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        prompts.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
-        lm::setSettingsStore(&settings);
-        lm::setPrompter(&prompts);
-        lm::setClock(&clock);
+        ProgramEnv::SetUp();
         lm::setLauncher(&launches);
         lm::setHelpViewer(&help);
-        lm::setErrorKitOptions({});
-        lmbas::SetEndProgramHandler([] { throw ProgramEnded{}; });
-        lmbas::SetProgramFolder(dir.filePath(QStringLiteral("program")));
-        QDir().mkpath(dir.filePath(QStringLiteral("program")));
         lmbas::SetInstanceLockFile(dir.filePath(QStringLiteral("lotmark.lock")));
-        lmbas::ReturnCode = 0;
-        lmbas::SecurityOn = 0;
         lmbas::LoggedIn = 0;
         lmbas::ActivatedRun = 0;
-        lmbas::CurrentUser = {};
-        lmbas::ServerTimeOut = 5;
         lmbas::OptCompanySwitching = 0;
         shell::SetCommandLine({});
     }
@@ -60,15 +49,10 @@ protected:
         mdiLM::SetEndsProgram(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell::UnloadShared();
-        lmbas::SetEndProgramHandler(nullptr);
         lmbas::SetInstanceLockFile(QString());
-        lmbas::SetProgramFolder(QString());
-        lm::setErrorPolicy({});
         lm::setHelpViewer(nullptr);
         lm::setLauncher(nullptr);
-        lm::setClock(nullptr);
-        lm::setPrompter(nullptr);
-        lm::setSettingsStore(nullptr);
+        ProgramEnv::TearDown();
     }
 
     void set(const char* section, const char* key, const QString& value)
@@ -87,10 +71,6 @@ protected:
         return lm::WaitWithEvents(seconds, done);
     }
 
-    QTemporaryDir dir;
-    lm::MemorySettingsStore settings;
-    lm::ScriptedPrompter prompts;
-    lm::FakeClock clock;
     lm::RecordingLauncher launches;
     lm::RecordingHelpViewer help;
 };

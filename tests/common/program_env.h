@@ -1,0 +1,55 @@
+#pragma once
+// The main program's state that every screen and core test starts from:
+// settings in memory, scripted prompts, a fake clock, a program folder of its
+// own (so this computer is not the host) and an end of the program that a
+// test can see. Everything installed here is taken away again after the test.
+
+#include "core/lmbas.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lmtest {
+
+struct ProgramEnded {};
+
+class ProgramEnv : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        prompts.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        lm::setSettingsStore(&settings);
+        lm::setPrompter(&prompts);
+        lm::setClock(&clock);
+        lm::setErrorKitOptions({});
+        lmbas::SetEndProgramHandler([] { throw ProgramEnded{}; });
+        lmbas::SetProgramFolder(dir.filePath(QStringLiteral("program")));
+        QDir().mkpath(dir.filePath(QStringLiteral("program")));
+        lmbas::ReturnCode = 0;
+        lmbas::SecurityOn = 0;
+        lmbas::CurrentUser = {};
+        lmbas::ServerTimeOut = 5;
+    }
+    void TearDown() override
+    {
+        lmbas::SetEndProgramHandler(nullptr);
+        lmbas::SetProgramFolder(QString());
+        lm::setErrorPolicy({});
+        lm::setClock(nullptr);
+        lm::setPrompter(nullptr);
+        lm::setSettingsStore(nullptr);
+    }
+
+    QTemporaryDir dir;
+    lm::MemorySettingsStore settings;
+    lm::ScriptedPrompter prompts;
+    lm::FakeClock clock;
+};
+
+} // namespace lmtest
