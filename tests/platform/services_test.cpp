@@ -15,6 +15,8 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include <QStorageInfo>
+
 using namespace lm;
 
 namespace {
@@ -224,7 +226,10 @@ TEST(Volumes, MounterMapsDriveNamesToFolders)
     EXPECT_EQ(vols.driveKind("Q:"), DriveUnknown);
     EXPECT_EQ(StorageVolumeList().driveKind("Q:"), DriveUnknown);
     EXPECT_EQ(StorageVolumeList().driveKind("/no/such/path"), DriveUnknown);
-    EXPECT_NE(StorageVolumeList().driveKind("L:"), DriveUnknown);
+    // The real list knows the mapped folder's volume wherever the system
+    // describes its mounts (a bare chroot does not).
+    if (QStorageInfo(dir.path()).isValid())
+        EXPECT_NE(StorageVolumeList().driveKind("L:"), DriveUnknown);
     setMounter(nullptr);
 }
 
