@@ -1,6 +1,5 @@
 // Opening a data control on 50,000 rows and walking them, against reading the
 // same query straight through the SQLite C interface.
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -116,12 +115,3 @@ void BM_DataControlOpenAndWalk(benchmark::State& state)
 BENCHMARK(BM_DataControlOpenAndWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

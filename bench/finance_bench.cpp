@@ -113,5 +113,3 @@ void BM_FinancePaymentWithPremiumsFromFile(benchmark::State& state)
 BENCHMARK(BM_FinancePaymentWithPremiumsFromFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

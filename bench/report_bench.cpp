@@ -8,7 +8,6 @@
 #include "platform/report/layout.h"
 #include "platform/report/shipped.h"
 
-#include <QApplication>
 #include <QDir>
 #include <sqlite3.h>
 
@@ -86,13 +85,3 @@ void BM_InventoryRenderedToPdf(benchmark::State& state)
 BENCHMARK(BM_InventoryRenderedToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

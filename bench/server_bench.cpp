@@ -243,12 +243,3 @@ BENCHMARK(BM_GetUserProfile)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_EchoServer)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetUserProfile)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EchoServer)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
