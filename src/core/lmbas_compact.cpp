@@ -79,7 +79,9 @@ bool CompactAll_Databases()
         if (!step([&] {
                 {
                     const lm::DatabasePtr db = lm::Database::open(path);
-                    if (!lm::PassesIntegrityCheck(*db))
+                    // The quick check finds damaged pages without making
+                    // every start-up compaction cost seconds on a big file.
+                    if (!lm::PassesIntegrityCheck(*db, /*quick=*/true))
                         lm::throwDbError(lm::dbErrDamaged, QStringLiteral("The database '%1' is damaged.").arg(path));
                 }
                 lm::BackupDatabaseFile(path, bak);

@@ -52,10 +52,12 @@ void VacuumInto(Database& db, const QString& to)
         Raise(75, QStringLiteral("Path/File access error: '%1'").arg(to), QStringLiteral("Lotmark"));
 }
 
-bool PassesIntegrityCheck(Database& db)
+bool PassesIntegrityCheck(Database& db, bool quick)
 {
     try {
-        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == u"ok";
+        return db.scalar(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"))
+                   .toString()
+               == u"ok";
     } catch (const RuntimeError& e) {
         if (e.number() == dbErrDamaged)
             return false;

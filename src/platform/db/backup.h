@@ -20,7 +20,9 @@ void VacuumInto(Database& db, const QString& to);
 
 // True when the database passes SQLite's integrity check. A file that is no
 // database at all fails it too; other errors (3356 in use) are raised.
-bool PassesIntegrityCheck(Database& db);
+// `quick` still reads every page and its cells but leaves out the checks of
+// each index against its table, which take most of the time on a big file.
+bool PassesIntegrityCheck(Database& db, bool quick = false);
 
 // Flushes a file, or a folder's list of names (after a rename), to the disk.
 // False when it could not be opened or flushed.
