@@ -74,7 +74,8 @@ bool hasColumn(const QList<ColumnInfo>& cols, const QString& name)
 }
 
 // The marker is a field "LastName" (exact case) in Prospects. A file whose
-// fields cannot be read counts as carrying it, as the original probe did.
+// fields cannot be read counts as carrying it: the upgrade leaves a file it
+// cannot open alone instead of running its steps on it.
 bool markerPresent(const QString& folder)
 {
     SchemaDb db(QDir(folder).filePath(fileName(DbFile::Main)), false);

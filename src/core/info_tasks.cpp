@@ -263,7 +263,7 @@ namespace lmbas {
 void Task9()
 {
     lm::ProcScope scope("LMBAS.BAS", "Task9");
-    // The error-trapping kit's files of the old program.
+    // Files an earlier error-trapping kit left in the data folder.
     for (const char* name : {"fsclient.ini", "fserror.log"}) {
         lm::Trap([&] {
             const QString path = lm::ResolveFileCI(DataPath, QString::fromLatin1(name));
