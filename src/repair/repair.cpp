@@ -14,6 +14,7 @@
 #include "shell/browse.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -59,6 +60,17 @@ QString MainProgramFile(const QString& dataFolder)
     if (const QFileInfo fi(beside); fi.isFile() && fi.isExecutable())
         return fi.absoluteFilePath();
     return {};
+}
+
+int RunProgram()
+{
+    frmRepair* window = lm::Form<frmRepair>();
+    // However the window goes, the program goes with it (a window closed
+    // while a message box was up is not the last one to close).
+    const QObject run;
+    QObject::connect(window, &QObject::destroyed, &run, [] { QCoreApplication::exit(0); });
+    window->show();
+    return QApplication::exec();
 }
 
 frmRepair::frmRepair()
@@ -151,9 +163,16 @@ void frmRepair::cmdCancel_Click()
     close();
 }
 
+void frmRepair::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
 bool frmRepair::queryUnload(lm::UnloadMode)
 {
-    if (CancelFlag != 1 && !m_unloaded) {
+    // Only a run that went through to its end brings the main program back:
+    // Cancel, or the window frame before or during a run, starts nothing.
+    if (m_runFinished && CancelFlag != 1 && !m_unloaded) {
         m_unloaded = true;
         // A main program that cannot be started is not reported.
         const QString program = MainProgramFile(DataPath);
@@ -272,6 +291,7 @@ void frmRepair::cmdContinue_Click()
     if (!engine.RestoreMissingFromBak().isEmpty())
         lm::MsgBox(QStringLiteral("There was a problem with the repair operation!  Please try again!"), lm::vbOKOnly,
                    QStringLiteral("Repair Error"));
+    m_runFinished = true;
     close();
 }
 
