@@ -1,5 +1,6 @@
 #include "core/info.h"
 
+#include "core/info_steps.h"
 #include "core/lmbas.h"
 
 #include "platform/basic.h"
@@ -38,22 +39,26 @@ frmInfo::frmInfo()
     };
     lmbas::LoadInfoForm = [] { lm::Form<frmInfo>(); };
 
-    lm::Trap([&] {
-        main_ = lm::Database::open(lmbas::MainDBPath);
-        sys_ = lm::Database::open(lmbas::SysDBPath);
-    });
+    // Each file on its own: a main database that cannot be opened leaves the
+    // counters and the taxes of the system database working.
+    lm::Trap([&] { main_ = lm::Database::open(lmbas::MainDBPath); });
+    lm::Trap([&] { sys_ = lm::Database::open(lmbas::SysDBPath); });
     for (lm::DataControl* d : {Data2, Data3, Data6, Data11})
         d->setDatabase(sys_);
     for (lm::DataControl* d : {Data4, Data5, Data7, Data10, Data12})
         d->setDatabase(main_);
     const QList<QPair<lm::DataControl*, const char*>> tables = {
-        {Data2, "General"}, {Data3, "Taxes"}, {Data4, "Customers"}, {Data10, "Forms"}};
+        {Data2, "General"}, {Data3, "Taxes"}, {Data10, "Forms"}};
     for (const auto& [data, table] : tables) {
         lm::Trap([&] {
             data->setRecordSource(QString::fromLatin1(table));
             data->Refresh();
         });
     }
+    // Every routine that reads the customers' control points it at its own
+    // customer and refreshes it first; opening the whole table here would
+    // only make the start grow with the customer list.
+    Data4->setRecordSource(QStringLiteral("Customers"));
 
     SetDealer();
 
@@ -128,16 +133,27 @@ QVariant frmInfo::companyValue() const
     return static_cast<qlonglong>(lm::Val(text));
 }
 
+void frmInfo::pointAt(lm::DataControl* data, const QString& sql)
+{
+    lmbas::SQLText = sql;
+    data->setRecordSource(sql, {companyValue()});
+    // One that is open shows the new company at once; one never opened stays
+    // closed until a routine refreshes it, so the start reads none of these
+    // rows, however many the company has.
+    if (data->recordset())
+        data->Refresh();
+}
+
 void frmInfo::pointDeals()
 {
-    lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] Is ?");
+    lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] = ?");
     Data7->setRecordSource(lmbas::SQLText, {companyValue()});
     Data7->Refresh();
 }
 
 void frmInfo::pointVehicles()
 {
-    lmbas::SQLText = QStringLiteral("Select * From [Inventory]  Where [Co_Link] Is ?");
+    lmbas::SQLText = QStringLiteral("Select * From [Inventory]  Where [Co_Link] = ?");
     Data12->setRecordSource(lmbas::SQLText, {companyValue()});
     Data12->Refresh();
 }
@@ -164,18 +180,10 @@ void frmInfo::SetDealer()
                             txtDlrNum->text());
         }
     });
-    lm::Skip([&] { pointDeals(); });
-    lm::Skip([&] {
-        lmbas::SQLText = QStringLiteral("Select * From [WSticker] Where [Co_ID] Is ?");
-        Data11->setRecordSource(lmbas::SQLText, {companyValue()});
-        Data11->Refresh();
-    });
-    lm::Skip([&] {
-        lmbas::SQLText = QStringLiteral("Select * From [DMVRecord] Where [Co_ID] Is ?");
-        Data6->setRecordSource(lmbas::SQLText, {companyValue()});
-        Data6->Refresh();
-    });
-    lm::Skip([&] { pointVehicles(); });
+    lm::Skip([&] { pointAt(Data7, QStringLiteral("Select * From [DealInfo]  Where [Co_Link] = ?")); });
+    lm::Skip([&] { pointAt(Data11, QStringLiteral("Select * From [WSticker] Where [Co_ID] = ?")); });
+    lm::Skip([&] { pointAt(Data6, QStringLiteral("Select * From [DMVRecord] Where [Co_ID] = ?")); });
+    lm::Skip([&] { pointAt(Data12, QStringLiteral("Select * From [Inventory]  Where [Co_Link] = ?")); });
     lm::Skip([&] {
         if (UpdateActiveDealer)
             UpdateActiveDealer();
@@ -191,9 +199,9 @@ void frmInfo::Get_Companies(const QString& excludedId, QComboBox* combo, QListWi
         }))
         return;
     std::unique_ptr<lm::Recordset> rs;
-    if (!lm::Trap([&] {
+    if (!infosteps::Completed([&] {
             lmbas::SQLText = QStringLiteral("Select * from [Company] order by [Name] asc");
-            rs = std::make_unique<lm::Recordset>(main_, lmbas::SQLText);
+            rs = std::make_unique<lm::Recordset>(infosteps::Opened(main_), lmbas::SQLText);
         }))
         return;
     if (rs->RecordCount() == 0)
@@ -218,7 +226,7 @@ void frmInfo::Get_Employees(QComboBox* combo)
     std::unique_ptr<lm::Recordset> rs;
     lm::Skip([&] {
         rs = std::make_unique<lm::Recordset>(
-            main_, QStringLiteral("Select * From [Employees] Where [Co_Link] Is ? Order By [FName] Asc"),
+            infosteps::Opened(main_), QStringLiteral("Select * From [Employees] Where [Co_Link] = ? Order By [FName] Asc"),
             QVariantList{companyValue()});
     });
     // The text the user had chosen or typed stays in the box.
