@@ -35,7 +35,8 @@ double checkedFinite(double v)
 
 double Val(const QString& text)
 {
-    // Blanks are dropped wherever they are, as the old rule did ("1 2" is 12).
+    // Blanks are dropped wherever they are ("1 2" is 12): amounts typed with
+    // a space for thousands still read as one number.
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
@@ -210,7 +211,7 @@ double decimalToDouble(const Decimal& d)
 }
 
 // Shortest text: 15 significant digits, no trailing zeros, exponent form
-// outside 1e-5..1e15 as the old number-to-text rule wrote it.
+// outside 1e-5..1e15, the text the data files and reports already hold.
 QString plainNumber(double value, bool leadingZero)
 {
     if (value == 0.0)

@@ -84,7 +84,8 @@ private:
 
 QDate Today();
 QDateTime Now();
-// Seconds since midnight with the fraction, as the old waits polled it.
+// Seconds since midnight with the fraction: what a wait that counts from a
+// start time reads (midnight resets it, so the waits below use the monotonic clock).
 double Timer();
 
 // Waits `seconds` letting events run; returns true as soon as `until` (when

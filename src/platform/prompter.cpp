@@ -79,7 +79,7 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
-// Texts written for the old platform end lines with CR LF.
+// Message texts (in the code and in the data files) end lines with CR LF.
 QString displayText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

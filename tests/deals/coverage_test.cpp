@@ -18,7 +18,7 @@ TEST(Coverage, StoredPairShowsItsCoverageNames)
         {"1/16", "SINGLE DECREASING", "JOINT 30 DAY NON-RETRO"},
         {"4/9", "JOINT LEVEL", "JOINT 14 DAY ELIM"},
         {"0/0", "NONE", "NONE"},
-        {"NO INSURANCE", "NONE", "NONE"}, // the old default text
+        {"NO INSURANCE", "NONE", "NONE"}, // the default text of earlier releases
         {"", "NONE", "NONE"},
         {"7/17", "NONE", "NONE"},         // codes without a row
         {"3", "NONE", "SINGLE 30 DAY RETRO"}, // no "/": the whole text is the disability code

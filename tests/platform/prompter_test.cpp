@@ -31,7 +31,7 @@ TEST(ScriptedPrompter, RecordsExactlyWhatWasShownAndAnswersInOrder)
     EXPECT_EQ(input.kind, PromptKind::Input);
     EXPECT_EQ(input.text, "Enter the new caption for this label?");
     EXPECT_EQ(input.defaultText, "MEMO");
-    // No title given: the application's name, as the old boxes showed.
+    // No title given: the application's name.
     EXPECT_EQ(p.shown()[2].title, QCoreApplication::applicationName());
     EXPECT_TRUE(p.failures().isEmpty());
     EXPECT_EQ(p.pending(), 0);
