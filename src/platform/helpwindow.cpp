@@ -1,4 +1,6 @@
 #include "platform/helpwindow.h"
+#include "platform/files.h"
+#include "platform/service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +16,6 @@ namespace lm {
 namespace {
 
 QString configuredFolder;
-HelpViewer* installedViewer = nullptr;
 
 QString indexPage()
 {
@@ -63,14 +64,7 @@ QString helpFolder()
 {
     if (!configuredFolder.isEmpty())
         return configuredFolder;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/help"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-#ifdef LM_SOURCE_RESOURCES
-    return QDir(QStringLiteral(LM_SOURCE_RESOURCES)).filePath(QStringLiteral("help"));
-#else
-    return beside;
-#endif
+    return ShippedFolder(QStringLiteral("help"));
 }
 
 void setHelpFolder(const QString& folder)
@@ -105,15 +99,12 @@ void HelpWindowViewer::quit()
 
 HelpViewer& helpViewer()
 {
-    if (installedViewer)
-        return *installedViewer;
-    static HelpWindowViewer real;
-    return real;
+    return installedOr<HelpViewer, HelpWindowViewer>();
 }
 
 void setHelpViewer(HelpViewer* viewer)
 {
-    installedViewer = viewer;
+    installService(viewer);
 }
 
 void ShowHelp(int contextId)
