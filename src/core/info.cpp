@@ -4,6 +4,7 @@
 
 #include "platform/basic.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/settings.h"
 
 #include <QComboBox>
@@ -13,21 +14,6 @@
 namespace {
 
 const char kModule[] = "INFO.FRM";
-
-lm::BoundTextBox* box(QWidget* parent, const char* name, lm::DataControl* data, const char* field)
-{
-    auto* b = new lm::BoundTextBox(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setDataSource(data, QString::fromLatin1(field));
-    return b;
-}
-
-lm::DataControl* dataControl(QObject* parent, const char* name)
-{
-    auto* d = new lm::DataControl(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    return d;
-}
 
 // The field names of the tax boxes and flags, in index order.
 const char* const kTaxRates[] = {"SellRate", "LahRate", "WarrRate", "AdminRate", "TitleRate", "UCCRate",
@@ -91,51 +77,47 @@ frmInfo::~frmInfo() = default;
 
 void frmInfo::buildControls()
 {
-    Data2 = dataControl(this, "Data2");
-    Data3 = dataControl(this, "Data3");
-    Data4 = dataControl(this, "Data4");
-    Data5 = dataControl(this, "Data5");
-    Data6 = dataControl(this, "Data6");
-    Data7 = dataControl(this, "Data7");
-    Data10 = dataControl(this, "Data10");
-    Data11 = dataControl(this, "Data11");
-    Data12 = dataControl(this, "Data12");
-    Data13 = dataControl(this, "Data13");
-    Data14 = dataControl(this, "Data14");
-    Data15 = dataControl(this, "Data15");
-    Data16 = dataControl(this, "Data16");
+    LM_NEW(Data2, this);
+    LM_NEW(Data3, this);
+    LM_NEW(Data4, this);
+    LM_NEW(Data5, this);
+    LM_NEW(Data6, this);
+    LM_NEW(Data7, this);
+    LM_NEW(Data10, this);
+    LM_NEW(Data11, this);
+    LM_NEW(Data12, this);
+    LM_NEW(Data13, this);
+    LM_NEW(Data14, this);
+    LM_NEW(Data15, this);
+    LM_NEW(Data16, this);
 
-    txtDlrNum = box(this, "txtDlrNum", Data5, "Co_ID");
-    txtDlrName = box(this, "txtDlrName", Data5, "Name");
-    txtDlrPhone = box(this, "txtDlrPhone", Data5, "Phone");
-    txtDlrState = box(this, "txtDlrState", Data5, "State");
-    txtDlrCounty = box(this, "txtDlrCounty", Data5, "County");
-    txtLastStk = box(this, "txtLastStk", Data5, "Exp1");
-    txtTitle = box(this, "txtTitle", Data5, "Exp2");
-    txtPack = box(this, "txtPack", Data5, "Pack");
-    txtAdmin = box(this, "txtAdmin", Data5, "AdminFees");
-    txtTask = box(this, "txtTask", Data2, "Tasks");
-    txtPRuns = box(this, "txtPRuns", Data2, "ProgRuns");
-    txtCompact = box(this, "txtCompact", Data2, "CompactRuns");
-    txtDepth = box(this, "txtDepth", Data2, "PlaceScreen");
-    chkMOB = new lm::BoundCheckBox(this);
+    LM_NEW(txtDlrNum, this)->setDataSource(Data5, QStringLiteral("Co_ID"));
+    LM_NEW(txtDlrName, this)->setDataSource(Data5, QStringLiteral("Name"));
+    LM_NEW(txtDlrPhone, this)->setDataSource(Data5, QStringLiteral("Phone"));
+    LM_NEW(txtDlrState, this)->setDataSource(Data5, QStringLiteral("State"));
+    LM_NEW(txtDlrCounty, this)->setDataSource(Data5, QStringLiteral("County"));
+    LM_NEW(txtLastStk, this)->setDataSource(Data5, QStringLiteral("Exp1"));
+    LM_NEW(txtTitle, this)->setDataSource(Data5, QStringLiteral("Exp2"));
+    LM_NEW(txtPack, this)->setDataSource(Data5, QStringLiteral("Pack"));
+    LM_NEW(txtAdmin, this)->setDataSource(Data5, QStringLiteral("AdminFees"));
+    LM_NEW(txtTask, this)->setDataSource(Data2, QStringLiteral("Tasks"));
+    LM_NEW(txtPRuns, this)->setDataSource(Data2, QStringLiteral("ProgRuns"));
+    LM_NEW(txtCompact, this)->setDataSource(Data2, QStringLiteral("CompactRuns"));
+    LM_NEW(txtDepth, this)->setDataSource(Data2, QStringLiteral("PlaceScreen"));
+    LM_NEW(chkMOB, this)->setDataSource(Data2, QStringLiteral("Option5"));
     chkMOB->setText(QStringLiteral("MOB"));
-    chkMOB->setObjectName(QStringLiteral("chkMOB"));
-    chkMOB->setDataSource(Data2, QStringLiteral("Option5"));
     for (int i = 0; i <= 10; ++i) {
         txtTaxRate.add(i, this)->setDataSource(Data3, QString::fromLatin1(kTaxRates[i]));
         lm::BoundCheckBox* flag = chkTax.add(i, this);
         flag->setText(QString::fromLatin1(kTaxFlags[i]));
         flag->setDataSource(Data3, QString::fromLatin1(kTaxFlags[i]));
     }
-    txtCap = box(this, "txtCap", Data3, "Text1");
-    txtLoc = box(this, "txtLoc", Data3, "Rate2");
-    txtCounty = box(this, "txtCounty", Data4, "County");
-    txtState = box(this, "txtState", Data4, "State");
-    labDist = new QLabel(this);
-    labDist->setObjectName(QStringLiteral("labDist"));
-    for (int i = 0; i <= 5; ++i)
-        labGross.add(i, this);
+    LM_NEW(txtCap, this)->setDataSource(Data3, QStringLiteral("Text1"));
+    LM_NEW(txtLoc, this)->setDataSource(Data3, QStringLiteral("Rate2"));
+    LM_NEW(txtCounty, this)->setDataSource(Data4, QStringLiteral("County"));
+    LM_NEW(txtState, this)->setDataSource(Data4, QStringLiteral("State"));
+    LM_NEW(labDist, this);
+    lm::AddElements(labGross, 0, 5, this);
 }
 
 QVariant frmInfo::companyValue() const

@@ -8,7 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/forms.h"
+#include "platform/formkit.h"
 
 #include <QString>
 #include <QVariant>
@@ -48,8 +48,8 @@ public:
     lm::BoundCheckBox* chkMOB = nullptr;
 
     // ---- tax rates and flags (Data3) and the customer's place (Data4)
-    lm::ControlArray<lm::BoundTextBox> txtTaxRate{QStringLiteral("txtTaxRate")};
-    lm::ControlArray<lm::BoundCheckBox> chkTax{QStringLiteral("chkTax")};
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtTaxRate);
+    LM_CONTROL_ARRAY(lm::BoundCheckBox, chkTax);
     lm::BoundTextBox* txtCap = nullptr;
     lm::BoundTextBox* txtLoc = nullptr;
     lm::BoundTextBox* txtCounty = nullptr;
@@ -57,7 +57,7 @@ public:
 
     // ---- controls lent to other screens
     QLabel* labDist = nullptr;
-    lm::ControlArray<QLabel> labGross{QStringLiteral("labGross")};
+    LM_CONTROL_ARRAY(QLabel, labGross);
 
     // ---- databases and data controls
     lm::DatabasePtr mainDb() const { return main_; }

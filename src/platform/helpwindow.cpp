@@ -2,6 +2,8 @@
 #include "platform/files.h"
 #include "platform/service.h"
 
+#include "platform/formkit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,15 +27,12 @@ QString indexPage()
 // One help window for the whole program, kept until quit.
 class HelpWindow : public QWidget {
 public:
-    HelpWindow() : browser(new QTextBrowser(this))
+    HelpWindow()
     {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" Help"));
-        browser->setObjectName(QStringLiteral("browser"));
-        browser->setOpenExternalLinks(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(browser);
+        LM_NEW(browser, this)->setOpenExternalLinks(true);
+        lm::VBox(this, {browser})->setContentsMargins(0, 0, 0, 0);
         resize(640, 560);
     }
     void showPage(const QString& path)

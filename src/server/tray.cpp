@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 
+#include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "server/info.h"
 #include "server/lmserver.h"
@@ -15,15 +16,11 @@ namespace lmserver {
 
 ServerMenu::ServerMenu(frmLMServer& server, QObject* parent) : QObject(parent), m_server(server)
 {
-    m_menu = new QMenu(QStringLiteral("Menu"));
-    m_menu->setObjectName(QStringLiteral("mnuMenu"));
-    QAction* stop = m_menu->addAction(QStringLiteral("&Stop Service"), this, &ServerMenu::mnuStop_Click);
-    stop->setObjectName(QStringLiteral("mnuStop"));
-    QAction* port = m_menu->addAction(QStringLiteral("&Change Port"), this, &ServerMenu::mnuPort_Click);
-    port->setObjectName(QStringLiteral("mnuPort"));
-    m_menu->addSeparator()->setObjectName(QStringLiteral("bar1"));
-    QAction* ip = m_menu->addAction(QStringLiteral("&Information"), this, &ServerMenu::mnuIP_Click);
-    ip->setObjectName(QStringLiteral("mnuIP"));
+    m_menu = lm::Named(new QMenu(QStringLiteral("Menu")), "mnuMenu");
+    lm::Named(m_menu->addAction(QStringLiteral("&Stop Service"), this, &ServerMenu::mnuStop_Click), "mnuStop");
+    lm::Named(m_menu->addAction(QStringLiteral("&Change Port"), this, &ServerMenu::mnuPort_Click), "mnuPort");
+    lm::Named(m_menu->addSeparator(), "bar1");
+    lm::Named(m_menu->addAction(QStringLiteral("&Information"), this, &ServerMenu::mnuIP_Click), "mnuIP");
 }
 
 ServerMenu::~ServerMenu()

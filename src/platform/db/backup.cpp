@@ -52,6 +52,17 @@ void VacuumInto(Database& db, const QString& to)
         Raise(75, QStringLiteral("Path/File access error: '%1'").arg(to));
 }
 
+bool PassesIntegrityCheck(Database& db)
+{
+    try {
+        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == u"ok";
+    } catch (const RuntimeError& e) {
+        if (e.number() == dbErrDamaged)
+            return false;
+        throw;
+    }
+}
+
 bool SyncToDisk(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
