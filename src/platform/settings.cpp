@@ -69,8 +69,6 @@ QString findName(const QStringList& stored, const QString& wanted)
     return {};
 }
 
-SettingsStore* g_store = nullptr;
-
 } // namespace
 
 quint64 SettingsStore::revision(const QString&) { return ++revision_; }
@@ -396,19 +394,9 @@ bool MemorySettingsStore::contains(const QString& app, const QString& section, c
 
 // ---------------------------------------------------------------------------
 
-SettingsStore& settingsStore()
-{
-    if (g_store)
-        return *g_store;
-    static IniSettingsStore store;
-    return store;
-}
+SettingsStore& settingsStore() { return installedOr<SettingsStore, IniSettingsStore>(); }
 
-void setSettingsStore(SettingsStore* store) { g_store = store; }
-
-ScopedSettingsStore::ScopedSettingsStore(SettingsStore& store) : previous_(g_store) { g_store = &store; }
-
-ScopedSettingsStore::~ScopedSettingsStore() { g_store = previous_; }
+void setSettingsStore(SettingsStore* store) { installService(store); }
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def)
 {

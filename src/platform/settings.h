@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/service.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -98,16 +100,7 @@ SettingsStore& settingsStore();
 void setSettingsStore(SettingsStore* store);
 
 // Installs a store for the life of the scope.
-class ScopedSettingsStore {
-public:
-    explicit ScopedSettingsStore(SettingsStore& store);
-    ~ScopedSettingsStore();
-    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
-    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
-
-private:
-    SettingsStore* previous_;
-};
+using ScopedSettingsStore = ScopedService<SettingsStore>;
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def = {});
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
