@@ -52,7 +52,9 @@ FrequencyChoice chooseFrequency(const QString& chosen, const QString& priorFrequ
         // A tiny nudge keeps exact conversions (36 monthly -> 156 weekly) exact
         // despite the binary fractions of the division.
         const double converted = lm::Val(termText) / *before * now;
-        out.term = lm::Str(std::floor(converted + 1e-9));
+        // The converted count goes into the box without the blank that Str
+        // puts before a number that is not negative.
+        out.term = lm::Str(std::floor(converted + 1e-9)).trimmed();
     }
     return out;
 }
