@@ -172,10 +172,21 @@ bool writable(const QString& wanted)
     return ok;
 }
 
+// A file that holds none of its shipped tables (empty, not a database, or
+// too damaged to list its tables) is no data file to upgrade: it is left as
+// it is for the repair.
+bool holdsItsTables(SchemaDb& db, DbFile file)
+{
+    for (const TableDef* t : tablesOf(file))
+        if (t->step == 0 && db.hasTable(t->name))
+            return true;
+    return false;
+}
+
 void runStep(const QString& folder, const Step& step)
 {
     SchemaDb db(QDir(folder).filePath(fileName(step.file)), false);
-    if (!db.isOpen())
+    if (!db.isOpen() || !holdsItsTables(db, step.file))
         return;
     const QString name = QString::fromLatin1(step.table);
     if (step.kind == StepKind::DropTable) {
@@ -193,21 +204,72 @@ void runStep(const QString& folder, const Step& step)
     }
 }
 
+// The look-up indexes a file's tables lack, as (table, field); a table the
+// file does not hold, or one without the field, needs none.
+QList<QPair<const TableDef*, QString>> missingLookupIndexes(SchemaDb& db, DbFile file)
+{
+    QList<QPair<const TableDef*, QString>> out;
+    QStringList have;
+    for (const QString& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")))
+        have << name.toLower();
+    for (const TableDef* t : tablesOf(file)) {
+        if (t->lookupIndexes.isEmpty())
+            continue;
+        QList<ColumnInfo> cols;
+        for (const QString& f : t->lookupIndexes) {
+            if (have.contains(indexName(t->name, f).toLower()))
+                continue;
+            if (cols.isEmpty())
+                cols = db.columns(t->name);
+            if (hasColumn(cols, f))
+                out << qMakePair(t, f);
+        }
+    }
+    return out;
+}
+
+// Files of this release carry the marker and skip the steps, so the look-up
+// indexes are checked on every start of their own; a file that has them all
+// is only read.
+void addLookupIndexes(const QString& folder, DbFile file)
+{
+    const QString path = QDir(folder).filePath(fileName(file));
+    QList<QPair<const TableDef*, QString>> missing;
+    {
+        SchemaDb db(path, false);
+        if (!db.isOpen())
+            return;
+        missing = missingLookupIndexes(db, file);
+    }
+    if (missing.isEmpty() || !writable(path))
+        return;
+    SchemaDb db(path, false);
+    if (!db.isOpen() || !db.begin())
+        return;
+    // An index that cannot be made is left out on its own; the others go in.
+    for (const auto& [t, f] : missing)
+        db.exec(createIndexSql(*t, f));
+    if (!db.commit())
+        db.rollback();
+}
+
 } // namespace
 
 void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force)
 {
     if (!isHost)
         return;
-    if (markerPresent(dataFolder) && !force)
-        return;
-    QList<DbFile> locked;
+    if (!markerPresent(dataFolder) || force) {
+        QList<DbFile> locked;
+        for (DbFile f : allFiles())
+            if (!writable(QDir(dataFolder).filePath(fileName(f))))
+                locked << f;
+        for (const Step& s : kSteps)
+            if (!locked.contains(s.file))
+                runStep(dataFolder, s);
+    }
     for (DbFile f : allFiles())
-        if (!writable(QDir(dataFolder).filePath(fileName(f))))
-            locked << f;
-    for (const Step& s : kSteps)
-        if (!locked.contains(s.file))
-            runStep(dataFolder, s);
+        addLookupIndexes(dataFolder, f);
 }
 
 } // namespace lm::schema

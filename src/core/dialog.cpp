@@ -1,50 +1,38 @@
 #include "core/dialog.h"
 
 #include "core/lmbas.h"
+#include "platform/formkit.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
-namespace {
-// Positions are laid out in twips; 15 twips to a pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-} // namespace
-
 Dialog::Dialog(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Dialog"));
     setWindowTitle(QStringLiteral("LOTMARK SYSTEM MESSAGE"));
-    setFixedSize(5115 / 15, 2790 / 15);
+    setFixedSize(lm::Twips(0, 0, 5115, 2790).size());
 
-    panMSG = new QLabel(this);
-    panMSG->setObjectName(QStringLiteral("panMSG"));
+    LM_NEW(panMSG, this);
     panMSG->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panMSG->setWordWrap(true);
     panMSG->setAlignment(Qt::AlignCenter);
-    panMSG->setGeometry(twips(120, 120, 3855, 2175));
+    panMSG->setGeometry(lm::Twips(120, 120, 3855, 2175));
 
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(twips(4080, 120, 975, 375));
+    LM_NEW(OKButton, QStringLiteral("&OK"), this);
+    OKButton->setGeometry(lm::Twips(4080, 120, 975, 375));
     OKButton->setDefault(true);
 
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(twips(4080, 720, 975, 375));
+    LM_NEW(cmdCancel, QStringLiteral("&Cancel"), this);
+    cmdCancel->setGeometry(lm::Twips(4080, 720, 975, 375));
 
-    Check1 = new QCheckBox(QStringLiteral("Don't show this message again"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(twips(120, 2400, 5895, 255));
+    LM_NEW(Check1, QStringLiteral("Don't show this message again"), this);
+    Check1->setGeometry(lm::Twips(120, 2400, 5895, 255));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twips(4320, 1320, 480, 480));
+    LM_NEW(Image1, this);
+    Image1->setGeometry(lm::Twips(4320, 1320, 480, 480));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
 
     connect(OKButton, &QPushButton::clicked, this, &Dialog::OKButton_Click);

@@ -1,9 +1,11 @@
 #include "core/info.h"
 
+#include "core/info_steps.h"
 #include "core/lmbas.h"
 
 #include "platform/basic.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/settings.h"
 
 #include <QComboBox>
@@ -13,21 +15,6 @@
 namespace {
 
 const char kModule[] = "INFO.FRM";
-
-lm::BoundTextBox* box(QWidget* parent, const char* name, lm::DataControl* data, const char* field)
-{
-    auto* b = new lm::BoundTextBox(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setDataSource(data, QString::fromLatin1(field));
-    return b;
-}
-
-lm::DataControl* dataControl(QObject* parent, const char* name)
-{
-    auto* d = new lm::DataControl(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    return d;
-}
 
 // The field names of the tax boxes and flags, in index order.
 const char* const kTaxRates[] = {"SellRate", "LahRate", "WarrRate", "AdminRate", "TitleRate", "UCCRate",
@@ -52,22 +39,26 @@ frmInfo::frmInfo()
     };
     lmbas::LoadInfoForm = [] { lm::Form<frmInfo>(); };
 
-    lm::Trap([&] {
-        main_ = lm::Database::open(lmbas::MainDBPath);
-        sys_ = lm::Database::open(lmbas::SysDBPath);
-    });
+    // Each file on its own: a main database that cannot be opened leaves the
+    // counters and the taxes of the system database working.
+    lm::Trap([&] { main_ = lm::Database::open(lmbas::MainDBPath); });
+    lm::Trap([&] { sys_ = lm::Database::open(lmbas::SysDBPath); });
     for (lm::DataControl* d : {Data2, Data3, Data6, Data11})
         d->setDatabase(sys_);
     for (lm::DataControl* d : {Data4, Data5, Data7, Data10, Data12})
         d->setDatabase(main_);
     const QList<QPair<lm::DataControl*, const char*>> tables = {
-        {Data2, "General"}, {Data3, "Taxes"}, {Data4, "Customers"}, {Data10, "Forms"}};
+        {Data2, "General"}, {Data3, "Taxes"}, {Data10, "Forms"}};
     for (const auto& [data, table] : tables) {
         lm::Trap([&] {
             data->setRecordSource(QString::fromLatin1(table));
             data->Refresh();
         });
     }
+    // Every routine that reads the customers' control points it at its own
+    // customer and refreshes it first; opening the whole table here would
+    // only make the start grow with the customer list.
+    Data4->setRecordSource(QStringLiteral("Customers"));
 
     SetDealer();
 
@@ -91,51 +82,47 @@ frmInfo::~frmInfo() = default;
 
 void frmInfo::buildControls()
 {
-    Data2 = dataControl(this, "Data2");
-    Data3 = dataControl(this, "Data3");
-    Data4 = dataControl(this, "Data4");
-    Data5 = dataControl(this, "Data5");
-    Data6 = dataControl(this, "Data6");
-    Data7 = dataControl(this, "Data7");
-    Data10 = dataControl(this, "Data10");
-    Data11 = dataControl(this, "Data11");
-    Data12 = dataControl(this, "Data12");
-    Data13 = dataControl(this, "Data13");
-    Data14 = dataControl(this, "Data14");
-    Data15 = dataControl(this, "Data15");
-    Data16 = dataControl(this, "Data16");
+    LM_NEW(Data2, this);
+    LM_NEW(Data3, this);
+    LM_NEW(Data4, this);
+    LM_NEW(Data5, this);
+    LM_NEW(Data6, this);
+    LM_NEW(Data7, this);
+    LM_NEW(Data10, this);
+    LM_NEW(Data11, this);
+    LM_NEW(Data12, this);
+    LM_NEW(Data13, this);
+    LM_NEW(Data14, this);
+    LM_NEW(Data15, this);
+    LM_NEW(Data16, this);
 
-    txtDlrNum = box(this, "txtDlrNum", Data5, "Co_ID");
-    txtDlrName = box(this, "txtDlrName", Data5, "Name");
-    txtDlrPhone = box(this, "txtDlrPhone", Data5, "Phone");
-    txtDlrState = box(this, "txtDlrState", Data5, "State");
-    txtDlrCounty = box(this, "txtDlrCounty", Data5, "County");
-    txtLastStk = box(this, "txtLastStk", Data5, "Exp1");
-    txtTitle = box(this, "txtTitle", Data5, "Exp2");
-    txtPack = box(this, "txtPack", Data5, "Pack");
-    txtAdmin = box(this, "txtAdmin", Data5, "AdminFees");
-    txtTask = box(this, "txtTask", Data2, "Tasks");
-    txtPRuns = box(this, "txtPRuns", Data2, "ProgRuns");
-    txtCompact = box(this, "txtCompact", Data2, "CompactRuns");
-    txtDepth = box(this, "txtDepth", Data2, "PlaceScreen");
-    chkMOB = new lm::BoundCheckBox(this);
+    LM_NEW(txtDlrNum, this)->setDataSource(Data5, QStringLiteral("Co_ID"));
+    LM_NEW(txtDlrName, this)->setDataSource(Data5, QStringLiteral("Name"));
+    LM_NEW(txtDlrPhone, this)->setDataSource(Data5, QStringLiteral("Phone"));
+    LM_NEW(txtDlrState, this)->setDataSource(Data5, QStringLiteral("State"));
+    LM_NEW(txtDlrCounty, this)->setDataSource(Data5, QStringLiteral("County"));
+    LM_NEW(txtLastStk, this)->setDataSource(Data5, QStringLiteral("Exp1"));
+    LM_NEW(txtTitle, this)->setDataSource(Data5, QStringLiteral("Exp2"));
+    LM_NEW(txtPack, this)->setDataSource(Data5, QStringLiteral("Pack"));
+    LM_NEW(txtAdmin, this)->setDataSource(Data5, QStringLiteral("AdminFees"));
+    LM_NEW(txtTask, this)->setDataSource(Data2, QStringLiteral("Tasks"));
+    LM_NEW(txtPRuns, this)->setDataSource(Data2, QStringLiteral("ProgRuns"));
+    LM_NEW(txtCompact, this)->setDataSource(Data2, QStringLiteral("CompactRuns"));
+    LM_NEW(txtDepth, this)->setDataSource(Data2, QStringLiteral("PlaceScreen"));
+    LM_NEW(chkMOB, this)->setDataSource(Data2, QStringLiteral("Option5"));
     chkMOB->setText(QStringLiteral("MOB"));
-    chkMOB->setObjectName(QStringLiteral("chkMOB"));
-    chkMOB->setDataSource(Data2, QStringLiteral("Option5"));
     for (int i = 0; i <= 10; ++i) {
         txtTaxRate.add(i, this)->setDataSource(Data3, QString::fromLatin1(kTaxRates[i]));
         lm::BoundCheckBox* flag = chkTax.add(i, this);
         flag->setText(QString::fromLatin1(kTaxFlags[i]));
         flag->setDataSource(Data3, QString::fromLatin1(kTaxFlags[i]));
     }
-    txtCap = box(this, "txtCap", Data3, "Text1");
-    txtLoc = box(this, "txtLoc", Data3, "Rate2");
-    txtCounty = box(this, "txtCounty", Data4, "County");
-    txtState = box(this, "txtState", Data4, "State");
-    labDist = new QLabel(this);
-    labDist->setObjectName(QStringLiteral("labDist"));
-    for (int i = 0; i <= 5; ++i)
-        labGross.add(i, this);
+    LM_NEW(txtCap, this)->setDataSource(Data3, QStringLiteral("Text1"));
+    LM_NEW(txtLoc, this)->setDataSource(Data3, QStringLiteral("Rate2"));
+    LM_NEW(txtCounty, this)->setDataSource(Data4, QStringLiteral("County"));
+    LM_NEW(txtState, this)->setDataSource(Data4, QStringLiteral("State"));
+    LM_NEW(labDist, this);
+    lm::AddElements(labGross, 0, 5, this);
 }
 
 QVariant frmInfo::companyValue() const
@@ -146,16 +133,27 @@ QVariant frmInfo::companyValue() const
     return static_cast<qlonglong>(lm::Val(text));
 }
 
+void frmInfo::pointAt(lm::DataControl* data, const QString& sql)
+{
+    lmbas::SQLText = sql;
+    data->setRecordSource(sql, {companyValue()});
+    // One that is open shows the new company at once; one never opened stays
+    // closed until a routine refreshes it, so the start reads none of these
+    // rows, however many the company has.
+    if (data->recordset())
+        data->Refresh();
+}
+
 void frmInfo::pointDeals()
 {
-    lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] Is ?");
+    lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] = ?");
     Data7->setRecordSource(lmbas::SQLText, {companyValue()});
     Data7->Refresh();
 }
 
 void frmInfo::pointVehicles()
 {
-    lmbas::SQLText = QStringLiteral("Select * From [Inventory]  Where [Co_Link] Is ?");
+    lmbas::SQLText = QStringLiteral("Select * From [Inventory]  Where [Co_Link] = ?");
     Data12->setRecordSource(lmbas::SQLText, {companyValue()});
     Data12->Refresh();
 }
@@ -182,18 +180,10 @@ void frmInfo::SetDealer()
                             txtDlrNum->text());
         }
     });
-    lm::Skip([&] { pointDeals(); });
-    lm::Skip([&] {
-        lmbas::SQLText = QStringLiteral("Select * From [WSticker] Where [Co_ID] Is ?");
-        Data11->setRecordSource(lmbas::SQLText, {companyValue()});
-        Data11->Refresh();
-    });
-    lm::Skip([&] {
-        lmbas::SQLText = QStringLiteral("Select * From [DMVRecord] Where [Co_ID] Is ?");
-        Data6->setRecordSource(lmbas::SQLText, {companyValue()});
-        Data6->Refresh();
-    });
-    lm::Skip([&] { pointVehicles(); });
+    lm::Skip([&] { pointAt(Data7, QStringLiteral("Select * From [DealInfo]  Where [Co_Link] = ?")); });
+    lm::Skip([&] { pointAt(Data11, QStringLiteral("Select * From [WSticker] Where [Co_ID] = ?")); });
+    lm::Skip([&] { pointAt(Data6, QStringLiteral("Select * From [DMVRecord] Where [Co_ID] = ?")); });
+    lm::Skip([&] { pointAt(Data12, QStringLiteral("Select * From [Inventory]  Where [Co_Link] = ?")); });
     lm::Skip([&] {
         if (UpdateActiveDealer)
             UpdateActiveDealer();
@@ -209,9 +199,9 @@ void frmInfo::Get_Companies(const QString& excludedId, QComboBox* combo, QListWi
         }))
         return;
     std::unique_ptr<lm::Recordset> rs;
-    if (!lm::Trap([&] {
+    if (!infosteps::Completed([&] {
             lmbas::SQLText = QStringLiteral("Select * from [Company] order by [Name] asc");
-            rs = std::make_unique<lm::Recordset>(main_, lmbas::SQLText);
+            rs = std::make_unique<lm::Recordset>(infosteps::Opened(main_), lmbas::SQLText);
         }))
         return;
     if (rs->RecordCount() == 0)
@@ -236,7 +226,7 @@ void frmInfo::Get_Employees(QComboBox* combo)
     std::unique_ptr<lm::Recordset> rs;
     lm::Skip([&] {
         rs = std::make_unique<lm::Recordset>(
-            main_, QStringLiteral("Select * From [Employees] Where [Co_Link] Is ? Order By [FName] Asc"),
+            infosteps::Opened(main_), QStringLiteral("Select * From [Employees] Where [Co_Link] = ? Order By [FName] Asc"),
             QVariantList{companyValue()});
     });
     // The text the user had chosen or typed stays in the box.

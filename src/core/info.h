@@ -8,7 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
-#include "platform/forms.h"
+#include "platform/formkit.h"
 
 #include <QString>
 #include <QVariant>
@@ -48,8 +48,8 @@ public:
     lm::BoundCheckBox* chkMOB = nullptr;
 
     // ---- tax rates and flags (Data3) and the customer's place (Data4)
-    lm::ControlArray<lm::BoundTextBox> txtTaxRate{QStringLiteral("txtTaxRate")};
-    lm::ControlArray<lm::BoundCheckBox> chkTax{QStringLiteral("chkTax")};
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtTaxRate);
+    LM_CONTROL_ARRAY(lm::BoundCheckBox, chkTax);
     lm::BoundTextBox* txtCap = nullptr;
     lm::BoundTextBox* txtLoc = nullptr;
     lm::BoundTextBox* txtCounty = nullptr;
@@ -57,15 +57,18 @@ public:
 
     // ---- controls lent to other screens
     QLabel* labDist = nullptr;
-    lm::ControlArray<QLabel> labGross{QStringLiteral("labGross")};
+    LM_CONTROL_ARRAY(QLabel, labGross);
 
     // ---- databases and data controls
     lm::DatabasePtr mainDb() const { return main_; }
     lm::DatabasePtr sysDb() const { return sys_; }
     lm::DataControl* Data2 = nullptr;  // General (system): the one row of counters and settings
     lm::DataControl* Data3 = nullptr;  // Taxes (system)
-    lm::DataControl* Data4 = nullptr;  // Customers
+    lm::DataControl* Data4 = nullptr;  // Customers: opened by the routine that points it at a customer
     lm::DataControl* Data5 = nullptr;  // Company: the current row is the active company
+    // The cursors on the active company's rows (Data6, Data7, Data11,
+    // Data12) are pointed at it by SetDealer but opened by the first routine
+    // that refreshes them; routines refresh before they read.
     lm::DataControl* Data6 = nullptr;  // the active company's DMV records (system)
     lm::DataControl* Data7 = nullptr;  // the active company's deals
     lm::DataControl* Data10 = nullptr; // Forms
@@ -79,7 +82,8 @@ public:
     lm::DataControl* Data16 = nullptr;
 
     // The active company as a query value: its number, or Null when the
-    // Company table is empty (queries then match rows without a company).
+    // Company table is empty. Company filters compare with "=", so Null
+    // matches no row: without a company the lists are empty.
     QVariant companyValue() const;
 
     // ---- active company
@@ -124,6 +128,7 @@ public:
 private:
     void buildControls();
     // Re-points the cursors of the active company's rows.
+    void pointAt(lm::DataControl* data, const QString& sql);
     void pointDeals();
     void pointVehicles();
     void bumpCounter(lm::BoundTextBox* box);

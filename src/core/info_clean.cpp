@@ -3,6 +3,7 @@
 // the link checks that tell whether a row is still used somewhere.
 #include "core/info.h"
 
+#include "core/info_steps.h"
 #include "core/lmbas.h"
 
 #include "platform/basic.h"
@@ -17,7 +18,9 @@ QVariant idValue(const QString& id)
     return static_cast<qlonglong>(lm::Val(id));
 }
 
-// True when any row of `table` holds the id in one of `fields`.
+// True when any row of `table` holds the id in one of `fields`. Every field
+// tested has an index of its own, so the check is a few look-ups whatever
+// the size of the table.
 bool usedIn(const lm::DatabasePtr& db, const QString& table, const QStringList& fields, const QString& id)
 {
     QStringList tests;
@@ -28,7 +31,7 @@ bool usedIn(const lm::DatabasePtr& db, const QString& table, const QStringList& 
     }
     lmbas::SQLText = QStringLiteral("Select 1 From %1 Where %2 Limit 1")
                          .arg(lm::Database::quoteName(table), tests.join(QStringLiteral(" Or ")));
-    return !db->query(lmbas::SQLText, params).isEmpty();
+    return !infosteps::Opened(db)->query(lmbas::SQLText, params).isEmpty();
 }
 
 } // namespace
@@ -36,53 +39,43 @@ bool usedIn(const lm::DatabasePtr& db, const QString& table, const QStringList& 
 void frmInfo::cleanTable(const QString& table, const QString& key, const QString& nameField,
                          const QString& placeholder, bool (frmInfo::*linked)(const QString&))
 {
-    std::unique_ptr<lm::Recordset> rs;
-    std::unique_ptr<lm::Transaction> tx;
+    using infosteps::Completed;
     const QString t = lm::Database::quoteName(table);
+    const QString k = lm::Database::quoteName(key);
     const QString n = lm::Database::quoteName(nameField);
-    if (!lm::Trap([&] {
-            lmbas::SQLText = QStringLiteral("Select * From ") + t;
-            rs = std::make_unique<lm::Recordset>(main_, lmbas::SQLText);
-            tx = std::make_unique<lm::Transaction>(*main_);
+    lm::Database* db = nullptr;
+    std::unique_ptr<lm::Transaction> tx;
+    if (!Completed([&] {
+            db = infosteps::Opened(main_).get();
+            tx = std::make_unique<lm::Transaction>(*db);
         }))
         return;
-    if (rs->RecordCount() == 0)
+    // A Null name would escape the blank test below.
+    if (!lm::Trap([&] {
+            lmbas::SQLText = QStringLiteral("Update %1 Set %2 = '' Where %2 Is Null").arg(t, n);
+            db->execute(lmbas::SQLText);
+        }))
         return;
-    // A Null name would escape the trimmed comparison below.
-    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+    // Only the blank rows are read. A blank name sorts before "!", so the
+    // name's index narrows the search before the exact test.
+    lm::QueryResult blank;
+    if (!Completed([&] {
+            lmbas::SQLText = QStringLiteral("Select %1 From %2 Where %3 < '!' And Trim(%3) = ''").arg(k, t, n);
+            blank = db->query(lmbas::SQLText);
+        }))
+        return; // without the list of blank rows nothing may be deleted
+    for (const QVariantList& row : blank.rows) {
+        const QVariant id = row.value(0);
         const bool go = lm::Trap([&] {
-            if (rs->isNull(nameField)) {
-                rs->Edit();
-                rs->setValue(nameField, QString());
-                rs->Update();
+            if ((this->*linked)(id.toString())) {
+                // Still used: a name keeps the link readable.
+                db->execute(QStringLiteral("Update %1 Set %2 = ? Where %3 = ?").arg(t, n, k), {placeholder, id});
+            } else {
+                db->execute(QStringLiteral("Delete From %1 Where %2 = ?").arg(t, k), {id});
             }
         });
         if (!go)
             return;
-    }
-    if (!lm::Trap([&] {
-            lmbas::SQLText = QStringLiteral("Select * From %1 Where Trim(%2) = ''").arg(t, n);
-            rs = std::make_unique<lm::Recordset>(main_, lmbas::SQLText);
-        }))
-        return;
-    if (rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        while (!rs->isEOF()) {
-            const bool go = lm::Trap([&] {
-                const QString id = rs->value(key).toString();
-                if ((this->*linked)(id)) {
-                    // Still used: a name keeps the link readable.
-                    rs->Edit();
-                    rs->setValue(nameField, placeholder);
-                    rs->Update();
-                } else {
-                    rs->Delete();
-                }
-            });
-            if (!go)
-                return;
-            rs->MoveNext();
-        }
     }
     lm::Trap([&] { tx->commit(); });
 }

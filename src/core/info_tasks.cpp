@@ -1,6 +1,7 @@
 // One-time data migrations of an older database and the run counters.
 #include "core/info.h"
 
+#include "core/info_steps.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 
 namespace {
+
+using infosteps::Completed;
 
 const char kModule[] = "INFO.FRM";
 
@@ -43,7 +46,10 @@ void setField(lm::Recordset& rs, const QString& field, const QVariant& value)
 void frmInfo::bumpCounter(lm::BoundTextBox* box)
 {
     // An empty box counts as 0; the bound box carries the value into the row.
+    // Without a General row read there is nothing to count on from.
     lm::Trap([&] {
+        if (!Data2->hasCurrentRow())
+            lm::Raise(3021, QStringLiteral("No current record."));
         box->setText(QString::number(static_cast<int>(lm::Val(box->text())) + 1));
         Data2->UpdateRecord();
     });
@@ -64,8 +70,9 @@ void frmInfo::UpdateRuns()
 void frmInfo::CompactRuns()
 {
     lm::ProcScope scope(kModule, "CompactRuns");
-    // Compaction may have reset the counter in the file meanwhile.
-    if (!lm::Trap([&] { Data2->Refresh(); }))
+    // Compaction may have reset the counter in the file meanwhile; counting
+    // on from a row that could not be read again would undo that.
+    if (!Completed([&] { Data2->Refresh(); }))
         return;
     bumpCounter(txtCompact);
 }
@@ -79,32 +86,36 @@ void frmInfo::Task4()
     lm::ProcScope scope(kModule, "Task4");
     // Every error is passed over: the task always ends on the active company.
     lm::Skip([&] {
-        lm::Transaction tx(*main_);
+        // Without a company read there is nothing to do, and no transaction
+        // is begun on a file that could not be read.
         lm::Recordset* companies = Data5->recordset();
-        if (companies && companies->RecordCount() > 0) {
-            for (companies->MoveFirst(); !companies->isEOF(); companies->MoveNext()) {
-                lm::Skip([&] {
-                    pointVehicles();
-                    lm::Recordset* cars = Data12->recordset();
-                    if (cars->RecordCount() == 0)
-                        return;
-                    for (cars->MoveFirst(); !cars->isEOF(); cars->MoveNext())
-                        lm::Skip([&] { setField(*cars, QStringLiteral("DelDate"), QVariant()); });
-                    // Delivered deals only: a quote or a pending deal has sold nothing.
-                    lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] Is ? And [Pending] = 0");
-                    Data7->setRecordSource(lmbas::SQLText, {companyValue()});
-                    Data7->Refresh();
-                    lm::Recordset* deals = Data7->recordset();
-                    if (deals->RecordCount() == 0)
-                        return;
-                    for (deals->MoveFirst(); !deals->isEOF(); deals->MoveNext()) {
-                        lm::Skip([&] {
-                            if (cars->FindFirst({{QStringLiteral("StkNum"), deals->value(QStringLiteral("Stock#"))}}))
-                                setField(*cars, QStringLiteral("DelDate"), deals->value(QStringLiteral("DeliveryDate")));
-                        });
-                    }
-                });
-            }
+        if (!companies || companies->RecordCount() == 0)
+            return;
+        lm::Transaction tx(*infosteps::Opened(main_));
+        for (companies->MoveFirst(); !companies->isEOF(); companies->MoveNext()) {
+            lm::Skip([&] {
+                pointVehicles();
+                lm::Recordset* cars = Data12->recordset();
+                if (cars->RecordCount() == 0)
+                    return;
+                // Delivered deals only: a quote or a pending deal has sold
+                // nothing. They are read before any date is cleared, so a
+                // read that fails leaves the dates as they were.
+                lmbas::SQLText = QStringLiteral("Select * From [DealInfo]  Where [Co_Link] = ? And [Pending] = 0");
+                Data7->setRecordSource(lmbas::SQLText, {companyValue()});
+                Data7->Refresh();
+                lm::Recordset* deals = Data7->recordset();
+                for (cars->MoveFirst(); !cars->isEOF(); cars->MoveNext())
+                    lm::Skip([&] { setField(*cars, QStringLiteral("DelDate"), QVariant()); });
+                if (deals->RecordCount() == 0)
+                    return;
+                for (deals->MoveFirst(); !deals->isEOF(); deals->MoveNext()) {
+                    lm::Skip([&] {
+                        if (cars->FindFirst({{QStringLiteral("StkNum"), deals->value(QStringLiteral("Stock#"))}}))
+                            setField(*cars, QStringLiteral("DelDate"), deals->value(QStringLiteral("DeliveryDate")));
+                    });
+                }
+            });
         }
         tx.commit();
     });
@@ -124,9 +135,9 @@ void frmInfo::Task5()
     };
     std::unique_ptr<lm::Recordset> deals;
     std::unique_ptr<lm::Transaction> tx;
-    if (!lm::Trap([&] {
-            deals = std::make_unique<lm::Recordset>(main_, QStringLiteral("Select * from DealInfo"));
-            tx = std::make_unique<lm::Transaction>(*main_);
+    if (!Completed([&] {
+            deals = std::make_unique<lm::Recordset>(infosteps::Opened(main_), QStringLiteral("Select * from DealInfo"));
+            tx = std::make_unique<lm::Transaction>(*infosteps::Opened(main_));
         }))
         return;
     eachRow(*deals, [&](lm::Recordset& rs) {
@@ -145,7 +156,7 @@ void frmInfo::Task6()
 {
     lm::ProcScope scope(kModule, "Task6");
     lm::Trap([&] {
-        lm::Recordset general(sys_, QStringLiteral("General"));
+        lm::Recordset general(infosteps::Opened(sys_), QStringLiteral("General"));
         general.MoveFirst();
         general.Edit();
         general.setValue(QStringLiteral("Label1"), QStringLiteral("Doc Fees"));
@@ -163,12 +174,13 @@ void frmInfo::Task8()
     lm::ProcScope scope(kModule, "Task8");
     std::unique_ptr<lm::Recordset> notes;
     std::unique_ptr<lm::Transaction> tx;
-    if (!lm::Trap([&] {
-            notes = std::make_unique<lm::Recordset>(main_, QStringLiteral("Select * From [PNotes]"));
+    // A failed read of the deals would leave the cursor on other deals.
+    if (!Completed([&] {
+            notes = std::make_unique<lm::Recordset>(infosteps::Opened(main_), QStringLiteral("Select * From [PNotes]"));
             lmbas::SQLText = QStringLiteral("Select * From [DealInfo] Where [PNoteOrig] > 0");
             Data7->setRecordSource(lmbas::SQLText);
             Data7->Refresh();
-            tx = std::make_unique<lm::Transaction>(*main_);
+            tx = std::make_unique<lm::Transaction>(*infosteps::Opened(main_));
         }))
         return;
     eachRow(*Data7->recordset(), [&](lm::Recordset& deal) {
@@ -177,7 +189,7 @@ void frmInfo::Task8()
         // A deal whose note row (the one carrying an amount due) is there
         // already keeps it: running the task again adds nothing. Paid lines
         // of an older release hold no amount due and do not count.
-        if (main_->scalar(QStringLiteral("Select Count(*) From [PNotes] Where [Co_Link] Is ? And [Deal_ID] Is ? "
+        if (infosteps::Opened(main_)->scalar(QStringLiteral("Select Count(*) From [PNotes] Where [Co_Link] Is ? And [Deal_ID] Is ? "
                                          "And [AmtDue] <> 0"),
                           {company, number})
                 .toInt()
@@ -199,7 +211,7 @@ void frmInfo::Update_LAHID()
     QVariant insurer;
     if (!lm::Trap([&] {
             lmbas::SQLText = QStringLiteral("Select * From [Vendors]");
-            lm::Recordset vendors(main_, lmbas::SQLText);
+            lm::Recordset vendors(infosteps::Opened(main_), lmbas::SQLText);
             if (vendors.FindFirst({{QStringLiteral("VendType"), 1}}))
                 insurer = vendors.value(QStringLiteral("Vend_ID"));
         }))
@@ -208,11 +220,11 @@ void frmInfo::Update_LAHID()
         return;
     std::unique_ptr<lm::Recordset> rates;
     std::unique_ptr<lm::Transaction> tx;
-    if (!lm::Trap([&] {
+    if (!Completed([&] {
             // The cursor is pointed at the rate rows before it is read again.
             lmbas::SQLText = QStringLiteral("Select * From [LAHIns]");
-            rates = std::make_unique<lm::Recordset>(main_, lmbas::SQLText);
-            tx = std::make_unique<lm::Transaction>(*main_);
+            rates = std::make_unique<lm::Recordset>(infosteps::Opened(main_), lmbas::SQLText);
+            tx = std::make_unique<lm::Transaction>(*infosteps::Opened(main_));
         }))
         return;
     eachRow(*rates, [&](lm::Recordset& rs) { setField(rs, QStringLiteral("Co_Link"), insurer); });
@@ -224,17 +236,20 @@ void frmInfo::Set_RecordsActive()
     lm::ProcScope scope(kModule, "Set_RecordsActive");
     std::unique_ptr<lm::Recordset> vendors;
     std::unique_ptr<lm::Transaction> tx;
-    if (!lm::Trap([&] {
+    if (!Completed([&] {
             lmbas::SQLText = QStringLiteral("Select * From [Vendors]");
-            vendors = std::make_unique<lm::Recordset>(main_, lmbas::SQLText);
+            vendors = std::make_unique<lm::Recordset>(infosteps::Opened(main_), lmbas::SQLText);
         }))
         return;
     if (vendors->RecordCount() == 0)
         return;
-    if (!lm::Trap([&] { tx = std::make_unique<lm::Transaction>(*main_); }))
+    if (!Completed([&] { tx = std::make_unique<lm::Transaction>(*infosteps::Opened(main_)); }))
         return;
     eachRow(*vendors, [](lm::Recordset& rs) { setField(rs, QStringLiteral("Active"), -1); });
-    if (lm::Trap([&] { Data4->Refresh(); }))
+    if (Completed([&] {
+            Data4->setRecordSource(QStringLiteral("Customers"));
+            Data4->Refresh();
+        }))
         eachRow(*Data4->recordset(), [](lm::Recordset& rs) { setField(rs, QStringLiteral("Int1"), -1); });
     lm::Trap([&] { tx->commit(); });
 }

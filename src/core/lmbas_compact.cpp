@@ -1,12 +1,14 @@
-// Database compaction. Each file gets a .bak copy first (SQLite's online
-// backup, so the copy is a consistent database even if a file is in use),
-// then is compacted in place by VACUUM, which either completes or leaves the
-// file as it was. The first failure stops the run: nothing is ever deleted or
-// renamed over a database.
+// Database compaction. Each file is checked, then gets a .bak copy (SQLite's
+// online backup, so the copy is a consistent database even if a file is in
+// use), then is compacted in place by VACUUM, which either completes or
+// leaves the file as it was. A damaged file never replaces the .bak of an
+// earlier run, which may be the last good state of the data. The first
+// failure stops the run: nothing is ever deleted or renamed over a database.
 #include "core/lmbas.h"
 
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 
 #include <QFile>
@@ -74,7 +76,14 @@ bool CompactAll_Databases()
             continue;
         QString bak = path;
         bak.replace(bak.size() - 3, 3, QStringLiteral("bak"));
-        if (!step([&] { lm::BackupDatabaseFile(path, bak); })) {
+        if (!step([&] {
+                {
+                    const lm::DatabasePtr db = lm::Database::open(path);
+                    if (!lm::PassesIntegrityCheck(*db))
+                        lm::throwDbError(lm::dbErrDamaged, QStringLiteral("The database '%1' is damaged.").arg(path));
+                }
+                lm::BackupDatabaseFile(path, bak);
+            })) {
             ok = false;
             break;
         }

@@ -114,11 +114,12 @@ void Save_IPAddr(const QString& address)
 {
     lm::ProcScope scope("LMBAS.BAS", "Save_IPAddr");
     if (IsHost()) {
+        // Workstations read the file at any time: they find the old address
+        // or the new one, never a file cut short.
         lm::Trap([&] {
-            QFile f(ProgramFolder() + QStringLiteral("/network.dat"));
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            if (!lm::WriteLatin1Lines(ProgramFolder() + QStringLiteral("/network.dat"),
+                                      {QLatin1Char('"') + address + QLatin1Char('"')}))
                 lm::Raise(75, {}, QStringLiteral("Lotmark"));
-            f.write(QByteArray("\"") + address.toLatin1() + QByteArray("\"\r\n"));
         });
     }
     lm::Trap([&] { lm::SaveSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("HostIP"), address); });

@@ -2,12 +2,17 @@
 
 #include "core/schema.h"
 #include "core/schema_db.h"
+#include "platform/db/backup.h"
+#include "platform/db/database.h"
+#include "platform/files.h"
 #include "platform/report/shipped.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
 
 namespace lm::newdata {
 
@@ -47,14 +52,7 @@ bool loadRows(const QString& dbPath, const QString& sqlPath, QString* error)
 
 QString ResourceFolder()
 {
-    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    const QStringList candidates = {app + QStringLiteral("/resources/newdata"),
-                                    app + QStringLiteral("/../resources/newdata"),
-                                    QStringLiteral(LM_SOURCE_RESOURCES "/newdata")};
-    for (const QString& c : candidates)
-        if (QFileInfo(c).isDir())
-            return QDir(c).absolutePath();
-    return candidates.last();
+    return lm::ShippedFolder(QStringLiteral("newdata"));
 }
 
 bool HasDatabase(const QString& folder)
@@ -66,36 +64,109 @@ bool HasDatabase(const QString& folder)
     return false;
 }
 
+QString StagingFolder(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral(".newdata"));
+}
+
+QString FilledMark(const QString& folder)
+{
+    return QDir(StagingFolder(folder)).filePath(QStringLiteral(".filled"));
+}
+
+namespace {
+
+bool isDatabaseFile(const QString& name)
+{
+    for (schema::DbFile f : schema::allFiles())
+        if (name.compare(schema::fileName(f), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Moves the whole set from the staging folder into place, one rename a file
+// and the main database last: whatever cuts this short leaves a folder
+// without a main database, which the next start completes. A report file
+// the folder already has keeps its own text.
+bool moveIntoPlace(const QString& folder, QString* error)
+{
+    const QDir from(StagingFolder(folder));
+    const QDir to(folder);
+    QStringList present;
+    for (const QString& f : to.entryList(QDir::Files))
+        present << f.toLower();
+    QStringList names = from.entryList(QDir::Files); // the mark is hidden and stays
+    const QString main = schema::fileName(schema::DbFile::Main);
+    std::stable_partition(names.begin(), names.end(),
+                          [&](const QString& n) { return n.compare(main, Qt::CaseInsensitive) != 0; });
+    for (const QString& name : names) {
+        if (!isDatabaseFile(name) && present.contains(name.toLower())) {
+            QFile::remove(from.filePath(name));
+            continue;
+        }
+        // The main database is only named once everything before it is on the disk.
+        if (name.compare(main, Qt::CaseInsensitive) == 0)
+            SyncToDisk(folder);
+        if (std::rename(QFile::encodeName(from.filePath(name)).constData(),
+                        QFile::encodeName(to.filePath(name)).constData())
+            != 0)
+            return fail(error, QStringLiteral("cannot move ") + name + QStringLiteral(" into ") + folder);
+    }
+    SyncToDisk(folder);
+    QDir(from).removeRecursively();
+    return true;
+}
+
+} // namespace
+
 bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
 {
     if (!QDir().mkpath(folder))
         return fail(error, QStringLiteral("cannot make folder ") + folder);
-    const QDir dir(folder);
-    if (!schema::createFiles(folder, error))
-        return false;
+    const QDir target(folder);
+    for (schema::DbFile f : schema::allFiles())
+        if (QFileInfo::exists(lm::Database::resolvePath(target.filePath(schema::fileName(f)))))
+            return fail(error, QStringLiteral("file exists: ") + target.filePath(schema::fileName(f)));
+    // A staging folder left by a run that was cut short holds nothing worth keeping.
+    const QString staging = StagingFolder(folder);
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging))
+        return fail(error, QStringLiteral("cannot make folder ") + staging);
+    const QDir dir(staging);
+    bool ok = schema::createFiles(staging, error);
     const QString res = ResourceFolder();
-    bool ok = true;
     for (schema::DbFile f : schema::allFiles()) {
+        if (!ok)
+            break;
         const QString db = dir.filePath(schema::fileName(f));
         const QString base = QFileInfo(schema::fileName(f)).completeBaseName();
         ok = loadRows(db, res + QLatin1Char('/') + base + QStringLiteral(".sql"), error);
         if (ok && withSample)
             ok = loadRows(db, res + QStringLiteral("/sample_") + base + QStringLiteral(".sql"), error);
-        if (!ok)
-            break;
     }
-    if (ok)
-        report::InstallShippedReports(folder);
-    if (!ok)
-        for (schema::DbFile f : schema::allFiles())
-            QFile::remove(dir.filePath(schema::fileName(f)));
-    return ok;
+    if (ok) {
+        report::InstallShippedReports(staging);
+        for (const QString& f : dir.entryList(QDir::Files))
+            SyncToDisk(dir.filePath(f));
+        QSaveFile mark(FilledMark(folder));
+        ok = mark.open(QIODevice::WriteOnly) && mark.commit();
+        if (!ok)
+            fail(error, QStringLiteral("cannot write ") + FilledMark(folder));
+    }
+    if (!ok) {
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    SyncToDisk(staging);
+    return moveIntoPlace(folder, error);
 }
 
 bool EnsureDataFolder(const QString& folder, QString* error)
 {
     if (HasDatabase(folder))
         return true;
+    if (QFileInfo::exists(FilledMark(folder)))
+        return moveIntoPlace(folder, error) && HasDatabase(folder);
     return CreateDataFolder(folder, /*withSample=*/true, error);
 }
 

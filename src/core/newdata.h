@@ -18,11 +18,20 @@ bool HasDatabase(const QString& folder);
 
 // Makes the five files in `folder` (created when missing; none of the files
 // may exist) and loads the shipped rows; `withSample` adds the sample company.
-// On failure no file is left behind and `error` tells why.
+// The set is filled in StagingFolder(folder) and moved into place once whole,
+// the main database last, so a set cut short never looks complete. On
+// failure no file is left behind and `error` tells why.
 bool CreateDataFolder(const QString& folder, bool withSample = true, QString* error = nullptr);
 
 // Start-up: a data folder without a main database gets a new set, sample
-// company included. True when the folder holds a database afterwards.
+// company included; a set that was whole but cut short while it was moved
+// into place is completed, one cut short while it was filled is made again.
+// True when the folder holds a database afterwards.
 bool EnsureDataFolder(const QString& folder, QString* error = nullptr);
+
+// Where a new set is filled before it goes into `folder`, and the file there
+// that tells the set is whole.
+QString StagingFolder(const QString& folder);
+QString FilledMark(const QString& folder);
 
 } // namespace lm::newdata

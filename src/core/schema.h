@@ -49,6 +49,10 @@ struct TableDef {
     DbFile file = DbFile::Main;
     QList<FieldDef> fields;
     QStringList indexes; // one plain ascending index per listed field, named <table>_<field>
+    // The part of `indexes` that rows are looked up by (the link checks of
+    // the start-up cleaning): the upgrade adds these to any file that lacks
+    // them, so a lookup never has to read the whole table.
+    QStringList lookupIndexes;
     int step = 0;        // upgrade step that creates the table; 0 = shipped with the files
     bool legacy = false; // table of older releases; fresh files do not hold it
 

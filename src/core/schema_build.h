@@ -69,6 +69,12 @@ public:
     Table& operator<<(FieldDef f) { f.step = step_; t_.fields << f; return *this; }
     Table& operator<<(const QList<FieldDef>& fs) { for (const FieldDef& f : fs) *this << f; return *this; }
     Table& index(const QStringList& fields) { t_.indexes << fields; return *this; }
+    Table& lookupIndex(const QStringList& fields)
+    {
+        t_.indexes << fields;
+        t_.lookupIndexes << fields;
+        return *this;
+    }
     Table& legacy() { t_.legacy = true; return *this; }
     TableDef done() const { return t_; }
 

@@ -43,6 +43,8 @@ TableDef dealInfo()
       << integer("Int1") << integer("Int2") << integer("Int3")
       << integer("BHPH_Grace") << text("BHPH_LateFee", 10, "5%") << money("BHPH_Bal");
     t.index({"Co_Link", "Buyer_ID", "Stock#"});
+    t.lookupIndex({"CoBuyer_ID", "CoBuyer2_ID", "Bank_ID", "Warranty_ID", "LAH_ID", "Trade1Lien_ID",
+                   "Trade2Lien_ID", "VendOthr_ID", "Rep1_ID", "Rep2_ID", "Rep3_ID", "Memo_ID"});
     return t.done();
 }
 
@@ -94,6 +96,7 @@ TableDef inventory()
       << date("DelDate");
     t.at(22) << integer("RX") << text("DetailImage", 100) << integer("ImageSent");
     t.index({"Co_Link", "StkNum"});
+    t.lookupIndex({"FlrVend_ID"});
     return t.done();
 }
 
@@ -103,6 +106,7 @@ TableDef vehicleHistory()
     t << lng("Co_Link") << text("StkNum", 10) << date("Date") << text("RefNum", 20)
       << text("Description", 50) << money("Amount") << lng("VendorID") << money("Amt1") << text("txt1", 50);
     t.index({"Co_Link", "StkNum"});
+    t.lookupIndex({"VendorID"});
     return t.done();
 }
 

@@ -45,6 +45,7 @@ TableDef dmvRecord()
     t << lng("Co_ID") << text("Stock#", 10) << text("Control #", 30) << lng("PrevOwner")
       << lng("PurchFrom") << lng("SoldTo") << lng("Emp_ID");
     t.index({"Co_ID", "Stock#"});
+    t.lookupIndex({"PrevOwner", "PurchFrom", "SoldTo", "Emp_ID"});
     return t.done();
 }
 

@@ -1,4 +1,8 @@
 #include "platform/helpwindow.h"
+#include "platform/files.h"
+#include "platform/service.h"
+
+#include "platform/formkit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +18,6 @@ namespace lm {
 namespace {
 
 QString configuredFolder;
-HelpViewer* installedViewer = nullptr;
 
 QString indexPage()
 {
@@ -24,15 +27,12 @@ QString indexPage()
 // One help window for the whole program, kept until quit.
 class HelpWindow : public QWidget {
 public:
-    HelpWindow() : browser(new QTextBrowser(this))
+    HelpWindow()
     {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" Help"));
-        browser->setObjectName(QStringLiteral("browser"));
-        browser->setOpenExternalLinks(true);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(browser);
+        LM_NEW(browser, this)->setOpenExternalLinks(true);
+        lm::VBox(this, {browser})->setContentsMargins(0, 0, 0, 0);
         resize(640, 560);
     }
     void showPage(const QString& path)
@@ -63,14 +63,7 @@ QString helpFolder()
 {
     if (!configuredFolder.isEmpty())
         return configuredFolder;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/help"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-#ifdef LM_SOURCE_RESOURCES
-    return QDir(QStringLiteral(LM_SOURCE_RESOURCES)).filePath(QStringLiteral("help"));
-#else
-    return beside;
-#endif
+    return ShippedFolder(QStringLiteral("help"));
 }
 
 void setHelpFolder(const QString& folder)
@@ -105,15 +98,12 @@ void HelpWindowViewer::quit()
 
 HelpViewer& helpViewer()
 {
-    if (installedViewer)
-        return *installedViewer;
-    static HelpWindowViewer real;
-    return real;
+    return installedOr<HelpViewer, HelpWindowViewer>();
 }
 
 void setHelpViewer(HelpViewer* viewer)
 {
-    installedViewer = viewer;
+    installService(viewer);
 }
 
 void ShowHelp(int contextId)

@@ -1,4 +1,5 @@
 #include "platform/sound.h"
+#include "platform/service.h"
 
 #include <QFileInfo>
 #include <QSoundEffect>
@@ -54,21 +55,14 @@ void WavSound::start(const QString& path)
     effect_->play();
 }
 
-namespace {
-Sound* installedSound = nullptr;
-}
-
 Sound& sound()
 {
-    if (installedSound)
-        return *installedSound;
-    static WavSound real;
-    return real;
+    return installedOr<Sound, WavSound>();
 }
 
 void setSound(Sound* s)
 {
-    installedSound = s;
+    installService(s);
 }
 
 void PlaySound(const QString& path)

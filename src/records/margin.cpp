@@ -13,13 +13,10 @@
 #include "records/auxilary.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 std::function<bool(const QString&, const QString&)> ReportRightCheck = [](const QString& user, const QString& file) {
     return lmbas::ReportAccess(user, file);
@@ -207,73 +204,37 @@ frmMargin::frmMargin(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Print Report ..."));
     lmbas::LogUsage(QStringLiteral("IN"), kFormName);
 
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
-    auto box = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    panPrint = label("panPrint");
+    LM_NEW(panPrint, this);
     QFont big = panPrint->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
     panPrint->setFont(big);
-    labFileName = label("labFileName");
-    labMenuCap = label("labMenuCap");
-    labID = label("labID");
-    labFileName->hide();
-    labMenuCap->hide();
-    labID->hide();
-    txtTop = box("txtTop");
-    txtLeft = box("txtLeft");
-    txtBottom = box("txtBottom");
-    txtRight = box("txtRight");
-    cboDate = new QComboBox(this);
-    cboDate->setObjectName(QStringLiteral("cboDate"));
+    LM_NEW(labFileName, this)->hide();
+    LM_NEW(labMenuCap, this)->hide();
+    LM_NEW(labID, this)->hide();
+    LM_NEW(txtTop, this);
+    LM_NEW(txtLeft, this);
+    LM_NEW(txtBottom, this);
+    LM_NEW(txtRight, this);
+    LM_NEW(cboDate, this);
     cboDate->addItems({QStringLiteral("MTD"), QStringLiteral("Last Month"), QStringLiteral("YTD"), QStringLiteral("Last Year"),
                        QStringLiteral("ALL")});
     cboDate->setCurrentIndex(-1);
-    dteFrom = box("dteFrom");
-    dteTo = box("dteTo");
+    LM_NEW(dteFrom, this);
+    LM_NEW(dteTo, this);
     for (QLineEdit* d : {dteFrom, dteTo}) {
         d->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
         d->installEventFilter(this);
     }
-    for (int i : {0, 1})
-        cmdPrint.add(i, this);
-    cmdPrint(0)->setText(QStringLiteral("Print to &Screen"));
-    cmdPrint(1)->setText(QStringLiteral("Print to &Printer"));
-    cmdPrtSU = new QPushButton(QStringLiteral("Printer Setup"), this);
-    cmdPrtSU->setObjectName(QStringLiteral("cmdPrtSU"));
-    SSCommand1 = new QPushButton(QStringLiteral("&Done"), this);
-    SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
+    lm::AddElements(cmdPrint, 0, {QStringLiteral("Print to &Screen"), QStringLiteral("Print to &Printer")}, this);
+    LM_NEW(cmdPrtSU, QStringLiteral("Printer Setup"), this);
+    LM_NEW(SSCommand1, QStringLiteral("&Done"), this);
 
-    auto* margins = new QGridLayout;
-    margins->addWidget(new QLabel(QStringLiteral("Top"), this), 0, 0);
-    margins->addWidget(txtTop, 0, 1);
-    margins->addWidget(new QLabel(QStringLiteral("Left"), this), 0, 2);
-    margins->addWidget(txtLeft, 0, 3);
-    margins->addWidget(new QLabel(QStringLiteral("Bottom"), this), 1, 0);
-    margins->addWidget(txtBottom, 1, 1);
-    margins->addWidget(new QLabel(QStringLiteral("Right"), this), 1, 2);
-    margins->addWidget(txtRight, 1, 3);
-    margins->addWidget(new QLabel(QStringLiteral("Date Range"), this), 2, 0);
-    margins->addWidget(cboDate, 2, 1);
-    margins->addWidget(dteFrom, 2, 2);
-    margins->addWidget(dteTo, 2, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPrint(0));
-    buttons->addWidget(cmdPrint(1));
-    buttons->addWidget(cmdPrtSU);
-    buttons->addWidget(SSCommand1);
-    auto* all = new QVBoxLayout(this);
-    all->addWidget(panPrint);
-    all->addLayout(margins);
-    all->addLayout(buttons);
+    lm::VBox(this, {panPrint,
+                    lm::Grid(nullptr, {{"Top", txtTop, "Left", txtLeft},
+                                       {"Bottom", txtBottom, "Right", txtRight},
+                                       {"Date Range", cboDate, dteFrom, dteTo}}),
+                    lm::ButtonRow({cmdPrint(0), cmdPrint(1), cmdPrtSU, SSCommand1})});
 
     for (QLineEdit* m : {txtTop, txtLeft, txtBottom, txtRight})
         connect(m, &QLineEdit::editingFinished, this, [this, m] { marginLeft(m); });

@@ -3,7 +3,7 @@
 // report file over with PrintHandOver; the dialog shows its margins and a date
 // range, works out the selection for the file and runs it through
 // frmAux::Print_Report on the screen or the printer.
-#include "platform/forms.h"
+#include "platform/formkit.h"
 
 #include <QDate>
 #include <QDialog>
@@ -73,7 +73,7 @@ public:
     QComboBox* cboDate = nullptr;
     QLineEdit* dteFrom = nullptr;
     QLineEdit* dteTo = nullptr;
-    lm::ControlArray<QPushButton> cmdPrint{QStringLiteral("cmdPrint")};
+    LM_CONTROL_ARRAY(QPushButton, cmdPrint);
     QPushButton* cmdPrtSU = nullptr;
     QPushButton* SSCommand1 = nullptr;
 

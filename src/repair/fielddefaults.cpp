@@ -28,7 +28,7 @@ struct Restore {
 // parenthesised parts whole: "[N/U] VARCHAR(10) DEFAULT 'USED'".
 QStringList tokens(const QString& definition)
 {
-    return lm::schema::SplitSqlText(definition, [](QChar c) { return c.isSpace(); });
+    return lm::SplitSqlText(definition, [](QChar c) { return c.isSpace(); });
 }
 
 // The column's text with its default replaced, zero-length text allowed
@@ -169,7 +169,8 @@ void RepairEngine::Null_Sweep(lm::Database& db)
             if (!db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(q)).toBool())
                 continue;
             const auto def = db.tableDef(table);
-            lm::Transaction transaction(db);
+            // Each field that has something to give a Null: its name and value.
+            QList<std::pair<QString, QVariant>> fills;
             for (const QString& field : fields) {
                 const lm::FieldDef* f = def->field(field);
                 if (!f || f->autoIncrement)
@@ -184,11 +185,36 @@ void RepairEngine::Null_Sweep(lm::Database& db)
                     fill = fill.toString().isEmpty() ? QVariant(QStringLiteral("")) : QVariant(fill.toString());
                 if (!fill.isValid() || fill.isNull())
                     continue;
-                try {
-                    const QString qf = lm::Database::quoteName(f->name);
-                    db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(q, qf),
-                               {lm::toStorage(fill, f->type)});
-                } catch (const lm::RuntimeError&) {
+                fills.append({lm::Database::quoteName(f->name), lm::toStorage(fill, f->type)});
+            }
+            if (fills.isEmpty())
+                continue;
+            lm::Transaction transaction(db);
+            // One pass over the table for all its fields; when the table
+            // refuses that as a whole, each field on its own, so one field
+            // that cannot take its value keeps none of the others Null.
+            QStringList sets, nulls;
+            QVariantList values;
+            for (const auto& [name, value] : fills) {
+                sets << QStringLiteral("%1 = coalesce(%1, ?)").arg(name);
+                nulls << name + QStringLiteral(" IS NULL");
+                values << value;
+            }
+            // A statement that fails undoes its own changes.
+            bool whole = true;
+            try {
+                db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(q, sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))),
+                           values);
+            } catch (const lm::RuntimeError&) {
+                whole = false;
+            }
+            if (!whole) {
+                for (const auto& [name, value] : fills) {
+                    try {
+                        db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(q, name), {value});
+                    } catch (const lm::RuntimeError&) {
+                    }
                 }
             }
             transaction.commit();

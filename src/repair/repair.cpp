@@ -7,12 +7,14 @@
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/formkit.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "shell/browse.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -60,6 +62,17 @@ QString MainProgramFile(const QString& dataFolder)
     return {};
 }
 
+int RunProgram()
+{
+    frmRepair* window = lm::Form<frmRepair>();
+    // However the window goes, the program goes with it (a window closed
+    // while a message box was up is not the last one to close).
+    const QObject run;
+    QObject::connect(window, &QObject::destroyed, &run, [] { QCoreApplication::exit(0); });
+    window->show();
+    return QApplication::exec();
+}
+
 frmRepair::frmRepair()
 {
     setObjectName(QStringLiteral("frmRepair"));
@@ -71,13 +84,8 @@ frmRepair::frmRepair()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    cmdPath = new QPushButton(QStringLiteral("Database Path"), this);
-    cmdPath->setObjectName(QStringLiteral("cmdPath"));
-    txtPath = new QLineEdit(this);
-    txtPath->setObjectName(QStringLiteral("txtPath"));
-    auto* top = new QHBoxLayout;
-    top->addWidget(cmdPath);
-    top->addWidget(txtPath, 1);
+    LM_NEW(cmdPath, QStringLiteral("Database Path"), this);
+    LM_NEW(txtPath, this);
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
@@ -86,51 +94,34 @@ frmRepair::frmRepair()
     icon1->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
     auto* icon2 = new QLabel(panel);
     icon2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    Label1 = new QLabel(QStringLiteral("This utility will attempt to repair any problems with your LOTMARK databases.  "
-                                       "Once finished, LOTMARK will restart automatically.  If you are running the "
-                                       "application over a network, make sure any other users exit the program "
-                                       "before proceeding!"),
-                        panel);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    LM_NEW(Label1,
+           QStringLiteral("This utility will attempt to repair any problems with your LOTMARK databases.  "
+                          "Once finished, LOTMARK will restart automatically.  If you are running the "
+                          "application over a network, make sure any other users exit the program "
+                          "before proceeding!"),
+           panel);
     Label1->setWordWrap(true);
-    labStatus = new QLabel(QStringLiteral("Click 'Continue' to begin..."), panel);
-    labStatus->setObjectName(QStringLiteral("labStatus"));
+    LM_NEW(labStatus, QStringLiteral("Click 'Continue' to begin..."), panel);
     QFont bold = labStatus->font();
     bold.setBold(true);
     labStatus->setFont(bold);
     labStatus->setAlignment(Qt::AlignCenter);
-    panGauge = new QProgressBar(panel);
-    panGauge->setObjectName(QStringLiteral("panGauge"));
+    LM_NEW(panGauge, panel);
     panGauge->setRange(0, 100);
     panGauge->setValue(0);
     panGauge->setVisible(false);
-    auto* text = new QHBoxLayout;
-    text->addWidget(icon1, 0, Qt::AlignTop);
-    text->addWidget(Label1, 1);
-    text->addWidget(icon2, 0, Qt::AlignTop);
-    auto* middle = new QVBoxLayout(panel);
-    middle->addLayout(text);
-    middle->addWidget(labStatus);
-    middle->addWidget(panGauge);
+    lm::VBox(panel, {lm::HBox(nullptr, {{icon1, 0, Qt::AlignTop}, {Label1, 1}, {icon2, 0, Qt::AlignTop}}), labStatus,
+                     panGauge});
 
-    cmdCancel = new QPushButton(QStringLiteral("Ca&ncel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    LM_NEW(cmdCancel, QStringLiteral("Ca&ncel"), this);
     cmdCancel->setToolTip(QStringLiteral("Exit the Repair Utility screen."));
     cmdCancel->setAutoDefault(false);
-    cmdContinue = new QPushButton(QStringLiteral("&Continue"), this);
-    cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
+    LM_NEW(cmdContinue, QStringLiteral("&Continue"), this);
     cmdContinue->setToolTip(QStringLiteral("Start repair operation."));
     cmdContinue->setDefault(true);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(cmdCancel);
-    bottom->addWidget(cmdContinue);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(panel);
-    layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    lm::VBox(this, {lm::HBox(nullptr, {cmdPath, {txtPath, 1}}), panel,
+                    lm::ButtonRow({cmdCancel, cmdContinue}, lm::Align::Right)})
+        ->setSizeConstraint(QLayout::SetFixedSize);
     panel->setFixedWidth(460);
 
     connect(cmdPath, &QPushButton::clicked, this, [this] { cmdPath_Click(); });
@@ -172,9 +163,16 @@ void frmRepair::cmdCancel_Click()
     close();
 }
 
+void frmRepair::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
 bool frmRepair::queryUnload(lm::UnloadMode)
 {
-    if (CancelFlag != 1 && !m_unloaded) {
+    // Only a run that went through to its end brings the main program back:
+    // Cancel, or the window frame before or during a run, starts nothing.
+    if (m_runFinished && CancelFlag != 1 && !m_unloaded) {
         m_unloaded = true;
         // A main program that cannot be started is not reported.
         const QString program = MainProgramFile(DataPath);
@@ -293,6 +291,7 @@ void frmRepair::cmdContinue_Click()
     if (!engine.RestoreMissingFromBak().isEmpty())
         lm::MsgBox(QStringLiteral("There was a problem with the repair operation!  Please try again!"), lm::vbOKOnly,
                    QStringLiteral("Repair Error"));
+    m_runFinished = true;
     close();
 }
 

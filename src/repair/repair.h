@@ -1,8 +1,10 @@
 #pragma once
 // frmRepair "LOTMARK Database Repair Utility": the repair program's only
 // window. Continue repairs and compacts the databases of the data folder,
-// restores the main database's field defaults and fills its empty fields;
-// closing the window starts the main program unless Cancel was used.
+// restores the main database's field defaults and fills its empty fields,
+// then closes the window and starts the main program. Closing the window any
+// other way (Cancel, the window frame) starts nothing. The program ends with
+// its window.
 
 #include "platform/forms.h"
 #include "repair/repairengine.h"
@@ -24,6 +26,10 @@ QString Get_DataPath();
 // The main program's file: in the data folder, else beside this program;
 // empty when neither holds it.
 QString MainProgramFile(const QString& dataFolder);
+
+// The repair program: shows its window and returns (the exit code) once the
+// window has gone.
+int RunProgram();
 
 class frmRepair : public QDialog, public lm::FormHooks, public RepairView {
     Q_OBJECT
@@ -53,11 +59,15 @@ public:
     void setProgress(int percent) override;
     void notice(const QString& text) override;
 
-    // Starts the main program unless Cancel was used.
+    // Starts the main program when a run has finished.
     bool queryUnload(lm::UnloadMode mode) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A close from the window frame ends the window like Cancel; the
+    // dialog's own close handling would only reject(), which does nothing
+    // here, and leave the window up.
+    void closeEvent(QCloseEvent* event) override;
     // The window has no close box; Escape does not end it either.
     void reject() override {}
 
@@ -70,6 +80,7 @@ private:
 
     bool m_busy = false;
     bool m_unloaded = false;
+    bool m_runFinished = false;
 };
 
 } // namespace repair

@@ -34,19 +34,8 @@ void refuseWhenInUse(lm::Database& db)
     db.setBusyTimeout(kBusyTimeoutMs);
 }
 
-bool passesIntegrityCheck(lm::Database& db)
-{
-    try {
-        return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() == u"ok";
-    } catch (const lm::RuntimeError& e) {
-        if (e.number() == lm::dbErrDamaged)
-            return false;
-        throw;
-    }
-}
-
-// The .bak copy of a damaged file keeps its bytes as they are: the online
-// backup when it can read the pages, else a plain copy.
+// The .bak copy of a damaged file, when there is none yet, keeps its bytes as
+// they are: the online backup when it can read the pages, else a plain copy.
 void keepDamagedCopy(const QString& file, const QString& bak)
 {
     try {
@@ -137,7 +126,7 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     if (db) {
         db->requireSoleUse();
         refuseWhenInUse(*db);
-        damaged = !passesIntegrityCheck(*db);
+        damaged = !lm::PassesIntegrityCheck(*db);
     } else {
         lm::Database::requireSoleUse(file);
     }
@@ -155,7 +144,10 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
         }
     } else {
         kept = keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
-        keepDamagedCopy(file, bak);
+        // The copy of an earlier run may be the last good state of the data:
+        // only a file that passed its check ever takes its place.
+        if (!QFileInfo::exists(bak))
+            keepDamagedCopy(file, bak);
         if (!salvage(file, name, temp)) {
             QFile::remove(temp);
             lm::throwDbError(lm::dbErrDamaged,

@@ -40,11 +40,12 @@ public:
     // another program uses the file, checked, copied to <name>.bak, written
     // compacted into temp.mdb and put in the file's place by one rename, so
     // the database is never missing. A file that fails the check is rebuilt
-    // from what can still be read, its damaged bytes kept in
-    // <name>.damaged-<date>-<time> (as well as the .bak), and notice() names
-    // that file. Another program with the file open, even idle, counts as
-    // using it. With `resetFlag` -1
-    // the first row of General gets CompactRuns "0". Raises lm::RuntimeError
+    // from every row that can still be read, its damaged bytes kept in
+    // <name>.damaged-<date>-<time>, and notice() names that file; an existing
+    // .bak is left as it is (it may be the last good state), and only where
+    // there is none do the damaged bytes go there too. Another program with
+    // the file open, even idle, counts as using it. With `resetFlag` -1 the
+    // first row of General gets CompactRuns "0". Raises lm::RuntimeError
     // at the failing step (3024 missing file, 3356 in use, ...).
     void FIX_DB(const QString& name, int resetFlag);
 

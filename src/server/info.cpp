@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/appversion.h"
+#include "platform/formkit.h"
 #include "server/lmserver.h"
 #include "server/modlms.h"
 
@@ -40,46 +41,38 @@ frmInfo::frmInfo(frmLMServer& server, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(291, 150); // 4365 x 2250 twips
 
-    txtInfo = new QPlainTextEdit(this);
-    txtInfo->setObjectName(QStringLiteral("txtInfo"));
+    LM_NEW(txtInfo, this);
     txtInfo->setReadOnly(true);
     txtInfo->setStyleSheet(QStringLiteral("background: black; color: #00ff00;"));
     txtInfo->setFont(QFont(QStringLiteral("Arial"), 10));
     txtInfo->setGeometry(56, 8, 226, 78);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    LM_NEW(Image1, this);
     Image1->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     Image1->setGeometry(10, 10, 32, 32);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    LM_NEW(Label1, this);
     Label1->setFrameShape(QFrame::VLine);
     Label1->setGeometry(49, 8, 2, 130);
 
-    labConnect = new QLabel(this);
-    labConnect->setObjectName(QStringLiteral("labConnect"));
+    LM_NEW(labConnect, this);
     labConnect->setFrameShape(QFrame::Box);
     labConnect->setGeometry(12, 60, 10, 10);
-    labTrans = new QLabel(this);
-    labTrans->setObjectName(QStringLiteral("labTrans"));
+    LM_NEW(labTrans, this);
     labTrans->setFrameShape(QFrame::Box);
     labTrans->setGeometry(28, 60, 10, 10);
     Lamp(labConnect, false);
     Lamp(labTrans, false);
 
-    labVer = new QLabel(this);
-    labVer->setObjectName(QStringLiteral("labVer"));
+    LM_NEW(labVer, this);
     labVer->setAlignment(Qt::AlignCenter);
     labVer->setGeometry(56, 92, 226, 16);
 
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
+    LM_NEW(OKButton, QStringLiteral("&OK"), this);
     OKButton->setGeometry(130, 114, 80, 26);
     connect(OKButton, &QPushButton::clicked, this, &QWidget::close);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    LM_NEW(Timer1, this);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &frmInfo::UpdateInfo);
 

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 
+#include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "server/info.h"
 #include "server/lmserver.h"
@@ -15,15 +16,11 @@ namespace lmserver {
 
 ServerMenu::ServerMenu(frmLMServer& server, QObject* parent) : QObject(parent), m_server(server)
 {
-    m_menu = new QMenu(QStringLiteral("Menu"));
-    m_menu->setObjectName(QStringLiteral("mnuMenu"));
-    QAction* stop = m_menu->addAction(QStringLiteral("&Stop Service"), this, &ServerMenu::mnuStop_Click);
-    stop->setObjectName(QStringLiteral("mnuStop"));
-    QAction* port = m_menu->addAction(QStringLiteral("&Change Port"), this, &ServerMenu::mnuPort_Click);
-    port->setObjectName(QStringLiteral("mnuPort"));
-    m_menu->addSeparator()->setObjectName(QStringLiteral("bar1"));
-    QAction* ip = m_menu->addAction(QStringLiteral("&Information"), this, &ServerMenu::mnuIP_Click);
-    ip->setObjectName(QStringLiteral("mnuIP"));
+    m_menu = lm::Named(new QMenu(QStringLiteral("Menu")), "mnuMenu");
+    lm::Named(m_menu->addAction(QStringLiteral("&Stop Service"), this, &ServerMenu::mnuStop_Click), "mnuStop");
+    lm::Named(m_menu->addAction(QStringLiteral("&Change Port"), this, &ServerMenu::mnuPort_Click), "mnuPort");
+    lm::Named(m_menu->addSeparator(), "bar1");
+    lm::Named(m_menu->addAction(QStringLiteral("&Information"), this, &ServerMenu::mnuIP_Click), "mnuIP");
 }
 
 ServerMenu::~ServerMenu()
@@ -75,10 +72,25 @@ void ServerMenu::mnuPort_Click()
     const QString t = answer.trimmed();
     while (n < t.size() && t.at(n).isDigit())
         ++n;
-    if (t.left(n).toLongLong() <= 0)
+    const qint64 port = n > 9 ? -1 : t.left(n).toLongLong();
+    if (n == 0 || port == 0)
         return;
+    const QString failed = QStringLiteral("The Listening Port could not be changed to ") + answer + QStringLiteral(": ");
+    const QString still = m_server.LocalPort() > 0
+                              ? QStringLiteral("  LMServer still listens on port %1.").arg(m_server.LocalPort())
+                              : QStringLiteral("  LMServer listens on no port.");
+    if (port < 1 || port > 65535) {
+        lm::MsgBox(failed + QStringLiteral("a port is a number from 1 to 65535.") + still, lm::vbExclamation,
+                   QStringLiteral("Port Change"));
+        return;
+    }
+    // The listener in use stays until the new port listens.
+    QString why;
+    if (!m_server.Listen(static_cast<quint16>(port), &why)) {
+        lm::MsgBox(failed + why + QStringLiteral(".") + still, lm::vbExclamation, QStringLiteral("Port Change"));
+        return;
+    }
     SaveServerSetting(QStringLiteral("Port"), answer);
-    m_server.Setup_Comm();
     QCoreApplication::processEvents();
     lm::MsgBox(QStringLiteral("The Listening Port has been changed to ") + answer + QStringLiteral("."), lm::vbInformation,
                QStringLiteral("Port Changed"));

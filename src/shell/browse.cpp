@@ -2,6 +2,7 @@
 
 #include "core/lmbas.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/prompter.h"
 
 #include <QDir>
@@ -23,25 +24,14 @@ frmBrowse::frmBrowse()
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setRootPath(QDir::rootPath());
-    Dir1 = new QTreeView(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setModel(m_model);
+    LM_NEW(Dir1, this)->setModel(m_model);
     for (int c = 1; c < m_model->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->header()->hide();
-    auto* ok = cmdDone.add(0, this);
-    ok->setText(QStringLiteral("&Ok"));
-    auto* cancel = cmdDone.add(1, this);
-    cancel->setText(QStringLiteral("&Cancel"));
-    connect(ok, &QPushButton::clicked, this, [this] { cmdDone_Click(0); });
-    connect(cancel, &QPushButton::clicked, this, [this] { cmdDone_Click(1); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Dir1);
-    layout->addLayout(buttons);
+    lm::AddElements(cmdDone, 0, {QStringLiteral("&Ok"), QStringLiteral("&Cancel")}, this);
+    for (int i : cmdDone.indexes())
+        connect(cmdDone(i), &QPushButton::clicked, this, [this, i] { cmdDone_Click(i); });
+    lm::VBox(this, {Dir1, lm::ButtonRow({cmdDone(0), cmdDone(1)}, lm::Align::Right)});
     resize(320, 360);
 }
 

@@ -2,7 +2,7 @@
 // frmBrowse "Choose A Directory": a small modal folder chooser. The folder
 // passes in and out through BrowsePath (empty when nothing was chosen).
 
-#include "platform/forms.h"
+#include "platform/formkit.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ public:
     frmBrowse();
 
     QTreeView* Dir1;
-    lm::ControlArray<QPushButton> cmdDone{QStringLiteral("cmdDone")};
+    LM_CONTROL_ARRAY(QPushButton, cmdDone);
 
     // The folder Dir1 stands on.
     QString Dir1Path() const;

@@ -5,6 +5,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/launcher.h"
 #include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
@@ -196,28 +197,17 @@ frmLaunch::frmLaunch()
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
-    lblTitle = new QLabel(QStringLiteral("LOTMARK"), panel);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAlignment(Qt::AlignCenter);
+    LM_NEW(lblTitle, QStringLiteral("LOTMARK"), panel)->setAlignment(Qt::AlignCenter);
     QFont tf(QStringLiteral("Times New Roman"));
     tf.setPointSize(12);
     tf.setBold(true);
     lblTitle->setFont(tf);
     auto* icon = new QLabel(panel);
     icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    lblStatus = new QLabel(QStringLiteral("Connecting to the LOTMARK server..."), panel);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setAlignment(Qt::AlignCenter);
+    LM_NEW(lblStatus, QStringLiteral("Connecting to the LOTMARK server..."), panel)->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
-    auto* inner = new QVBoxLayout;
-    inner->addWidget(lblTitle);
-    inner->addWidget(lblStatus);
-    auto* row = new QHBoxLayout(panel);
-    row->addWidget(icon);
-    row->addLayout(inner, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(panel);
+    lm::HBox(panel, {icon, {lm::VBox(nullptr, {lblTitle, lblStatus}), 1}});
+    lm::VBox(this, {panel})->setContentsMargins(0, 0, 0, 0);
     resize(401, 81);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

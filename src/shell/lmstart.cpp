@@ -3,6 +3,7 @@
 #include "core/lmbas.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "shell/mdilm.h"
@@ -73,28 +74,13 @@ frmLMStart::frmLMStart()
     lf.setPointSize(28);
     lf.setBold(true);
     logo->setFont(lf);
-    labMark = new QLabel(panel);
-    labMark->setObjectName(QStringLiteral("labMark"));
-    labNotice = new QLabel(panel);
-    labNotice->setObjectName(QStringLiteral("labNotice"));
-    labNotice->setWordWrap(true);
-    auto* top = new QHBoxLayout;
-    top->addWidget(logo);
-    top->addWidget(labMark, 0, Qt::AlignTop);
-    top->addStretch();
-    auto* inner = new QVBoxLayout(panel);
-    inner->addLayout(top);
-    inner->addWidget(labNotice);
-    panLoading = new QProgressBar(this);
-    panLoading->setObjectName(QStringLiteral("panLoading"));
-    panLoading->setRange(0, 100);
+    LM_NEW(labMark, panel);
+    LM_NEW(labNotice, panel)->setWordWrap(true);
+    lm::VBox(panel, {lm::HBox(nullptr, {logo, {labMark, 0, Qt::AlignTop}, lm::Item::Stretch()}), labNotice});
+    LM_NEW(panLoading, this)->setRange(0, 100);
     panLoading->setValue(0);
-    labLoad = new QLabel(QStringLiteral("Loading ..."), this);
-    labLoad->setObjectName(QStringLiteral("labLoad"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(panel, 1);
-    layout->addWidget(panLoading);
-    layout->addWidget(labLoad);
+    LM_NEW(labLoad, QStringLiteral("Loading ..."), this);
+    lm::VBox(this, {{panel, 1}, panLoading, labLoad});
     resize(352, 304);
 
     MemErrCount = 0;

@@ -3,6 +3,7 @@
 #include "core/lmbas.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "shell/mainmenu.h"
@@ -30,37 +31,20 @@ frmLogin::frmLogin()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    lblRequired = new QLabel(QStringLiteral("PASSWORD REQUIRED"), this);
-    lblRequired->setObjectName(QStringLiteral("lblRequired"));
-    lblRequired->setAlignment(Qt::AlignCenter);
+    LM_NEW(lblRequired, QStringLiteral("PASSWORD REQUIRED"), this)->setAlignment(Qt::AlignCenter);
     QFont f = lblRequired->font();
     f.setBold(true);
     f.setUnderline(true);
     lblRequired->setFont(f);
     lblRequired->installEventFilter(this);
-    cboUserName = new QComboBox(this);
-    cboUserName->setObjectName(QStringLiteral("cboUserName"));
-    cboUserName->setEditable(true);
+    LM_NEW(cboUserName, this)->setEditable(true);
     cboUserName->setInsertPolicy(QComboBox::NoInsert);
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    LM_NEW(txtPassword, this)->setEchoMode(QLineEdit::Password);
     txtPassword->setMaxLength(8);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblRequired);
-    layout->addWidget(new QLabel(QStringLiteral("User Name"), this));
-    layout->addWidget(cboUserName);
-    layout->addWidget(new QLabel(QStringLiteral("Password"), this));
-    layout->addWidget(txtPassword);
-    layout->addLayout(buttons);
+    LM_NEW(cmdOK, QStringLiteral("OK"), this)->setDefault(true);
+    LM_NEW(cmdCancel, QStringLiteral("Cancel"), this);
+    lm::VBox(this, {lblRequired, new QLabel(QStringLiteral("User Name"), this), cboUserName,
+                    new QLabel(QStringLiteral("Password"), this), txtPassword, lm::ButtonRow({cmdOK, cmdCancel})});
     resize(289, 154);
     (new lm::EntryRules(this))->capitals();
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });

@@ -4,6 +4,7 @@
 #include "platform/basic.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -44,7 +45,8 @@ enum Right {
     InHouse = 14,
 };
 
-const MenuButton kButtons[21] = {
+// In menu index order.
+const MenuButton kButtons[menu::Count] = {
     {"&Inventory", Inventory, "frmInvent"},
     {"&Deal Records", DealRecords, "frmSearch"},
     {"&System Data", SystemData, "frmSysData"},
@@ -90,7 +92,7 @@ int rightFlag(int right)
 bool available(int index)
 {
     const QString form = QString::fromLatin1(kButtons[index].form);
-    return index == 15 || index == 16 || index == 19 || HasScreen(form);
+    return index == menu::Exit || index == menu::WebSupport || index == menu::LogOnAgain || HasScreen(form);
 }
 
 } // namespace
@@ -134,14 +136,11 @@ frmMain::frmMain()
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Main Menu"));
 
-    auto* buttonPanel = new QFrame(this);
-    buttonPanel->setObjectName(QStringLiteral("panButtons"));
+    auto* buttonPanel = lm::Named(new QFrame(this), "panButtons");
     buttonPanel->setFrameShape(QFrame::Panel);
     buttonPanel->setFrameShadow(QFrame::Raised);
 
-    panCO = new QLabel(buttonPanel);
-    panCO->setObjectName(QStringLiteral("panCO"));
-    panCO->setFrameShape(QFrame::Panel);
+    LM_NEW(panCO, buttonPanel)->setFrameShape(QFrame::Panel);
     panCO->setFrameShadow(QFrame::Raised);
     panCO->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     panCO->setMinimumHeight(64);
@@ -149,39 +148,30 @@ frmMain::frmMain()
     cf.setPointSize(12);
     cf.setBold(true);
     panCO->setFont(cf);
-    labCo = new QLabel(QStringLiteral("Active Company"), panCO);
-    labCo->setObjectName(QStringLiteral("labCo"));
-    labCo->setAlignment(Qt::AlignCenter);
-    cboCO = new shell::CompanyCombo(panCO);
-    cboCO->setObjectName(QStringLiteral("cboCO"));
-    cboCO->setEditable(true);
+    LM_NEW(labCo, QStringLiteral("Active Company"), panCO)->setAlignment(Qt::AlignCenter);
+    LM_NEW(cboCO, panCO)->setEditable(true);
     cboCO->setInsertPolicy(QComboBox::NoInsert);
     cboCO->setEditText(QStringLiteral(" Select A Company "));
-    auto* coLayout = new QVBoxLayout(panCO);
-    coLayout->addWidget(labCo);
-    coLayout->addWidget(cboCO);
-    lstCo = new QListWidget(this);
-    lstCo->setObjectName(QStringLiteral("lstCo"));
-    lstCo->hide();
+    lm::VBox(panCO, {labCo, cboCO});
+    LM_NEW(lstCo, this)->hide();
 
-    auto* grid = new QGridLayout(buttonPanel);
-    grid->addWidget(panCO, 0, 0, 1, 3);
+    QStringList captions;
+    for (int i = 0; i < shell::menu::Count; ++i)
+        captions << QString::fromLatin1(shell::MenuButtonAt(i).caption);
+    captions[shell::menu::WebSupport] = QStringLiteral("Support on the Web");
     QFont bf = font();
     bf.setPointSize(11);
     bf.setBold(true);
-    for (int i = 0; i < 21; ++i) {
-        QPushButton* b = cmdMenu.add(i, buttonPanel);
-        b->setText(QString::fromLatin1(shell::MenuButtonAt(i).caption));
+    for (QPushButton* b : lm::AddElements(cmdMenu, 0, captions, buttonPanel)) {
         b->setFont(bf);
         b->setMinimumSize(180, 44);
+        const int i = cmdMenu.indexOf(b);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdMenu_Click(i); });
     }
-    cmdMenu(16)->setText(QStringLiteral("Support on the Web"));
-    // Three columns of seven, in index order.
-    for (int i = 0; i < 21; ++i)
-        grid->addWidget(cmdMenu(i), 1 + i / 3, i % 3);
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(buttonPanel);
+    // The company over three columns of seven, in index order.
+    QGridLayout* grid = lm::Grid(buttonPanel, {{lm::Cell(panCO, 3)}});
+    lm::Flow(grid, lm::Widgets(cmdMenu), 3, 1);
+    lm::VBox(this, {buttonPanel});
 
     (new lm::EntryRules(cboCO))->capitals();
     connect(cboCO, &shell::CompanyCombo::DropDown, this, [this] { cboCO_DropDown(); });
@@ -199,14 +189,14 @@ frmMain::frmMain()
     lm::Skip([this] {
         QPixmap logo(DataPath + QStringLiteral("/logo.bmp"));
         if (!logo.isNull())
-            cmdMenu(16)->setIcon(QIcon(logo));
+            cmdMenu(shell::menu::WebSupport)->setIcon(QIcon(logo));
     });
     lm::Skip([this] { showActiveCompany(); });
 }
 
 void frmMain::EnableButtons()
 {
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < shell::menu::Count; ++i) {
         cmdMenu(i)->setEnabled(shell::available(i));
         if (!cmdMenu(i)->isEnabled())
             cmdMenu(i)->setToolTip(QStringLiteral("Not available in this version."));
@@ -274,7 +264,7 @@ void frmMain::openStandard(int index)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     lm::Unload(this);
     QGuiApplication::restoreOverrideCursor();
-    if (index == 19)
+    if (index == shell::menu::LogOnAgain)
         lm::ShowModal<frmLogin>();
     else
         shell::OpenScreen(QString::fromLatin1(b.form));
@@ -283,23 +273,24 @@ void frmMain::openStandard(int index)
 void frmMain::cmdMenu_Click(int index)
 {
     lm::ProcScope scope("MAIN.FRM", "cmdMenu_Click");
-    if (index < 0 || index > 20 || !shell::available(index))
+    namespace menu = shell::menu;
+    if (index < 0 || index >= menu::Count || !shell::available(index))
         return;
     switch (index) {
-    case 16: // web support: the menu stays
+    case menu::WebSupport: // the menu stays
         GoToWebSite(SupportWebSite());
         return;
-    case 7:  // pop-up menus stay over the menu
-    case 9:
-    case 10:
-    case 17: // the payment calculator is modeless; the menu stays
+    case menu::Utilities: // pop-up menus stay over the menu
+    case menu::Support:
+    case menu::Help:
+    case menu::QuickPayments: // the payment calculator is modeless; the menu stays
         lm::Trap([index] { shell::OpenScreen(QString::fromLatin1(shell::MenuButtonAt(index).form)); });
         return;
-    case 15:
+    case menu::Exit:
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         lm::Unload<mdiLM>();
         EndProgram();
-    case 18: {
+    case menu::InstallForms: {
         const QString drive = OptFormsDrive;
         if (lm::MsgBox(QStringLiteral("Please insert forms disk in your (") + drive
                            + QStringLiteral(") floppy drive and click 'OK'."),
@@ -314,7 +305,7 @@ void frmMain::cmdMenu_Click(int index)
         openStandard(index);
         return;
     }
-    case 20:
+    case menu::CreditBureaus:
         // The credit-bureau screen decides between the agreement and the request.
         if (!Chk_Access(shell::rightFlag(shell::CreditBureau)))
             return;

@@ -4,7 +4,7 @@
 // when company switching is on, changes) the active company. A button whose
 // screen is not part of the program yet stays disabled.
 
-#include "platform/forms.h"
+#include "platform/formkit.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -24,6 +24,34 @@ public:
 signals:
     void DropDown();
 };
+
+// The menu buttons' indexes in frmMain::cmdMenu.
+namespace menu {
+enum : int {
+    Inventory = 0,
+    DealRecords = 1,
+    SystemData = 2,
+    InHouse = 3,
+    MyWebsite = 4,
+    Reports = 5,
+    WindowStickers = 6,
+    Utilities = 7,
+    Wholesale = 8,
+    Support = 9,
+    Help = 10,
+    Billing = 11,
+    MarkDeliveries = 12,
+    Prospects = 13,
+    Backup = 14,
+    Exit = 15,
+    WebSupport = 16,
+    QuickPayments = 17,
+    InstallForms = 18,
+    LogOnAgain = 19,
+    CreditBureaus = 20,
+    Count = 21
+};
+} // namespace menu
 
 // One button of the menu: its caption, the right it needs (0 none) and the
 // form it opens.
@@ -48,7 +76,7 @@ public:
     // Shows the active company on the menu, loading the menu when needed.
     static void Update_ActiveDlr();
 
-    lm::ControlArray<QPushButton> cmdMenu{QStringLiteral("cmdMenu")};
+    LM_CONTROL_ARRAY(QPushButton, cmdMenu);
     QLabel* panCO;
     shell::CompanyCombo* cboCO;
     QLabel* labCo;

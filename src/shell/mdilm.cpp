@@ -9,6 +9,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "shell/lmstart.h"
@@ -122,11 +123,10 @@ void mdiLM::SetEndsProgram(bool ends)
 }
 
 mdiLM::mdiLM()
-    : m_area(new QMdiArea(this))
+    : m_area(lm::Named(new QMdiArea(this), "mdiArea"))
 {
     setObjectName(QStringLiteral("mdiLM"));
     setWindowTitle(QStringLiteral("Brightfen Corporation's . . . LOTMARK 2000"));
-    m_area->setObjectName(QStringLiteral("mdiArea"));
     m_area->setBackground(QColor(128, 128, 128));
     m_area->viewport()->setMouseTracking(true);
     m_area->viewport()->installEventFilter(this);

@@ -51,75 +51,43 @@ frmNet::frmNet()
     setWindowTitle(QStringLiteral("Networking"));
 
     auto* mapping = new QGroupBox(QStringLiteral("Network Drive Mapping"), this);
-    Combo1 = new QComboBox(mapping);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    auto* mapForm = new QFormLayout(mapping);
-    mapForm->addRow(QStringLiteral("Local Name"), Combo1);
-    const char* labels[] = {"Remote Name", "User Name", "Password"};
-    for (int i = 1; i <= 3; ++i) {
-        QLineEdit* e = Text1.add(i, mapping);
-        mapForm->addRow(QString::fromLatin1(labels[i - 1]), e);
-    }
+    LM_NEW(Combo1, mapping)->setEditable(true);
+    lm::AddElements(Text1, 1, 3, mapping);
     Text1(3)->setEchoMode(QLineEdit::Password);
-    cmdConnect = new QPushButton(QStringLiteral("Connect"), mapping);
-    cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
-    cmdDisconnect = new QPushButton(QStringLiteral("Disconnect"), mapping);
-    cmdDisconnect->setObjectName(QStringLiteral("cmdDisconnect"));
-    mapForm->addRow(cmdConnect, cmdDisconnect);
+    LM_NEW(cmdConnect, QStringLiteral("Connect"), mapping);
+    LM_NEW(cmdDisconnect, QStringLiteral("Disconnect"), mapping);
+    lm::LabelledRows(mapping, {{"Local Name", Combo1},
+                               {"Remote Name", Text1(1)},
+                               {"User Name", Text1(2)},
+                               {"Password", Text1(3)},
+                               {cmdConnect, cmdDisconnect}});
 
     auto* pathBox = new QGroupBox(QStringLiteral("Database Path"), this);
-    txtPath = new QLineEdit(pathBox);
-    txtPath->setObjectName(QStringLiteral("txtPath"));
-    txtPath->setToolTip(QStringLiteral("Indicates the path over your network to your databases."));
+    LM_NEW(txtPath, pathBox)->setToolTip(QStringLiteral("Indicates the path over your network to your databases."));
     txtPath->installEventFilter(this);
-    cmdBrowse = new QPushButton(QStringLiteral("&Browse"), pathBox);
-    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    cmdBrowse->setToolTip(QStringLiteral("Click this button to browse to your databases over your mapped network."));
-    auto* pathLayout = new QGridLayout(pathBox);
-    pathLayout->addWidget(txtPath, 0, 0);
-    pathLayout->addWidget(cmdBrowse, 0, 1);
-    pathLayout->addWidget(new QLabel(QStringLiteral("(This is the full path to your database files) "), pathBox), 1, 0, 1, 2);
+    LM_NEW(cmdBrowse, QStringLiteral("&Browse"), pathBox)
+        ->setToolTip(QStringLiteral("Click this button to browse to your databases over your mapped network."));
+    lm::Grid(pathBox, {{txtPath, cmdBrowse}, {lm::Cell("(This is the full path to your database files) ", 2)}});
 
     auto* roll = new QGroupBox(QStringLiteral("ROLL OF THIS PC"), this);
-    auto* rollLayout = new QHBoxLayout(roll);
-    rollLayout->addWidget(optRoll.adopt(0, new QRadioButton(QStringLiteral("HOST"), roll)));
-    rollLayout->addWidget(optRoll.adopt(1, new QRadioButton(QStringLiteral("CLIENT"), roll)));
+    lm::AddElements(optRoll, 0, {QStringLiteral("HOST"), QStringLiteral("CLIENT")}, roll);
+    lm::HBox(roll, {optRoll(0), optRoll(1)});
     roll->setEnabled(false); // display only
 
     auto* server = new QGroupBox(QStringLiteral("Server Configuration"), this);
-    chkDDE = new QCheckBox(QStringLiteral("Force DDE Connection"), server);
-    chkDDE->setObjectName(QStringLiteral("chkDDE"));
-    txtIP = new QLineEdit(server);
-    txtIP->setObjectName(QStringLiteral("txtIP"));
-    txtPort = new QLineEdit(server);
-    txtPort->setObjectName(QStringLiteral("txtPort"));
-    txtTimeOut = new QLineEdit(server);
-    txtTimeOut->setObjectName(QStringLiteral("txtTimeOut"));
-    txtTimeOut->installEventFilter(this);
-    auto* serverForm = new QFormLayout(server);
-    serverForm->addRow(chkDDE);
-    serverForm->addRow(QStringLiteral("Host IP Address"), txtIP);
-    serverForm->addRow(QStringLiteral("Host Listening Port"), txtPort);
-    serverForm->addRow(QStringLiteral("Time Out"), txtTimeOut);
+    LM_NEW(chkDDE, QStringLiteral("Force DDE Connection"), server);
+    LM_NEW(txtIP, server);
+    LM_NEW(txtPort, server);
+    LM_NEW(txtTimeOut, server)->installEventFilter(this);
+    lm::LabelledRows(server, {{chkDDE},
+                              {"Host IP Address", txtIP},
+                              {"Host Listening Port", txtPort},
+                              {"Time Out", txtTimeOut}});
 
-    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    cmdHelp->setToolTip(QStringLiteral("Display help for this screen."));
-    cmdDone = new QPushButton(QStringLiteral("&Done"), this);
-    cmdDone->setObjectName(QStringLiteral("cmdDone"));
-    cmdDone->setToolTip(QStringLiteral("Exit the Networking screen."));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdHelp);
-    buttons->addWidget(cmdDone);
+    LM_NEW(cmdHelp, QStringLiteral("Help"), this)->setToolTip(QStringLiteral("Display help for this screen."));
+    LM_NEW(cmdDone, QStringLiteral("&Done"), this)->setToolTip(QStringLiteral("Exit the Networking screen."));
 
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(mapping, 0, 0);
-    grid->addWidget(pathBox, 0, 1);
-    grid->addWidget(roll, 1, 0);
-    grid->addWidget(server, 1, 1);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    lm::Grid(this, {{mapping, pathBox}, {roll, server}, {lm::Cell(lm::ButtonRow({cmdHelp, cmdDone}, lm::Align::Right), 2)}});
 
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });

@@ -3,7 +3,7 @@
 // and how to reach the host (drive mapping, data folder, server address,
 // port, reply time-out, local channel).
 
-#include "platform/forms.h"
+#include "platform/formkit.h"
 
 #include <QDialog>
 
@@ -19,12 +19,12 @@ public:
     frmNet();
 
     QComboBox* Combo1;
-    lm::ControlArray<QLineEdit> Text1{QStringLiteral("Text1")};
+    LM_CONTROL_ARRAY(QLineEdit, Text1);
     QLineEdit* txtPath;
     QPushButton* cmdBrowse;
     QPushButton* cmdConnect;
     QPushButton* cmdDisconnect;
-    lm::ControlArray<QRadioButton> optRoll{QStringLiteral("optRoll")};
+    LM_CONTROL_ARRAY(QRadioButton, optRoll);
     QCheckBox* chkDDE;
     QLineEdit* txtIP;
     QLineEdit* txtPort;

@@ -4,6 +4,7 @@
 #include "core/serverlink.h"
 #include "platform/basic.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
@@ -12,14 +13,12 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -80,44 +79,27 @@ void TransportFromSetting()
 QWidget* ConnectionMessageRow(QWidget* parent, const QString& text)
 {
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
     auto* icon = new QLabel(row);
     icon->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    auto* label = new QLabel(text, row);
-    label->setObjectName(QStringLiteral("lblMessage"));
-    label->setWordWrap(true);
+    QLabel* lblMessage;
+    LM_NEW(lblMessage, text, row)->setWordWrap(true);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(11.25);
-    label->setFont(f);
-    layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(label, 1);
+    lblMessage->setFont(f);
+    lm::HBox(row, {{icon, 0, Qt::AlignTop}, {lblMessage, 1}});
     return row;
 }
 
-void LayOutConnectionDialog(QDialog* dialog, QWidget* frame, const QString& message, QPushButton** retry,
-                            QPushButton** cancel)
+void LayOutConnectionDialog(QDialog* dialog, QWidget* frame, const QString& message, QPushButton*& cmdRetry,
+                            QPushButton*& cmdCancel)
 {
-    *retry = DialogButton(dialog, "cmdRetry", QStringLiteral("&Retry"));
-    (*retry)->setDefault(true);
-    *cancel = DialogButton(dialog, "cmdCancel", QStringLiteral("&Cancel"));
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(*retry);
-    buttons->addWidget(*cancel);
-    buttons->addStretch();
+    LM_NEW(cmdRetry, QStringLiteral("&Retry"), dialog)->setAutoDefault(false);
+    cmdRetry->setDefault(true);
+    LM_NEW(cmdCancel, QStringLiteral("&Cancel"), dialog)->setAutoDefault(false);
     auto* lower = new QHBoxLayout;
     lower->addWidget(frame, 1);
-    lower->addLayout(buttons);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(ConnectionMessageRow(dialog, message));
-    layout->addLayout(lower);
-}
-
-QPushButton* DialogButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    lower->addLayout(lm::ButtonColumn({cmdRetry, cmdCancel}));
+    lm::VBox(dialog, {ConnectionMessageRow(dialog, message), lower});
 }
 
 } // namespace shell
@@ -131,22 +113,17 @@ frmSvrConfig::frmSvrConfig()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* frame = new QGroupBox(this);
-    txtIP = new QLineEdit(frame);
-    txtIP->setObjectName(QStringLiteral("txtIP"));
-    txtPort = new QLineEdit(frame);
-    txtPort->setObjectName(QStringLiteral("txtPort"));
-    txtTimeOut = new QLineEdit(frame);
-    txtTimeOut->setObjectName(QStringLiteral("txtTimeOut"));
-    chkDDE = new QCheckBox(QStringLiteral("Force DDE Connection"), frame);
-    chkDDE->setObjectName(QStringLiteral("chkDDE"));
-    Command1 = shell::DialogButton(frame, "Command1", QStringLiteral("&Default"));
-    auto* form = new QFormLayout(frame);
-    form->addRow(QStringLiteral("Host IP Address"), txtIP);
-    form->addRow(QStringLiteral("Host Listening Port"), txtPort);
-    form->addRow(QStringLiteral("Time Out"), txtTimeOut);
-    form->addRow(chkDDE, Command1);
+    LM_NEW(txtIP, frame);
+    LM_NEW(txtPort, frame);
+    LM_NEW(txtTimeOut, frame);
+    LM_NEW(chkDDE, QStringLiteral("Force DDE Connection"), frame);
+    LM_NEW(Command1, QStringLiteral("&Default"), frame)->setAutoDefault(false);
+    lm::LabelledRows(frame, {{"Host IP Address", txtIP},
+                             {"Host Listening Port", txtPort},
+                             {"Time Out", txtTimeOut},
+                             {chkDDE, Command1}});
 
-    shell::LayOutConnectionDialog(this, frame, MessageText(), &cmdRetry, &cmdCancel);
+    shell::LayOutConnectionDialog(this, frame, MessageText(), cmdRetry, cmdCancel);
     resize(449, std::max(136 + 60, heightForWidth(449))); // larger fonts wrap onto more lines
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

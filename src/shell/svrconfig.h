@@ -32,11 +32,10 @@ void FillForceBox(QCheckBox* box);
 // The next attempt's transport follows the stored "Force DDE" alone.
 void TransportFromSetting();
 QWidget* ConnectionMessageRow(QWidget* parent, const QString& text);
-QPushButton* DialogButton(QWidget* parent, const char* name, const QString& caption);
 // The dialogs' common layout: the message over the settings frame, with
-// Retry (the default) and Cancel beside it.
-void LayOutConnectionDialog(QDialog* dialog, QWidget* frame, const QString& message, QPushButton** retry,
-                            QPushButton** cancel);
+// Retry (the default) and Cancel beside it; makes the two buttons.
+void LayOutConnectionDialog(QDialog* dialog, QWidget* frame, const QString& message, QPushButton*& cmdRetry,
+                            QPushButton*& cmdCancel);
 } // namespace shell
 
 class frmSvrConfig : public QDialog, public lm::FormHooks {

@@ -2,16 +2,14 @@
 
 #include "core/lmbas.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "shell/launch.h"
 #include "shell/svrconfig.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -24,16 +22,12 @@ frmSvrDDE::frmSvrDDE()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* frame = new QGroupBox(this);
-    txtTimeOut = new QLineEdit(frame);
-    txtTimeOut->setObjectName(QStringLiteral("txtTimeOut"));
-    chkDDE = new QCheckBox(QStringLiteral("Force DDE"), frame);
-    chkDDE->setObjectName(QStringLiteral("chkDDE"));
-    Command1 = shell::DialogButton(frame, "Command1", QStringLiteral("&Default"));
-    auto* form = new QFormLayout(frame);
-    form->addRow(QStringLiteral("Connection Timeout"), txtTimeOut);
-    form->addRow(chkDDE, Command1);
+    LM_NEW(txtTimeOut, frame);
+    LM_NEW(chkDDE, QStringLiteral("Force DDE"), frame);
+    LM_NEW(Command1, QStringLiteral("&Default"), frame)->setAutoDefault(false);
+    lm::LabelledRows(frame, {{"Connection Timeout", txtTimeOut}, {chkDDE, Command1}});
 
-    shell::LayOutConnectionDialog(this, frame, MessageText(), &cmdRetry, &cmdCancel);
+    shell::LayOutConnectionDialog(this, frame, MessageText(), cmdRetry, cmdCancel);
     resize(379, std::max(118 + 40, heightForWidth(379))); // larger fonts wrap onto more lines
 
     connect(Command1, &QPushButton::clicked, this, [this] { txtTimeOut->setText(QStringLiteral("30")); });

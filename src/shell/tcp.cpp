@@ -4,6 +4,7 @@
 #include "core/serverlink.h"
 #include "platform/basic.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/settings.h"
 #include "shell/svrconfig.h"
 #include "shell/terminate.h"
@@ -27,13 +28,12 @@ QString frmTcp::LocalChannelName()
 }
 
 frmTcp::frmTcp()
-    : TCPClient(new TcpChannel(this))
-    , m_local(new LocalChannel(this))
+    : m_local(new LocalChannel(this))
 {
     setObjectName(QStringLiteral("frmTcp"));
     setWindowTitle(QStringLiteral("TCP"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    TCPClient->setObjectName(QStringLiteral("TCPClient"));
+    LM_NEW(TCPClient, this);
 
     lm::ProcScope scope("TCP.FRM", "Form_Load");
     UseDDE = false;

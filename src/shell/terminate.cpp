@@ -3,6 +3,7 @@
 #include "core/lmbas.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -22,15 +23,12 @@ frmTerminate::frmTerminate()
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    auto* text = new QLabel(MessageText(), this);
-    text->setObjectName(QStringLiteral("lblMessage"));
-    text->setWordWrap(true);
+    QLabel* lblMessage;
+    LM_NEW(lblMessage, MessageText(), this)->setWordWrap(true);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(12);
-    text->setFont(f);
-    auto* row = new QHBoxLayout(this);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(text, 1);
+    lblMessage->setFont(f);
+    lm::HBox(this, {{icon, 0, Qt::AlignTop}, {lblMessage, 1}});
     // Larger fonts than the usual ones wrap the text onto more lines.
     resize(445, std::max(100, heightForWidth(445)));
 

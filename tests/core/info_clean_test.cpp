@@ -93,8 +93,10 @@ TEST_F(Cleaning, BlankRowsGoUnlessSomethingPointsToThem)
     EXPECT_FALSE(exists("InvoiceMemos", "Memo_ID", memo));
     EXPECT_EQ(nameOf("InvoiceMemos", "Memo_ID", "Title", usedMemo).toString(), QStringLiteral("UNKNOWN MEMO"));
 
-    // The shared cursors are still on the active company.
-    EXPECT_EQ(info()->Data7->recordset()->RecordCount(), 0);
+    // The shared cursors are still on the active company, and the checks
+    // looked rows up without opening them.
+    EXPECT_EQ(info()->Data7->RecordSourceParams(), QVariantList{1});
+    EXPECT_EQ(info()->Data7->recordset(), nullptr);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 
     // A second start changes nothing.

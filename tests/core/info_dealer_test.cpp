@@ -22,6 +22,7 @@ TEST_F(SampleInfo, WithoutASettingTheSampleCompanyIsActive)
     EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("SAMPLE AUTO SALES"));
     EXPECT_FALSE(f->txtTask->text().isEmpty());
     ASSERT_TRUE(f->Data7);
+    f->Data7->Refresh();
     for (int row = 0; row < f->Data7->recordset()->RecordCount(); ++row)
         EXPECT_EQ(f->Data7->recordset()->valueAt(row, f->Data7->recordset()->fieldIndex(QStringLiteral("Co_Link"))).toInt(), 0);
     EXPECT_TRUE(f->labDist->text().contains(QStringLiteral("Phone: ")));
@@ -49,6 +50,14 @@ TEST_F(Dealer, SwitchingPointsEveryCursorAtTheNewCompany)
     set(QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("3"));
     frmInfo* f = info();
     EXPECT_EQ(f->txtDlrName->text(), QStringLiteral("ZEBRA MOTORS"));
+    // Loading reads none of the company's rows; the cursors open on their
+    // first refresh, on the active company.
+    for (lm::DataControl* d : {f->Data6, f->Data7, f->Data11, f->Data12}) {
+        EXPECT_EQ(d->recordset(), nullptr) << d->objectName().toStdString();
+        EXPECT_EQ(d->RecordSourceParams(), QVariantList{3}) << d->objectName().toStdString();
+        d->Refresh();
+    }
+    EXPECT_EQ(f->Data4->recordset(), nullptr);
     EXPECT_EQ(f->Data7->recordset()->RecordCount(), 1);
     EXPECT_EQ(f->Data12->recordset()->RecordCount(), 0);
 
@@ -120,16 +129,27 @@ TEST_F(Dealer, EmployeeListOffersOwnerThenCurrentStaffByFirstName)
     EXPECT_EQ(combo.currentText(), QStringLiteral("TYPED NAME"));
 }
 
-TEST_F(InfoEnv, AnEmptyCompanyTableLeavesNoActiveCompanyAndMatchesRowsWithoutOne)
+TEST_F(InfoEnv, WithoutACompanyTheCompanyListsAreEmpty)
 {
+    // Rows that lost their company must not pass for the active company's.
     addDeal(4, QStringLiteral("X"), 0);
     exec(QStringLiteral("Insert Into [DealInfo] ([Co_Link], [Stock#]) Values (Null, 'ORPHAN')"));
+    exec(QStringLiteral("Insert Into [Inventory] ([Co_Link], [StkNum]) Values (Null, 'ORPHAN')"));
+    exec(QStringLiteral("Insert Into [Employees] ([Co_Link], [FName], [LName]) Values (Null, 'NO', 'COMPANY')"));
+    execSys(QStringLiteral("Insert Into [DMVRecord] ([Co_ID], [Stock#]) Values (Null, 'ORPHAN')"));
+    execSys(QStringLiteral("Insert Into [WSticker] ([Co_ID], [StkNum]) Values (Null, 'ORPHAN')"));
     frmInfo* f = info();
     EXPECT_TRUE(f->txtDlrNum->text().isEmpty());
     EXPECT_TRUE(f->companyValue().isNull());
-    // "= Null" reads as "Is Null": the cursor holds the deal without a company.
-    ASSERT_EQ(f->Data7->recordset()->RecordCount(), 1);
-    EXPECT_EQ(f->Data7->recordset()->value(QStringLiteral("Stock#")).toString(), QStringLiteral("ORPHAN"));
+    for (lm::DataControl* d : {f->Data6, f->Data7, f->Data11, f->Data12}) {
+        d->Refresh();
+        ASSERT_NE(d->recordset(), nullptr) << d->objectName().toStdString();
+        EXPECT_EQ(d->recordset()->RecordCount(), 0) << d->objectName().toStdString();
+    }
+    QComboBox combo;
+    f->Get_Employees(&combo);
+    EXPECT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("OWNER"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
 

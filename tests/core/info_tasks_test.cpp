@@ -81,6 +81,15 @@ TEST_F(Tasks, DeliveryDatesComeFromDeliveredDealsOnly)
     expectNoErrors();
 }
 
+TEST_F(Tasks, DeliveryDatesStayWhenTheDealsCannotBeRead)
+{
+    addVehicle(1, "SOLD", QDate(2021, 3, 4));
+    exec(QStringLiteral("Alter Table [DealInfo] Rename To [DealInfoGone]"));
+    answer = lm::ErrorAnswer::Next;
+    info()->Task4();
+    EXPECT_EQ(delDate(1, "SOLD").toString(), QStringLiteral("2021-03-04"));
+}
+
 TEST_F(Tasks, CoverageTextsBecomeCodesOnce)
 {
     const QStringList before = {"NO INSURANCE", "JOINT LIFE & A&H", "JOINT LIFE (ONLY)", "SINGLE LIFE & A&H",

@@ -174,3 +174,43 @@ TEST_F(Compaction, DamagedFileStopsBeforeAnythingIsCompacted)
     EXPECT_EQ(QFile(data("amort.mdb")).size(), 4096);
     EXPECT_EQ(compactRuns(), "25");
 }
+
+TEST_F(Compaction, DamagedFileNeverReplacesTheCopyOfAnEarlierRun)
+{
+    int pageSize = 0;
+    QList<int> leaves;
+    {
+        Sql db(data("lotmark1.mdb"));
+        ASSERT_TRUE(db.exec("CREATE TABLE [Big] ([ID] INTEGER PRIMARY KEY, [Text] TEXT)"));
+        ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                            "INSERT INTO [Big] ([Text]) SELECT printf('%0100d', i) FROM n"));
+        pageSize = db.value("PRAGMA page_size").toInt();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.db, "SELECT pageno FROM dbstat WHERE name = 'Big' AND pagetype = 'leaf' ORDER BY path", -1,
+                           &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            leaves << sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    ASSERT_GT(leaves.size(), 10);
+    ASSERT_TRUE(QFile::copy(data("lotmark1.mdb"), data("lotmark1.bak")));
+    const auto bytes = [&](const QString& name) {
+        QFile f(data(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray goodBak = bytes("lotmark1.bak");
+    {
+        QFile f(data("lotmark1.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(leaves.at(int(leaves.size()) / 2) - 1) * pageSize);
+        f.write(QByteArray(pageSize, char(0xa5)));
+    }
+    const QByteArray damaged = bytes("lotmark1.mdb");
+
+    EXPECT_FALSE(lmbas::CompactAll_Databases());
+    EXPECT_EQ(errors, QList<int>{3049});
+    EXPECT_EQ(bytes("lotmark1.bak"), goodBak);
+    EXPECT_EQ(bytes("lotmark1.mdb"), damaged);
+    EXPECT_GT(freePages("lotmark.mdb"), 0); // nothing was compacted
+    EXPECT_EQ(compactRuns(), "25");
+}

@@ -155,6 +155,20 @@ TEST_F(DataFolder, SavedAddressGoesToNetworkDatOnlyOnTheHost)
     EXPECT_EQ(get("Defaults", "HostIP"), "10.2.2.2");
 }
 
+// Workstations may read network.dat while the host rewrites it.
+TEST_F(DataFolder, NetworkDatIsReplacedWholeNeverRewrittenInPlace)
+{
+    makeHost();
+    lmbas::Save_IPAddr("10.2.2.2");
+    QFile reader(program("network.dat"));
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    lmbas::Save_IPAddr("10.3.3.3");
+    EXPECT_EQ(reader.readAll(), QByteArray("\"10.2.2.2\"\r\n"));
+    QFile now(program("network.dat"));
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), QByteArray("\"10.3.3.3\"\r\n"));
+}
+
 TEST_F(DataFolder, NetworkCheck)
 {
     int setups = 0;

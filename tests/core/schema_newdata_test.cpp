@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,70 @@ TEST(NewDataFolder, EmptyFolderGetsTheSampleSetAndAFilledOneIsLeftAlone)
     ASSERT_TRUE(lm::newdata::EnsureDataFolder(dir.path()));
     SchemaDb main(QDir(dir.path()).filePath("LOTMARK.MDB"), false);
     EXPECT_EQ(scalar(main, "SELECT count(*) FROM Company"), 0);
+}
+
+namespace {
+
+QStringList filesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// A start killed while it filled a new set: the next start makes it again,
+// whether the set was cut short while it was filled or while it was moved
+// into place.
+TEST(NewDataFolder, SetCutShortIsMadeWholeAtTheNextStart)
+{
+    QTemporaryDir whole;
+    ASSERT_TRUE(lm::newdata::CreateDataFolder(whole.path()));
+    const QStringList expected = filesOf(whole.path());
+    ASSERT_TRUE(expected.contains("lotmark.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(lm::newdata::StagingFolder(whole.path())));
+
+    // Cut short while filling: a staging folder with part of a set and no mark.
+    QTemporaryDir filling;
+    const QString staged = lm::newdata::StagingFolder(filling.path());
+    ASSERT_TRUE(QDir().mkpath(staged));
+    QFile half(QDir(staged).filePath("lotmark1.mdb"));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("half a file");
+    half.close();
+    EXPECT_FALSE(lm::newdata::HasDatabase(filling.path()));
+    ASSERT_TRUE(lm::newdata::EnsureDataFolder(filling.path()));
+    EXPECT_EQ(filesOf(filling.path()), expected);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    {
+        SchemaDb sys(QDir(filling.path()).filePath("lotmark1.mdb"), false);
+        EXPECT_EQ(scalar(sys, "SELECT count(*) FROM General"), 1);
+    }
+
+    // Cut short while moving into place: the filled set is partly in the
+    // folder, the rest (the main database with it) still staged.
+    QTemporaryDir moving;
+    ASSERT_TRUE(QDir().mkpath(lm::newdata::StagingFolder(moving.path())));
+    int n = 0;
+    for (const QString& f : expected) {
+        const QString to = n++ % 2 && f != "lotmark.mdb" ? QDir(moving.path()).filePath(f)
+                                                         : QDir(lm::newdata::StagingFolder(moving.path())).filePath(f);
+        ASSERT_TRUE(QFile::copy(QDir(whole.path()).filePath(f), to)) << f.toStdString();
+    }
+    QFile mark(lm::newdata::FilledMark(moving.path()));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    EXPECT_FALSE(lm::newdata::HasDatabase(moving.path()));
+    ASSERT_TRUE(lm::newdata::EnsureDataFolder(moving.path()));
+    EXPECT_EQ(filesOf(moving.path()), expected);
+    EXPECT_FALSE(QFileInfo::exists(lm::newdata::StagingFolder(moving.path())));
+    for (const QString& f : expected)
+        EXPECT_EQ(bytesOf(QDir(moving.path()).filePath(f)), bytesOf(QDir(whole.path()).filePath(f))) << f.toStdString();
 }
 
 TEST(NewDataFolder, RefusesToOverwriteAnExistingFile)

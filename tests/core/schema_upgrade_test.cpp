@@ -165,7 +165,12 @@ TEST(SchemaUpgrade, MarkerFieldSkipsTheStepsUnlessForced)
     }
     const QString before = dump(old.path());
     CheckFieldsIn(old.path(), true, false);
-    EXPECT_EQ(dump(old.path()).toStdString(), before.toStdString());
+    // Only the look-up indexes, which do not go by the marker, were added.
+    QString withoutLookups = dump(old.path());
+    for (const TableDef& t : tables())
+        for (const QString& f : t.lookupIndexes)
+            withoutLookups.remove(createIndexSql(t, f) + '\n');
+    EXPECT_EQ(withoutLookups.toStdString(), before.toStdString());
     CheckFieldsIn(old.path(), true, true);
     SchemaDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.hasTable("BHPH_Accounts"));
@@ -284,4 +289,49 @@ TEST(SchemaUpgrade, LockedFileIsLeftForTheNextRun)
     CheckFieldsIn(old.path(), true, false);
     EXPECT_FALSE(layout(pathOf(old.path(), DbFile::System), "General").filter(QRegularExpression("^Label1 ")).isEmpty());
     UpgradeLockWaitMs = savedWait;
+}
+
+// The link checks of the start-up cleaning look rows up by these fields;
+// files of this release skip the upgrade's steps, yet gain the indexes.
+TEST(SchemaUpgrade, LookupIndexesAreAddedWhereMissingAndServeTheLinkChecks)
+{
+    lmtest::DataFolder current(/*withSample=*/true);
+    ASSERT_TRUE(current.ok());
+    {
+        SchemaDb main(current.mainDb(), false);
+        ASSERT_TRUE(main.exec("DROP INDEX [DealInfo_CoBuyer_ID]; DROP INDEX [VehicleHistory_VendorID]"));
+        SchemaDb sys(current.sysDb(), false);
+        ASSERT_TRUE(sys.exec("DROP INDEX [DMVRecord_SoldTo]"));
+    }
+    CheckFieldsIn(current.path(), /*isHost=*/false, false);
+    EXPECT_TRUE(SchemaDb(current.mainDb(), false).createSql("DealInfo_CoBuyer_ID").isEmpty());
+
+    CheckFieldsIn(current.path(), /*isHost=*/true, false);
+    struct Check {
+        DbFile file;
+        const char* table;
+        QStringList fields;
+    };
+    const Check checks[] = {
+        {DbFile::Main, "DealInfo", {"Buyer_ID", "CoBuyer_ID", "CoBuyer2_ID"}},
+        {DbFile::System, "DMVRecord", {"PrevOwner", "PurchFrom", "SoldTo"}},
+        {DbFile::Main, "DealInfo", {"Bank_ID", "Warranty_ID", "LAH_ID", "Trade1Lien_ID", "Trade2Lien_ID", "VendOthr_ID"}},
+        {DbFile::Main, "VehicleHistory", {"VendorID"}},
+        {DbFile::Main, "Inventory", {"FlrVend_ID"}},
+        {DbFile::System, "DMVRecord", {"Emp_ID"}},
+        {DbFile::Main, "DealInfo", {"Rep1_ID", "Rep2_ID", "Rep3_ID"}},
+        {DbFile::Main, "DealInfo", {"Memo_ID"}},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.fields.join(", ").toStdString());
+        SchemaDb db(current.file(c.file), false);
+        QStringList tests;
+        for (const QString& f : c.fields)
+            tests << quoted(f) + " = 7";
+        const QList<QVariantList> plan =
+            db.rows("EXPLAIN QUERY PLAN SELECT 1 FROM " + quoted(c.table) + " WHERE " + tests.join(" OR ") + " LIMIT 1");
+        ASSERT_FALSE(plan.isEmpty());
+        for (const QVariantList& row : plan)
+            EXPECT_FALSE(row.value(3).toString().startsWith("SCAN")) << row.value(3).toString().toStdString();
+    }
 }

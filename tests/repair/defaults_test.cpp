@@ -180,6 +180,22 @@ TEST_F(Defaults, SweepProgressStepsFollowTheNumberOfTables)
     }
 }
 
+TEST_F(Defaults, SweepFillsOnlyNullsAndAFieldThatRefusesItsDefaultStopsNoOther)
+{
+    const lm::DatabasePtr db = lm::Database::open(file("refuse.mdb"), lm::Database::OpenMode::Create);
+    db->execute("CREATE TABLE [T] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [A] SMALLINT DEFAULT 7, "
+                "[B] VARCHAR(5) DEFAULT 'XX' CHECK ([B] <> 'XX'), [C] SMALLINT DEFAULT 3, [D] DATETIME)");
+    db->execute("INSERT INTO [T] ([A], [B], [C]) VALUES (NULL, NULL, NULL), (1, NULL, NULL), (NULL, 'OK', 2)");
+    RecordingView view;
+    repair::RepairEngine(data.path(), view).Null_Sweep(*db);
+    QStringList rows;
+    for (const QVariantList& r :
+         db->query("SELECT quote([A]) || ' ' || quote([B]) || ' ' || quote([C]) || ' ' || quote([D]) FROM [T] ORDER BY [ID]").rows)
+        rows << r.at(0).toString();
+    EXPECT_EQ(rows, QStringList({"7 NULL 3 NULL", "1 NULL 3 NULL", "7 'OK' 2 NULL"}));
+    db->close();
+}
+
 TEST_F(Defaults, FieldNamesInTheirOrder)
 {
     const lm::DatabasePtr db = open();

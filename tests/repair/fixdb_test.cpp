@@ -25,6 +25,11 @@ protected:
         ASSERT_TRUE(db.exec("DELETE FROM [Scratch] WHERE [ID] > 10"));
     }
     int pages(const QString& name) { return OtherUser(file(name)).value("PRAGMA page_count").toInt(); }
+    QByteArray bytes(const QString& name)
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
 
     RecordingView view;
     repair::RepairEngine engine{data.path(), view};
@@ -157,6 +162,71 @@ TEST_F(FixDb, DamagedTableIsRebuiltFromTheRowsStillReadable)
     EXPECT_EQ(now.value("SELECT count(*) FROM [MasterEquipList]"), equipmentBefore);
     EXPECT_NE(now.value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "0");
     EXPECT_NE(OtherUser(file("features.bak")).value("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(FixDb, DamagedPagesInTheMiddleOfALargeTableCostOnlyTheirOwnRows)
+{
+    constexpr int kRows = 30000;
+    constexpr int kFirstId = 100000;
+    QList<int> leaves;
+    int pageSize = 0;
+    {
+        OtherUser db(file("lotmark.mdb"));
+        ASSERT_TRUE(db.exec(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO [Customers] ([Cust_ID], [Last/CoName], [FirstName], [City]) "
+                                    "SELECT %2 + i, printf('CUSTOMER %06d', i), 'JOHN', 'SPRINGFIELD' FROM n")
+                                .arg(kRows)
+                                .arg(kFirstId)));
+        pageSize = db.value("PRAGMA page_size").toInt();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.db, "SELECT pageno FROM dbstat WHERE name = 'Customers' AND pagetype = 'leaf' ORDER BY path",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            leaves << sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    ASSERT_GT(leaves.size(), 100);
+    // The copy an earlier run left: the last good state of the data.
+    ASSERT_TRUE(QFile::copy(file("lotmark.mdb"), file("lotmark.bak")));
+    const QByteArray goodBak = bytes("lotmark.bak");
+    {
+        // Leaves a third of the way in, and two more in the middle with a
+        // whole one between them.
+        QFile f(file("lotmark.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const int middle = int(leaves.size()) / 2;
+        for (const int leaf : {leaves.at(int(leaves.size()) / 3), leaves.at(middle), leaves.at(middle + 2)}) {
+            f.seek(qint64(leaf - 1) * pageSize);
+            f.write(QByteArray(pageSize, char(0xa5)));
+        }
+    }
+    // What can still be read, asked for row by row.
+    int readable = 0;
+    {
+        OtherUser db(file("lotmark.mdb"));
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.db, "SELECT * FROM [Customers] WHERE [Cust_ID] = ?", -1, &st, nullptr), SQLITE_OK);
+        for (int id = kFirstId + 1; id <= kFirstId + kRows; ++id) {
+            sqlite3_bind_int(st, 1, id);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                ++readable;
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    ASSERT_LT(readable, kRows);
+    ASSERT_GT(readable, kRows - 1000);
+
+    engine.FIX_DB("lotmark", 0);
+
+    OtherUser now(file("lotmark.mdb"));
+    EXPECT_EQ(now.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(now.value(QString("SELECT count(*) FROM [Customers] WHERE [Cust_ID] > %1").arg(kFirstId)).toInt(), readable);
+    EXPECT_EQ(now.value(QString("SELECT max([Cust_ID]) FROM [Customers]")).toInt(), kFirstId + kRows);
+    EXPECT_EQ(bytes("lotmark.bak"), goodBak);
+    const QStringList kept = QDir(data.path()).entryList({"lotmark.damaged-*"});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_NE(OtherUser(file(kept.first())).value("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(FixDb, FileThatIsNoDatabaseStartsAgainFromTheSchema)

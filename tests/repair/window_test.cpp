@@ -136,6 +136,47 @@ TEST_F(RepairWindow, CancelEndsWithoutStartingMainProgram)
     EXPECT_TRUE(launcher.starts().isEmpty());
 }
 
+TEST_F(RepairWindow, ClosingFromTheWindowFrameStartsNothing)
+{
+    RecordingRepair* w = window();
+    w->show();
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(lm::IsLoaded<RecordingRepair>());
+    EXPECT_TRUE(launcher.starts().isEmpty());
+}
+
+TEST_F(RepairWindow, ProgramEndsWithItsWindowAndOnlyAFinishedRunStartsTheMainProgram)
+{
+    const struct {
+        const char* how;
+        void (*end)(repair::frmRepair*);
+        int starts;
+    } cases[] = {
+        {"Cancel", [](repair::frmRepair* w) { w->cmdCancel_Click(); }, 0},
+        {"the window frame", [](repair::frmRepair* w) { w->close(); }, 0},
+        {"a finished run", [](repair::frmRepair* w) { w->cmdContinue_Click(); }, 1},
+    };
+    for (const auto& c : cases) {
+        const auto end = c.end;
+        QTimer::singleShot(0, [end] { end(lm::Form<repair::frmRepair>()); });
+        // Fires only when the program would never end.
+        bool hung = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            hung = true;
+            QCoreApplication::exit(1);
+        });
+        guard.start(30000);
+        EXPECT_EQ(repair::RunProgram(), 0) << c.how;
+        EXPECT_FALSE(hung) << c.how;
+        EXPECT_FALSE(lm::IsLoaded<repair::frmRepair>()) << c.how;
+        EXPECT_EQ(launcher.starts().size(), c.starts) << c.how;
+    }
+    EXPECT_TRUE(mainProgramStarted());
+}
+
 TEST_F(RepairWindow, DatabaseInUseIsReportedAndTheRunGoesOn)
 {
     for (const bool idle : {false, true}) {

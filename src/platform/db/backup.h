@@ -18,6 +18,10 @@ void BackupDatabaseFile(const QString& from, const QString& to);
 // disk before it returns. `to` must not exist.
 void VacuumInto(Database& db, const QString& to);
 
+// True when the database passes SQLite's integrity check. A file that is no
+// database at all fails it too; other errors (3356 in use) are raised.
+bool PassesIntegrityCheck(Database& db);
+
 // Flushes a file, or a folder's list of names (after a rename), to the disk.
 // False when it could not be opened or flushed.
 bool SyncToDisk(const QString& path);

@@ -1,6 +1,7 @@
 #include "platform/report/preview.h"
 
 #include "platform/errorkit.h"
+#include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
 
@@ -17,15 +18,6 @@
 namespace lm::report {
 namespace {
 
-QPushButton* button(QWidget* parent, QHBoxLayout* bar, const char* name, const QString& text, const QString& tip)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(tip);
-    bar->addWidget(b);
-    return b;
-}
-
 void showError(const RuntimeError& e)
 {
     MsgBox(FailureText(e), vbOKOnly, QStringLiteral("Error"));
@@ -40,35 +32,28 @@ ReportPreview::ReportPreview(Document doc, const QString& baseName, bool restric
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(doc_.title);
 
-    auto* bar = new QHBoxLayout;
-    cmdFirst = button(this, bar, "cmdFirst", QStringLiteral("|<"), QStringLiteral("First page"));
-    cmdPrev = button(this, bar, "cmdPrev", QStringLiteral("<"), QStringLiteral("Previous page"));
-    labPage = new QLabel(this);
-    labPage->setObjectName(QStringLiteral("labPage"));
-    bar->addWidget(labPage);
-    cmdNext = button(this, bar, "cmdNext", QStringLiteral(">"), QStringLiteral("Next page"));
-    cmdLast = button(this, bar, "cmdLast", QStringLiteral(">|"), QStringLiteral("Last page"));
-    cboZoom = new QComboBox(this);
-    cboZoom->setObjectName(QStringLiteral("cboZoom"));
+    LM_NEW(cmdFirst, QStringLiteral("|<"), this)->setToolTip(QStringLiteral("First page"));
+    LM_NEW(cmdPrev, QStringLiteral("<"), this)->setToolTip(QStringLiteral("Previous page"));
+    LM_NEW(labPage, this);
+    LM_NEW(cmdNext, QStringLiteral(">"), this)->setToolTip(QStringLiteral("Next page"));
+    LM_NEW(cmdLast, QStringLiteral(">|"), this)->setToolTip(QStringLiteral("Last page"));
+    LM_NEW(cboZoom, this);
     for (int z : {50, 75, 100, 125, 150, 200})
         cboZoom->addItem(QStringLiteral("%1%").arg(z), z);
     cboZoom->setCurrentIndex(2);
-    bar->addWidget(cboZoom);
-    cmdPrint = button(this, bar, "cmdPrint", QStringLiteral("&Print"), QStringLiteral("Print the report"));
-    cmdExport = button(this, bar, "cmdExport", QStringLiteral("&Export"), QStringLiteral("Save the report as a PDF file"));
-    bar->addStretch();
-    cmdClose = button(this, bar, "cmdClose", QStringLiteral("&Close"), QStringLiteral("Close this window"));
+    LM_NEW(cmdPrint, QStringLiteral("&Print"), this)->setToolTip(QStringLiteral("Print the report"));
+    LM_NEW(cmdExport, QStringLiteral("&Export"), this)->setToolTip(QStringLiteral("Save the report as a PDF file"));
+    LM_NEW(cmdClose, QStringLiteral("&Close"), this)->setToolTip(QStringLiteral("Close this window"));
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
-    pageView_ = new QLabel;
-    pageView_->setObjectName(QStringLiteral("pageView"));
+    pageView_ = lm::Named(new QLabel, "pageView");
     scroll_->setWidget(pageView_);
 
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(bar);
-    box->addWidget(scroll_);
+    lm::VBox(this, {lm::HBox(nullptr, {cmdFirst, cmdPrev, labPage, cmdNext, cmdLast, cboZoom, cmdPrint, cmdExport,
+                                       lm::Item::Stretch(), cmdClose}),
+                    scroll_});
 
     if (restricted)
         for (QWidget* w : std::initializer_list<QWidget*>{cmdPrint, cmdExport, cboZoom, cmdClose})

@@ -1,0 +1,330 @@
+// Start-up to the main menu on the sample set and on a generated ten-year
+// set, in the same run: time and peak memory.
+//
+// Each start is a process of its own (this executable again, with a flag),
+// so its peak memory is its own and nothing stays warm in it from an earlier
+// start. The child starts the server in-process before the clock runs (a
+// user's server is already up), then goes the program's whole start-up path
+// from the start-up form to the main menu on the real clock, with real
+// settings files. The splash's deliberate pauses are counted, not slept: they
+// do not depend on the data, and a key on the splash skips them too.
+//
+// LM_BENCH_SCALE (default 1) scales the generated set; LM_BENCH_TENYEAR names
+// a generated folder to use instead of making one (it is written to: each
+// start counts itself).
+#include "child.h"
+#include "dataset.h"
+
+#include "core/lmbas.h"
+#include "core/newdata.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/forms.h"
+#include "platform/helpwindow.h"
+#include "platform/launcher.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "server/lmserver.h"
+#include "shell/launch.h"
+#include "shell/lmstart.h"
+#include "shell/mainmenu.h"
+#include "shell/mdilm.h"
+#include "shell/tcp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- the child: one start of the program --------------------------------
+
+// Real time, except that blocking pauses are counted instead of slept.
+class NoPauseClock : public lm::Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    std::int64_t monotonicMs() const override { return timer_.elapsed() + paused_; }
+    void sleepMs(std::int64_t ms) override { paused_ += ms; }
+    void runEventsFor(std::int64_t ms) override { system_.runEventsFor(ms); }
+    std::int64_t pausedMs() const { return paused_; }
+
+private:
+    QElapsedTimer timer_ = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    std::int64_t paused_ = 0;
+    lm::SystemClock system_;
+};
+
+long statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+[[noreturn]] void childFails(const QString& why)
+{
+    std::fprintf(stderr, "start-up child: %s\n", qPrintable(why));
+    std::fflush(stderr);
+    _exit(3);
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    return probe.serverPort();
+}
+
+// Arguments: the data folder and a work folder of this set (settings,
+// server files, program folder).
+int startupChild(const QStringList& args)
+{
+    if (args.size() != 2)
+        childFails(QStringLiteral("needs a data folder and a work folder"));
+    const QString data = args.at(0);
+    const QDir work(args.at(1));
+    QCoreApplication::setApplicationName(QStringLiteral("Lotmark"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Lotmark"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    lm::IniSettingsStore settings(work.filePath(QStringLiteral("config")));
+    lm::setSettingsStore(&settings);
+    lm::ScriptedPrompter prompts;
+    prompts.setFailureHook([](const QString& what) { childFails(QStringLiteral("unexpected prompt: ") + what); });
+    lm::setPrompter(&prompts);
+    NoPauseClock clock;
+    lm::setClock(&clock);
+    lm::setErrorPolicy([](const lm::RuntimeError& e) -> lm::ErrorAnswer {
+        childFails(QStringLiteral("error %1: %2 (%3)").arg(e.number()).arg(e.description(), e.source()));
+        return lm::ErrorAnswer::Leave;
+    });
+    lm::RecordingLauncher launches;
+    lm::setLauncher(&launches);
+    lm::RecordingHelpViewer help;
+    lm::setHelpViewer(&help);
+    lmbas::SetEndProgramHandler([] { childFails(QStringLiteral("the program ended")); });
+    QDir().mkpath(work.filePath(QStringLiteral("program")));
+    QDir().mkpath(work.filePath(QStringLiteral("server")));
+    lmbas::SetProgramFolder(work.filePath(QStringLiteral("program")));
+    lmbas::SetInstanceLockFile(work.filePath(QStringLiteral("lotmark.lock")));
+
+    const quint16 port = freePort();
+    const QString port_ = QString::number(port);
+    lm::SaveSetting(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"), port_);
+    auto set = [](const char* section, const char* key, const QString& value) {
+        lm::SaveSetting(lmbas::AppName, QString::fromLatin1(section), QString::fromLatin1(key), value);
+    };
+    set("Defaults", "HostIP", QStringLiteral("127.0.0.1"));
+    set("Defaults", "HostPort", port_);
+    set("Options", "Show Tips at Startup", QStringLiteral("0"));
+    set("Network", "Path", data);
+
+    lmserver::ServerConfig c;
+    c.folder = work.filePath(QStringLiteral("server"));
+    c.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    c.localChannelName = work.filePath(QStringLiteral("local"));
+    c.instanceLockPath = work.filePath(QStringLiteral("lmserver.lock"));
+    lmserver::frmLMServer server(c);
+    if (server.Start() != lmserver::frmLMServer::StartResult::Started)
+        childFails(QStringLiteral("the server did not start"));
+
+    const long rssBefore = statusKb("VmRSS:");
+    QElapsedTimer timer;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool atMenu = lm::IsLoaded<mdiLM>() && lm::Form<mdiLM>()->isVisible() && lm::IsLoaded<frmMain>()
+            && lm::Form<frmMain>()->isVisible() && !lm::IsLoaded<frmLMStart>() && !lm::IsLoaded<frmLaunch>();
+        if (!atMenu)
+            return;
+        const qint64 ns = timer.nsecsElapsed();
+        std::printf("menu_ms=%.3f hwm_kb=%ld rss_kb=%ld rss_before_kb=%ld paused_ms=%lld\n", ns / 1e6,
+                    statusKb("VmHWM:"), statusKb("VmRSS:"), rssBefore, static_cast<long long>(clock.pausedMs()));
+        std::fflush(stdout);
+        _exit(0); // the measure is taken; tearing the program down is not part of it
+    });
+    watch.start(1);
+    timer.start();
+    shell::InstallShell();
+    shell::PrepareDataFolder();
+    shell::StartProgram();
+    QTimer::singleShot(600000, [] { childFails(QStringLiteral("no main menu after ten minutes")); });
+    return QCoreApplication::exec();
+}
+
+const bool kChildRegistered = lmbench::RegisterChild("--startup-child", startupChild);
+
+// ---- the parent: the sets and the measured starts --------------------------
+
+struct Start {
+    double menuMs = 0, wallMs = 0, peakMiB = 0, pausedMs = 0;
+};
+
+// Both sets start as an installation in use: past its first starts (no
+// getting-started help), and compacting only when asked.
+void setCounters(const QString& dataFolder, int compactRuns)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(QDir(dataFolder).filePath(QStringLiteral("lotmark1.mdb"))).constData(), &db)
+        == SQLITE_OK) {
+        const QByteArray sql = QStringLiteral("UPDATE [General] SET [ProgRuns] = 100, [CompactRuns] = %1")
+                                   .arg(compactRuns)
+                                   .toUtf8();
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
+struct DataSet {
+    QTemporaryDir dir;
+    QString data, work;
+    QString error;
+    bool ok = false;
+};
+
+std::unique_ptr<DataSet> makeSet(bool tenYear)
+{
+    auto s = std::make_unique<DataSet>();
+    s->work = s->dir.filePath(QStringLiteral("work"));
+    QDir().mkpath(s->work);
+    if (!tenYear) {
+        s->data = s->dir.filePath(QStringLiteral("data"));
+        s->ok = lm::newdata::CreateDataFolder(s->data, true, &s->error);
+        return s;
+    }
+    const QString given = qEnvironmentVariable("LM_BENCH_TENYEAR");
+    if (!given.isEmpty()) {
+        s->data = given;
+        s->ok = lm::newdata::HasDatabase(given);
+        s->error = QStringLiteral("no database in ") + given;
+        return s;
+    }
+    s->data = s->dir.filePath(QStringLiteral("data"));
+    lmbench::DatasetOptions o;
+    o.scale = qEnvironmentVariableIsSet("LM_BENCH_SCALE") ? qEnvironmentVariable("LM_BENCH_SCALE").toDouble() : 1.0;
+    QElapsedTimer t;
+    t.start();
+    lmbench::DatasetCounts n;
+    s->ok = lmbench::GenerateDataFolder(s->data, o, &n, &s->error);
+    std::fprintf(stderr, "ten-year set: %lld vehicles, %lld customers, %lld deals, %lld accounts, %lld payments, "
+                         "%lld expenses; generated in %.1f s\n",
+                 n.vehicles, n.customers, n.deals, n.accounts, n.payments, n.history, t.elapsed() / 1000.0);
+    return s;
+}
+
+DataSet& set(bool tenYear)
+{
+    static std::unique_ptr<DataSet> sets[2];
+    auto& s = sets[tenYear ? 1 : 0];
+    if (!s)
+        s = makeSet(tenYear);
+    return *s;
+}
+
+bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error)
+{
+    setCounters(s.data, compactRuns);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LOTMARK_CONFIG_DIR"), QDir(s.work).filePath(QStringLiteral("config")));
+    p.setProcessEnvironment(env);
+    QElapsedTimer wall;
+    wall.start();
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-child"), s.data, s.work});
+    if (!p.waitForFinished(660000) || p.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        p.kill();
+        return false;
+    }
+    out->wallMs = wall.nsecsElapsed() / 1e6;
+    std::map<QString, double> v;
+    for (const QByteArray& kv : p.readAllStandardOutput().trimmed().split(' ')) {
+        const int eq = kv.indexOf('=');
+        if (eq > 0)
+            v[QString::fromLatin1(kv.left(eq))] = kv.mid(eq + 1).toDouble();
+    }
+    out->menuMs = v[QStringLiteral("menu_ms")];
+    out->peakMiB = v[QStringLiteral("hwm_kb")] / 1024.0;
+    out->pausedMs = v[QStringLiteral("paused_ms")];
+    return true;
+}
+
+struct Summary {
+    double menuMs = 0, peakMiB = 0;
+};
+std::map<std::string, Summary> summaries;
+
+void startup(benchmark::State& state, bool tenYear, int compactRuns)
+{
+    DataSet& s = set(tenYear);
+    if (!s.ok) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    // One start not measured: files into the page cache, the server's files made.
+    Start warm;
+    QString error;
+    if (!runStart(s, 0, &warm, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    double menu = 0, peak = 0, wall = 0, paused = 0;
+    int n = 0;
+    for (auto _ : state) {
+        Start r;
+        if (!runStart(s, compactRuns, &r, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.SetIterationTime(r.menuMs / 1000.0);
+        menu += r.menuMs;
+        peak = std::max(peak, r.peakMiB);
+        wall += r.wallMs;
+        paused += r.pausedMs;
+        ++n;
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["process_wall_ms"] = wall / n;
+    state.counters["splash_pause_ms"] = paused / n;
+    const std::string kind = compactRuns ? "compact" : "plain";
+    Summary& mine = summaries[kind + (tenYear ? "/ten" : "/sample")];
+    mine = {menu / n, peak};
+    if (tenYear && summaries.count(kind + "/sample")) {
+        const Summary& sample = summaries[kind + "/sample"];
+        state.counters["x_sample_time"] = mine.menuMs / sample.menuMs;
+        state.counters["x_sample_peak"] = mine.peakMiB / sample.peakMiB;
+    }
+}
+
+void BM_StartupToMainMenu_Sample(benchmark::State& state) { startup(state, false, 0); }
+void BM_StartupToMainMenu_TenYear(benchmark::State& state) { startup(state, true, 0); }
+// The 20th start compacts every file before the menu shows.
+void BM_StartupWithCompaction_Sample(benchmark::State& state) { startup(state, false, 20); }
+void BM_StartupWithCompaction_TenYear(benchmark::State& state) { startup(state, true, 20); }
+
+BENCHMARK(BM_StartupToMainMenu_Sample)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToMainMenu_TenYear)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithCompaction_Sample)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithCompaction_TenYear)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
