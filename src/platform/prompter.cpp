@@ -72,11 +72,20 @@ QString titleOrDefault(const QString& title)
     return title.isEmpty() ? defaultPromptTitle() : title;
 }
 
+// A splash (a frameless window such as the start-up screens) is no parent
+// for a box: the box would take its colours and sit at its corner. Over a
+// splash a box stands alone, centred on the screen like any other.
+bool isSplash(const QWidget* w)
+{
+    return w->windowType() == Qt::SplashScreen || w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
 QWidget* dialogParent()
 {
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
-    return QApplication::activeWindow();
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    return w && !isSplash(w) ? w : nullptr;
 }
 
 // Message texts (in the code and in the data files) end lines with CR LF.

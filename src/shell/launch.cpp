@@ -7,6 +7,7 @@
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/launcher.h"
+#include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
 #include "shell/lmstart.h"
 #include "shell/net.h"
@@ -20,9 +21,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -135,11 +138,34 @@ void SwitchToLaunchDDE()
     lm::Trap([] { lm::Form<frmLaunch>()->show(); });
 }
 
+bool ServerRunsHere()
+{
+    // Both answer or refuse at once on this computer; the wait is only a bound.
+    constexpr int kWaitMs = 1000;
+    QLocalSocket local;
+    local.connectToServer(frmTcp::LocalChannelName());
+    const bool localUp = local.waitForConnected(kWaitMs);
+    local.abort();
+    if (localUp)
+        return true;
+    quint16 port = PortValue(DefaultsSetting("HostPort", "1125"));
+    if (!port)
+        port = lm::serverlink::DefaultPort;
+    QTcpSocket tcp;
+    tcp.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    const bool tcpUp = tcp.waitForConnected(kWaitMs);
+    tcp.abort();
+    return tcpUp;
+}
+
 void PrepareDataFolder()
 {
     const QString configured =
         lm::GetSetting(AppName, QStringLiteral("Network"), QStringLiteral("Path"), QString()).trimmed();
     if (!configured.isEmpty() || IsHost())
+        return;
+    // A set of its own would keep a workstation apart from the others' data.
+    if (!ServerRunsHere())
         return;
     QString folder = qEnvironmentVariable("LOTMARK_DATA");
     if (folder.isEmpty())

@@ -41,9 +41,16 @@ void SwitchToRetryDDE();
 void SwitchToLaunch();
 void SwitchToLaunchDDE();
 
-// Makes the data folder on first start: when no folder is configured and
-// this computer is not the host, the folder of $LOTMARK_DATA (or the user's
-// data folder) is filled with a new set of files and configured.
+// True when the server program runs on this computer: it answers on its
+// local channel or on the loopback at the stored host port.
+bool ServerRunsHere();
+
+// Makes the data folder on first start: when no folder is configured, the
+// program folder holds no databases and the server program runs on this
+// computer (the computer that holds the data), the folder of $LOTMARK_DATA
+// (or the user's data folder) is filled with a new set of files and
+// configured. A workstation gets no folder of its own: the start-up offers
+// it the network set-up.
 void PrepareDataFolder();
 
 // Installs the openers the core module calls (the network set-up screen).

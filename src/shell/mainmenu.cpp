@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -175,6 +176,13 @@ frmMain::frmMain()
     (new lm::EntryRules(cboCO))->capitals();
     connect(cboCO, &shell::CompanyCombo::DropDown, this, [this] { cboCO_DropDown(); });
     connect(cboCO, qOverload<int>(&QComboBox::activated), this, [this](int i) { cboCO_Click(i); });
+    // Typing is free, but only a company chosen from the list becomes active:
+    // when the typing ends, the box shows the active company again.
+    connect(cboCO->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString active = shell::Company().name;
+        if (cboCO->currentText() != active)
+            cboCO->setEditText(active);
+    });
 
     EnableButtons();
     // The load passes over a step that fails.
@@ -318,4 +326,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
     if (lm::IsLoaded(this))
         lm::Unload(this, lm::UnloadMode::User);
+    // An empty frame offers no way back to the menu.
+    if (lm::IsLoaded<mdiLM>())
+        lm::Form<mdiLM>()->MenuClosed();
 }

@@ -91,7 +91,7 @@ public:
     void formUnload() override;
 
 protected:
-    // Closing the menu unloads it; the frame shows a fresh one later.
+    // Closing the menu unloads it; the frame shows a fresh one at once.
     void closeEvent(QCloseEvent* event) override;
 
 private:

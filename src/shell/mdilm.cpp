@@ -56,11 +56,16 @@ int ConnectedWorkstations()
     // workstations that cannot be counted, so it counts as shared.
     if (serverLink().mode() == LinkMode::Local)
         return LocalAddress().isEmpty() ? 1 : 2;
-    // The user list holds the server's own address, then one address for
-    // each connected workstation.
+    // The user list holds one address for each connected workstation, this
+    // one included.
     const QStringList fields =
         ReplyFields(ServerRequest(BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {})));
-    return std::max(0, int(fields.size()) - 1);
+    int count = 0;
+    for (const QString& address : fields) {
+        if (!address.trimmed().isEmpty())
+            ++count;
+    }
+    return count;
 }
 
 } // namespace shell
@@ -250,6 +255,16 @@ void mdiLM::queueActivation()
     QTimer::singleShot(0, this, [this] {
         m_activationQueued = false;
         Form_Activate();
+    });
+}
+
+void mdiLM::MenuClosed()
+{
+    if (m_closing)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_closing && !lm::IsLoaded<frmMain>())
+            lm::Skip([] { frmMain::ShowMenu(); });
     });
 }
 

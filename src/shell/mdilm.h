@@ -29,6 +29,9 @@ public:
     void AddChild(QWidget* form);
 
     void Form_Activate();
+    // The user closed the main menu's window: the frame shows the menu again
+    // once the close is over, unless the frame itself is closing.
+    void MenuClosed();
     // The one-time upgrade tasks from the stored counter up to 9.
     static void RunUpgradeTasks();
 

@@ -218,9 +218,22 @@ void frmNet::cmdDisconnect_Click()
     lm::MsgBox(QStringLiteral("Network disconnection successful!"), lm::vbInformation, QStringLiteral("Notice"));
 }
 
+bool frmNet::PortAccepted()
+{
+    if (shell::PortValue(txtPort->text()))
+        return true;
+    lm::MsgBox(QStringLiteral("The Host Listening Port must be a whole number from 1 to 65535!"), lm::vbExclamation,
+               QStringLiteral("Networking"));
+    txtPort->setFocus();
+    txtPort->selectAll();
+    return false;
+}
+
 void frmNet::cmdDone_Click()
 {
     lm::ProcScope scope("NET.FRM", "cmdDone_Click");
+    if (!PortAccepted())
+        return;
     if (FileExists(txtPath->text() + QStringLiteral("/lotmark.mdb"))) {
         hide();
         lm::Unload(this);
@@ -244,6 +257,9 @@ bool frmNet::queryUnload(lm::UnloadMode)
     lm::ProcScope scope("NET.FRM", "Form_QueryUnload");
     if (txtPath->text().trimmed().isEmpty())
         return true; // nothing is stored without a path
+    // A port that is no port is never stored: the screen stays open on it.
+    if (!PortAccepted())
+        return false;
     lm::Trap([this] {
         saveNetwork("Path", txtPath->text());
         saveNetwork("Local Name", Combo1->currentText());

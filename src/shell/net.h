@@ -39,6 +39,9 @@ public:
     void cmdConnect_Click();
     void cmdDisconnect_Click();
     void cmdDone_Click();
+    // True when the port box holds a port; otherwise says so and puts the
+    // focus there.
+    bool PortAccepted();
 
     bool queryUnload(lm::UnloadMode mode) override;
     void formUnload() override;

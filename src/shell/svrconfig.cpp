@@ -5,6 +5,8 @@
 #include "platform/basic.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
+#include "platform/prompter.h"
+#include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
 #include "shell/launch.h"
 #include "shell/tcp.h"
@@ -32,6 +34,25 @@ QString ClampText(const QString& text, int low, int high)
     if (v > high)
         return QString::number(high);
     return text;
+}
+
+quint16 PortValue(const QString& text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? quint16(port) : 0;
+}
+
+quint16 StoredHostPort()
+{
+    const QString stored = DefaultsSetting("HostPort", "1125");
+    if (const quint16 port = PortValue(stored))
+        return port;
+    lm::MsgBox(QStringLiteral("The stored Host Listening Port \"") + stored
+                   + QStringLiteral("\" is not a port (1 to 65535)!  The standard port 1125 is used; "
+                                    "correct it in the network set-up."),
+               lm::vbExclamation, QStringLiteral("Network Error"));
+    return lm::serverlink::DefaultPort;
 }
 
 QString DefaultsSetting(const char* key, const char* def)
@@ -174,7 +195,10 @@ bool frmSvrConfig::queryUnload(lm::UnloadMode)
         frmTcp* link = lm::Form<frmTcp>();
         link->CloseTcp();
         link->SetRemoteHost(txtIP->text());
-        link->SetRemotePort(quint16(lm::CLng(lm::Val(txtPort->text()))));
+        // The box is held to 1000-3000 only when left; a text that is no
+        // port at all gets those limits here rather than being cut to 16 bits.
+        const quint16 port = shell::PortValue(txtPort->text());
+        link->SetRemotePort(port ? port : quint16(lm::CLng(lm::Val(shell::ClampText(txtPort->text(), 1000, 3000)))));
     });
     return true;
 }

@@ -17,6 +17,13 @@ namespace shell {
 // limit when its value lies outside.
 QString ClampText(const QString& text, int low, int high);
 
+// A port typed or stored: a whole number from 1 to 65535, else 0. Anything
+// else would be cut to 16 bits and reach another port.
+quint16 PortValue(const QString& text);
+// The host port stored by the network set-up and the dialogs; a stored
+// value that is no port is told and the standard port used.
+quint16 StoredHostPort();
+
 // Parts both dialogs share.
 QString DefaultsSetting(const char* key, const char* def);
 void SaveDefaultsSetting(const char* key, const QString& value);

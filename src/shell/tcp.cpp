@@ -6,6 +6,7 @@
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/settings.h"
+#include "shell/svrconfig.h"
 #include "shell/terminate.h"
 
 #include <QTcpSocket>
@@ -21,6 +22,11 @@ void frmTcp::SetLocalChannelName(const QString& name)
     g_localChannelName = name;
 }
 
+QString frmTcp::LocalChannelName()
+{
+    return g_localChannelName.isEmpty() ? lm::serverlink::LocalChannelName() : g_localChannelName;
+}
+
 frmTcp::frmTcp()
     : m_local(new LocalChannel(this))
 {
@@ -32,11 +38,7 @@ frmTcp::frmTcp()
     lm::ProcScope scope("TCP.FRM", "Form_Load");
     UseDDE = false;
     lm::Trap([this] { m_remoteHost = TheHostIP(); });
-    lm::Trap([this] {
-        const QString port = lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("HostPort"),
-                                            QStringLiteral("1125"));
-        m_remotePort = quint16(lm::CLng(lm::Val(port)));
-    });
+    lm::Trap([this] { m_remotePort = shell::StoredHostPort(); });
     lm::Trap([] {
         if (!IsHost())
             return;
@@ -86,8 +88,7 @@ void frmTcp::OpenLocalLink()
 {
     UseTransport(true);
     if (!m_local->isOpen())
-        m_local->open(g_localChannelName.isEmpty() ? lm::serverlink::LocalChannelName() : g_localChannelName,
-                      std::max(1, ServerTimeOut) * 1000);
+        m_local->open(LocalChannelName(), std::max(1, ServerTimeOut) * 1000);
     serverLink().sendHello();
 }
 

@@ -44,6 +44,7 @@ public:
 
     // The local channel's name; empty (the default) is the standard one.
     static void SetLocalChannelName(const QString& name);
+    static QString LocalChannelName();
 
     bool queryUnload(lm::UnloadMode mode) override;
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -164,6 +166,34 @@ TEST(QtPrompter, MessageBoxShowsButtonsInOrderWithTheChosenDefault)
     EXPECT_EQ(texts.size(), 3);
     EXPECT_TRUE(defaultText.contains("Cancel"));
     EXPECT_TRUE(onTop);
+}
+
+TEST(QtPrompter, ABoxOverASplashIsCentredOnTheScreenInTheUsualColours)
+{
+    // A start-up splash: frameless, white labels on a dark ground.
+    QWidget splash(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    splash.setStyleSheet("QWidget { background: rgb(0, 0, 64); } QLabel { color: white; }");
+    splash.setGeometry(0, 0, 352, 304);
+    splash.show();
+    QApplication::setActiveWindow(&splash);
+
+    QtPrompter real;
+    QWidget* parent = &splash;
+    QPoint offCentre;
+    QColor textColour;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parent = box->parentWidget();
+        offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+            textColour = label->palette().color(QPalette::WindowText);
+        box->defaultButton()->click();
+    });
+    real.msgBox("Network Error", vbOKOnly + vbExclamation, "Notice");
+    EXPECT_EQ(parent, nullptr);
+    EXPECT_LE(offCentre.manhattanLength(), 4);
+    EXPECT_EQ(textColour, QApplication::palette().color(QPalette::WindowText));
 }
 
 TEST(QtPrompter, CancelledInputBoxGivesEmptyText)

@@ -167,6 +167,40 @@ TEST(Sound, PlayGoesToTheInstalledSoundAndAMissingFileIsSilent)
     PlaySound("/no/such/blip.wav"); // the real one: nothing happens
 }
 
+namespace {
+// The real queue with a player whose end the test decides.
+class HeldSound : public WavSound {
+public:
+    void finish() { ended(); }
+    QStringList started;
+
+protected:
+    void start(const QString& path) override { started << path; }
+};
+} // namespace
+
+TEST(Sound, ASoundAskedForWhilePlayingWaitsForTheEndInsteadOfRestarting)
+{
+    QTemporaryDir dir;
+    const QString blip = dir.filePath("blip.wav");
+    QFile f(blip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    HeldSound s;
+    s.play(blip);
+    s.play(blip); // the save sound: twice in a row
+    EXPECT_EQ(s.started, QStringList{blip});
+    s.finish();
+    EXPECT_EQ(s.started, (QStringList{blip, blip}));
+    s.finish();
+    s.play(blip); // idle again: starts at once
+    EXPECT_EQ(s.started.size(), 3);
+    s.play(dir.filePath("none.wav"));
+    s.finish();
+    EXPECT_EQ(s.started.size(), 3);
+}
+
 // ---- drives ----
 
 TEST(Volumes, VolumeKindsFollowFileSystemAndDevice)

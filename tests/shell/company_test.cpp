@@ -4,7 +4,9 @@
 #include "shell_env.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 using namespace shelltest;
 
@@ -57,6 +59,29 @@ TEST_F(CompanySwitchTest, ChoosingACompanyStoresItAndRecaptionsOpenScreens)
     EXPECT_EQ(shell::Company().id, QStringLiteral("7"));
     EXPECT_EQ(menu->cboCO->currentText(), QStringLiteral("ACME MOTORS"));
     EXPECT_EQ(screen->windowTitle(), QStringLiteral("Reports  (ACME MOTORS)"));
+}
+
+TEST_F(CompanySwitchTest, TypedTextBecomesActiveOnlyWhenItNamesAListedCompany)
+{
+    lmbas::OptCompanySwitching = -1;
+    auto* menu = lm::Form<frmMain>();
+    frmMain::Update_ActiveDlr();
+    QLineEdit* edit = menu->cboCO->lineEdit();
+    ASSERT_NE(edit, nullptr);
+
+    edit->clear();
+    QTest::keyClicks(edit, "nosuch co");
+    EXPECT_EQ(menu->cboCO->currentText(), QStringLiteral("NOSUCH CO")); // typed in capitals
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(menu->cboCO->currentText(), sample);
+    EXPECT_EQ(shell::Company().id, QStringLiteral("0"));
+    EXPECT_EQ(get("SysData", "Active Company", QStringLiteral("0")), QStringLiteral("0"));
+
+    // Choosing from the list still makes a company active and shown.
+    menu->cboCO_DropDown();
+    menu->cboCO_Click(0);
+    EXPECT_EQ(shell::Company().id, QStringLiteral("7"));
+    EXPECT_EQ(menu->cboCO->currentText(), QStringLiteral("ACME MOTORS"));
 }
 
 TEST_F(CompanySwitchTest, AnIdNoCompanyHasFallsBackToTheFirstCompany)

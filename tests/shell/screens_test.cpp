@@ -3,6 +3,7 @@
 #include "shell/launch.h"
 #include "shell/lmstart.h"
 #include "shell/net.h"
+#include "shell/svrconfig.h"
 #include "shell_env.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,7 @@ TEST_F(NetworkSetupTest, AnEmptyPathStoresNothingAndAWrongFileIsRefused)
     EXPECT_EQ(get("Network", "Path"), data.path()); // as it was
 
     net = lm::Form<frmNet>();
+    net->Form_Activate();
     prompts.file(data.path() + QStringLiteral("/credit.mdb")).answer(lm::vbOK);
     net->cmdBrowse_Click();
     EXPECT_EQ(prompts.last().text, QStringLiteral("The file that you selected was not {LOTMARK.MDB}.  Please try again!"));
@@ -110,6 +112,47 @@ TEST_F(NetworkSetupTest, AnEmptyPathStoresNothingAndAWrongFileIsRefused)
     net->cmdBrowse_Click();
     EXPECT_EQ(net->txtPath->text(), data.path());
     EXPECT_EQ(lmbas::DataPath, data.path());
+}
+
+TEST_F(NetworkSetupTest, APortOutsideOneTo65535IsRefusedAndNeverStored)
+{
+    auto* net = lm::Form<frmNet>();
+    net->Form_Activate();
+    for (const char* bad : {"86715", "0", "-5", "abc", ""}) {
+        net->txtPort->setText(QString::fromLatin1(bad));
+        prompts.answer(lm::vbOK);
+        net->cmdDone_Click();
+        EXPECT_EQ(prompts.last().text, QStringLiteral("The Host Listening Port must be a whole number from 1 to 65535!"))
+            << bad;
+        EXPECT_TRUE(lm::IsLoaded<frmNet>()) << bad;
+        prompts.answer(lm::vbOK);
+        EXPECT_FALSE(lm::Unload(net)) << bad; // closing keeps it open too
+    }
+    EXPECT_EQ(get("Defaults", "HostPort"), QString());
+    net->txtPort->setText(QStringLiteral("65535"));
+    net->cmdDone_Click();
+    EXPECT_FALSE(lm::IsLoaded<frmNet>());
+    EXPECT_EQ(get("Defaults", "HostPort"), QStringLiteral("65535"));
+}
+
+TEST_F(NetworkSetupTest, AStoredPortThatIsNoPortIsToldAndTheStandardOneUsed)
+{
+    struct Case {
+        const char* stored;
+        quint16 used;
+        bool told;
+    };
+    const Case cases[] = {{"2000", 2000, false}, {"65535", 65535, false}, {"86715", 1125, true},
+                          {"-5", 1125, true}, {"abc", 1125, true}};
+    for (const Case& c : cases) {
+        set("Defaults", "HostPort", QString::fromLatin1(c.stored));
+        const qsizetype before = prompts.shown().size();
+        if (c.told)
+            prompts.answer(lm::vbOK);
+        EXPECT_EQ(shell::StoredHostPort(), c.used) << c.stored;
+        EXPECT_EQ(prompts.shown().size(), before + (c.told ? 1 : 0)) << c.stored;
+    }
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Network Error"));
 }
 
 TEST_F(NetworkSetupTest, DoneWithoutADatabaseOffersToBrowseOrEnds)

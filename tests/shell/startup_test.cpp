@@ -16,10 +16,12 @@
 #include "shell_env.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -192,6 +194,58 @@ TEST_F(StartupTest, ClosingTheFrameSavesTheDealerAndEndsWithoutTheLostLinkNotice
     EXPECT_EQ(get("Dealer", "Runs"), QStringLiteral("1"));
     EXPECT_FALSE(lm::IsLoaded<frmTcp>());
     EXPECT_FALSE(lm::IsLoaded<frmTerminate>());
+}
+
+TEST_F(StartupTest, OnlyTheComputerRunningTheServerFillsANewDataFolder)
+{
+    lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
+    frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    const QByteArray kept = qgetenv("LOTMARK_DATA");
+    qputenv("LOTMARK_DATA", QFile::encodeName(fresh));
+
+    // A workstation: no server here. It gets no set of its own.
+    shell::PrepareDataFolder();
+    EXPECT_FALSE(QFile::exists(fresh + QStringLiteral("/lotmark.mdb")));
+    EXPECT_TRUE(get("Network", "Path").isEmpty());
+
+    // The computer that runs the server holds the data.
+    startServer();
+    shell::PrepareDataFolder();
+    if (kept.isNull())
+        qunsetenv("LOTMARK_DATA");
+    else
+        qputenv("LOTMARK_DATA", kept);
+    EXPECT_TRUE(QFile::exists(fresh + QStringLiteral("/lotmark.mdb")));
+    EXPECT_EQ(get("Network", "Path"), fresh);
+}
+
+TEST_F(StartupTest, ConnectedWorkstationsCountsEveryConnectionThisOneIncluded)
+{
+    startServer();
+    frmTcp* link = lm::Form<frmTcp>();
+    link->ConnectTcp();
+    ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
+    EXPECT_EQ(shell::ConnectedWorkstations(), 1);
+
+    // A second workstation, from another address.
+    QTcpSocket second;
+    ASSERT_TRUE(second.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+    second.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    ASSERT_TRUE(runUntil([&second] { return second.state() == QAbstractSocket::ConnectedState; }, 5));
+    EXPECT_EQ(shell::ConnectedWorkstations(), 2);
+    second.abort();
+}
+
+TEST_F(StartupTest, ClosingTheMainMenuWindowBringsTheMenuBack)
+{
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    QWidget* window = lm::Form<frmMain>()->parentWidget();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    EXPECT_TRUE(runUntil(atMainMenu, 5));
 }
 
 TEST_F(StartupTest, WithSecurityOnTheFirstActivationAsksForALoginAndCancelEndsWithoutABackupQuestion)
