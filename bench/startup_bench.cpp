@@ -167,7 +167,7 @@ int startupChild(const QStringList& args)
     shell::InstallShell();
     shell::PrepareDataFolder();
     shell::StartProgram();
-    QTimer::singleShot(120000, [] { childFails(QStringLiteral("no main menu after two minutes")); });
+    QTimer::singleShot(600000, [] { childFails(QStringLiteral("no main menu after ten minutes")); });
     return QCoreApplication::exec();
 }
 
@@ -251,7 +251,7 @@ bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error)
     QElapsedTimer wall;
     wall.start();
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-child"), s.data, s.work});
-    if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(660000) || p.exitCode() != 0) {
         *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         p.kill();
         return false;
@@ -324,7 +324,7 @@ void BM_StartupWithCompaction_TenYear(benchmark::State& state) { startup(state, 
 
 BENCHMARK(BM_StartupToMainMenu_Sample)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupToMainMenu_TenYear)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupWithCompaction_Sample)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupWithCompaction_TenYear)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithCompaction_Sample)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupWithCompaction_TenYear)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,8 @@
 // place, so every screen reads the same values; its routines are grouped by
 // area below and defined in src/core/lmbas_<area>.cpp.
 
+#include "core/lmbas_finance.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -89,13 +91,7 @@ extern bool UseDDE;
 extern int ServerTimeOut; // seconds
 
 // The payment being calculated.
-extern int PmtsPerYear;
-extern double CalcAmtFin;
-extern double CalcPeriodRate;
-extern double CalcTerm;
-extern double CalcOddDaysInt;
-extern double CalcPayment;
-extern double CalcBuyRate;
+extern FinanceValues Finance;
 
 // Options read at start (GetApp_Settings): flags are -1 / 0.
 extern int OptShowTips;

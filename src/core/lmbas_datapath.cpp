@@ -58,7 +58,9 @@ bool IsHost()
 void Set_ThePath()
 {
     lm::ProcScope scope("LMBAS.BAS", "Set_ThePath");
-    lm::Trap([] { DataPath = setting(QStringLiteral("Network"), QStringLiteral("Path")); });
+    // A folder stored under a mapped drive name ("L:\DATA") is reached
+    // through the folder the drive stands for: files are opened by that.
+    lm::Trap([] { DataPath = lm::mounter().resolve(setting(QStringLiteral("Network"), QStringLiteral("Path"))); });
     if (DataPath.trimmed().isEmpty() && IsHost())
         DataPath = ProgramFolder();
 }
@@ -139,6 +141,9 @@ int Try_AutoMap()
     if (password.trimmed().isEmpty())
         password = QStringLiteral("0");
     lm::Trap([&] { result = lm::mounter().map(local, remote, user, password); });
+    // The drive just mapped may be the one the data folder is named by.
+    if (result == lm::MapOk)
+        DataPath = lm::mounter().resolve(DataPath);
     return result;
 }
 
@@ -154,10 +159,11 @@ void CheckNetworkConnection()
 {
     lm::ProcScope scope("LMBAS.BAS", "CheckNetworkConnection");
     // All three are worked out every time: the mapping is tried even when
-    // the database is found.
+    // the database is found. The mapping goes first, so the database is
+    // looked for through a drive it has just mapped.
     const bool noFolder = DataPath.isEmpty();
-    const bool noDatabase = !FileExists(DataPath + QStringLiteral("/lotmark.mdb"));
     const bool mapFailed = Try_AutoMap() != 0;
+    const bool noDatabase = !FileExists(DataPath + QStringLiteral("/lotmark.mdb"));
     if (!(noFolder || (noDatabase && mapFailed)))
         return;
     if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) == lm::vbYes) {

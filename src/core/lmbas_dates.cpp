@@ -86,6 +86,50 @@ QDate DueDate(const QDate& first, int periods, const QString& frequency, int rat
     return first.addDays(static_cast<qint64>(std::floor(static_cast<double>(rateBasis) / pmtsPerYear)) * periods);
 }
 
+namespace {
+
+struct Frequency {
+    QLatin1String name;
+    int perYear;
+};
+
+const Frequency kFrequencies[] = {
+    {QLatin1String("Monthly"), 12},
+    {QLatin1String("Weekly"), 52},
+    {QLatin1String("Biweekly"), 26},
+    {QLatin1String("Semimonthly"), 24},
+};
+
+} // namespace
+
+std::optional<int> PaymentsPerYear(const QString& frequency)
+{
+    for (const Frequency& f : kFrequencies)
+        if (frequency == f.name)
+            return f.perYear;
+    return std::nullopt;
+}
+
+QDate LastPaymentDate(const QDate& first, int& count, const QString& frequency, bool balloon, int rateBasis,
+                      int& pmtsPerYear)
+{
+    if (const auto perYear = PaymentsPerYear(frequency))
+        pmtsPerYear = *perYear;
+    if (!balloon)
+        --count;
+    if (count <= 0)
+        return first;
+    if (pmtsPerYear == 0)
+        return QDate();
+    // The steps follow the payments a year, which an unknown text leaves as
+    // they were, so the calendar rule of that frequency applies.
+    QString steps = frequency;
+    for (const Frequency& f : kFrequencies)
+        if (f.perYear == pmtsPerYear)
+            steps = f.name;
+    return DueDate(first, count, steps, rateBasis, pmtsPerYear);
+}
+
 QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::Currency balloon)
 {
     lm::ProcScope scope("LMBAS.BAS", "LastPayment");
@@ -93,34 +137,10 @@ QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::
     if (!first.isValid())
         return QDate();
     firstDate = lm::Format(first, kDate);
-
-    if (frequency == QLatin1String("Monthly"))
-        PmtsPerYear = 12;
-    else if (frequency == QLatin1String("Weekly"))
-        PmtsPerYear = 52;
-    else if (frequency == QLatin1String("Biweekly"))
-        PmtsPerYear = 26;
-    else if (frequency == QLatin1String("Semimonthly"))
-        PmtsPerYear = 24;
-
-    if (balloon.isZero())
-        --count;
-
-    if (count <= 0)
-        return first;
-    if (PmtsPerYear == 0)
+    const QDate last = LastPaymentDate(first, count, frequency, !balloon.isZero(), OptRateBasis, Finance.PmtsPerYear);
+    if (!last.isValid())
         lm::Raise(11); // no frequency known yet
-    // The steps follow the payments a year, which an unknown text leaves as
-    // they were, so the calendar rule of that frequency applies.
-    QString steps = frequency;
-    switch (PmtsPerYear) {
-    case 12: steps = QStringLiteral("Monthly"); break;
-    case 24: steps = QStringLiteral("Semimonthly"); break;
-    case 52: steps = QStringLiteral("Weekly"); break;
-    case 26: steps = QStringLiteral("Biweekly"); break;
-    default: break;
-    }
-    return DueDate(first, count, steps, OptRateBasis, PmtsPerYear);
+    return last;
 }
 
 QString Get_Fraction(const QString& text)

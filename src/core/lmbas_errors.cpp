@@ -44,16 +44,20 @@ bool IsFailedWrite(const lm::RuntimeError& error)
 {
     // Only the data layer's errors; these numbers are a change that did not
     // reach the file.
-    if (!dynamic_cast<const lm::DbError*>(&error))
+    const auto* dbError = dynamic_cast<const lm::DbError*>(&error);
+    if (!dbError)
         return false;
     switch (error.number()) {
     case lm::dbErrNoCurrentUpdate:
     case lm::dbErrDuplicateKey:
     case lm::dbErrReadOnly:
     case lm::dbErrRequired:
-    case lm::dbErrInUse:
     case lm::dbErrConversion:
         return true;
+    case lm::dbErrInUse:
+        // A file held by another program stops a save only when a write met
+        // it; a compaction or an open that is refused saved nothing.
+        return dbError->duringWrite();
     default:
         return false;
     }
@@ -81,14 +85,17 @@ int Error_Policy(const lm::RuntimeError& error)
         }
         EndProgram();
     case 3049:
+        // Offering a repair that cannot run would close every screen for
+        // nothing: without a repair screen the kit handles the error.
+        if (!ShowRepairScreen)
+            return 0;
         ReturnCode = 3049;
         if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
                                       "Would you like to attempt to repair it now?"),
                        lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
             != lm::vbNo) {
             CloseAllForms(QString());
-            if (ShowRepairScreen)
-                ShowRepairScreen();
+            ShowRepairScreen();
         }
         return 0;
     default:

@@ -35,13 +35,7 @@ int MemErrCount = 0;
 bool UseDDE = false;
 int ServerTimeOut = 5;
 
-int PmtsPerYear = 0;
-double CalcAmtFin = 0;
-double CalcPeriodRate = 0;
-double CalcTerm = 0;
-double CalcOddDaysInt = 0;
-double CalcPayment = 0;
-double CalcBuyRate = 0;
+FinanceValues Finance;
 
 int OptShowTips = 0;
 int OptButtonTips = 0;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -74,10 +75,20 @@ void Get_Age(int mode, QString& date, const QString& asOf, QWidget* box);
 // end) and half months by the calendar, weeks of 7 and 14 days; any other
 // frequency steps Int(rateBasis / pmtsPerYear) days. Invalid when it can't.
 QDate DueDate(const QDate& first, int periods, const QString& frequency, int rateBasis, int pmtsPerYear);
-// The date of the last payment (or of the balloon); sets PmtsPerYear from
-// the frequency; `count` is lowered by one in place when there is no balloon;
-// `firstDate` is rewritten as "mm/dd/yyyy". Invalid date when the first date
-// is not a date.
+// Payments a year of "Monthly", "Weekly", "Biweekly" and "Semimonthly" (12,
+// 52, 26, 24); none for any other text.
+std::optional<int> PaymentsPerYear(const QString& frequency);
+// The date of the last payment (or of the balloon, one period after the last
+// regular payment) counted from `first`: `pmtsPerYear` is set from the
+// frequency (an unknown text keeps it, and the steps follow the frequency of
+// that many payments a year); `count` is lowered by one in place when there is
+// no balloon. `first` itself when no payment is left; invalid when payments
+// are left but none a year is known.
+QDate LastPaymentDate(const QDate& first, int& count, const QString& frequency, bool balloon, int rateBasis,
+                      int& pmtsPerYear);
+// LastPaymentDate on the program's values (Finance.PmtsPerYear, the rate
+// basis option); `firstDate` is rewritten as "mm/dd/yyyy". Invalid date when
+// the first date is not a date; error 11 when no payments a year are known.
 QDate LastPayment(QString& firstDate, int& count, const QString& frequency, lm::Currency balloon);
 // "12+3/4" -> "12.75"; a text without "/" gives its leading number.
 QString Get_Fraction(const QString& text);

@@ -21,6 +21,8 @@ namespace {
 struct ReplyShape {
     Expect kind;
     int minFields;
+    // Any number of fields more (report names, addresses).
+    bool open = false;
 };
 
 ReplyShape replyShape(const QString& word)
@@ -30,9 +32,9 @@ ReplyShape replyShape(const QString& word)
     if (word == QLatin1String(proto::cmd::GetUserPassword))
         return {Expect::Any, 3};
     if (word == QLatin1String(proto::cmd::GetUserProfile))
-        return {Expect::Fields, 3};
+        return {Expect::Fields, 3, true};
     if (word == QLatin1String(proto::cmd::RequestUserList))
-        return {Expect::Fields, 1};
+        return {Expect::Fields, 1, true};
     return {Expect::Word, 0};
 }
 
@@ -88,7 +90,7 @@ QString ServerRequest(const QString& request)
     lm::ProcScope scope("LMBAS.BAS", "ServerRequest");
     ServerLink& link = serverLink();
     const ReplyShape shape = replyShape(request.section(FieldSep, 0, 0));
-    link.expect(shape.kind, shape.minFields);
+    link.expect(shape.kind, shape.minFields, shape.open);
     const QByteArray bytes = proto::toWire(request);
     for (;;) {
         link.clearReply();

@@ -4,9 +4,9 @@
 #include "core/schema_db.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
+#include "platform/files.h"
 #include "platform/report/shipped.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,14 +52,7 @@ bool loadRows(const QString& dbPath, const QString& sqlPath, QString* error)
 
 QString ResourceFolder()
 {
-    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    const QStringList candidates = {app + QStringLiteral("/resources/newdata"),
-                                    app + QStringLiteral("/../resources/newdata"),
-                                    QStringLiteral(LM_SOURCE_RESOURCES "/newdata")};
-    for (const QString& c : candidates)
-        if (QFileInfo(c).isDir())
-            return QDir(c).absolutePath();
-    return candidates.last();
+    return lm::ShippedFolder(QStringLiteral("newdata"));
 }
 
 bool HasDatabase(const QString& folder)

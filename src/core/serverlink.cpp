@@ -1,5 +1,6 @@
 #include "core/serverlink.h"
 
+#include "platform/clock.h"
 #include "platform/prompter.h"
 
 #include <QGuiApplication>
@@ -123,7 +124,6 @@ void ServerLink::setChannel(ServerChannel* channel, LinkMode mode)
     m_mode = mode;
     m_framer.clear();
     m_localFramer = lm::serverlink::LocalFramer();
-    m_partial.clear();
     m_reply.clear();
     m_acked = false;
     if (channel) {
@@ -132,19 +132,26 @@ void ServerLink::setChannel(ServerChannel* channel, LinkMode mode)
     }
 }
 
-void ServerLink::expect(ReplyFramer::Expect kind, int minFields)
+void ServerLink::expect(ReplyFramer::Expect kind, int minFields, bool open)
 {
-    m_expect = kind;
-    m_minFields = minFields;
-    m_framer.expect(kind);
+    m_framer.expect(kind, minFields, open);
 }
 
 void ServerLink::clearReply()
 {
     m_reply.clear();
-    m_partial.clear();
+    // What is left of an earlier reply is no part of the next one.
+    m_framer.dropStaleReply();
     if (m_mode == LinkMode::Local && m_channel && m_channel->isOpen())
         m_channel->write(lm::serverlink::encodeLocalFrame(LocalItem::ServerOut, QByteArray()));
+}
+
+bool ServerLink::hasReply()
+{
+    if (m_reply.isEmpty() && m_mode == LinkMode::Tcp && m_framer.pendingSize() > 0
+        && lm::clock().monotonicMs() - m_lastArrivalMs >= lm::serverlink::PartialPauseMs)
+        takeMessages(true);
+    return !m_reply.isEmpty();
 }
 
 void ServerLink::sendRequest(const QByteArray& request)
@@ -183,7 +190,13 @@ void ServerLink::onArrived(const QByteArray& bytes)
     }
 
     m_framer.feed(bytes);
-    while (auto message = m_framer.next()) {
+    m_lastArrivalMs = lm::clock().monotonicMs();
+    takeMessages(false);
+}
+
+void ServerLink::takeMessages(bool paused)
+{
+    while (auto message = m_framer.next(paused)) {
         if (message->kind == lm::serverlink::ServerMessage::Push) {
             // Marker, sender, text; further fields are not shown.
             const QStringList fields = lm::serverlink::splitFields(message->bytes);
@@ -194,26 +207,9 @@ void ServerLink::onArrived(const QByteArray& bytes)
             // reaches its request first.
             QTimer::singleShot(0, this, [sender, text] { ShowChatPacket(sender, text); });
         } else {
-            takeReply(message->bytes);
+            m_reply = message->bytes;
         }
     }
-}
-
-void ServerLink::takeReply(const QByteArray& bytes)
-{
-    const QByteArray joined = m_partial + bytes;
-    if (m_expect != ReplyFramer::Expect::Word && m_minFields > 0
-        && joined.contains(lm::serverlink::FieldSepByte)) {
-        const QList<QByteArray> fields = lm::serverlink::splitFieldBytes(joined);
-        const bool notFound = !fields.isEmpty() && fields.first() == lm::serverlink::ReplyNotFound;
-        // A field list cut short by the stream waits for the rest.
-        if (!notFound && fields.size() < m_minFields) {
-            m_partial = joined;
-            return;
-        }
-    }
-    m_partial.clear();
-    m_reply = joined;
 }
 
 ServerLink& serverLink()

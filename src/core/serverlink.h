@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class QIODevice;
@@ -109,12 +110,16 @@ public:
     LinkMode mode() const { return m_mode; }
 
     // What the next reply must look like: a bare word, a field list of at
-    // least minFields fields ("N/A" alone always counts as whole), or either.
-    void expect(lm::serverlink::ReplyFramer::Expect kind, int minFields);
+    // least minFields fields ("N/A" alone always counts as whole), with
+    // `open` any number more, or either.
+    void expect(lm::serverlink::ReplyFramer::Expect kind, int minFields, bool open = false);
     // Empties the reply box (and, on the local channel, the server's reply item).
     void clearReply();
     void sendRequest(const QByteArray& request);
-    bool hasReply() const { return !m_reply.isEmpty(); }
+    // Whether the reply is whole. An open field list is whole once the
+    // stream has paused (on the program's clock), so a waiting request
+    // polls this.
+    bool hasReply();
     QByteArray reply() const { return m_reply; }
 
     // The local channel's handshake: pokes the hello into the server's item;
@@ -128,16 +133,14 @@ signals:
 
 private:
     void onArrived(const QByteArray& bytes);
-    void takeReply(const QByteArray& bytes);
+    void takeMessages(bool paused);
 
     QPointer<ServerChannel> m_channel;
     LinkMode m_mode = LinkMode::Tcp;
     lm::serverlink::ReplyFramer m_framer;
     lm::serverlink::LocalFramer m_localFramer;
-    lm::serverlink::ReplyFramer::Expect m_expect = lm::serverlink::ReplyFramer::Expect::Any;
-    int m_minFields = 0;
-    QByteArray m_partial;
     QByteArray m_reply;
+    std::int64_t m_lastArrivalMs = 0;
     bool m_acked = false;
     QMetaObject::Connection m_arrivedConn;
     QMetaObject::Connection m_lostConn;

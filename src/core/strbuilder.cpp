@@ -74,16 +74,22 @@ void CStringBuilder::setLength(int chars)
     used_ = int(bytes);
 }
 
-CStringBuilder& CStringBuilder::Append(const QString& text)
+int CStringBuilder::makeRoomFor(const QString& text)
 {
-    if (text.isEmpty())
-        return *this;
     const long long add = static_cast<long long>(text.size()) * 2;
     if (used_ + add > INT_MAX)
         lm::Raise(7);
     EnsureCapacity(int(used_ + add));
+    return int(add);
+}
+
+CStringBuilder& CStringBuilder::Append(const QString& text)
+{
+    if (text.isEmpty())
+        return *this;
+    const int add = makeRoomFor(text);
     std::memcpy(main_.data() + used_, text.utf16(), std::size_t(add));
-    used_ += int(add);
+    used_ += add;
     return *this;
 }
 
@@ -93,16 +99,13 @@ CStringBuilder& CStringBuilder::Insert(int startIndex, const QString& text)
         rangeError(".Insert", kRangeText);
     if (text.isEmpty())
         return *this;
-    const long long add = static_cast<long long>(text.size()) * 2;
-    if (used_ + add > INT_MAX)
-        lm::Raise(7);
-    EnsureCapacity(int(used_ + add));
+    const int add = makeRoomFor(text);
     const int head = startIndex * 2;
     std::memcpy(spare_.data(), main_.data(), std::size_t(head));
     std::memcpy(spare_.data() + head, text.utf16(), std::size_t(add));
     std::memcpy(spare_.data() + head + add, main_.data() + head, std::size_t(used_ - head));
     main_.swap(spare_);
-    used_ += int(add);
+    used_ += add;
     return *this;
 }
 

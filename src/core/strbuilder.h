@@ -51,6 +51,8 @@ public:
     void setChars(int position, QChar ch);
 
 private:
+    // Room for `text` after what is held (error 7 past the buffer's limit); its size in bytes.
+    int makeRoomFor(const QString& text);
     void resizeBuffers(int bytes);
     [[noreturn]] static void rangeError(const char* member, const char* description);
 

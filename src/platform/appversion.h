@@ -13,4 +13,9 @@ struct AppVersion {
 AppVersion appVersion();
 QString appVersionText(); // "major.minor.revision"
 
+// The running program's name as its main set it (QCoreApplication's
+// application name), so the shared pieces name the program they run in;
+// the executable's name before anything set it.
+QString ProgramName();
+
 } // namespace lm

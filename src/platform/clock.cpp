@@ -25,14 +25,6 @@ std::int64_t steadyNowMs()
     return timer.elapsed();
 }
 
-SystemClock& systemClock()
-{
-    static SystemClock c;
-    return c;
-}
-
-Clock* g_clock = nullptr;
-
 std::int64_t toMs(double seconds)
 {
     if (!(seconds > 0)) // also NaN
@@ -99,13 +91,9 @@ void FakeClock::advance(std::int64_t ms)
 
 void FakeClock::setNow(const QDateTime& now) { wall_ = now; }
 
-Clock& clock() { return g_clock ? *g_clock : systemClock(); }
+Clock& clock() { return installedOr<Clock, SystemClock>(); }
 
-void setClock(Clock* c) { g_clock = c; }
-
-ScopedClock::ScopedClock(Clock& c) : previous_(g_clock) { g_clock = &c; }
-
-ScopedClock::~ScopedClock() { g_clock = previous_; }
+void setClock(Clock* c) { installService(c); }
 
 QDate Today() { return clock().now().date(); }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/service.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <cstdint>
@@ -71,16 +73,7 @@ Clock& clock();
 void setClock(Clock* clock);
 
 // Installs a clock for the life of the scope.
-class ScopedClock {
-public:
-    explicit ScopedClock(Clock& clock);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    Clock* previous_;
-};
+using ScopedClock = ScopedService<Clock>;
 
 QDate Today();
 QDateTime Now();

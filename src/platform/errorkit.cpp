@@ -54,20 +54,15 @@ QString DescriptionOf(int number)
 
 void Raise(int number, const QString& description, const QString& source)
 {
-    QString src = source;
-    if (src.isEmpty()) {
-        src = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-        if (src.isEmpty())
-            src = QStringLiteral("Lotmark");
-    }
-    throw RuntimeError(number, description.isEmpty() ? DescriptionOf(number) : description, src);
+    throw RuntimeError(number, description.isEmpty() ? DescriptionOf(number) : description,
+                       source.isEmpty() ? ProgramName() : source);
 }
 
 RuntimeError ToRuntimeError(const std::exception& e)
 {
     if (auto* r = dynamic_cast<const RuntimeError*>(&e))
         return *r;
-    return RuntimeError(5, QString::fromLocal8Bit(e.what()), QStringLiteral("Lotmark"));
+    return RuntimeError(5, QString::fromLocal8Bit(e.what()), ProgramName());
 }
 
 // ---------------------------------------------------------------------------
@@ -343,20 +338,10 @@ bool Trap(const std::function<void()>& statement)
     }
 }
 
-void Skip(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception&) {
-        // A step that may fail is passed over; the caller keeps its preset.
-    }
-}
-
 QString SystemInfoText()
 {
     QStringList lines;
-    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-    lines << QStringLiteral("Program: %1 %2").arg(app.isEmpty() ? QStringLiteral("Lotmark") : app, appVersionText());
+    lines << QStringLiteral("Program: %1 %2").arg(ProgramName(), appVersionText());
     lines << QStringLiteral("Date: %1").arg(Format(Now(), QStringLiteral("mm/dd/yyyy hh:nn:ss")));
     lines << QStringLiteral("System: %1 (%2)").arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture());
     lines << QStringLiteral("Qt: %1").arg(QString::fromLatin1(qVersion()));

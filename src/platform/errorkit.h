@@ -150,8 +150,16 @@ RuntimeError ToRuntimeError(const std::exception& e);
 // (go on), Leave returns false (leave the procedure).
 bool Trap(const std::function<void()>& statement);
 
-// Runs one statement and ignores any error it raises ("errors are skipped").
-void Skip(const std::function<void()>& statement);
+// Runs one statement and ignores any error it raises ("errors are skipped"):
+// whatever the statement would have set keeps its value, and the caller goes on.
+template <typename Statement>
+void Skip(Statement&& statement) noexcept
+{
+    try {
+        statement();
+    } catch (const std::exception&) {
+    }
+}
 
 // The kit's system-information text (program, version, platform, memory).
 QString SystemInfoText();

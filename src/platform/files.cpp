@@ -1,11 +1,24 @@
 #include "platform/files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace lm {
+
+QString ShippedFolder(const QString& name)
+{
+    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString sub = QStringLiteral("/resources/") + name;
+    const QStringList candidates = {app + sub, app + QStringLiteral("/..") + sub,
+                                    QStringLiteral(LM_SOURCE_RESOURCES "/") + name};
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isDir())
+            return QDir(c).absolutePath();
+    return candidates.last();
+}
 
 namespace {
 

@@ -12,6 +12,12 @@ namespace lm {
 // nothing matches: the name joined to the folder as given.
 QString ResolveFileCI(const QString& folder, const QString& name);
 
+// A folder of the files the programs ship (sample data, help pages, report
+// definitions): resources/<name> beside the program, else one folder up (a
+// program built into a subfolder), else in the source tree; the last when none
+// of them is there.
+QString ShippedFolder(const QString& name);
+
 // The lines of a Latin-1 text file (CR LF, LF or CR line ends; a last line
 // end makes no extra empty line). ok (when given) is false when the file
 // cannot be read, and the list is empty.

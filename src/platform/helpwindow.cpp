@@ -1,4 +1,6 @@
 #include "platform/helpwindow.h"
+#include "platform/files.h"
+#include "platform/service.h"
 
 #include "platform/formkit.h"
 
@@ -16,7 +18,6 @@ namespace lm {
 namespace {
 
 QString configuredFolder;
-HelpViewer* installedViewer = nullptr;
 
 QString indexPage()
 {
@@ -62,14 +63,7 @@ QString helpFolder()
 {
     if (!configuredFolder.isEmpty())
         return configuredFolder;
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/help"));
-    if (QFileInfo(beside).isDir())
-        return beside;
-#ifdef LM_SOURCE_RESOURCES
-    return QDir(QStringLiteral(LM_SOURCE_RESOURCES)).filePath(QStringLiteral("help"));
-#else
-    return beside;
-#endif
+    return ShippedFolder(QStringLiteral("help"));
 }
 
 void setHelpFolder(const QString& folder)
@@ -104,15 +98,12 @@ void HelpWindowViewer::quit()
 
 HelpViewer& helpViewer()
 {
-    if (installedViewer)
-        return *installedViewer;
-    static HelpWindowViewer real;
-    return real;
+    return installedOr<HelpViewer, HelpWindowViewer>();
 }
 
 void setHelpViewer(HelpViewer* viewer)
 {
-    installedViewer = viewer;
+    installService(viewer);
 }
 
 void ShowHelp(int contextId)

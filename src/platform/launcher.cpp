@@ -1,4 +1,5 @@
 #include "platform/launcher.h"
+#include "platform/service.h"
 
 #include <QProcess>
 
@@ -22,21 +23,14 @@ bool RecordingLauncher::start(const QString& program, const QStringList& args, c
     return result_;
 }
 
-namespace {
-Launcher* installedLauncher = nullptr;
-}
-
 Launcher& launcher()
 {
-    if (installedLauncher)
-        return *installedLauncher;
-    static ProcessLauncher real;
-    return real;
+    return installedOr<Launcher, ProcessLauncher>();
 }
 
 void setLauncher(Launcher* l)
 {
-    installedLauncher = l;
+    installService(l);
 }
 
 } // namespace lm

@@ -1,4 +1,5 @@
 #include "platform/mailer.h"
+#include "platform/service.h"
 
 #include "platform/launcher.h"
 
@@ -135,21 +136,14 @@ MailResult RecordingMailer::send(const MailMessage& message)
     return result_;
 }
 
-namespace {
-Mailer* installedMailer = nullptr;
-}
-
 Mailer& mailer()
 {
-    if (installedMailer)
-        return *installedMailer;
-    static DesktopMailer real;
-    return real;
+    return installedOr<Mailer, DesktopMailer>();
 }
 
 void setMailer(Mailer* m)
 {
-    installedMailer = m;
+    installService(m);
 }
 
 } // namespace lm

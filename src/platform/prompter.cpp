@@ -146,8 +146,6 @@ QString runFileDialog(const FileDialogOptions& o, bool save)
     return dialog.selectedFiles().first();
 }
 
-Prompter* installed = nullptr;
-
 } // namespace
 
 // ---- QtPrompter ----
@@ -251,8 +249,8 @@ ScriptedPrompter::~ScriptedPrompter()
         fail(QStringLiteral("%1 queued answer(s) never used; the first was for a %2")
                  .arg(queue_.size())
                  .arg(promptKindName(queue_.first().kind)));
-    if (installed == this)
-        installed = nullptr;
+    if (InstalledService<Prompter>::current == this)
+        InstalledService<Prompter>::current = nullptr;
 }
 
 ScriptedPrompter& ScriptedPrompter::answer(int vbAnswer)
@@ -437,25 +435,12 @@ std::optional<PrintChoice> ScriptedPrompter::print(const PrintChoice& initial, c
 
 Prompter& prompter()
 {
-    if (installed)
-        return *installed;
-    static QtPrompter real;
-    return real;
+    return installedOr<Prompter, QtPrompter>();
 }
 
 void setPrompter(Prompter* p)
 {
-    installed = p;
-}
-
-ScopedPrompter::ScopedPrompter(Prompter& p) : previous_(installed)
-{
-    installed = &p;
-}
-
-ScopedPrompter::~ScopedPrompter()
-{
-    installed = previous_;
+    installService(p);
 }
 
 int MsgBox(const QString& text, int style, const QString& title)

@@ -2,6 +2,8 @@
 // Message boxes, input boxes and the common dialogs. Every screen asks the
 // user through prompter() so that tests can script the answers and read back
 // exactly what was shown.
+#include "platform/service.h"
+
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -185,15 +187,7 @@ Prompter& prompter();
 void setPrompter(Prompter* p);
 
 // Installs a prompter for the life of a scope and restores the previous one.
-class ScopedPrompter {
-public:
-    explicit ScopedPrompter(Prompter& p);
-    ~ScopedPrompter();
-    ScopedPrompter(const ScopedPrompter&) = delete;
-    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
-private:
-    Prompter* previous_;
-};
+using ScopedPrompter = ScopedService<Prompter>;
 
 // The calls the screens use.
 int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());

@@ -1,8 +1,13 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace lm {
 
@@ -64,13 +69,132 @@ QString findName(const QStringList& stored, const QString& wanted)
     return {};
 }
 
-SettingsStore* g_store = nullptr;
-
 } // namespace
+
+quint64 SettingsStore::revision(const QString&) { return ++revision_; }
 
 // ---------------------------------------------------------------------------
 
-IniSettingsStore::IniSettingsStore(QString folder) : folder_(std::move(folder)) {}
+namespace {
+
+// What tells one version of a file from another: its identity (a file
+// written whole and renamed over the old one is a new file), its size and
+// its modification time.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+
+    static FileStamp of(const QString& path)
+    {
+        FileStamp st;
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return st;
+        st.exists = true;
+        st.device = static_cast<quint64>(info.st_dev);
+        st.inode = static_cast<quint64>(info.st_ino);
+        st.size = static_cast<qint64>(info.st_size);
+        st.mtimeNs = static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+        return st;
+    }
+};
+
+} // namespace
+
+struct IniSettingsStore::Cache {
+    struct Group {
+        QString stored; // the name as the file spells it
+        QList<QPair<QString, QString>> entries; // stored key, value; in the file's order
+        QHash<QString, int> byKey; // folded name -> first entry of that name
+    };
+    struct Snapshot {
+        FileStamp stamp;
+        QList<Group> groups;
+        QHash<QString, int> byGroup;
+        quint64 revision = 0;
+    };
+    struct Listing {
+        FileStamp stamp;
+        QStringList files;
+    };
+
+    QMutex mutex;
+    std::map<QString, Snapshot> files; // by path
+    std::map<QString, Listing> folders;
+    quint64 nextRevision = 1;
+    int reads = 0;
+
+    static QString fold(const QString& name) { return decodeName(name).toCaseFolded(); }
+
+    QString resolve(const QString& folder, const QString& app)
+    {
+        // Program names match without regard to case, as section and key names do.
+        const QString name = safeFileName(app) + QStringLiteral(".ini");
+        const QDir dir(folder);
+        Listing& listing = folders[folder];
+        const FileStamp now = FileStamp::of(folder);
+        if (!(now == listing.stamp) || !now.exists) {
+            listing.stamp = now;
+            listing.files = now.exists ? dir.entryList({QStringLiteral("*.ini")}, QDir::Files) : QStringList();
+        }
+        for (const QString& f : listing.files)
+            if (f.compare(name, Qt::CaseInsensitive) == 0)
+                return dir.filePath(f);
+        return dir.filePath(name);
+    }
+
+    Snapshot& load(const QString& path)
+    {
+        Snapshot& snap = files[path];
+        const FileStamp now = FileStamp::of(path);
+        if (snap.revision != 0 && now == snap.stamp)
+            return snap;
+        snap = Snapshot{};
+        snap.stamp = now;
+        snap.revision = nextRevision++;
+        if (!now.exists)
+            return snap;
+        ++reads;
+        QSettings s(path, QSettings::IniFormat);
+        // With two spellings of one name, the first in the file's order counts.
+        for (const QString& g : s.childGroups()) {
+            Group group;
+            group.stored = g;
+            s.beginGroup(g);
+            for (const QString& k : s.childKeys()) {
+                const QVariant v = s.value(k);
+                if (!group.byKey.contains(fold(k)))
+                    group.byKey.insert(fold(k), static_cast<int>(group.entries.size()));
+                group.entries.append({k, v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
+                                                                             : v.toString()});
+            }
+            s.endGroup();
+            if (!snap.byGroup.contains(fold(g)))
+                snap.byGroup.insert(fold(g), static_cast<int>(snap.groups.size()));
+            snap.groups.append(std::move(group));
+        }
+        return snap;
+    }
+
+    const Group* group(const Snapshot& snap, const QString& section) const
+    {
+        const auto it = snap.byGroup.constFind(section.toCaseFolded());
+        return it == snap.byGroup.constEnd() ? nullptr : &snap.groups[*it];
+    }
+
+    // Our own write: read the file again at its next use.
+    void written(const QString& folder, const QString& path)
+    {
+        files.erase(path);
+        folders.erase(folder);
+    }
+};
+
+IniSettingsStore::IniSettingsStore(QString folder) : folder_(std::move(folder)), cache_(std::make_unique<Cache>()) {}
 
 QString IniSettingsStore::folder() const { return folder_.isEmpty() ? defaultFolder() : folder_; }
 
@@ -89,86 +213,102 @@ QString IniSettingsStore::defaultFolder()
 
 QString IniSettingsStore::filePath(const QString& app) const
 {
-    // Program names match without regard to case, as section and key names do.
-    const QString name = safeFileName(app) + QStringLiteral(".ini");
-    const QDir dir(folder());
-    const QStringList present = dir.entryList({QStringLiteral("*.ini")}, QDir::Files);
-    for (const QString& f : present)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return dir.filePath(name);
+    QMutexLocker lock(&cache_->mutex);
+    return cache_->resolve(folder(), app);
+}
+
+int IniSettingsStore::fileReads() const
+{
+    QMutexLocker lock(&cache_->mutex);
+    return cache_->reads;
+}
+
+quint64 IniSettingsStore::revision(const QString& app)
+{
+    QMutexLocker lock(&cache_->mutex);
+    return cache_->load(cache_->resolve(folder(), app)).revision;
 }
 
 QString IniSettingsStore::get(const QString& app, const QString& section, const QString& key, const QString& def)
 {
-    QSettings s(filePath(app), QSettings::IniFormat);
-    const QString group = findName(s.childGroups(), section);
-    if (group.isEmpty())
+    QMutexLocker lock(&cache_->mutex);
+    const Cache::Snapshot& snap = cache_->load(cache_->resolve(folder(), app));
+    const Cache::Group* g = cache_->group(snap, section);
+    if (!g)
         return def;
-    s.beginGroup(group);
-    const QString k = findName(s.childKeys(), key);
-    if (k.isEmpty())
-        return def;
-    const QVariant v = s.value(k);
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QStringLiteral(", "));
-    return v.toString();
-}
-
-void IniSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
-{
-    QDir().mkpath(folder());
-    QSettings s(filePath(app), QSettings::IniFormat);
-    QString group = findName(s.childGroups(), section);
-    if (group.isEmpty())
-        group = encodeName(section);
-    s.beginGroup(group);
-    QString k = findName(s.childKeys(), key);
-    if (k.isEmpty())
-        k = encodeName(key);
-    s.setValue(k, value);
-    s.endGroup();
-    s.sync();
-}
-
-void IniSettingsStore::removeKey(const QString& app, const QString& section, const QString& key)
-{
-    QSettings s(filePath(app), QSettings::IniFormat);
-    const QString group = findName(s.childGroups(), section);
-    if (group.isEmpty())
-        return;
-    s.beginGroup(group);
-    const QString k = findName(s.childKeys(), key);
-    if (!k.isEmpty())
-        s.remove(k);
-    s.endGroup();
-    s.sync();
-}
-
-void IniSettingsStore::removeSection(const QString& app, const QString& section)
-{
-    QSettings s(filePath(app), QSettings::IniFormat);
-    const QString group = findName(s.childGroups(), section);
-    if (group.isEmpty())
-        return;
-    s.remove(group);
-    s.sync();
+    const auto it = g->byKey.constFind(key.toCaseFolded());
+    return it == g->byKey.constEnd() ? def : g->entries[*it].second;
 }
 
 QList<QPair<QString, QString>> IniSettingsStore::all(const QString& app, const QString& section)
 {
+    QMutexLocker lock(&cache_->mutex);
     QList<QPair<QString, QString>> out;
-    QSettings s(filePath(app), QSettings::IniFormat);
-    const QString group = findName(s.childGroups(), section);
-    if (group.isEmpty())
-        return out;
-    s.beginGroup(group);
-    for (const QString& k : s.childKeys()) {
-        const QVariant v = s.value(k);
-        out.append({decodeName(k), v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
-                                                                        : v.toString()});
-    }
+    const Cache::Snapshot& snap = cache_->load(cache_->resolve(folder(), app));
+    if (const Cache::Group* g = cache_->group(snap, section))
+        for (const auto& [k, v] : g->entries)
+            out.append({decodeName(k), v});
     return out;
+}
+
+// Writes go through QSettings, which writes the whole file beside its place
+// and renames it over the old one.
+void IniSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    QMutexLocker lock(&cache_->mutex);
+    const QString dir = folder();
+    QDir().mkpath(dir);
+    const QString path = cache_->resolve(dir, app);
+    {
+        QSettings s(path, QSettings::IniFormat);
+        QString group = findName(s.childGroups(), section);
+        if (group.isEmpty())
+            group = encodeName(section);
+        s.beginGroup(group);
+        QString k = findName(s.childKeys(), key);
+        if (k.isEmpty())
+            k = encodeName(key);
+        s.setValue(k, value);
+        s.endGroup();
+        s.sync();
+    }
+    cache_->written(dir, path);
+}
+
+void IniSettingsStore::removeKey(const QString& app, const QString& section, const QString& key)
+{
+    QMutexLocker lock(&cache_->mutex);
+    const QString dir = folder();
+    const QString path = cache_->resolve(dir, app);
+    {
+        QSettings s(path, QSettings::IniFormat);
+        const QString group = findName(s.childGroups(), section);
+        if (group.isEmpty())
+            return;
+        s.beginGroup(group);
+        const QString k = findName(s.childKeys(), key);
+        if (!k.isEmpty())
+            s.remove(k);
+        s.endGroup();
+        s.sync();
+    }
+    cache_->written(dir, path);
+}
+
+void IniSettingsStore::removeSection(const QString& app, const QString& section)
+{
+    QMutexLocker lock(&cache_->mutex);
+    const QString dir = folder();
+    const QString path = cache_->resolve(dir, app);
+    {
+        QSettings s(path, QSettings::IniFormat);
+        const QString group = findName(s.childGroups(), section);
+        if (group.isEmpty())
+            return;
+        s.remove(group);
+        s.sync();
+    }
+    cache_->written(dir, path);
 }
 
 // ---------------------------------------------------------------------------
@@ -203,6 +343,7 @@ QString MemorySettingsStore::get(const QString& app, const QString& section, con
 
 void MemorySettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
 {
+    ++changes_;
     Section* s = findSection(app, section, true);
     for (auto& e : s->entries) {
         if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
@@ -215,6 +356,7 @@ void MemorySettingsStore::save(const QString& app, const QString& section, const
 
 void MemorySettingsStore::removeKey(const QString& app, const QString& section, const QString& key)
 {
+    ++changes_;
     Section* s = findSection(app, section, false);
     if (!s)
         return;
@@ -223,6 +365,7 @@ void MemorySettingsStore::removeKey(const QString& app, const QString& section, 
 
 void MemorySettingsStore::removeSection(const QString& app, const QString& section)
 {
+    ++changes_;
     auto it = apps_.find(app.toLower());
     if (it == apps_.end())
         return;
@@ -234,6 +377,8 @@ QList<QPair<QString, QString>> MemorySettingsStore::all(const QString& app, cons
     const Section* s = findSection(app, section, false);
     return s ? s->entries : QList<QPair<QString, QString>>{};
 }
+
+quint64 MemorySettingsStore::revision(const QString&) { return changes_; }
 
 bool MemorySettingsStore::contains(const QString& app, const QString& section, const QString& key) const
 {
@@ -249,19 +394,9 @@ bool MemorySettingsStore::contains(const QString& app, const QString& section, c
 
 // ---------------------------------------------------------------------------
 
-SettingsStore& settingsStore()
-{
-    if (g_store)
-        return *g_store;
-    static IniSettingsStore store;
-    return store;
-}
+SettingsStore& settingsStore() { return installedOr<SettingsStore, IniSettingsStore>(); }
 
-void setSettingsStore(SettingsStore* store) { g_store = store; }
-
-ScopedSettingsStore::ScopedSettingsStore(SettingsStore& store) : previous_(g_store) { g_store = &store; }
-
-ScopedSettingsStore::~ScopedSettingsStore() { g_store = previous_; }
+void setSettingsStore(SettingsStore* store) { installService(store); }
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def)
 {

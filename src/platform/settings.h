@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/service.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -24,10 +26,20 @@ public:
     // The section's keys and values (the INI store lists them sorted by name,
     // the memory store in the order they were first written).
     virtual QList<QPair<QString, QString>> all(const QString& app, const QString& section) = 0;
+    // A number that moves whenever the program's settings may have changed,
+    // so a caller can keep what it made of them until then. The default
+    // moves at every call.
+    virtual quint64 revision(const QString& app);
+
+private:
+    quint64 revision_ = 0;
 };
 
 // One INI file per program ("<folder>/<app>.ini"), the folder being
 // $LOTMARK_CONFIG_DIR when set, else "Lotmark" in the user's config folder.
+// A file is read once and again only when it changed (another program may
+// write it): its size, modification time and identity are compared at each
+// use. Writes replace the file whole (written beside it, then renamed).
 class IniSettingsStore : public SettingsStore {
 public:
     // An empty folder means the default above, looked up at each use.
@@ -39,13 +51,18 @@ public:
     void removeKey(const QString& app, const QString& section, const QString& key) override;
     void removeSection(const QString& app, const QString& section) override;
     QList<QPair<QString, QString>> all(const QString& app, const QString& section) override;
+    quint64 revision(const QString& app) override;
 
     QString folder() const;
     QString filePath(const QString& app) const;
     static QString defaultFolder();
+    // How many times a settings file has been read so far.
+    int fileReads() const;
 
 private:
+    struct Cache;
     QString folder_;
+    std::unique_ptr<Cache> cache_;
 };
 
 // Settings held in memory, for tests.
@@ -57,10 +74,17 @@ public:
     void removeSection(const QString& app, const QString& section) override;
     QList<QPair<QString, QString>> all(const QString& app, const QString& section) override;
 
+    quint64 revision(const QString& app) override;
+
     bool contains(const QString& app, const QString& section, const QString& key) const;
-    void clear() { apps_.clear(); }
+    void clear()
+    {
+        apps_.clear();
+        ++changes_;
+    }
 
 private:
+    quint64 changes_ = 0;
     struct Section {
         QString name;
         QList<QPair<QString, QString>> entries;
@@ -76,16 +100,7 @@ SettingsStore& settingsStore();
 void setSettingsStore(SettingsStore* store);
 
 // Installs a store for the life of the scope.
-class ScopedSettingsStore {
-public:
-    explicit ScopedSettingsStore(SettingsStore& store);
-    ~ScopedSettingsStore();
-    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
-    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
-
-private:
-    SettingsStore* previous_;
-};
+using ScopedSettingsStore = ScopedService<SettingsStore>;
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def = {});
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);

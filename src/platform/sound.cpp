@@ -1,4 +1,5 @@
 #include "platform/sound.h"
+#include "platform/service.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -22,21 +23,14 @@ void WavSound::play(const QString& path)
     effect->play();
 }
 
-namespace {
-Sound* installedSound = nullptr;
-}
-
 Sound& sound()
 {
-    if (installedSound)
-        return *installedSound;
-    static WavSound real;
-    return real;
+    return installedOr<Sound, WavSound>();
 }
 
 void setSound(Sound* s)
 {
-    installedSound = s;
+    installService(s);
 }
 
 void PlaySound(const QString& path)

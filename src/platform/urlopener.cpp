@@ -1,4 +1,5 @@
 #include "platform/urlopener.h"
+#include "platform/service.h"
 
 #include <QDesktopServices>
 
@@ -35,21 +36,14 @@ QUrl webAddress(const QString& text)
     return url;
 }
 
-namespace {
-UrlOpener* installedOpener = nullptr;
-}
-
 UrlOpener& urlOpener()
 {
-    if (installedOpener)
-        return *installedOpener;
-    static DesktopUrlOpener real;
-    return real;
+    return installedOr<UrlOpener, DesktopUrlOpener>();
 }
 
 void setUrlOpener(UrlOpener* opener)
 {
-    installedOpener = opener;
+    installService(opener);
 }
 
 bool OpenUrl(const QString& url)

@@ -1,5 +1,7 @@
 #include "platform/volumes.h"
 
+#include "platform/appversion.h"
+#include "platform/service.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -106,22 +108,14 @@ int FixedVolumeList::driveKind(const QString& driveOrPath) const
     return kind;
 }
 
-namespace {
-VolumeList* installedVolumes = nullptr;
-Mounter* installedMounter = nullptr;
-} // namespace
-
 VolumeList& volumeList()
 {
-    if (installedVolumes)
-        return *installedVolumes;
-    static StorageVolumeList real;
-    return real;
+    return installedOr<VolumeList, StorageVolumeList>();
 }
 
 void setVolumeList(VolumeList* v)
 {
-    installedVolumes = v;
+    installService(v);
 }
 
 // ---- drive names ----
@@ -136,20 +130,25 @@ SettingsDriveMapStore::SettingsDriveMapStore(QString app, QString section)
 {
 }
 
+QString SettingsDriveMapStore::app() const
+{
+    return app_.isEmpty() ? ProgramName() : app_;
+}
+
 QString SettingsDriveMapStore::folderOf(const QString& drive) const
 {
-    return GetSetting(app_, section_, drive.toUpper(), QString());
+    return GetSetting(app(), section_, drive.toUpper(), QString());
 }
 
 void SettingsDriveMapStore::setFolder(const QString& drive, const QString& folder)
 {
-    SaveSetting(app_, section_, drive.toUpper(), folder);
+    SaveSetting(app(), section_, drive.toUpper(), folder);
 }
 
 QMap<QString, QString> SettingsDriveMapStore::all() const
 {
     QMap<QString, QString> map;
-    for (const auto& [key, value] : GetAllSettings(app_, section_))
+    for (const auto& [key, value] : GetAllSettings(app(), section_))
         map.insert(key.toUpper(), value);
     return map;
 }
@@ -202,18 +201,25 @@ QString Mounter::resolve(const QString& path) const
     return QDir::cleanPath(folder + rest);
 }
 
+namespace {
+// The default mounter keeps its mapping in the program's settings.
+class SettingsMounter : public Mounter {
+public:
+    SettingsMounter() : Mounter(&kept_) {}
+
+private:
+    SettingsDriveMapStore kept_;
+};
+} // namespace
+
 Mounter& mounter()
 {
-    if (installedMounter)
-        return *installedMounter;
-    static SettingsDriveMapStore kept;
-    static Mounter defaultMounter(&kept);
-    return defaultMounter;
+    return installedOr<Mounter, SettingsMounter>();
 }
 
 void setMounter(Mounter* m)
 {
-    installedMounter = m;
+    installService(m);
 }
 
 } // namespace lm

@@ -87,13 +87,15 @@ private:
 // The mapping kept in the program's settings (one key per drive name).
 class SettingsDriveMapStore : public DriveMapStore {
 public:
-    explicit SettingsDriveMapStore(QString app = QStringLiteral("Lotmark"),
+    // An empty `app` keeps the mapping in the running program's own settings.
+    explicit SettingsDriveMapStore(QString app = {},
                                    QString section = QStringLiteral("Mapped Drives"));
     QString folderOf(const QString& drive) const override;
     void setFolder(const QString& drive, const QString& folder) override;
     QMap<QString, QString> all() const override;
 
 private:
+    QString app() const;
     QString app_;
     QString section_;
 };

@@ -28,7 +28,7 @@ struct Restore {
 // parenthesised parts whole: "[N/U] VARCHAR(10) DEFAULT 'USED'".
 QStringList tokens(const QString& definition)
 {
-    return lm::schema::SplitSqlText(definition, [](QChar c) { return c.isSpace(); });
+    return lm::SplitSqlText(definition, [](QChar c) { return c.isSpace(); });
 }
 
 // The column's text with its default replaced, zero-length text allowed

@@ -6,12 +6,18 @@
 #include <QLockFile>
 #include <QNetworkInterface>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/prompter.h"
 #include "server/modlms.h"
 #include "server/secdb.h"
 #include "server/serverlog.h"
@@ -62,10 +68,14 @@ frmLMServer::frmLMServer(ServerConfig config, QObject* parent)
             dir = QDir::tempPath();
         m_config.instanceLockPath = QDir(dir).filePath(QStringLiteral("lmserver.lock"));
     }
+    m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 }
 
 frmLMServer::~frmLMServer()
 {
+    // A hash still being made reports back to this object: wait for it.
+    m_pool.clear();
+    m_pool.waitForDone();
     for (auto& s : m_slots)
         if (s->socket)
             s->socket->abort();
@@ -91,9 +101,9 @@ frmLMServer::StartResult frmLMServer::Start()
     m_log->Open(QDir(m_config.folder).filePath(QStringLiteral("lmserver.log")));
     InfoShown = false;
 
-    // A port that cannot be opened is logged; the local channel and the tray
-    // still work, and Change Port can pick another one.
-    Setup_Comm();
+    // A port that cannot be opened is reported; the local channel and the
+    // tray still work, and Change Port can pick another one.
+    const bool listening = Setup_Comm();
 
     m_local = new QLocalServer(this);
     m_local->setSocketOptions(QLocalServer::UserAccessOption);
@@ -111,29 +121,75 @@ frmLMServer::StartResult frmLMServer::Start()
         }
     }
     m_requests = std::make_unique<Requests>(securityDbPath(), m_log.get());
-    m_log->Note(QStringLiteral("LMServer listening on port %1").arg(LocalPort()));
+    if (listening)
+        m_log->Note(QStringLiteral("LMServer listening on port %1").arg(LocalPort()));
     return StartResult::Started;
+}
+
+void frmLMServer::Report(const QString& source, const QString& text)
+{
+    m_log->Error(source, text);
+    std::fprintf(stderr, "LMServer: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (m_config.messages)
+        lm::MsgBox(text, lm::vbExclamation, QStringLiteral("LMServer"));
+}
+
+quint16 frmLMServer::PortToUse()
+{
+    const QString stored = Setting(QStringLiteral("Port"), QString()).trimmed();
+    if (stored.isEmpty())
+        return m_config.defaultPort;
+    const int port = ListeningPort();
+    if (port >= 1 && port <= 65535)
+        return static_cast<quint16>(port);
+    Report(QStringLiteral("Setup_Comm"),
+           QStringLiteral("The stored listening port \"%1\" is not a valid port (1 to 65535); LMServer uses port %2.")
+               .arg(stored)
+               .arg(m_config.defaultPort));
+    return m_config.defaultPort;
 }
 
 bool frmLMServer::Setup_Comm()
 {
-    if (!m_listener) {
-        m_listener = new QTcpServer(this);
-        connect(m_listener, &QTcpServer::newConnection, this, &frmLMServer::onNewConnection);
-    }
-    m_listener->close();
-    const int port = ListeningPort();
-    if (port < 0 || port > 65535 || !m_listener->listen(m_config.listenAddress, static_cast<quint16>(port))) {
-        m_log->Error(QStringLiteral("Setup_Comm"),
-                     QStringLiteral("cannot listen on port %1: %2").arg(port).arg(m_listener->errorString()));
+    const quint16 port = PortToUse();
+    QString error;
+    if (Listen(port, &error))
+        return true;
+    Report(QStringLiteral("Setup_Comm"),
+           QStringLiteral("LMServer cannot listen on port %1: %2. Workstations cannot connect until the port is "
+                          "changed or the program that holds it ends.")
+               .arg(port)
+               .arg(error));
+    return false;
+}
+
+bool frmLMServer::Listen(quint16 port, QString* error)
+{
+    if (m_listener && m_listener->isListening() && port != 0 && m_listener->serverPort() == port)
+        return true;
+    auto* next = new QTcpServer(this);
+    if (!next->listen(m_config.listenAddress, port)) {
+        const QString why = next->errorString();
+        delete next;
+        m_log->Error(QStringLiteral("Setup_Comm"), QStringLiteral("cannot listen on port %1: %2").arg(port).arg(why));
+        if (error)
+            *error = why;
         return false;
     }
+    connect(next, &QTcpServer::newConnection, this, &frmLMServer::onNewConnection);
+    // Only now that the new port listens is the old one given up.
+    if (m_listener) {
+        m_listener->close();
+        m_listener->deleteLater();
+    }
+    m_listener = next;
     return true;
 }
 
 quint16 frmLMServer::LocalPort() const
 {
-    return m_listener ? m_listener->serverPort() : 0;
+    return m_listener && m_listener->isListening() ? m_listener->serverPort() : 0;
 }
 
 QString frmLMServer::LocalIP() const
@@ -195,9 +251,11 @@ void frmLMServer::Check_Connections()
         emit connectLamp(active);
     if (!active) {
         m_list.clear();
-        for (auto& s : m_slots)
+        for (auto& s : m_slots) {
+            s->released = true;
             if (s->socket)
                 s->socket->deleteLater();
+        }
         m_slots.clear();
         m_waitingPushes = 0;
     }
@@ -215,17 +273,20 @@ int frmLMServer::CurrentUsers()
 
 void frmLMServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+    auto* listener = qobject_cast<QTcpServer*>(sender());
+    if (!listener)
+        return;
+    while (QTcpSocket* socket = listener->nextPendingConnection()) {
         const QString address = RemoteAddress(socket);
         int reuse = 0;
         for (int listed : m_list)
             if (m_slots[listed - 1]->remoteIP == address)
                 reuse = listed;
-        Slot* slot = nullptr;
+        std::shared_ptr<Slot> slot;
         if (reuse > 0 && reuse <= static_cast<int>(m_slots.size())) {
             // The address is still listed: its slot is closed and takes the
-            // new connection.
-            slot = m_slots[reuse - 1].get();
+            // new connection; what the old one had asked is dropped.
+            slot = m_slots[reuse - 1];
             if (slot->socket) {
                 slot->socket->disconnect(this);
                 slot->socket->abort();
@@ -233,9 +294,21 @@ void frmLMServer::onNewConnection()
             }
             slot->framer.clear();
             slot->session = Session{};
+            slot->waiting.clear();
+            slot->busy = false;
+            ++slot->serial;
+            slot->pushQueue.clear();
+            slot->pushBytes = 0;
         } else {
-            m_slots.push_back(std::make_unique<Slot>());
-            slot = m_slots.back().get();
+            slot = std::make_shared<Slot>();
+            slot->pause = std::make_unique<QTimer>();
+            slot->pause->setSingleShot(true);
+            std::weak_ptr<Slot> weak = slot;
+            connect(slot->pause.get(), &QTimer::timeout, this, [this, weak] {
+                if (auto s = weak.lock())
+                    onPause(s);
+            });
+            m_slots.push_back(slot);
         }
         ++m_stateEpoch;
         const int n = reuse > 0 ? reuse : static_cast<int>(m_slots.size());
@@ -244,6 +317,9 @@ void frmLMServer::onNewConnection()
         slot->closeAfterSend = false;
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // What waits unread while a reply is made stays in the system's
+        // buffers, not in ours.
+        socket->setReadBufferSize(MaxPendingRequest);
         connect(socket, &QTcpSocket::readyRead, this, [this, n, socket] { onReadyRead(n, socket); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, n, socket] { onBytesWritten(n, socket); });
         connect(socket, &QTcpSocket::stateChanged, this, [this] { ++m_stateEpoch; });
@@ -263,53 +339,153 @@ void frmLMServer::onReadyRead(int n, QTcpSocket* socket)
     if (n > static_cast<int>(m_slots.size()) || m_slots[n - 1]->socket != socket)
         return;
     trans(true);
-    Slot& slot = *m_slots[n - 1];
-    slot.framer.feed(socket->readAll());
-    while (auto request = slot.framer.next()) {
-        handleTcpRequest(n, *request);
-        // A handler may have ended the slots (none left connected).
-        if (n > static_cast<int>(m_slots.size()) || m_slots[n - 1]->socket != socket)
-            return;
+    pumpSlot(m_slots[n - 1]);
+}
+
+void frmLMServer::onPause(const std::shared_ptr<Slot>& slot)
+{
+    // While a reply is being made nothing more is read, so nothing tells a
+    // pause yet: the connection's next turn arms the timer again.
+    if (slot->released || slot->busy)
+        return;
+    while (auto request = slot->framer.next(true))
+        slot->waiting.append(*request);
+    pumpSlot(slot);
+}
+
+void frmLMServer::pumpSlot(const std::shared_ptr<Slot>& slot)
+{
+    for (;;) {
+        while (!slot->busy && !slot->waiting.isEmpty()) {
+            handleTcpRequest(slot, slot->waiting.takeFirst());
+            // A handler may have ended the slots (none left connected).
+            if (slot->released)
+                return;
+        }
+        if (slot->busy || !slot->socket || slot->socket->bytesAvailable() == 0)
+            break;
+        slot->framer.feed(slot->socket->readAll());
+        slot->pause->start(m_config.partialPauseMs);
+        while (auto request = slot->framer.next())
+            slot->waiting.append(*request);
     }
-    if (slot.framer.pendingSize() > MaxPendingRequest) {
-        m_log->Error(QStringLiteral("DataArrival"), QStringLiteral("request too long from ") + slot.remoteIP);
-        slot.framer.clear();
-        socket->abort();
+    if (slot->framer.pendingSize() > MaxPendingRequest) {
+        m_log->Error(QStringLiteral("DataArrival"), QStringLiteral("request too long from ") + slot->remoteIP);
+        slot->framer.clear();
+        slot->pause->stop();
+        if (slot->socket)
+            slot->socket->abort();
+    } else if (slot->framer.pendingSize() == 0) {
+        slot->pause->stop();
+    } else if (!slot->pause->isActive()) {
+        slot->pause->start(m_config.partialPauseMs);
     }
 }
 
-void frmLMServer::handleTcpRequest(int n, const QByteArray& request)
+void frmLMServer::handleTcpRequest(const std::shared_ptr<Slot>& slot, const QByteArray& request)
 {
     QList<QByteArray> fields = splitFieldBytes(request);
     const QByteArray word = fields.isEmpty() ? QByteArray() : fields.takeFirst();
-    Slot& slot = *m_slots[n - 1];
 
-    QByteArray reply;
-    if (auto r = m_requests->Handle(word, fields, slot.session)) {
-        reply = *r;
+    if (auto outcome = m_requests->Start(word, fields, slot->session)) {
+        if (outcome->deferred)
+            defer(slot, word, *outcome->deferred);
+        else
+            sendOn(*slot, outcome->reply);
     } else if (word == cmd::RequestUserList) {
-        reply = UserList();
+        sendOn(*slot, UserList());
     } else if (word == cmd::Chat_Send) {
-        Chat_Send(n, fields);
-        reply = ReplyDone;
-    } else if (commandShape(word)) {
-        return; // accepted, no effect
-    } else {
+        Chat_Send(*slot, fields);
+        // The sender hears back after a second; the other connections are
+        // served meanwhile, this one's next request waits.
+        slot->busy = true;
+        std::weak_ptr<Conn> weak = slot;
+        const quint64 serial = slot->serial;
+        after(1000, [this, weak, serial] {
+            const auto c = weak.lock();
+            if (!c || c->released || c->serial != serial)
+                return;
+            c->busy = false;
+            answer(c, QByteArray(ReplyDone));
+            resume(c);
+        });
+    } else if (!commandShape(word)) {
         // A word we do not know ends the connection after its next send.
-        slot.closeAfterSend = true;
-        return;
+        slot->closeAfterSend = true;
     }
-    if (n <= static_cast<int>(m_slots.size()))
-        sendOn(n, reply);
+    // Other known words are accepted and have no effect.
 }
 
-void frmLMServer::sendOn(int n, const QByteArray& bytes)
+void frmLMServer::after(int ms, std::function<void()> then)
 {
-    Slot& slot = *m_slots[n - 1];
+    if (m_config.delay)
+        m_config.delay(ms, std::move(then));
+    else
+        QTimer::singleShot(ms, this, std::move(then));
+}
+
+void frmLMServer::defer(const std::shared_ptr<Conn>& conn, const QByteArray& word, const Deferred& d)
+{
+    if (!m_config.hashOffEventThread) {
+        answer(conn, m_requests->Finish(word, d, d.work(), conn->session));
+        return;
+    }
+    conn->busy = true;
+    std::weak_ptr<Conn> weak = conn;
+    const quint64 serial = conn->serial;
+    m_pool.start([this, weak, serial, word, d] {
+        const QVariant result = d.work();
+        QMetaObject::invokeMethod(
+            this,
+            [this, weak, serial, word, d, result] {
+                const auto c = weak.lock();
+                if (!c || c->released || c->serial != serial)
+                    return;
+                c->busy = false;
+                answer(c, m_requests->Finish(word, d, result, c->session));
+                resume(c);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void frmLMServer::answer(const std::shared_ptr<Conn>& conn, const QByteArray& reply)
+{
+    if (auto slot = std::dynamic_pointer_cast<Slot>(conn))
+        sendOn(*slot, reply);
+    else if (auto link = std::dynamic_pointer_cast<LocalLink>(conn))
+        writeServerOut(*link, reply);
+}
+
+void frmLMServer::resume(const std::shared_ptr<Conn>& conn)
+{
+    if (auto slot = std::dynamic_pointer_cast<Slot>(conn))
+        pumpSlot(slot);
+    else if (auto link = std::dynamic_pointer_cast<LocalLink>(conn))
+        pumpLocal(link);
+}
+
+void frmLMServer::sendOn(Slot& slot, const QByteArray& bytes)
+{
     // A workstation that has gone meanwhile gets nothing, and no error.
     if (bytes.isEmpty() || !slot.socket || slot.socket->state() != QAbstractSocket::ConnectedState)
         return;
-    slot.socket->write(bytes);
+    if (withinUnsentBound(slot, bytes.size()))
+        slot.socket->write(bytes);
+}
+
+bool frmLMServer::withinUnsentBound(Slot& slot, qint64 more)
+{
+    if (!slot.socket)
+        return false;
+    if (slot.socket->bytesToWrite() + slot.pushBytes + more <= m_config.maxUnsentBytes)
+        return true;
+    m_log->Error(QStringLiteral("SendData"),
+                 QStringLiteral("a workstation that reads nothing was disconnected: ") + slot.remoteIP);
+    slot.pushQueue.clear();
+    slot.pushBytes = 0;
+    slot.socket->abort();
+    return false;
 }
 
 void frmLMServer::onBytesWritten(int n, QTcpSocket* socket)
@@ -346,7 +522,9 @@ void frmLMServer::flushPushes()
         for (const QByteArray& p : s->pushQueue)
             all += p;
         s->pushQueue.clear();
-        s->socket->write(all);
+        s->pushBytes = 0;
+        if (withinUnsentBound(*s, all.size()))
+            s->socket->write(all);
     }
 }
 
@@ -361,24 +539,27 @@ QByteArray frmLMServer::UserList()
     return out;
 }
 
-void frmLMServer::Chat_Send(int n, const QList<QByteArray>& fields)
+void frmLMServer::Chat_Send(const Slot& from, const QList<QByteArray>& fields)
 {
     // The sender is what this server knows of the connection: the user whose
     // login it checked, else the workstation's address. The claimed sender
     // field is not trusted.
-    const Slot& from = *m_slots[n - 1];
     const QString sender = from.session.checked ? from.session.userName : from.remoteIP;
     const QString text = fields.size() > 1 ? fromWire(fields[1]) : QString();
     const QByteArray packet = buildPush(sender, text);
-    for (int i = 2; i < fields.size(); ++i) {
-        const QString recipient = fromWire(fields[i]);
-        for (auto& s : m_slots)
-            if (s->socket && s->remoteIP == recipient) {
-                s->pushQueue.append(packet);
-                ++m_waitingPushes;
-            }
+    // Each recipient gets the message once, however often it is named.
+    QSet<QString> named;
+    for (int i = 2; i < fields.size(); ++i)
+        named.insert(fromWire(fields[i]));
+    for (auto& s : m_slots) {
+        if (!s->socket || s->socket->state() != QAbstractSocket::ConnectedState || !named.contains(s->remoteIP))
+            continue;
+        if (!withinUnsentBound(*s, packet.size()))
+            continue;
+        s->pushQueue.append(packet);
+        s->pushBytes += packet.size();
+        ++m_waitingPushes;
     }
-    WaitSeconds(1);
 }
 
 // ---------------------------------------------------------------- local channel
@@ -392,11 +573,15 @@ void frmLMServer::onLocalConnection()
             socket->deleteLater();
             continue;
         }
-        auto link = std::make_unique<LocalLink>();
+        auto link = std::make_shared<LocalLink>();
         link->socket = socket;
         LocalLink* raw = link.get();
+        std::weak_ptr<LocalLink> weak = link;
         m_links.push_back(std::move(link));
-        connect(socket, &QLocalSocket::readyRead, this, [this, raw] { onLocalReadyRead(raw); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
+            if (auto l = weak.lock())
+                onLocalReadyRead(l);
+        });
         connect(socket, &QLocalSocket::disconnected, this, [this, raw] { dropLocal(raw); }, Qt::QueuedConnection);
     }
 }
@@ -405,6 +590,7 @@ void frmLMServer::dropLocal(LocalLink* link)
 {
     for (auto it = m_links.begin(); it != m_links.end(); ++it) {
         if (it->get() == link) {
+            link->released = true;
             link->socket->deleteLater();
             m_links.erase(it);
             return;
@@ -412,14 +598,14 @@ void frmLMServer::dropLocal(LocalLink* link)
     }
 }
 
-void frmLMServer::writeServerOut(LocalLink* link, const QByteArray& text)
+void frmLMServer::writeServerOut(LocalLink& link, const QByteArray& text)
 {
-    link->serverOut = text;
+    link.serverOut = text;
     trans(false);
-    link->socket->write(encodeLocalFrame(LocalItem::ServerOut, text));
+    link.socket->write(encodeLocalFrame(LocalItem::ServerOut, text));
 }
 
-void frmLMServer::onLocalReadyRead(LocalLink* link)
+void frmLMServer::onLocalReadyRead(const std::shared_ptr<LocalLink>& link)
 {
     link->framer.feed(link->socket->readAll());
     while (auto frame = link->framer.next()) {
@@ -430,7 +616,7 @@ void frmLMServer::onLocalReadyRead(LocalLink* link)
             trans(false);
             if (frame->text == QByteArray(1, DDE_Hello)) {
                 link->linked = true;
-                writeServerOut(link, QByteArray(1, DDE_Ack));
+                writeServerOut(*link, QByteArray(1, DDE_Ack));
             }
             continue;
         }
@@ -438,15 +624,29 @@ void frmLMServer::onLocalReadyRead(LocalLink* link)
         if (!link->linked || frame->text.trimmed().isEmpty())
             continue;
         trans(true);
-        QList<QByteArray> fields = splitFieldBytes(frame->text);
-        const QByteArray word = fields.isEmpty() ? QByteArray() : fields.takeFirst();
-        // Only the security words travel over the local channel.
-        if (auto reply = m_requests->Handle(word, fields, link->session))
-            writeServerOut(link, *reply);
+        link->waiting.append(frame->text);
     }
     if (link->framer.broken()) {
         m_log->Error(QStringLiteral("txtDDEin_Change"), QStringLiteral("local channel: not a frame"));
         link->socket->abort();
+        return;
+    }
+    pumpLocal(link);
+}
+
+void frmLMServer::pumpLocal(const std::shared_ptr<LocalLink>& link)
+{
+    while (!link->busy && !link->waiting.isEmpty() && !link->released) {
+        QList<QByteArray> fields = splitFieldBytes(link->waiting.takeFirst());
+        const QByteArray word = fields.isEmpty() ? QByteArray() : fields.takeFirst();
+        // Only the security words travel over the local channel.
+        auto outcome = m_requests->Start(word, fields, link->session);
+        if (!outcome)
+            continue;
+        if (outcome->deferred)
+            defer(link, word, *outcome->deferred);
+        else
+            writeServerOut(*link, outcome->reply);
     }
 }
 

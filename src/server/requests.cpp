@@ -6,6 +6,8 @@
 #include "server/secdb.h"
 #include "server/serverlog.h"
 
+#include "platform/settings.h"
+
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -106,37 +108,27 @@ bool Requests::MayWriteOwner(const Session& s)
     return !SecurityIsOn() || (s.checked && s.isOwner);
 }
 
-std::optional<QByteArray> Requests::Handle(const QByteArray& word, const QList<QByteArray>& fields, Session& session)
+const Scrambler& Requests::CurrentScrambler()
 {
-    enum Kind { Read, Write, Access };
-    Kind kind = Read;
-    std::function<QByteArray()> run;
-    if (word == cmd::GetUserProfile)
-        run = [&] { return GetUserRights(fields); };
-    else if (word == cmd::GetUserPassword)
-        run = [&] { return GetUserPassword(fields, session); };
-    else if (word == cmd::SaveUserProfile)
-        kind = Write, run = [&] { return SaveUserProfile(fields, session); };
-    else if (word == cmd::UserReportAccess)
-        kind = Access, run = [&] { return UserReportAccess(fields); };
-    else if (word == cmd::DeleteUserProfile)
-        kind = Write, run = [&] { return DeleteUserProfile(fields, session); };
-    else if (word == cmd::GetOwnerProfile)
-        run = [&] { return GetOwnerProfile(); };
-    else if (word == cmd::SaveOwnerProfile)
-        kind = Write, run = [&] { return SaveOwnerProfile(fields, session); };
-    else
-        return std::nullopt;
+    const quint64 revision = lm::settingsStore().revision(QString::fromLatin1(AppName));
+    if (!m_scrambler || revision != m_settingsRevision) {
+        m_scrambler.emplace();
+        m_settingsRevision = revision;
+    }
+    return *m_scrambler;
+}
 
+Outcome Requests::Guarded(const QByteArray& word, const std::function<Outcome()>& step)
+{
     try {
-        const Scrambler key;
+        const Scrambler& key = CurrentScrambler();
         db().SetScrambler(key);
         if (m_profilesStamp != db().ChangeCount() || m_profilesKey != key) {
             m_profiles.clear();
             m_profilesStamp = db().ChangeCount();
             m_profilesKey = key;
         }
-        return run();
+        return step();
     } catch (const std::exception& e) {
         if (m_log)
             m_log->Error(QString::fromLatin1(word), QString::fromUtf8(e.what()));
@@ -146,14 +138,46 @@ std::optional<QByteArray> Requests::Handle(const QByteArray& word, const QList<Q
     m_db.reset();
     m_profiles.clear();
     m_profilesStamp = -1;
-    switch (kind) {
-    case Write:
-    case Access:
-        return QByteArray(ReplyNo);
-    case Read:
-        break;
-    }
-    return QByteArray();
+    const bool answersNo = word == cmd::SaveUserProfile || word == cmd::DeleteUserProfile
+                           || word == cmd::SaveOwnerProfile || word == cmd::UserReportAccess;
+    return Outcome{answersNo ? QByteArray(ReplyNo) : QByteArray(), std::nullopt};
+}
+
+std::optional<Outcome> Requests::Start(const QByteArray& word, const QList<QByteArray>& fields, Session& session)
+{
+    std::function<Outcome()> run;
+    if (word == cmd::GetUserProfile)
+        run = [&] { return Outcome{GetUserRights(fields), std::nullopt}; };
+    else if (word == cmd::GetUserPassword)
+        run = [&] { return GetUserPassword(fields, session); };
+    else if (word == cmd::SaveUserProfile)
+        run = [&] { return SaveUserProfile(fields, session); };
+    else if (word == cmd::UserReportAccess)
+        run = [&] { return Outcome{UserReportAccess(fields), std::nullopt}; };
+    else if (word == cmd::DeleteUserProfile)
+        run = [&] { return Outcome{DeleteUserProfile(fields, session), std::nullopt}; };
+    else if (word == cmd::GetOwnerProfile)
+        run = [&] { return Outcome{GetOwnerProfile(), std::nullopt}; };
+    else if (word == cmd::SaveOwnerProfile)
+        run = [&] { return SaveOwnerProfile(fields, session); };
+    else
+        return std::nullopt;
+    return Guarded(word, run);
+}
+
+QByteArray Requests::Finish(const QByteArray& word, const Deferred& d, const QVariant& result, Session& session)
+{
+    return Guarded(word, [&] { return Outcome{d.finish(result, session), std::nullopt}; }).reply;
+}
+
+std::optional<QByteArray> Requests::Handle(const QByteArray& word, const QList<QByteArray>& fields, Session& session)
+{
+    auto outcome = Start(word, fields, session);
+    if (!outcome)
+        return std::nullopt;
+    if (!outcome->deferred)
+        return outcome->reply;
+    return Finish(word, *outcome->deferred, outcome->deferred->work(), session);
 }
 
 // "GetUserProfile": name, an empty password field, rights, then the reports.
@@ -179,44 +203,77 @@ QByteArray Requests::GetUserRights(const QList<QByteArray>& f)
 }
 
 // "GetUserPassword": the server checks the typed password against the hash.
-QByteArray Requests::GetUserPassword(const QList<QByteArray>& f, Session& session)
+// The connection's login is forgotten at once and set again only when the
+// check passes.
+Outcome Requests::GetUserPassword(const QList<QByteArray>& f, Session& session)
 {
     const QString name = Field(f, 0);
     const QString typed = Field(f, 1);
     session = Session{};
+    QString stored;
+    Session passed;
+    QByteArray reply;
     if (name == QLatin1String("OWNER")) {
-        const OwnerRow owner = dbForWrite().EnsureOwner([this] { return DefaultOwnerHash(); });
-        if (!VerifyPassword(typed, owner.gapw))
-            return QByteArray(ReplyNo);
-        session = Session{true, true, 0, name, OwnerRights};
-        return Fields({QStringLiteral("0"), QString(), OwnerRights});
+        stored = dbForWrite().EnsureOwner([this] { return DefaultOwnerHash(); }).gapw;
+        passed = Session{true, true, 0, name, OwnerRights};
+        reply = Fields({QStringLiteral("0"), QString(), OwnerRights});
+    } else {
+        const auto user = db().FindUserByName(name);
+        if (!user)
+            return Outcome{NotFound(), std::nullopt};
+        stored = user->password;
+        passed = Session{true, false, user->id, user->userName, user->rights};
+        reply = Fields({QString::number(user->id), QString(), user->rights});
     }
-    const auto user = db().FindUserByName(name);
-    if (!user)
-        return NotFound();
-    if (!VerifyPassword(typed, user->password))
-        return QByteArray(ReplyNo);
-    session = Session{true, false, user->id, user->userName, user->rights};
-    return Fields({QString::number(user->id), QString(), user->rights});
+    Deferred d;
+    d.work = [typed, stored] { return QVariant(VerifyPassword(typed, stored)); };
+    d.finish = [passed, reply](const QVariant& ok, Session& s) {
+        if (!ok.toBool())
+            return QByteArray(ReplyNo);
+        s = passed;
+        return reply;
+    };
+    return Outcome{QByteArray(), d};
 }
 
-QByteArray Requests::SaveUserProfile(const QList<QByteArray>& f, Session& session)
+namespace {
+
+// The new password's hash is made off the event thread; a blank password
+// keeps the stored one and needs no hashing.
+Outcome WithHash(const QString& typed, Session& session,
+                 const std::function<QByteArray(const std::optional<QString>&, Session&)>& save)
+{
+    if (typed.isEmpty())
+        return Outcome{save(std::nullopt, session), std::nullopt};
+    Deferred d;
+    d.work = [typed] { return QVariant(HashPassword(typed)); };
+    d.finish = [save](const QVariant& hash, Session& s) { return save(hash.toString(), s); };
+    return Outcome{QByteArray(), d};
+}
+
+} // namespace
+
+Outcome Requests::SaveUserProfile(const QList<QByteArray>& f, Session& session)
 {
     if (!MayWriteProfiles(session))
-        return QByteArray(ReplyNo);
+        return Outcome{QByteArray(ReplyNo), std::nullopt};
     const auto id = WholeNumber(f.value(0));
     // Fewer than the four fixed fields saves nothing.
     if (!id || f.size() < 4)
-        return QByteArray(ReplyDone);
-    const QString typed = Field(f, 2);
-    std::optional<QString> hash;
-    if (!typed.isEmpty())
-        hash = HashPassword(typed);
+        return Outcome{QByteArray(ReplyDone), std::nullopt};
     QStringList reports;
     for (int i = 4; i < f.size(); ++i)
         reports.append(fromWire(f[i]));
-    dbForWrite().SaveUser(*id, Field(f, 1), hash, Field(f, 3), reports);
-    return QByteArray(ReplyDone);
+    const QString name = Field(f, 1);
+    const QString rights = Field(f, 3);
+    return WithHash(Field(f, 2), session,
+                    [this, id = *id, name, rights, reports](const std::optional<QString>& hash, Session& s) {
+                        // Security may have been switched on while the hash was made.
+                        if (!MayWriteProfiles(s))
+                            return QByteArray(ReplyNo);
+                        dbForWrite().SaveUser(id, name, hash, rights, reports);
+                        return QByteArray(ReplyDone);
+                    });
 }
 
 QByteArray Requests::UserReportAccess(const QList<QByteArray>& f)
@@ -243,22 +300,23 @@ QByteArray Requests::GetOwnerProfile()
     return Fields({QString(), owner.secOn});
 }
 
-QByteArray Requests::SaveOwnerProfile(const QList<QByteArray>& f, Session& session)
+Outcome Requests::SaveOwnerProfile(const QList<QByteArray>& f, Session& session)
 {
     if (!MayWriteOwner(session))
-        return QByteArray(ReplyNo);
+        return Outcome{QByteArray(ReplyNo), std::nullopt};
     // A request with only the password field saves nothing.
     if (f.size() < 2)
+        return Outcome{QByteArray(ReplyDone), std::nullopt};
+    const QString secOn = Field(f, 1);
+    return WithHash(Field(f, 0), session, [this, secOn](const std::optional<QString>& hash, Session& s) {
+        if (!MayWriteOwner(s))
+            return QByteArray(ReplyNo);
+        dbForWrite().SaveOwner(hash, secOn, [this] { return DefaultOwnerHash(); });
+        // The connection that has just set the owner's password knows it.
+        if (hash)
+            s = Session{true, true, 0, QStringLiteral("OWNER"), OwnerRights};
         return QByteArray(ReplyDone);
-    const QString typed = Field(f, 0);
-    std::optional<QString> hash;
-    if (!typed.isEmpty())
-        hash = HashPassword(typed);
-    dbForWrite().SaveOwner(hash, Field(f, 1), [this] { return DefaultOwnerHash(); });
-    // The connection that has just set the owner's password knows it.
-    if (hash)
-        session = Session{true, true, 0, QStringLiteral("OWNER"), OwnerRights};
-    return QByteArray(ReplyDone);
+    });
 }
 
 } // namespace lmserver

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,26 +27,44 @@ struct Session {
     QString rights;
 };
 
+// A reply that waits for a password to be hashed or checked. The hashing
+// (`work`) touches nothing shared, so it runs off the event thread and other
+// connections are served meanwhile; `finish` runs on the event thread with
+// its result and the connection's session, and returns the reply.
+struct Deferred {
+    std::function<QVariant()> work;
+    std::function<QByteArray(const QVariant&, Session&)> finish;
+};
+
+// What a request gives: its reply now, or the work it waits for.
+struct Outcome {
+    QByteArray reply;
+    std::optional<Deferred> deferred;
+};
+
 class Requests {
 public:
     Requests(QString dbPath, ServerLog* log);
     ~Requests();
 
-    // Runs the handler of one of the seven security words and returns its
-    // reply; nullopt when `word` is none of them. `fields` are the request's
-    // fields after the word.
+    // Starts the handler of one of the seven security words; nullopt when
+    // `word` is none of them. `fields` are the request's fields after the word.
+    std::optional<Outcome> Start(const QByteArray& word, const QList<QByteArray>& fields, Session& session);
+    // Ends a deferred reply of `word` with its work's result.
+    QByteArray Finish(const QByteArray& word, const Deferred& d, const QVariant& result, Session& session);
+    // Start, the work and Finish in one go, on the caller's thread.
     std::optional<QByteArray> Handle(const QByteArray& word, const QList<QByteArray>& fields, Session& session);
 
     // Whether password security is on (the owner row's switch is a non-zero number).
     bool SecurityIsOn();
 
     QByteArray GetUserRights(const QList<QByteArray>& f);
-    QByteArray GetUserPassword(const QList<QByteArray>& f, Session& session);
-    QByteArray SaveUserProfile(const QList<QByteArray>& f, Session& session);
+    Outcome GetUserPassword(const QList<QByteArray>& f, Session& session);
+    Outcome SaveUserProfile(const QList<QByteArray>& f, Session& session);
     QByteArray UserReportAccess(const QList<QByteArray>& f);
     QByteArray DeleteUserProfile(const QList<QByteArray>& f, Session& session);
     QByteArray GetOwnerProfile();
-    QByteArray SaveOwnerProfile(const QList<QByteArray>& f, Session& session);
+    Outcome SaveOwnerProfile(const QList<QByteArray>& f, Session& session);
 
 private:
     SecurityDb& db();
@@ -52,6 +72,11 @@ private:
     bool MayWriteProfiles(const Session& s);
     bool MayWriteOwner(const Session& s);
     QString DefaultOwnerHash();
+    // Runs `step` with the scrambler of the current key; a failure of the
+    // security database is logged and answered as the word's kind wants.
+    Outcome Guarded(const QByteArray& word, const std::function<Outcome()>& step);
+    // The scrambler, made again only when the server's settings changed.
+    const Scrambler& CurrentScrambler();
 
     QString m_dbPath;
     ServerLog* m_log;
@@ -61,6 +86,8 @@ private:
     QHash<qint64, QByteArray> m_profiles;
     qint64 m_profilesStamp = -1;
     std::optional<Scrambler> m_profilesKey;
+    std::optional<Scrambler> m_scrambler;
+    quint64 m_settingsRevision = 0;
 };
 
 // A whole number in the 32-bit range, as IDs are stored; nullopt otherwise.

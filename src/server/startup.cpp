@@ -58,6 +58,7 @@ int ServerMain(int argc, char** argv)
 
     ServerConfig config;
     config.folder = parser.isSet(folder) ? QDir(parser.value(folder)).absolutePath() : DefaultFolder();
+    config.messages = desktop;
     frmLMServer server(config);
     switch (server.Start()) {
     case frmLMServer::StartResult::AlreadyRunning:

@@ -72,10 +72,25 @@ void ServerMenu::mnuPort_Click()
     const QString t = answer.trimmed();
     while (n < t.size() && t.at(n).isDigit())
         ++n;
-    if (t.left(n).toLongLong() <= 0)
+    const qint64 port = n > 9 ? -1 : t.left(n).toLongLong();
+    if (n == 0 || port == 0)
         return;
+    const QString failed = QStringLiteral("The Listening Port could not be changed to ") + answer + QStringLiteral(": ");
+    const QString still = m_server.LocalPort() > 0
+                              ? QStringLiteral("  LMServer still listens on port %1.").arg(m_server.LocalPort())
+                              : QStringLiteral("  LMServer listens on no port.");
+    if (port < 1 || port > 65535) {
+        lm::MsgBox(failed + QStringLiteral("a port is a number from 1 to 65535.") + still, lm::vbExclamation,
+                   QStringLiteral("Port Change"));
+        return;
+    }
+    // The listener in use stays until the new port listens.
+    QString why;
+    if (!m_server.Listen(static_cast<quint16>(port), &why)) {
+        lm::MsgBox(failed + why + QStringLiteral(".") + still, lm::vbExclamation, QStringLiteral("Port Change"));
+        return;
+    }
     SaveServerSetting(QStringLiteral("Port"), answer);
-    m_server.Setup_Comm();
     QCoreApplication::processEvents();
     lm::MsgBox(QStringLiteral("The Listening Port has been changed to ") + answer + QStringLiteral("."), lm::vbInformation,
                QStringLiteral("Port Changed"));

@@ -13,7 +13,7 @@ protected:
         CoreEnv::SetUp();
         clock.setNow(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
         lmbas::OptRateBasis = 365;
-        lmbas::PmtsPerYear = 0;
+        lmbas::Finance.PmtsPerYear = 0;
     }
 };
 
@@ -102,26 +102,26 @@ TEST_F(DateHelpers, LastPaymentSteps)
         int count = c.count;
         const QDate got = lmbas::LastPayment(first, count, QString::fromLatin1(c.frequency), lm::Currency(c.balloon));
         EXPECT_EQ(got, c.expected) << c.first << " " << c.count << " " << c.frequency;
-        EXPECT_EQ(lmbas::PmtsPerYear, c.ppy) << c.frequency;
+        EXPECT_EQ(lmbas::Finance.PmtsPerYear, c.ppy) << c.frequency;
         EXPECT_EQ(count, c.balloon ? c.count : c.count - 1);
     }
 }
 
 TEST_F(DateHelpers, LastPaymentRewritesTheDateAndKeepsAnUnknownFrequency)
 {
-    lmbas::PmtsPerYear = 26;
+    lmbas::Finance.PmtsPerYear = 26;
     QString first = QStringLiteral("1/5/2024");
     int count = 2;
     EXPECT_EQ(lmbas::LastPayment(first, count, QStringLiteral("monthly"), lm::Currency()), QDate(2024, 1, 19));
-    EXPECT_EQ(lmbas::PmtsPerYear, 26);
+    EXPECT_EQ(lmbas::Finance.PmtsPerYear, 26);
     EXPECT_EQ(first, QStringLiteral("01/05/2024"));
 
     // The steps follow the payments a year kept from before, not the text.
-    lmbas::PmtsPerYear = 12;
+    lmbas::Finance.PmtsPerYear = 12;
     first = QStringLiteral("01/15/2024");
     count = 4;
     EXPECT_EQ(lmbas::LastPayment(first, count, QStringLiteral("MONTHLY"), lm::Currency()), QDate(2024, 4, 15));
-    lmbas::PmtsPerYear = 24;
+    lmbas::Finance.PmtsPerYear = 24;
     count = 4;
     EXPECT_EQ(lmbas::LastPayment(first, count, QString(), lm::Currency()), QDate(2024, 3, 1));
 }

@@ -106,6 +106,27 @@ TEST_F(DataFolder, AutoMapKeepsItsCodes)
     EXPECT_EQ(mounter.folderOf("L:"), dir.path() + "/share");
 }
 
+TEST_F(DataFolder, AFolderNamedByAMappedDriveIsReachedThroughTheMapping)
+{
+    const QString share = dir.path() + "/share";
+    QDir().mkpath(share + "/DATA");
+    touch(share + "/DATA/lotmark.mdb");
+    set("Network", "Path", "L:\\DATA");
+    set("Network", "Local Name", "L:");
+    set("Network", "Remote Name", share);
+
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, "L:\\DATA"); // not mapped yet
+    lmbas::CheckNetworkConnection();     // maps the drive and finds the database through it
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(lmbas::DataPath, share + "/DATA");
+    EXPECT_TRUE(lmbas::FileExists(lmbas::GetFilePath("\\lotmark.mdb")));
+
+    // Once mapped, the stored name is resolved from the start.
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, share + "/DATA");
+}
+
 TEST_F(DataFolder, HostAddressFromSettingNetworkDatOrThisComputer)
 {
     touch(data("network.dat"), "\"192.168.1.20\"\r\n");

@@ -1,10 +1,15 @@
 // The program's error policy and the mailing of the error log.
 #include "core_env.h"
 
+#include "idleprogram.h"
+#include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/mailer.h"
 
 #include <QFile>
+#include <functional>
+#include <optional>
+#include <sqlite3.h>
 
 using namespace coretest;
 
@@ -105,6 +110,66 @@ TEST_F(ErrorPolicy, DamagedDatabaseOffersTheRepair)
         EXPECT_EQ(prompts.last().icon(), lm::vbQuestion);
     }
     EXPECT_EQ(repairs, 1); // only the Yes
+
+    // Without a repair screen nothing is offered and no screen is closed.
+    lmbas::ShowRepairScreen = nullptr;
+    lmbas::ReturnCode = 0;
+    const qsizetype shown = prompts.shown().size();
+    EXPECT_EQ(lmbas::Error_Policy(err(3049, "Database")), 0);
+    EXPECT_EQ(prompts.shown().size(), shown);
+    EXPECT_EQ(lmbas::ReturnCode, 0);
+}
+
+// A file another program holds (3356) is a failed save only when a change met
+// it: a compaction refused or a read kept waiting saved nothing.
+TEST_F(ErrorPolicy, FileInUseIsToldAsAFailedSaveOnlyWhenAChangeMetIt)
+{
+    const QString path = dir.path() + "/lotmark.mdb";
+    const lm::DatabasePtr db = lm::Database::open(path, lm::Database::OpenMode::Create);
+    db->execute("CREATE TABLE [Rows] ([ID] INTEGER PRIMARY KEY, [Text] TEXT)");
+    db->setBusyTimeout(0);
+    const auto caught = [](const std::function<void()>& statement) -> std::optional<lm::DbError> {
+        try {
+            statement();
+        } catch (const lm::DbError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+
+    std::optional<lm::DbError> refused;
+    {
+        lmtest::IdleProgram other(path);
+        ASSERT_TRUE(other.holding());
+        refused = caught([&] { db->requireSoleUse(); });
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::optional<lm::DbError> read = caught([&] { db->execute("SELECT count(*) FROM [Rows]"); });
+    const std::optional<lm::DbError> write = caught([&] { db->execute("INSERT INTO [Rows] ([Text]) VALUES ('x')"); });
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    struct Case {
+        const char* what;
+        const std::optional<lm::DbError>& error;
+        bool told;
+    };
+    const Case cases[] = {{"refused sole use", refused, false}, {"read", read, false}, {"write", write, true}};
+    set("Options", "Error Tracking", "1");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.error.has_value()) << c.what;
+        EXPECT_EQ(c.error->number(), 3356) << c.what;
+        const qsizetype before = prompts.shown().size();
+        if (c.told)
+            prompts.answer(lm::vbOK);
+        EXPECT_EQ(lmbas::Error_Policy(*c.error), 2) << c.what;
+        EXPECT_EQ(prompts.shown().size(), before + (c.told ? 1 : 0)) << c.what;
+        if (c.told) {
+            EXPECT_EQ(prompts.last().title, "Database Error");
+        }
+    }
 }
 
 TEST_F(ErrorPolicy, FailedDatabaseWriteIsLoggedAndToldInEveryMode)

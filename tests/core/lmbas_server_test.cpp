@@ -270,6 +270,38 @@ TEST_F(ServerRequests, StreamFraming)
     EXPECT_EQ(prompts.messages().last(), "Message From: HOST..." + QString(17, ' ') + "\r\rHello");
 }
 
+TEST_F(ServerRequests, AProfileReplySplitInsideItsReportListKeepsEveryReport)
+{
+    lmbas::FakeChannel fake;
+    useFake(fake);
+    QByteArray rest;
+    clock.setOnAdvance([&](std::int64_t) {
+        if (!rest.isEmpty())
+            fake.arrive(std::exchange(rest, QByteArray()));
+    });
+    fake.responder = [&](lmbas::FakeChannel& ch, const QByteArray& request) {
+        if (request.startsWith("GetUserProfile")) {
+            ch.arrive(wire("BOB||101|a.rep|"));
+            rest = wire("c.rep|");
+        } else {
+            ch.arrive("YES");
+        }
+    };
+    QListWidget reports;
+    reports.setSelectionMode(QAbstractItemView::MultiSelection);
+    reports.addItems({"a.rep", "b.rep", "c.rep"});
+    QString name, password, rights;
+    EXPECT_TRUE(lmbas::GetUserProfile("12", name, password, rights, &reports));
+    EXPECT_EQ(name, "BOB");
+    EXPECT_EQ(rights, "101");
+    EXPECT_TRUE(reports.item(0)->isSelected());
+    EXPECT_FALSE(reports.item(1)->isSelected());
+    EXPECT_TRUE(reports.item(2)->isSelected());
+    // The next request reads its own reply.
+    EXPECT_TRUE(lmbas::ReportAccess("12", "a.rep"));
+    clock.setOnAdvance({});
+}
+
 TEST_F(ServerRequests, RepliesThatMeanNoOrNothing)
 {
     lmbas::FakeChannel fake;

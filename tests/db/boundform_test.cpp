@@ -277,6 +277,29 @@ TEST_F(BoundFormTest, GridShowsLooksUpEditsAndFollowsTheRow)
     EXPECT_EQ(model->rowCount(), 2);
 }
 
+TEST_F(BoundFormTest, ARowAnotherUserDeletedShowsEmptyBoxes)
+{
+    // Enough rows that the last ones are read only when the form goes there.
+    Transaction t(*db);
+    for (int i = 0; i < 1000; ++i)
+        addDeal(QStringLiteral("Filler"), 1, 1);
+    t.commit();
+    data->Refresh();
+    DataGrid grid(form.get());
+    grid.setDataSource(data);
+    otherUser(QStringLiteral("DELETE FROM [DealInfo] WHERE [Deal#] = 1002"));
+
+    data->MoveLast();
+    EXPECT_EQ(data->recordset()->AbsolutePosition(), 1001);
+    EXPECT_EQ(txtName->text(), QString());
+    EXPECT_EQ(grid.recordsetModel()->index(1001, 1).data(), QVariant());
+    txtName->setText(QStringLiteral("Ghost"));
+    EXPECT_EQ(errorNumber([&] { data->UpdateRecord(); }), dbErrRecordDeleted);
+    data->UpdateControls();
+    data->MovePrevious();
+    EXPECT_EQ(txtName->text(), QStringLiteral("Filler"));
+}
+
 TEST_F(BoundFormTest, MovingOffATypedNewRowSavesIt)
 {
     data->AddNew();

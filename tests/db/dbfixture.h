@@ -1,6 +1,7 @@
 #pragma once
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -33,6 +34,19 @@ protected:
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // Runs SQL on lotmark.mdb through a connection of its own, as another
+    // program (another user) would.
+    void otherUser(const QString& sql)
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path("lotmark.mdb").toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(h);
+    }
 
     // Inserts a deal and returns its number.
     int addDeal(const QString& name, int co, double price, const QVariant& date = {})

@@ -264,3 +264,212 @@ TEST_F(RecordsetTest, RequeryShowsOtherWriters)
     EXPECT_EQ(rs.RecordCount(), 5);
     EXPECT_EQ(rs.AbsolutePosition(), 0);
 }
+
+
+// ---- sets larger than what is read at a time ----------------------------------
+
+namespace {
+
+// A thousand deals, more than a set reads at once.
+class LargeRecordsetTest : public DbTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    static constexpr int kDeals = 1000;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        lm::Transaction t(*db);
+        // Names run against the numbers, so a sort by name reads rows far apart.
+        for (int i = 1; i <= kDeals; ++i)
+            addDeal(QStringLiteral("N%1").arg((i * 7919) % kDeals, 4, 10, QLatin1Char('0')), i % 2 ? 1 : 2, i);
+        t.commit();
+    }
+
+    static QList<int> deals(Recordset& rs)
+    {
+        QList<int> out;
+        for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext())
+            out << rs.value("Deal#").toInt();
+        return out;
+    }
+    QList<int> deals(const char* source)
+    {
+        Recordset rs(db, QString::fromLatin1(source));
+        return deals(rs);
+    }
+};
+
+} // namespace
+
+// Both ways a set reads its rows: a stretch of the table, and rows far apart.
+INSTANTIATE_TEST_SUITE_P(TableAndSortedQuery, LargeRecordsetTest,
+                         ::testing::Values("DealInfo", "Select * From [DealInfo] Order By [Last/CoName] Desc"));
+
+TEST_P(LargeRecordsetTest, AnotherUsersWritesBetweenPages)
+{
+    Recordset rs(db, QString::fromLatin1(GetParam()));
+    ASSERT_EQ(rs.RecordCount(), kDeals);
+    rs.value("Deal#"); // the first rows are read; the others are written before they are
+    const QList<int> order = deals(GetParam());
+    const int gone = order[700], edited = order[800];
+    otherUser(QStringLiteral("UPDATE [DealInfo] SET [Term] = 72 WHERE [Deal#] = %1;"
+                         "DELETE FROM [DealInfo] WHERE [Deal#] = %2;"
+                         "INSERT INTO [DealInfo] ([Last/CoName]) VALUES ('ZZZ NEW');")
+              .arg(edited)
+              .arg(gone));
+
+    // The deleted row keeps its place without fields; the new one waits for Requery.
+    EXPECT_EQ(rs.RecordCount(), kDeals);
+    rs.setAbsolutePosition(700);
+    EXPECT_EQ(errorNumber([&] { rs.value("Deal#"); }), lm::dbErrRecordDeleted);
+    EXPECT_EQ(errorNumber([&] { rs.Edit(); }), lm::dbErrRecordDeleted);
+    EXPECT_FALSE(rs.valueAt(700, 0).isValid());
+    rs.MoveNext();
+    EXPECT_EQ(rs.value("Deal#").toInt(), order[701]);
+    rs.setAbsolutePosition(800);
+    EXPECT_EQ(rs.value("Deal#").toInt(), edited);
+    EXPECT_EQ(rs.value("Term"), QVariant(72));
+    EXPECT_FALSE(rs.FindFirst({{"Last/CoName", "ZZZ NEW"}}));
+    EXPECT_FALSE(rs.FindFirst({{"Deal#", gone}}));
+    EXPECT_EQ(rs.AbsolutePosition(), 800);
+
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), kDeals);
+    const QList<int> now = deals(rs);
+    EXPECT_FALSE(now.contains(gone));
+    EXPECT_TRUE(rs.FindFirst({{"Last/CoName", "ZZZ NEW"}}));
+}
+
+TEST_P(LargeRecordsetTest, BookmarksNameTheirRowUntilRequery)
+{
+    Recordset rs(db, QString::fromLatin1(GetParam()));
+    rs.setAbsolutePosition(900);
+    const qint64 mark = rs.Bookmark();
+    const int deal = rs.value("Deal#").toInt();
+    rs.MoveFirst();
+    rs.Delete();
+    rs.MoveNext();
+    rs.setBookmark(mark);
+    EXPECT_EQ(rs.value("Deal#").toInt(), deal);
+    EXPECT_EQ(rs.AbsolutePosition(), 899);
+
+    // After Requery the old names are gone, and new ones name the right rows
+    // though another user's row now comes before them.
+    otherUser(QStringLiteral("INSERT INTO [DealInfo] ([Deal#], [Last/CoName]) VALUES (0, 'ZZZZ')"));
+    rs.Requery();
+    EXPECT_EQ(errorNumber([&] { rs.setBookmark(mark); }), lm::dbErrBadBookmark);
+    ASSERT_TRUE(rs.FindFirst({{"Deal#", deal}}));
+    const qint64 again = rs.Bookmark();
+    rs.MoveFirst();
+    EXPECT_EQ(rs.value("Deal#").toInt(), 0);
+    rs.setBookmark(again);
+    EXPECT_EQ(rs.value("Deal#").toInt(), deal);
+    EXPECT_EQ(rs.AbsolutePosition(), 900);
+}
+
+TEST_P(LargeRecordsetTest, RecordCountIsWholeBeforeAndAfterMoveLast)
+{
+    Recordset rs(db, QString::fromLatin1(GetParam()));
+    EXPECT_EQ(rs.RecordCount(), kDeals);
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), kDeals);
+    EXPECT_EQ(rs.AbsolutePosition(), kDeals - 1);
+    const QVariant key = rs.AddNew();
+    rs.Update();
+    EXPECT_EQ(rs.RecordCount(), kDeals + 1);
+    rs.setBookmark(rs.LastModified());
+    EXPECT_EQ(rs.AbsolutePosition(), kDeals);
+    EXPECT_EQ(rs.value("Deal#"), key);
+    rs.Delete();
+    EXPECT_EQ(rs.RecordCount(), kDeals);
+    EXPECT_FALSE(rs.hasCurrentRow());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.isEOF());
+}
+
+TEST_P(LargeRecordsetTest, EditsAndDeletesWhileWalking)
+{
+    // The cleaning's pattern: walk every row, delete some, change others.
+    Recordset rs(db, QString::fromLatin1(GetParam()));
+    QList<int> kept;
+    lm::Transaction t(*db);
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
+        const int deal = rs.value("Deal#").toInt();
+        if (deal % 3 == 0) {
+            rs.Delete();
+        } else {
+            rs.Edit();
+            rs.setValue("Term", deal % 100);
+            rs.Update();
+            kept << deal;
+        }
+    }
+    t.commit();
+    EXPECT_EQ(rs.RecordCount(), kept.size());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo]")).toInt(), kept.size());
+    int row = 0;
+    for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext(), ++row) {
+        ASSERT_EQ(rs.value("Deal#").toInt(), kept[row]);
+        ASSERT_EQ(rs.value("Term").toInt(), kept[row] % 100);
+    }
+    EXPECT_EQ(deals(GetParam()), kept);
+}
+
+TEST_F(LargeRecordsetTest, SourceWithoutSortKeepsTheTablesOrder)
+{
+    // An index that covers the condition must not become the order.
+    db->execute(QStringLiteral("CREATE INDEX [DealInfo_Last/CoName] ON [DealInfo] ([Last/CoName])"));
+    QList<int> all;
+    for (int i = 1; i <= kDeals; ++i)
+        all << i;
+    EXPECT_EQ(deals("Select [Deal#] From [DealInfo] Where [Last/CoName] <> ''"), all);
+
+    // Marks in the column list take the first parameters, on every page.
+    Recordset rs(db, QStringLiteral("Select [Deal#], ? As Tag, [Term] From [DealInfo] Where [Co_Link] = ?"),
+                 {QStringLiteral("T"), 2});
+    EXPECT_EQ(rs.RecordCount(), kDeals / 2);
+    rs.MoveLast();
+    EXPECT_EQ(rs.value("Tag").toString(), QStringLiteral("T"));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(kDeals));
+    rs.Edit();
+    rs.setValue("Term", 9);
+    rs.Update();
+    EXPECT_EQ(rs.value("Tag").toString(), QStringLiteral("T"));
+    EXPECT_EQ(rs.value("Term"), QVariant(9));
+}
+
+TEST_F(LargeRecordsetTest, FindsSeeTheFileAsItIsNow)
+{
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    ASSERT_TRUE(rs.FindFirst({{"Term", 0}, {"Deal#", CompareOp::Gt, 900}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(901));
+    otherUser(QStringLiteral("UPDATE [DealInfo] SET [Term] = 5 WHERE [Deal#] = 950"));
+    ASSERT_TRUE(rs.FindNext({{"Term", 5}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(950));
+    db->execute(QStringLiteral("UPDATE [DealInfo] SET [Term] = 5 WHERE [Deal#] IN (10, 990)"));
+    ASSERT_TRUE(rs.FindNext({{"Term", 5}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(990));
+    EXPECT_FALSE(rs.FindNext({{"Term", 5}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(990));
+    ASSERT_TRUE(rs.FindPrevious({{"Term", 5}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(950));
+    ASSERT_TRUE(rs.FindLast({{"Term", CompareOp::Ge, 5}, {"Deal#", CompareOp::Lt, 100}}));
+    EXPECT_EQ(rs.value("Deal#"), QVariant(10));
+
+    // Like: % and _ are plain signs, # is a digit.
+    db->execute(QStringLiteral("UPDATE [DealInfo] SET [Last/CoName] = '50%_OFF' WHERE [Deal#] = 3"));
+    const struct {
+        const char* pattern;
+        bool found;
+    } likes[] = {{"50%*", true}, {"5_*", false}, {"*%_o?f", true}, {"##%*", true}, {"#%*", false}};
+    for (const auto& like : likes) {
+        EXPECT_EQ(rs.FindFirst({{"Last/CoName", CompareOp::Like, like.pattern}}), like.found) << like.pattern;
+        if (like.found)
+            EXPECT_EQ(rs.value("Deal#"), QVariant(3)) << like.pattern;
+    }
+
+    // A grouped query has no keys: its rows are read whole and found in memory.
+    Recordset grouped(db, QStringLiteral("Select [Co_Link], count(*) As N From [DealInfo] Group By [Co_Link]"));
+    ASSERT_TRUE(grouped.FindFirst({{"N", CompareOp::Ge, 500}, {"Co_Link", 2}}));
+    EXPECT_EQ(grouped.value("N").toInt(), 500);
+}

@@ -126,3 +126,33 @@ TEST_F(DbTest, RedefinedTableKeepsRowsIndexesAndCounter)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'DealInfo_Co_Link'")).toInt(), 1);
     EXPECT_EQ(addDeal(QStringLiteral("Carter"), 1, 0), 3); // the counter does not reuse 2
 }
+
+TEST_F(DbTest, EditedColumnTextKeepsRowsConstraintsIndexesAndCounter)
+{
+    db->executeScript(QStringLiteral(
+        "CREATE TABLE [Pairs] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [A] VARCHAR(5), [B] SMALLINT,"
+        " UNIQUE ([A], [B]));"
+        "CREATE INDEX [Pairs_B] ON [Pairs] ([B]);"
+        "CREATE TABLE [Emptied] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [B] SMALLINT);"
+        "INSERT INTO [Pairs] ([A], [B]) VALUES ('p', 1), ('q', 2), ('r', 3);"
+        "DELETE FROM [Pairs] WHERE [ID] > 1;"
+        "INSERT INTO [Emptied] ([B]) VALUES (1), (2);"
+        "DELETE FROM [Emptied];"));
+    const auto defaultFour = [](const QString& name, const QString& definition) {
+        return name == QLatin1String("B") ? QStringLiteral("[B] SMALLINT DEFAULT 4") : definition;
+    };
+    for (const char* table : {"Pairs", "Emptied"})
+        db->rebuildTable(QString::fromLatin1(table), defaultFour);
+
+    EXPECT_EQ(db->tableDef(QStringLiteral("Pairs"))->field(QStringLiteral("B"))->defaultValue.toInt(), 4);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT [ID] || [A] || [B] FROM [Pairs]")).toString(), QStringLiteral("1p1"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Pairs_B'")).toInt(), 1);
+    EXPECT_EQ(errorNumber([&] { db->execute(QStringLiteral("INSERT INTO [Pairs] ([A], [B]) VALUES ('p', 1)")); }),
+              lm::dbErrDuplicateKey);
+    // The counter goes on after the highest number ever given, rows or none.
+    db->execute(QStringLiteral("INSERT INTO [Pairs] ([A]) VALUES ('s')"));
+    db->execute(QStringLiteral("INSERT INTO [Emptied] ([B]) VALUES (5)"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT max([ID]) FROM [Pairs]")).toInt(), 4);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT [ID] || ':' || [B] FROM [Emptied]")).toString(), QStringLiteral("3:5"));
+    EXPECT_EQ(errorNumber([&] { db->rebuildTable(QStringLiteral("Nope"), defaultFour); }), lm::dbErrItemNotFound);
+}

@@ -55,7 +55,7 @@ protected:
     }
 
     AmortBoxes b;
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     AmortContext ctx;
     TableSchedules store;
 };

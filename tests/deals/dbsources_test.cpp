@@ -43,7 +43,7 @@ AmortBoxes loan(const char* deal, const char* term)
 TEST_F(DealFiles, ScheduleReplacesOnlyItsOwnDealsRows)
 {
     DbAmortStore store(amort);
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     AmortContext ctx{&store, 365, QDate(2024, 1, 1), {}};
     AmortBoxes first = loan("1", "12"), second = loan("2", "6");
     CalcAmort(first, fv, ctx);
@@ -80,7 +80,7 @@ TEST_F(DealFiles, PremiumsFromTheBrokersRateRows)
     addRow(7, 1, 0.1, 0.55, 0.2); // the MOB rates live on the lowest term
     addRow(8, 36, 9.9, 9.9, 9.9);
     DbLAHRates rates(main);
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     fv.CalcAmtFin = 10000;
     InsuranceContext ctx{&rates, true, "TX"};
     double factor = 0;

@@ -1,15 +1,9 @@
 #pragma once
 #include "deals/calc/insurance.h"
+#include "printers.h"
 
 #include <QMap>
 #include <QPair>
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A broker's rate table held in memory; the first row is the lowest term.
 class TableRates : public deals::LAHRateSource {

@@ -46,7 +46,7 @@ protected:
     void run() { GetPayment(b, fv, ctx); }
 
     DealFinanceBoxes b;
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     DealFinanceContext ctx;
     FixedPickUps pickUps;
     TableRates rates;
@@ -216,7 +216,7 @@ TEST_F(FinancePayment, PremiumsAreFinancedAfterTheOddDays)
     q.cboDaysTil = "45";
     q.cboINS = {"SINGLE DECREASING", "NONE"};
     QuoteContext qctx{"3", 365, "7", ctx.insurance};
-    FinanceValues qfv;
+    lmbas::FinanceValues qfv;
     GetPayment(q, qfv, qctx);
     EXPECT_EQ(q.labID, "3");
     EXPECT_EQ(q.cboFreq, "Monthly");

@@ -9,13 +9,15 @@ using namespace deals;
 
 TEST(Frequency, ChoosingAFrequencyConvertsTheTerm)
 {
+    // The box gets the count as typed, with no leading blank.
     FrequencyChoice c = chooseFrequency("Weekly", "Monthly", "36");
     EXPECT_EQ(c.daysTil, "7");
-    EXPECT_DOUBLE_EQ(lm::Val(c.term), 156);
+    EXPECT_EQ(c.term, "156");
     c = chooseFrequency("Monthly", "Weekly", "156");
     EXPECT_EQ(c.daysTil, "30");
-    EXPECT_DOUBLE_EQ(lm::Val(c.term), 36);
-    EXPECT_DOUBLE_EQ(lm::Val(chooseFrequency("Monthly", "Biweekly", "100").term), 46); // 46.15, whole part
+    EXPECT_EQ(c.term, "36");
+    EXPECT_EQ(chooseFrequency("Monthly", "Biweekly", "100").term, "46"); // 46.15, whole part
+    EXPECT_EQ(chooseFrequency("Weekly", "Monthly", "0").term, "0");
     EXPECT_EQ(chooseFrequency("Semimonthly", "Monthly", "12").daysTil, "14");
     // No earlier frequency known (the first choice after opening): the term stays.
     EXPECT_EQ(chooseFrequency("Weekly", "", "36").term, "36");

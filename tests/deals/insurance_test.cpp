@@ -40,7 +40,7 @@ protected:
     }
 
     TableRates rates;
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     InsuranceContext ctx;
 };
 
@@ -133,7 +133,7 @@ TEST(CalcIns, DaysUntilFirstPaymentSplitIntoMonthsAndExtraDays)
         rates.row("7", term).rates.AH[1] = term == 37 ? 3.2f : 3.0f;
     }
     InsuranceContext ctx{&rates, false, "TX"};
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     fv.CalcAmtFin = 10000;
 
     PremiumBoxes boxes{"old", "old"};

@@ -25,7 +25,7 @@ protected:
     void run() { GetPayment(b, fv, ctx); }
 
     DealFinanceBoxes b;
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     DealFinanceContext ctx;
 };
 

@@ -33,7 +33,7 @@ protected:
     QString after(RollRow row) const { return roll.grdRoll[row][2]; }
     double diff(RollRow row) const { return lm::Val(roll.grdRoll[row][3]); }
 
-    FinanceValues fv;
+    lmbas::FinanceValues fv;
     RollOpener opener;
     RollScreen roll;
 };

@@ -233,14 +233,17 @@ TEST(Volumes, MounterMapsDriveNamesToFolders)
     setMounter(nullptr);
 }
 
-TEST(Volumes, DefaultMounterKeepsTheMappingInSettings)
+TEST(Volumes, DefaultMounterKeepsTheMappingInTheProgramsSettings)
 {
     QTemporaryDir dir;
     MemorySettingsStore store;
     ScopedSettingsStore use(store);
+    const QString testProgram = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("LMServer");
     EXPECT_EQ(mounter().map("L:", dir.path()), MapOk);
-    EXPECT_EQ(GetSetting("Lotmark", "Mapped Drives", "L:"), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(GetSetting("LMServer", "Mapped Drives", "L:"), QDir::cleanPath(dir.path()));
     EXPECT_EQ(mounter().resolve("l:\\lotmark.mdb"), QDir::cleanPath(dir.path()) + "/lotmark.mdb");
+    QCoreApplication::setApplicationName(testProgram);
 }
 
 // ---- help ----

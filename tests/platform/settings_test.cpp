@@ -1,8 +1,15 @@
 #include "platform/settings.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace lm;
 
@@ -146,3 +153,75 @@ TEST(SettingsCalls, GoToTheInstalledStore)
 }
 
 } // namespace
+
+namespace {
+
+quint64 Inode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<quint64>(info.st_ino) : 0;
+}
+
+// Another program rewrites the file whole, as it would.
+void WriteAsAnotherProgram(const QString& path, const QByteArray& text, const QDateTime& modified)
+{
+    QSaveFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    ASSERT_TRUE(f.commit());
+    QFile touched(path);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+TEST(IniSettings, TheFileIsReadOnceAndAgainOnlyWhenItChanged)
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.path());
+    const QString app = QStringLiteral("LMServer"), section = QStringLiteral("Defaults");
+    store.save(app, section, QStringLiteral("Port"), QStringLiteral("1125"));
+    const QString path = store.filePath(app);
+    const quint64 revision = store.revision(app); // reads the file
+    const int reads = store.fileReads();
+    EXPECT_EQ(reads, 1);
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(store.get(app, section, QStringLiteral("port"), {}), QStringLiteral("1125"));
+        ASSERT_EQ(store.get(app, QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("d")), QStringLiteral("d"));
+    }
+    EXPECT_EQ(store.fileReads(), reads);
+    EXPECT_EQ(store.revision(app), revision);
+
+    // Another program changes it: a new size, then the same size later on.
+    const QDateTime start = QFileInfo(path).lastModified();
+    struct Change {
+        QByteArray text;
+        int seconds;
+        const char* port;
+    };
+    for (const Change& c : {Change{"[Defaults]\nPort=11250\n", 2, "11250"}, Change{"[Defaults]\nPort=21250\n", 4, "21250"}}) {
+        WriteAsAnotherProgram(path, c.text, start.addSecs(c.seconds));
+        EXPECT_EQ(store.get(app, section, QStringLiteral("Port"), {}), QString::fromLatin1(c.port));
+        EXPECT_NE(store.revision(app), revision);
+    }
+    EXPECT_EQ(store.fileReads(), reads + 2);
+
+    // Our own writes replace the file whole and are read back.
+    const quint64 before = Inode(path);
+    store.save(app, section, QStringLiteral("Code Set"), QStringLiteral("2"));
+    EXPECT_NE(Inode(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("LMServer.ini")});
+    EXPECT_EQ(store.get(app, section, QStringLiteral("code set"), {}), QStringLiteral("2"));
+    EXPECT_EQ(store.get(app, section, QStringLiteral("Port"), {}), QStringLiteral("21250"));
+
+    // A file that appears later, under another spelling, is found.
+    EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), QStringLiteral("-")),
+              QStringLiteral("-"));
+    WriteAsAnotherProgram(dir.filePath(QStringLiteral("lotmark.ini")), "[Network]\nPath=/data\n", start);
+    // (later than the folder was last read, as a real program's write would be)
+    const struct timespec later[2] = {{start.toSecsSinceEpoch() + 6, 0}, {start.toSecsSinceEpoch() + 6, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), later, 0), 0);
+    EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("network"), QStringLiteral("PATH"), {}),
+              QStringLiteral("/data"));
+}

@@ -4,6 +4,7 @@
 // and a plain SQLite connection of another "user" to look at or lock files.
 #include "core/lmbas.h"
 #include "datafolder.h"
+#include "printers.h"
 #include "repair/repairengine.h"
 
 #include "platform/clock.h"
@@ -15,14 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <sqlite3.h>
-
-// Texts in failure messages and compared values.
-inline std::ostream& operator<<(std::ostream& os, const QString& text)
-{
-    return os << text.toStdString();
-}
 
 namespace repairtest {
 

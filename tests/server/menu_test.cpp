@@ -177,3 +177,73 @@ TEST(PasswordHash, Pbkdf2MatchesKnownVectorAndVerifiesOnlyTheSamePassword)
     for (const char* bad : {"", "QUINTA", "pbkdf2$0$AAAA$AAAA", "pbkdf2$x$y$z"})
         EXPECT_FALSE(lmserver::VerifyPassword(QStringLiteral("QUINTA"), QString::fromLatin1(bad))) << bad;
 }
+
+TEST_F(ServerTest, AStoredPortThatIsNoPortIsReportedAndTheDefaultIsUsed)
+{
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    defaultPort = probe.serverPort();
+    probe.close();
+    messages = true;
+    for (const char* stored : {"abc", "-5", "70000", "0"}) {
+        SCOPED_TRACE(stored);
+        server.reset();
+        Set(settings, "Port", stored);
+        prompts.answer(lm::vbOK);
+        startServer();
+        EXPECT_EQ(server->LocalPort(), defaultPort);
+        const QString text = QStringLiteral("The stored listening port \"%1\" is not a valid port (1 to 65535); "
+                                            "LMServer uses port %2.")
+                                 .arg(QString::fromLatin1(stored))
+                                 .arg(defaultPort);
+        EXPECT_EQ(prompts.last().text, text);
+        EXPECT_TRUE(logText().contains(text));
+    }
+}
+
+TEST_F(ServerTest, ATakenPortIsToldAndChangePortKeepsTheOldListenerUntilTheNewOneListens)
+{
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const QString busy = QString::number(taken.serverPort());
+    const quint16 old = server->LocalPort();
+    {
+        lmserver::ServerMenu menu(*server);
+        const QString still = QStringLiteral("  LMServer still listens on port %1.").arg(old);
+        prompts.input(busy).answer(lm::vbOK);
+        menu.mnuPort_Click();
+        EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The Listening Port could not be changed to ") + busy
+                                                   + QStringLiteral(": ")))
+            << prompts.last().text.toStdString();
+        EXPECT_TRUE(prompts.last().text.endsWith(still));
+        EXPECT_EQ(prompts.last().title, QStringLiteral("Port Change"));
+        prompts.input(QStringLiteral("70000")).answer(lm::vbOK);
+        menu.mnuPort_Click();
+        EXPECT_EQ(prompts.last().text,
+                  QStringLiteral("The Listening Port could not be changed to 70000: a port is a number from 1 to 65535.")
+                      + still);
+        EXPECT_EQ(server->LocalPort(), old);
+        EXPECT_EQ(settings.get(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"),
+                               QStringLiteral("none")),
+                  QStringLiteral("none"));
+        auto a = station(2);
+        EXPECT_EQ(a->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+    }
+
+    // Started on a taken port, the server says so and claims no port.
+    server.reset();
+    messages = true;
+    Set(settings, "Port", busy.toLatin1().constData());
+    prompts.answer(lm::vbOK);
+    server = std::make_unique<lmserver::frmLMServer>(config());
+    ASSERT_EQ(server->Start(), lmserver::frmLMServer::StartResult::Started);
+    EXPECT_EQ(server->LocalPort(), 0);
+    const QString told = QStringLiteral("LMServer cannot listen on port ") + busy + QStringLiteral(": ");
+    EXPECT_TRUE(prompts.last().text.startsWith(told)) << prompts.last().text.toStdString();
+    EXPECT_TRUE(logText().contains(told));
+    EXPECT_FALSE(logText().contains(QStringLiteral("listening on port")));
+}

@@ -38,26 +38,44 @@ TEST(WireFormat, RequestsAndFieldsRoundTripInLatin1)
     EXPECT_EQ(buildPush(QStringLiteral("10.0.0.7"), QStringLiteral("hi")), w("^|10.0.0.7|hi|"));
 }
 
-TEST(RequestFraming, JoinsSplitReadsAndSplitsJoinedOnes)
+TEST(RequestFraming, JoinsSplitReadsSplitsJoinedOnesAndEndsShortOnesAtTheNextWordOrAPause)
 {
     struct Case {
         const char* name;
         std::vector<const char*> reads;
-        std::vector<const char*> requests;
+        std::vector<const char*> requests;   // whole as they arrive
+        std::vector<const char*> afterPause; // whole once no byte came for a while
         const char* left;
     };
     const Case cases[] = {
-        {"split inside the word", {"GetUser", "Profile|12|"}, {"GetUserProfile|12|"}, ""},
-        {"split before the id", {"GetUserProfile|", "12|"}, {"GetUserProfile|12|"}, ""},
-        {"two in one read", {"GetUserProfile|1|GetOwnerProfile|"}, {"GetUserProfile|1|", "GetOwnerProfile|"}, ""},
+        {"split inside the word", {"GetUser", "Profile|12|"}, {"GetUserProfile|12|"}, {}, ""},
+        {"split before the id", {"GetUserProfile|", "12|"}, {"GetUserProfile|12|"}, {}, ""},
+        {"two in one read", {"GetUserProfile|1|GetOwnerProfile|"}, {"GetUserProfile|1|", "GetOwnerProfile|"}, {}, ""},
         {"third one half read", {"GetOwnerProfile|RequestUserList|GetUserPro"},
-         {"GetOwnerProfile|", "RequestUserList|"}, "GetUserPro"},
+         {"GetOwnerProfile|", "RequestUserList|"}, {}, "GetUserPro"},
         {"open tail up to the next word", {"SaveUserProfile|5|N|P|R|a.rep|b.rep|GetUserProfile|5|"},
-         {"SaveUserProfile|5|N|P|R|a.rep|b.rep|", "GetUserProfile|5|"}, ""},
-        {"open tail field still arriving", {"Chat_Send|ME|hello|127.0.0", ".2|"}, {"Chat_Send|ME|hello|127.0.0.2|"}, ""},
+         {"SaveUserProfile|5|N|P|R|a.rep|b.rep|", "GetUserProfile|5|"}, {}, ""},
+        {"open tail field still arriving", {"Chat_Send|ME|hello|127.0.0", ".2|"}, {}, {"Chat_Send|ME|hello|127.0.0.2|"}, ""},
+        {"save split inside its report list", {"SaveUserProfile|5|N|P|R|a.rep|", "b.rep|"}, {},
+         {"SaveUserProfile|5|N|P|R|a.rep|b.rep|"}, ""},
         {"unknown word keeps its fields", {"getuserprofile|1|GetOwnerProfile|"},
-         {"getuserprofile|1|", "GetOwnerProfile|"}, ""},
-        {"no separator yet", {"GetOwnerProfile"}, {}, "GetOwnerProfile"},
+         {"getuserprofile|1|", "GetOwnerProfile|"}, {}, ""},
+        // A known word never becomes a field of the request before it.
+        {"short save before the next word", {"SaveUserProfile|8|A|B|GetUserProfile|8|"},
+         {"SaveUserProfile|8|A|B|", "GetUserProfile|8|"}, {}, ""},
+        {"short save and the next word both split", {"SaveUserProfile|8|A", "|B|GetUser", "Profile|8|"},
+         {"SaveUserProfile|8|A|B|", "GetUserProfile|8|"}, {}, ""},
+        {"short owner save", {"SaveOwnerProfile|NEWPW|GetOwnerProfile|"},
+         {"SaveOwnerProfile|NEWPW|", "GetOwnerProfile|"}, {}, ""},
+        {"short save alone is taken at the pause", {"SaveUserProfile|8|", "A|B|"}, {}, {"SaveUserProfile|8|A|B|"}, ""},
+        {"a half word stays for the next request", {"SaveUserProfile|8|A|B|Get"}, {}, {"SaveUserProfile|8|A|B|"}, "Get"},
+        {"no separator yet", {"GetOwnerProfile"}, {}, {}, "GetOwnerProfile"},
+    };
+    auto wire = [](const std::vector<const char*>& texts) {
+        QList<QByteArray> out;
+        for (const char* t : texts)
+            out.append(w(t));
+        return out;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,38 +85,51 @@ TEST(RequestFraming, JoinsSplitReadsAndSplitsJoinedOnes)
             f.feed(w(r));
             got += drainRequests(f);
         }
-        QList<QByteArray> want;
-        for (const char* r : c.requests)
-            want.append(w(r));
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(got, wire(c.requests));
+        QList<QByteArray> paused;
+        while (auto r = f.next(true))
+            paused.append(*r);
+        EXPECT_EQ(paused, wire(c.afterPause));
         EXPECT_EQ(f.pendingSize(), QByteArray(c.left).size());
     }
 }
 
-TEST(ReplyFraming, SeparatesRepliesFromPushes)
+TEST(ReplyFraming, SeparatesRepliesFromPushesAndJoinsOpenListsUntilAPause)
 {
-    struct Case {
-        const char* name;
-        ReplyFramer::Expect expect;
-        std::vector<const char*> reads;
-        std::vector<std::pair<ServerMessage::Kind, const char*>> messages;
-    };
     using K = ServerMessage::Kind;
     using E = ReplyFramer::Expect;
+    struct Case {
+        const char* name;
+        E expect;
+        int minFields;
+        bool open;
+        std::vector<const char*> reads;
+        std::vector<std::pair<K, const char*>> messages;
+        std::vector<const char*> afterPause;
+    };
     const Case cases[] = {
-        {"bare word then push", E::Any, {"DONE^|ME|hi|"}, {{K::Reply, "DONE"}, {K::Push, "^|ME|hi|"}}},
-        {"word split over reads", E::Word, {"DO", "NE"}, {{K::Reply, "DONE"}}},
-        {"two words in one read", E::Word, {"DONEDONE"}, {{K::Reply, "DONE"}, {K::Reply, "DONE"}}},
-        {"field reply then push", E::Fields, {"N/A|^|A|", "b|"}, {{K::Reply, "N/A|"}, {K::Push, "^|A|b|"}}},
-        {"name that begins like a word", E::Fields, {"NO", "EL||1|"}, {{K::Reply, "NOEL||1|"}}},
-        {"bare NO when either may come", E::Any, {"NO"}, {{K::Reply, "NO"}}},
-        {"field reply split inside a field", E::Fields, {"BOB||10", "1|a.rep|"}, {{K::Reply, "BOB||101|a.rep|"}}},
-        {"push alone, split", E::Any, {"^|ME|", "hello|"}, {{K::Push, "^|ME|hello|"}}},
+        {"bare word then push", E::Any, 0, false, {"DONE^|ME|hi|"}, {{K::Reply, "DONE"}, {K::Push, "^|ME|hi|"}}, {}},
+        {"word split over reads", E::Word, 0, false, {"DO", "NE"}, {{K::Reply, "DONE"}}, {}},
+        {"two words in one read", E::Word, 0, false, {"DONEDONE"}, {{K::Reply, "DONE"}, {K::Reply, "DONE"}}, {}},
+        {"field reply then push", E::Fields, 0, false, {"N/A|^|A|", "b|"}, {{K::Reply, "N/A|"}, {K::Push, "^|A|b|"}}, {}},
+        {"name that begins like a word", E::Fields, 0, false, {"NO", "EL||1|"}, {{K::Reply, "NOEL||1|"}}, {}},
+        {"bare NO when either may come", E::Any, 3, false, {"NO"}, {{K::Reply, "NO"}}, {}},
+        {"push alone, split", E::Any, 0, false, {"^|ME|", "hello|"}, {{K::Push, "^|ME|hello|"}}, {}},
+        {"fixed fields joined over reads", E::Any, 3, false, {"12|", "|110|"}, {{K::Reply, "12||110|"}}, {}},
+        {"fixed count is whole at its last field", E::Fields, 2, false, {"|0|"}, {{K::Reply, "|0|"}}, {}},
+        {"not found is whole at once", E::Fields, 3, true, {"N/A|"}, {{K::Reply, "N/A|"}}, {}},
+        // The report names of a profile may come in a later read.
+        {"profile split inside its report list", E::Fields, 3, true, {"BOB||10", "1|a.rep|", "b.rep|"}, {},
+         {"BOB||101|a.rep|b.rep|"}},
+        {"profile split inside a report name", E::Fields, 3, true, {"BOB||101|a.r", "ep|"}, {}, {"BOB||101|a.rep|"}},
+        {"open list ends where a push begins", E::Fields, 3, true, {"BOB||1|a.rep|^|ME|hi|"},
+         {{K::Reply, "BOB||1|a.rep|"}, {K::Push, "^|ME|hi|"}}, {}},
+        {"fixed fields still missing at the pause", E::Fields, 3, true, {"BOB||"}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReplyFramer f;
-        f.expect(c.expect);
+        f.expect(c.expect, c.minFields, c.open);
         std::vector<std::pair<K, QByteArray>> got;
         for (const char* r : c.reads) {
             f.feed(w(r));
@@ -109,6 +140,13 @@ TEST(ReplyFraming, SeparatesRepliesFromPushes)
         for (const auto& [k, b] : c.messages)
             want.emplace_back(k, w(b));
         EXPECT_EQ(got, want);
+        QList<QByteArray> paused;
+        while (auto m = f.next(true))
+            paused.append(m->bytes);
+        QList<QByteArray> wantPaused;
+        for (const char* b : c.afterPause)
+            wantPaused.append(w(b));
+        EXPECT_EQ(paused, wantPaused);
     }
 }
 

@@ -203,7 +203,7 @@ TEST_F(ServerTest, MessengerPushesFollowTheDoneAndNoneIsLost)
     auto a = station(2);
     auto b = station(3);
     auto c = station(4);
-    const qint64 before = clock.sleptMs();
+    const qint64 before = delayedMs;
     // Two messages to B in one read, before any send completes: both arrive.
     a->send(W("Chat_Send|FAKE NAME|hello|127.0.0.3|127.0.0.4|Chat_Send|X|again|127.0.0.3|"));
     EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
@@ -212,8 +212,8 @@ TEST_F(ServerTest, MessengerPushesFollowTheDoneAndNoneIsLost)
     EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|hello|"));
     EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|again|"));
     EXPECT_EQ(c->next()->bytes, W("^|127.0.0.2|hello|"));
-    // Each message waited one second, blocking.
-    EXPECT_EQ(clock.sleptMs() - before, 2000);
+    // Each message's answer waited one second.
+    EXPECT_EQ(delayedMs - before, 2000);
 
     // A logged-in sender is named by its checked login; a recipient that has
     // left is skipped without an error.
@@ -330,4 +330,148 @@ TEST_F(ServerTest, HostileInputEndsOnlyItsOwnConnection)
     EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
     auto db = lm::Database::open(server->securityDbPath());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM [Users]")).toInt(), 0);
+}
+
+TEST_F(ServerTest, AShortSaveChangesNothingAndTheRequestAfterItIsAnsweredAlone)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W("SaveUserProfile|8|ANN|PW8|000000000000001|a.rep|")), "DONE");
+    struct Case {
+        const char* name;
+        std::vector<const char*> writes; // each its own write, a moment apart
+        std::vector<const char*> replies;
+    };
+    const Case cases[] = {
+        {"short save, then a profile read", {"SaveUserProfile|8|A|B|GetUserProfile|8|"},
+         {"DONE", "ANN||000000000000001|a.rep|"}},
+        {"the same split over reads", {"SaveUserProfile|8|A", "|B|GetUser", "Profile|8|"},
+         {"DONE", "ANN||000000000000001|a.rep|"}},
+        {"short owner save, then the owner profile", {"SaveOwnerProfile|NEWPW|GetOwnerProfile|"}, {"DONE", "|0|"}},
+        {"short save with nothing after it", {"SaveUserProfile|8|", "A|B|"}, {"DONE"}},
+        {"short owner save with nothing after it", {"SaveOwnerProfile|NEWPW|"}, {"DONE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* part : c.writes) {
+            a->send(W(part));
+            QTest::qWait(10);
+        }
+        for (const char* reply : c.replies)
+            EXPECT_EQ(a->nextLike(W(reply)), W(reply));
+    }
+    // Nothing was saved: user 8 and the owner keep their passwords and rights.
+    EXPECT_EQ(a->ask(W("GetUserPassword|A|B|")), W("N/A|"));
+    EXPECT_EQ(a->ask(W("GetUserPassword|ANN|PW8|")), W("8||000000000000001|"));
+    EXPECT_EQ(a->ask(W("GetUserPassword|OWNER|QUINTA|")), W("0||111111111111110|"));
+    EXPECT_EQ(a->ask(W("GetUserPassword|OWNER|NEWPW|")), "NO");
+    EXPECT_EQ(a->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+    EXPECT_EQ(a->socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(ServerTest, SaveSplitInsideItsReportListKeepsEveryReport)
+{
+    auto a = station(2);
+    a->send(W("SaveUserProfile|5|BOB||1|a.rep|"));
+    QTest::qWait(10);
+    a->send(W("b.rep|c.rep|"));
+    EXPECT_EQ(a->next()->bytes, "DONE");
+    EXPECT_EQ(a->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields), W("BOB||1|a.rep|b.rep|c.rep|"));
+}
+
+TEST_F(ServerTest, WrongPasswordsOnOneConnectionDoNotStallTheOthers)
+{
+    auto a = station(2);
+    auto b = station(3);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    // Each check takes a noticeable while; twenty of them take long.
+    lmserver::SetPasswordHashIterations(20000);
+    ASSERT_EQ(a->ask(W("SaveUserProfile|5|BOB|SECRET|101010101020100|")), "DONE");
+    QByteArray flood;
+    for (int i = 0; i < 20; ++i)
+        flood += W("GetUserPassword|BOB|WRONG|");
+    a->send(flood);
+    QTest::qWait(10);
+    // The other workstation is answered while the checks go on.
+    EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+    EXPECT_LT(a->framer.pendingSize(), 20 * 2) << "every check was done before the other workstation's request";
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "NO") << i;
+}
+
+TEST_F(ServerTest, RequestsAfterALoginInOneWriteAreAnsweredInOrderWithThatLogin)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE");
+    auto b = station(3);
+    b->send(W("GetUserPassword|OWNER|HOLLY|SaveUserProfile|9|EVE|X|1|GetUserPassword|OWNER|WRONG|"
+              "SaveUserProfile|10|EVA|X|1|GetOwnerProfile|"));
+    for (const char* reply : {"0||111111111111110|", "DONE", "NO", "NO", "|1|"})
+        EXPECT_EQ(b->nextLike(W(reply)), W(reply));
+    EXPECT_EQ(b->ask(W("GetUserProfile|9|"), ReplyFramer::Expect::Fields), W("EVE||1|"));
+    EXPECT_EQ(b->ask(W("GetUserProfile|10|"), ReplyFramer::Expect::Fields), W("N/A|"));
+}
+
+TEST_F(ServerTest, ChatSendAnswersAfterASecondWithoutStoppingTheServer)
+{
+    holdDelays = true;
+    auto a = station(2);
+    auto b = station(3);
+    QByteArray chats;
+    for (int i = 0; i < 8; ++i)
+        chats += W("Chat_Send|ME|hi|127.0.0.3|");
+    a->send(chats);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, 5000));
+    // While the sender waits for its DONE, others are served.
+    EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+    EXPECT_EQ(a->framer.pendingSize(), 0);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !held.empty(); }, 5000)) << i;
+        releaseHeld();
+        EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE") << i;
+        EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|hi|")) << i;
+    }
+    EXPECT_EQ(delayedMs, 8000);
+}
+
+TEST_F(ServerTest, ARecipientNamedOftenGetsTheMessageOnceAndOneThatNeverReadsIsDropped)
+{
+    auto a = station(2);
+    auto b = station(3);
+    QByteArray many = W("Chat_Send|ME|once|");
+    for (int i = 0; i < 1000; ++i)
+        many += W("127.0.0.3|");
+    ASSERT_EQ(a->ask(many + W("Chat_Send|ME|twice|127.0.0.3|"), ReplyFramer::Expect::Word), "DONE");
+    EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
+    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|once|"));
+    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|twice|"));
+
+    // A workstation that reads nothing: what waits for it is bounded, and it
+    // loses its connection; the others go on.
+    QTcpSocket deaf;
+    deaf.setReadBufferSize(16);
+    deaf.bind(QHostAddress(QStringLiteral("127.0.0.4")), 0);
+    deaf.connectToHost(QHostAddress::LocalHost, server->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->SlotOf(QStringLiteral("127.0.0.4")) > 0; }, 5000));
+    // The word after it ends the message at once (it has no reply).
+    const QByteArray big = W("Chat_Send|ME|") + QByteArray(60000, 'x') + W("|127.0.0.4|RequestServerReport|");
+    int sent = 0;
+    while (server->SlotOf(QStringLiteral("127.0.0.4")) > 0 && sent < 600) {
+        ASSERT_EQ(a->ask(big, ReplyFramer::Expect::Word), "DONE") << sent;
+        ++sent;
+    }
+    EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.4")), 0) << "still connected after " << sent << " messages";
+    EXPECT_TRUE(logText().contains(QStringLiteral("reads nothing was disconnected: 127.0.0.4")));
+    EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+}
+
+TEST_F(ServerTest, AChangedScramblingKeyHoldsFromTheNextRequest)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    settings.save(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Custom Code"), QStringLiteral("QZ"));
+    EXPECT_NE(a->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields),
+              W("BOB||101010101020100|Inventory.rep|Sales.rep|"));
+    settings.removeKey(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Custom Code"));
+    EXPECT_EQ(a->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields),
+              W("BOB||101010101020100|Inventory.rep|Sales.rep|"));
 }

@@ -71,6 +71,11 @@ protected:
         c.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
         c.localChannelName = dir.filePath(QStringLiteral("local"));
         c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
+        // The program's waits run on the fake clock here, which leaves no
+        // real time for a pause or another thread: requests are taken as
+        // they arrive and passwords hashed at once.
+        c.partialPauseMs = 0;
+        c.hashOffEventThread = false;
         server = std::make_unique<lmserver::frmLMServer>(c);
         ASSERT_EQ(server->Start(), lmserver::frmLMServer::StartResult::Started);
         ASSERT_EQ(server->LocalPort(), port);

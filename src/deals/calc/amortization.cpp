@@ -1,6 +1,7 @@
 #include "deals/calc/amortization.h"
 #include "platform/errorkit.h"
 
+#include "core/lmbas_helpers.h"
 #include "deals/calc/frequency.h"
 #include "deals/calc/steps.h"
 
@@ -20,7 +21,7 @@ double stored(double value, const QString& pattern) { return steps::rounded(valu
 
 } // namespace
 
-void CalcAmort(AmortBoxes& b, FinanceValues& fv, const AmortContext& ctx)
+void CalcAmort(AmortBoxes& b, lmbas::FinanceValues& fv, const AmortContext& ctx)
 {
     const int dealId = static_cast<int>(Val(b.txtDeal));
     const double amtFin = Val(b.txtA_AmtFin);
@@ -28,7 +29,7 @@ void CalcAmort(AmortBoxes& b, FinanceValues& fv, const AmortContext& ctx)
     const double payment = Val(b.txtPayment);
     const double balloon = Val(b.txtBalloon);
 
-    if (const auto ppy = paymentsPerYear(b.txtFreq))
+    if (const auto ppy = lmbas::PaymentsPerYear(b.txtFreq))
         fv.PmtsPerYear = *ppy;
     fv.CalcPayment = payment;
     fv.CalcTerm = Val(b.txtA_Term);

@@ -1,5 +1,5 @@
 #pragma once
-#include "deals/calc/financevalues.h"
+#include "core/lmbas_finance.h"
 
 #include <QDate>
 #include <QString>
@@ -45,6 +45,6 @@ struct AmortContext {
 
 // Builds the deal's schedule into the store and sets the estimated balance and the
 // shared finance values. A payment below 1 leaves the deal without a schedule.
-void CalcAmort(AmortBoxes& boxes, FinanceValues& fv, const AmortContext& ctx);
+void CalcAmort(AmortBoxes& boxes, lmbas::FinanceValues& fv, const AmortContext& ctx);
 
 } // namespace deals

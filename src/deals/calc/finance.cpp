@@ -1,8 +1,10 @@
 #include "deals/calc/finance.h"
 
 #include "deals/calc/annuity.h"
+#include "core/lmbas_helpers.h"
 #include "deals/calc/frequency.h"
 #include "deals/calc/steps.h"
+#include "platform/errorkit.h"
 
 #include <cmath>
 
@@ -12,22 +14,21 @@ namespace {
 using lm::Val;
 using steps::kMoney6;
 using steps::kMoney7;
-using steps::run;
 
 const QString kNone = QStringLiteral("NONE");
 
-void setPaymentsPerYear(QString& cboFreq, FinanceValues& fv)
+void setPaymentsPerYear(QString& cboFreq, lmbas::FinanceValues& fv)
 {
     if (cboFreq.isEmpty())
         cboFreq = QStringLiteral("Monthly"); // the list's first entry
-    if (const auto ppy = paymentsPerYear(cboFreq))
+    if (const auto ppy = lmbas::PaymentsPerYear(cboFreq))
         fv.PmtsPerYear = *ppy;
 }
 
 // Interest for the days until the first payment. With a balloon the payments fall
 // at the start of each period and every day counts; without one only the days
 // beyond one period bear interest.
-void oddDaysInterest(const QString& daysTil, double apr, double balloon, int rateBasis, FinanceValues& fv)
+void oddDaysInterest(const QString& daysTil, double apr, double balloon, int rateBasis, lmbas::FinanceValues& fv)
 {
     fv.CalcOddDaysInt = 0;
     const double days = Val(daysTil);
@@ -41,7 +42,7 @@ void oddDaysInterest(const QString& daysTil, double apr, double balloon, int rat
     }
 }
 
-void setRates(double apr, double buyRate, double term, double& buyPeriodRate, FinanceValues& fv)
+void setRates(double apr, double buyRate, double term, double& buyPeriodRate, lmbas::FinanceValues& fv)
 {
     fv.CalcBuyRate = buyRate;
     if (fv.PmtsPerYear != 0) {
@@ -54,7 +55,7 @@ void setRates(double apr, double buyRate, double term, double& buyPeriodRate, Fi
 // Prices the premiums when a coverage is chosen and adds both premium boxes to the
 // amount financed.
 template <typename Boxes>
-void premiums(Boxes& b, const QString& broker, const InsuranceContext& ins, FinanceValues& fv)
+void premiums(Boxes& b, const QString& broker, const InsuranceContext& ins, lmbas::FinanceValues& fv)
 {
     if (b.cboINS[0] == kNone)
         b.txtFI_LifePrem = QStringLiteral("0");
@@ -62,16 +63,16 @@ void premiums(Boxes& b, const QString& broker, const InsuranceContext& ins, Fina
         b.txtFI_AHPrem = QStringLiteral("0");
     if (b.cboINS[0] != kNone || b.cboINS[1] != kNone) {
         PremiumBoxes p{b.txtFI_LifePrem, b.txtFI_AHPrem};
-        run([&] {
+        lm::Skip([&] {
             CalcIns(b.txtFI_APR, b.txtFI_Term, b.cboDaysTil, broker, b.cboINS[0], b.cboINS[1], p, fv, ins);
         });
         b.txtFI_LifePrem = p.txtFI_LifePrem;
         b.txtFI_AHPrem = p.txtFI_AHPrem;
     }
-    run([&] { fv.CalcAmtFin += Val(b.txtFI_LifePrem) + Val(b.txtFI_AHPrem); });
+    lm::Skip([&] { fv.CalcAmtFin += Val(b.txtFI_LifePrem) + Val(b.txtFI_AHPrem); });
 }
 
-void payments(double balloon, int timing, double buyPeriodRate, double& buyPayment, FinanceValues& fv)
+void payments(double balloon, int timing, double buyPeriodRate, double& buyPayment, lmbas::FinanceValues& fv)
 {
     const double principal = -(fv.CalcAmtFin + fv.CalcOddDaysInt);
     if (const auto p = PMT(fv.CalcPeriodRate, fv.CalcTerm, principal, balloon, timing))
@@ -80,7 +81,7 @@ void payments(double balloon, int timing, double buyPeriodRate, double& buyPayme
         buyPayment = *p;
 }
 
-void writePaymentIfChanged(QString& box, const FinanceValues& fv)
+void writePaymentIfChanged(QString& box, const lmbas::FinanceValues& fv)
 {
     if (fv.CalcPayment != Val(box))
         box = lm::Format(fv.CalcPayment, kMoney6);
@@ -104,7 +105,7 @@ std::pair<double, double> readTerms(Boxes& b)
     if (b.txtFI_APR.isEmpty())
         b.txtFI_MonthlyPayment.clear();
     double apr = 0, balloon = 0;
-    run([&] {
+    lm::Skip([&] {
         apr = Val(b.txtFI_APR);
         balloon = Val(b.txtBalloon);
     });
@@ -113,7 +114,7 @@ std::pair<double, double> readTerms(Boxes& b)
 
 } // namespace
 
-void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& ctx)
+void GetPayment(DealFinanceBoxes& b, lmbas::FinanceValues& fv, const DealFinanceContext& ctx)
 {
     b.Command1Enabled = {true, true};
     if (!ctx.hasCurrentRow)
@@ -125,7 +126,7 @@ void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext
     }
     setPaymentsPerYear(b.cboFreq, fv);
 
-    run([&] {
+    lm::Skip([&] {
         const QDate first = lm::CDate(b.txtPmt1);
         if (!first.isValid())
             return;
@@ -139,18 +140,18 @@ void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext
     b.buyPayment = 0;
     b.lab174.clear();
     const auto [apr, balloon] = readTerms(b);
-    run([&] {
+    lm::Skip([&] {
         fv.CalcAmtFin = Val(b.txtFI_Sell) + Val(b.txtPO1) + Val(b.txtPO2) + Val(b.txtFI_Warranty) + Val(b.txtOth1)
             + Val(b.txtOth2) + Val(b.txtUCC) - (Val(b.txtFI_Allow) + Val(b.labTotDown)) + Val(b.txtVSI[1])
             + Val(b.txtAdmin) + Val(b.txtTitle) + Val(b.txtFGapS) + Val(b.txtTaxFin[0]);
     });
-    run([&] { setRates(apr, Val(b.txtBuyRate), Val(b.txtFI_Term), b.buyPeriodRate, fv); });
+    lm::Skip([&] { setRates(apr, Val(b.txtBuyRate), Val(b.txtFI_Term), b.buyPeriodRate, fv); });
     if (b.SSDBOptSet1 != 0 && ctx.pickUps)
-        run([&] { fv.CalcAmtFin -= ctx.pickUps->PNote_Orig(b.labDealNum); });
+        lm::Skip([&] { fv.CalcAmtFin -= ctx.pickUps->PNote_Orig(b.labDealNum); });
 
     // The deal editor charges the odd days on the amount before the premiums.
     const int timing = balloon > 0 ? 1 : 0;
-    run([&] { oddDaysInterest(b.cboDaysTil, apr, balloon, ctx.rateBasis, fv); });
+    lm::Skip([&] { oddDaysInterest(b.cboDaysTil, apr, balloon, ctx.rateBasis, fv); });
     premiums(b, ctx.broker, ctx.insurance, fv);
 
     if (b.labStatus != QLatin1String("Delivered") && fv.CalcAmtFin < 1)
@@ -158,9 +159,9 @@ void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext
     b.txtAmtFin = lm::Format(fv.CalcAmtFin, kMoney7);
 
     payments(balloon, timing, b.buyPeriodRate, b.buyPayment, fv);
-    run([&] { writePaymentIfChanged(b.txtFI_MonthlyPayment, fv); });
+    lm::Skip([&] { writePaymentIfChanged(b.txtFI_MonthlyPayment, fv); });
 
-    run([&] {
+    lm::Skip([&] {
         if (b.chkFlat) {
             b.labFin = lm::Str(Val(b.txtResvPct));
         } else {
@@ -171,7 +172,7 @@ void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext
 
     // Add-on rate: the rounded payment against the principal without other fin 2,
     // annualised by 12 whatever the frequency.
-    run([&] {
+    lm::Skip([&] {
         if (fv.CalcPayment <= 0)
             return;
         const auto r = RATE(fv.CalcTerm, -Val(b.txtFI_MonthlyPayment),
@@ -181,7 +182,7 @@ void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext
     });
 
     // The odd-days interest is financed, so it is part of the finance charge.
-    run([&] {
+    lm::Skip([&] {
         if (const auto payment = converted(b.txtFI_MonthlyPayment))
             b.lab174 = lm::Format(fv.CalcTerm * *payment + balloon - fv.CalcAmtFin, kMoney7);
     });
@@ -189,32 +190,32 @@ void GetPayment(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext
         b.lab174 = QStringLiteral("0.00");
 }
 
-void GetPayment(QuoteBoxes& b, FinanceValues& fv, const QuoteContext& ctx)
+void GetPayment(QuoteBoxes& b, lmbas::FinanceValues& fv, const QuoteContext& ctx)
 {
     b.labID = ctx.activeCompany;
     b.txtAmtFin = QStringLiteral("0.00");
     setPaymentsPerYear(b.cboFreq, fv);
     fv.CalcPayment = 0;
     const auto [apr, balloon] = readTerms(b);
-    run([&] {
+    lm::Skip([&] {
         fv.CalcAmtFin = Val(b.txtFI_Sell) + Val(b.txtPO1) + Val(b.txtFI_Warranty) + Val(b.txtOth1)
             - (Val(b.txtFI_Allow) + Val(b.txtFI_CashDeposit));
     });
-    run([&] { setRates(apr, Val(b.txtBuyRate), Val(b.txtFI_Term), b.buyPeriodRate, fv); });
-    run([&] { fv.CalcAmtFin += Val(b.txtTaxes); });
+    lm::Skip([&] { setRates(apr, Val(b.txtBuyRate), Val(b.txtFI_Term), b.buyPeriodRate, fv); });
+    lm::Skip([&] { fv.CalcAmtFin += Val(b.txtTaxes); });
 
     // The calculator prices the premiums first, so its odd days bear interest on them.
     premiums(b, ctx.broker, ctx.insurance, fv);
     const int timing = balloon > 0 ? 1 : 0;
-    run([&] { oddDaysInterest(b.cboDaysTil, apr, balloon, ctx.rateBasis, fv); });
+    lm::Skip([&] { oddDaysInterest(b.cboDaysTil, apr, balloon, ctx.rateBasis, fv); });
 
     b.txtAmtFin = lm::Format(fv.CalcAmtFin, kMoney7);
     payments(balloon, timing, b.buyPeriodRate, b.buyPayment, fv);
-    run([&] { writePaymentIfChanged(b.txtFI_MonthlyPayment, fv); });
+    lm::Skip([&] { writePaymentIfChanged(b.txtFI_MonthlyPayment, fv); });
     b.txtAmtFin = lm::Format(fv.CalcAmtFin, kMoney6);
 
     b.reserveText = lm::Format(fv.CalcTerm * fv.CalcPayment - fv.CalcTerm * b.buyPayment, kMoney7);
-    run([&] {
+    lm::Skip([&] {
         if (const auto payment = converted(b.txtFI_MonthlyPayment))
             b.txtFinChrg = lm::Format(fv.CalcTerm * *payment + balloon - fv.CalcAmtFin, kMoney7);
     });

@@ -1,5 +1,5 @@
 #pragma once
-#include "deals/calc/financevalues.h"
+#include "core/lmbas_finance.h"
 #include "deals/calc/insurance.h"
 
 #include <QString>
@@ -70,10 +70,10 @@ struct DealFinanceContext {
 };
 
 // The deal editor's payment; on the lease page it prices the lease instead.
-void GetPayment(DealFinanceBoxes& boxes, FinanceValues& fv, const DealFinanceContext& ctx);
+void GetPayment(DealFinanceBoxes& boxes, lmbas::FinanceValues& fv, const DealFinanceContext& ctx);
 
 // The lease payment of the lease page.
-void GetLease(DealFinanceBoxes& boxes, FinanceValues& fv, const DealFinanceContext& ctx);
+void GetLease(DealFinanceBoxes& boxes, lmbas::FinanceValues& fv, const DealFinanceContext& ctx);
 
 // The payment calculator's boxes.
 struct QuoteBoxes {
@@ -97,6 +97,6 @@ struct QuoteContext {
     InsuranceContext insurance;
 };
 
-void GetPayment(QuoteBoxes& boxes, FinanceValues& fv, const QuoteContext& ctx);
+void GetPayment(QuoteBoxes& boxes, lmbas::FinanceValues& fv, const QuoteContext& ctx);
 
 } // namespace deals

@@ -13,19 +13,6 @@ const QString kMoney = QStringLiteral("######0.00");
 
 } // namespace
 
-std::optional<int> paymentsPerYear(const QString& frequency)
-{
-    if (frequency == QLatin1String("Monthly"))
-        return 12;
-    if (frequency == QLatin1String("Weekly"))
-        return 52;
-    if (frequency == QLatin1String("Biweekly"))
-        return 26;
-    if (frequency == QLatin1String("Semimonthly"))
-        return 24;
-    return std::nullopt;
-}
-
 std::optional<int> daysUntilFirstPayment(const QString& frequency)
 {
     if (frequency == QLatin1String("Monthly"))
@@ -49,24 +36,25 @@ std::optional<QDate> dueDate(const QDate& first, int periods, const QString& fre
 QDate LastPayment(const QDate& first, int& payments, const QString& frequency, double balloon, int rateBasis,
                   int& pmtsPerYear)
 {
-    if (const auto ppy = paymentsPerYear(frequency))
-        pmtsPerYear = *ppy;
-    if (balloon == 0)
-        --payments;
-    if (!paymentsPerYear(frequency) || payments <= 0)
+    if (!lmbas::PaymentsPerYear(frequency)) {
+        if (balloon == 0)
+            --payments;
         return first;
-    return dueDate(first, payments, frequency, rateBasis, pmtsPerYear).value_or(first);
+    }
+    return lmbas::LastPaymentDate(first, payments, frequency, balloon != 0, rateBasis, pmtsPerYear);
 }
 
 FrequencyChoice chooseFrequency(const QString& chosen, const QString& priorFrequency, const QString& termText)
 {
     FrequencyChoice out{QString::number(daysUntilFirstPayment(chosen).value_or(0)), termText};
-    const int now = paymentsPerYear(chosen).value_or(0);
-    if (const auto before = paymentsPerYear(priorFrequency)) {
+    const int now = lmbas::PaymentsPerYear(chosen).value_or(0);
+    if (const auto before = lmbas::PaymentsPerYear(priorFrequency)) {
         // A tiny nudge keeps exact conversions (36 monthly -> 156 weekly) exact
         // despite the binary fractions of the division.
         const double converted = lm::Val(termText) / *before * now;
-        out.term = lm::Str(std::floor(converted + 1e-9));
+        // The converted count goes into the box without the blank that Str
+        // puts before a number that is not negative.
+        out.term = lm::Str(std::floor(converted + 1e-9)).trimmed();
     }
     return out;
 }

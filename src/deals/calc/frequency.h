@@ -7,9 +7,6 @@
 // page.
 namespace deals {
 
-// 12, 52, 26 or 24 for "Monthly", "Weekly", "Biweekly", "Semimonthly"; none otherwise.
-std::optional<int> paymentsPerYear(const QString& frequency);
-
 // Days until the first payment that choosing a frequency proposes: 30, 7, 14, 14.
 std::optional<int> daysUntilFirstPayment(const QString& frequency);
 
@@ -22,9 +19,9 @@ std::optional<int> daysUntilFirstPayment(const QString& frequency);
 std::optional<QDate> dueDate(const QDate& first, int periods, const QString& frequency, int rateBasis,
                              int pmtsPerYear);
 
-// Date of the last payment from the first one; sets pmtsPerYear from the frequency
-// (an unknown one keeps it). `payments` is lowered by one in place when there is no
-// balloon; a balloon is due one period after the last regular payment.
+// Date of the last payment from the first one (lmbas::LastPaymentDate), for a
+// frequency the finance page knows; any other text leaves the first date (and
+// pmtsPerYear). `payments` is lowered by one in place when there is no balloon.
 QDate LastPayment(const QDate& first, int& payments, const QString& frequency, double balloon, int rateBasis,
                   int& pmtsPerYear);
 

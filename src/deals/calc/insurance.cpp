@@ -49,7 +49,7 @@ void setRate(float& target, double value)
 void Get_InsRates(const QString& broker, double apr, const QString& term, int extraDays,
                   double& extraDayFactor, int wholeMonths, const QString& lifeCoverage,
                   const QString& disabilityCoverage, QString& lifePremium, QString& disabilityPremium,
-                  const FinanceValues& fv, const InsuranceContext& ctx)
+                  const lmbas::FinanceValues& fv, const InsuranceContext& ctx)
 {
     const double n = lm::Val(term);
     const double i = apr / 1200.0;
@@ -123,7 +123,7 @@ void Get_InsRates(const QString& broker, double apr, const QString& term, int ex
 
 void CalcIns(const QString& aprText, const QString& termText, const QString& daysTilText,
              const QString& broker, const QString& lifeCoverage, const QString& disabilityCoverage,
-             PremiumBoxes& boxes, const FinanceValues& fv, const InsuranceContext& ctx)
+             PremiumBoxes& boxes, const lmbas::FinanceValues& fv, const InsuranceContext& ctx)
 {
     const double apr = lm::Val(aprText);
     if (apr < 1 || lm::Val(termText) < 1)

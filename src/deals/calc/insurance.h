@@ -1,6 +1,6 @@
 #pragma once
 #include "deals/calc/coverage.h"
-#include "deals/calc/financevalues.h"
+#include "core/lmbas_finance.h"
 
 #include <QString>
 #include <optional>
@@ -28,7 +28,7 @@ struct InsuranceContext {
 void Get_InsRates(const QString& broker, double apr, const QString& term, int extraDays,
                   double& extraDayFactor, int wholeMonths, const QString& lifeCoverage,
                   const QString& disabilityCoverage, QString& lifePremium, QString& disabilityPremium,
-                  const FinanceValues& fv, const InsuranceContext& ctx);
+                  const lmbas::FinanceValues& fv, const InsuranceContext& ctx);
 
 // The premium boxes of a payment screen.
 struct PremiumBoxes {
@@ -40,6 +40,6 @@ struct PremiumBoxes {
 // below 1; otherwise both boxes are repriced from the broker's rates.
 void CalcIns(const QString& aprText, const QString& termText, const QString& daysTilText,
              const QString& broker, const QString& lifeCoverage, const QString& disabilityCoverage,
-             PremiumBoxes& boxes, const FinanceValues& fv, const InsuranceContext& ctx);
+             PremiumBoxes& boxes, const lmbas::FinanceValues& fv, const InsuranceContext& ctx);
 
 } // namespace deals

@@ -1,6 +1,7 @@
 #include "deals/calc/finance.h"
 
 #include "deals/calc/steps.h"
+#include "platform/errorkit.h"
 
 #include <cmath>
 
@@ -10,18 +11,17 @@ namespace {
 using lm::Val;
 using steps::kMoney6;
 using steps::kMoney7;
-using steps::run;
 
 // Every step reads back what the steps before it wrote, rounded as written.
 double written(double value, const QString& pattern) { return steps::rounded(value, pattern); }
 
 } // namespace
 
-void GetLease(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& ctx)
+void GetLease(DealFinanceBoxes& b, lmbas::FinanceValues& fv, const DealFinanceContext& ctx)
 {
-    run([&] { b.labLNetTrd = lm::Str(Val(b.txtLAllow) - (Val(b.txtPO1) + Val(b.txtPO2))); });
-    run([&] { b.labCapRed = lm::Format(Val(b.txtDown) + Val(b.labLNetTrd) - Val(b.txtSecDep), kMoney7); });
-    run([&] {
+    lm::Skip([&] { b.labLNetTrd = lm::Str(Val(b.txtLAllow) - (Val(b.txtPO1) + Val(b.txtPO2))); });
+    lm::Skip([&] { b.labCapRed = lm::Format(Val(b.txtDown) + Val(b.labLNetTrd) - Val(b.txtSecDep), kMoney7); });
+    lm::Skip([&] {
         b.labNetCap = lm::Format(Val(b.txtGCap) + Val(b.txtSetup) + Val(b.txtSoft) + Val(b.txtLWarr) + Val(b.txtHard)
                                      + Val(b.txtLGap) + Val(b.txtLAdmin) + Val(b.txtLTitle) - Val(b.labCapRed),
                                  kMoney7);
@@ -30,7 +30,7 @@ void GetLease(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& 
     });
 
     // Residual value from the percentage, or the percentage from a typed value.
-    run([&] {
+    lm::Skip([&] {
         const double base = Val(b.txtMSRP) + Val(b.txtHard);
         if (base == 0)
             return;
@@ -39,19 +39,19 @@ void GetLease(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& 
         else if (ctx.residualMode == 1)
             b.txtResPct = lm::Format(Val(b.txtLEV) / base * 100.0, QStringLiteral("#######.########"));
     });
-    run([&] {
+    lm::Skip([&] {
         const double charge = Val(b.txtXMiles) * Val(b.txtXMiChg);
         if (charge > 0 && ctx.residualMode == 0)
             b.txtLEV = lm::Str(Val(b.txtLEV) - charge);
     });
 
     double term = 0;
-    run([&] { term = Val(b.txtLTerm); });
+    lm::Skip([&] { term = Val(b.txtLTerm); });
     if (term < 1)
         return;
 
     double netCap = 0, residual = 0, depreciation = 0;
-    run([&] {
+    lm::Skip([&] {
         netCap = Val(b.labNetCap);
         residual = Val(b.txtLEV);
         const double rent = (netCap + residual) * Val(b.txtMFact);
@@ -60,7 +60,7 @@ void GetLease(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& 
     });
     if (b.chkFMCC) {
         // An annuity in advance at the chart rate, the residual value left at the end.
-        run([&] {
+        lm::Skip([&] {
             const double r = Val(b.txtMFact) / 1200.0;
             const double g = std::pow(1.0 + r, term);
             const double p = r * (netCap * g - residual) / ((1.0 + r) * (g - 1.0));
@@ -69,18 +69,18 @@ void GetLease(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& 
         });
     }
     if (b.chkTaxExclude)
-        run([&] { fv.CalcPayment = written(fv.CalcPayment + Val(b.txtTaxFin[1]) / term, kMoney6); });
+        lm::Skip([&] { fv.CalcPayment = written(fv.CalcPayment + Val(b.txtTaxFin[1]) / term, kMoney6); });
     b.txtLPament = lm::Format(fv.CalcPayment, kMoney6);
     fv.CalcTerm = term;
 
     // The buy payment always uses the money-factor method.
     double buyPayment = 0;
-    run([&] {
+    lm::Skip([&] {
         fv.CalcBuyRate = ctx.savedBuyRate / 2400.0;
         const double buyRent = fv.CalcBuyRate * (netCap + residual);
         buyPayment = written(depreciation + buyRent, kMoney6);
     });
-    run([&] {
+    lm::Skip([&] {
         if (b.chkFlat) {
             b.labFin = lm::Str(ctx.savedReservePct);
         } else {
@@ -88,7 +88,7 @@ void GetLease(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& 
             b.labFin = lm::Format(ctx.savedReservePct / 100.0 * spread, kMoney7);
         }
     });
-    run([&] {
+    lm::Skip([&] {
         const double msrp = Val(b.txtMSRP);
         if (netCap > 0 && msrp > 0)
             b.labCap = QStringLiteral("** Net Cap Cost Is Equal To ")
@@ -96,7 +96,7 @@ void GetLease(DealFinanceBoxes& b, FinanceValues& fv, const DealFinanceContext& 
         else
             b.labCap.clear();
     });
-    run([&] { b.labDOD = lm::Format(Val(b.txtDown) + Val(b.txtLPament), kMoney7); });
+    lm::Skip([&] { b.labDOD = lm::Format(Val(b.txtDown) + Val(b.txtLPament), kMoney7); });
 }
 
 } // namespace deals

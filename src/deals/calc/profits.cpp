@@ -1,6 +1,7 @@
 #include "deals/calc/profits.h"
 
 #include "deals/calc/steps.h"
+#include "platform/errorkit.h"
 
 namespace deals {
 namespace {
@@ -53,7 +54,7 @@ void Get_Profits(const QString& dealNumber, ProfitLabels& l, const ProfitSource&
         l.labGap = gap;
     }
     double total = 0;
-    steps::run([&] {
+    lm::Skip([&] {
         total = Val(l.labFGross) + Val(l.labWarr) + Val(l.labLAH) + Val(l.labGap) + Val(l.labFin);
     });
     l.labTGross = lm::Format(total, kMoney6);

@@ -2,6 +2,7 @@
 
 #include "deals/calc/annuity.h"
 #include "deals/calc/steps.h"
+#include "platform/errorkit.h"
 
 #include <cmath>
 
@@ -38,25 +39,25 @@ const QString& keptText(const RollOpener& o, int row)
 
 } // namespace
 
-void Init_Grid(RollScreen& s, const RollOpener& opener, const FinanceValues& fv, int rateBasis)
+void Init_Grid(RollScreen& s, const RollOpener& opener, const lmbas::FinanceValues& fv, int rateBasis)
 {
     s.kept = opener;
     // All the days count here, with or without a balloon.
-    steps::run([&] {
+    lm::Skip([&] {
         s.rollOddDaysInt = Val(opener.daysTil) * (Val(opener.apr) / 100.0) / rateBasis * fv.CalcAmtFin;
     });
     for (int row = 0; row < RollRows; ++row)
         s.grdRoll[row] = {QString::fromLatin1(kRowNames[row]), keptText(opener, row), QStringLiteral("?"),
                           QStringLiteral("?")};
     s.labOld = opener.payment;
-    steps::run([&] { s.balloon = Val(opener.balloon); });
+    lm::Skip([&] { s.balloon = Val(opener.balloon); });
 }
 
-void Roll_Fin(RollScreen& s, const FinanceValues& fv)
+void Roll_Fin(RollScreen& s, const lmbas::FinanceValues& fv)
 {
     s.cmdOkEnabled = true;
     double P = 0;
-    steps::run([&] { P = Val(s.txtNew); });
+    lm::Skip([&] { P = Val(s.txtNew); });
     const double B = s.balloon;
     const int timing = B > 0 ? 1 : 0;
     const double A = fv.CalcAmtFin;
@@ -81,7 +82,7 @@ void Roll_Fin(RollScreen& s, const FinanceValues& fv)
             cells[3] = lm::Format(0, fmt);
             continue;
         }
-        steps::run([&] {
+        lm::Skip([&] {
             const double kept = Val(keptText(s.kept, row));
             double value = kept;
             switch (row) {

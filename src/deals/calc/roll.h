@@ -1,5 +1,5 @@
 #pragma once
-#include "deals/calc/financevalues.h"
+#include "core/lmbas_finance.h"
 
 #include <QString>
 #include <array>
@@ -30,10 +30,10 @@ struct RollScreen {
 };
 
 // Fills the grid from the opener (Init_FGrid / Init_QGrid).
-void Init_Grid(RollScreen& screen, const RollOpener& opener, const FinanceValues& fv, int rateBasis);
+void Init_Grid(RollScreen& screen, const RollOpener& opener, const lmbas::FinanceValues& fv, int rateBasis);
 
 // Recalculates the grid for the payment in txtNew.
-void Roll_Fin(RollScreen& screen, const FinanceValues& fv);
+void Roll_Fin(RollScreen& screen, const lmbas::FinanceValues& fv);
 
 // OK: the row's solved text to write into the opener's box of that row; none when
 // no row (or a row outside the grid) is chosen.

@@ -2,22 +2,9 @@
 #include "platform/basic.h"
 
 #include <QString>
-#include <exception>
 
 // Small pieces the deal calculations share.
 namespace deals::steps {
-
-// Runs one step of a calculation that never stops: a step that raises (a number
-// too large to read, an overflow) is skipped and whatever it would have set keeps
-// its value.
-template <typename F>
-inline void run(F&& step) noexcept
-{
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
 
 inline const QString kMoney7 = QStringLiteral("######0.00");
 inline const QString kMoney6 = QStringLiteral("#####0.00");

@@ -40,7 +40,7 @@ void BackupDatabaseFile(const QString& from, const QString& to)
     // rename(2) replaces the old copy in one step, so a failure leaves it whole.
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(partial);
-        Raise(75, {}, QStringLiteral("Lotmark"));
+        Raise(75);
     }
     SyncToDisk(QFileInfo(to).absolutePath());
 }
@@ -49,7 +49,7 @@ void VacuumInto(Database& db, const QString& to)
 {
     db.execute(QStringLiteral("VACUUM INTO ?"), {QFileInfo(to).absoluteFilePath()});
     if (!SyncToDisk(to))
-        Raise(75, QStringLiteral("Path/File access error: '%1'").arg(to), QStringLiteral("Lotmark"));
+        Raise(75, QStringLiteral("Path/File access error: '%1'").arg(to));
 }
 
 bool PassesIntegrityCheck(Database& db)

@@ -163,7 +163,16 @@ bool Statement::next()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    m_db->fail(rc, m_sql);
+    // SQLite counts COMMIT as read-only, yet a commit that fails is a change
+    // that did not reach the file.
+    const bool writes = !sqlite3_stmt_readonly(m_stmt) || m_sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive);
+    try {
+        m_db->fail(rc, m_sql);
+    } catch (DbError& e) {
+        if (writes)
+            e.markDuringWrite();
+        throw;
+    }
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/db/dbvalue.h"
+#include "platform/db/schema.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,8 +16,6 @@ namespace lm {
 
 class Database;
 using DatabasePtr = std::shared_ptr<Database>;
-struct TableDef;
-struct FieldDef;
 
 // A prepared statement borrowed from the connection's cache. Bind, step, read;
 // on destruction it is reset and goes back to the cache for the next caller.
@@ -135,6 +134,11 @@ public:
     // stay. This is how a field's size, default, Required or zero-length rule
     // changes.
     void redefineTable(const QString& table, const std::vector<FieldDef>& fields);
+    // Rebuilds a table with the column texts `edit` gives, keeping every row,
+    // the position of every column, the indexes, the table constraints and the
+    // counter's next value. Nothing is done when no text changes; 3265 when
+    // there is no such table.
+    void rebuildTable(const QString& table, const ColumnEdit& edit);
     // Field type code, 0 when the table or field does not exist.
     int fieldType(const QString& table, const QString& field);
 
@@ -142,6 +146,11 @@ public:
     static QString quoteName(const QString& name);
 
 private:
+    // The one rebuild both of the above come to: `columns` (column texts and
+    // table constraints) make the new table, the `copied` columns carry the
+    // rows over, one transaction.
+    void replaceTable(const QString& table, const QStringList& columns, const QStringList& copied);
+
     explicit Database(const QString& path, sqlite3* db);
     friend class Statement;
     void release(sqlite3_stmt* stmt, const QString& sql, bool cached);

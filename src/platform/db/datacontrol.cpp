@@ -21,35 +21,6 @@ private:
     T m_old;
 };
 
-// Where the text's own sort begins: the ORDER BY outside quotes, brackets
-// and parentheses; -1 when it has none.
-int sortClauseStart(const QString& sql)
-{
-    static const QRegularExpression orderBy(QStringLiteral("^\\s+ORDER\\s+BY\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    int depth = 0;
-    QChar closing;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!closing.isNull()) {
-            if (c == closing)
-                closing = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            closing = c;
-        else if (c == QLatin1Char('['))
-            closing = QLatin1Char(']');
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && c.isSpace() && orderBy.match(QStringView(sql).mid(i)).hasMatch())
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
@@ -197,9 +168,11 @@ void DataControl::UpdateControls()
     for (BoundControl* c : m_bound) {
         QVariant v;
         if (row && !c->DataField().isEmpty()) {
+            // A row another user deleted shows empty boxes; editing it is refused.
             const int i = m_rs->fieldIndex(c->DataField());
             if (i >= 0)
-                v = m_rs->value(i);
+                v = m_rs->EditMode() != Recordset::dbEditNone ? m_rs->value(i)
+                                                              : m_rs->valueAt(m_rs->AbsolutePosition(), i);
         }
         c->load(v);
     }

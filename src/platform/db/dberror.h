@@ -34,6 +34,13 @@ enum DbErrorNumber : int {
 class DbError : public RuntimeError {
 public:
     DbError(int number, const QString& description);
+    // True when a statement that changes the file (insert, update, delete,
+    // commit) met the error, as opposed to opening, reading or checking it.
+    bool duringWrite() const { return duringWrite_; }
+    void markDuringWrite() { duringWrite_ = true; }
+
+private:
+    bool duringWrite_ = false;
 };
 
 [[noreturn]] void throwDbError(int number, const QString& description);

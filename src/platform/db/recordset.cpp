@@ -3,6 +3,7 @@
 #include "platform/db/schema.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace lm {
@@ -64,6 +65,74 @@ int compareValues(const QVariant& a, const QVariant& b, bool& ok)
 
 } // namespace
 
+namespace {
+
+// The number of ? marks in an SQL text outside quotes and brackets.
+int parameterMarks(const QString& sql)
+{
+    int marks = 0;
+    QChar closing;
+    for (const QChar c : sql) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            closing = c;
+        } else if (c == QLatin1Char('[')) {
+            closing = QLatin1Char(']');
+        } else if (c == QLatin1Char('?')) {
+            ++marks;
+        }
+    }
+    return marks;
+}
+
+} // namespace
+
+int sortClauseStart(const QString& sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("^\\s+ORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    QChar closing;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            closing = c;
+        else if (c == QLatin1Char('['))
+            closing = QLatin1Char(']');
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && c.isSpace() && orderBy.match(QStringView(sql).mid(i)).hasMatch())
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// Rows read at a time: a screenful or more, few enough to read at once.
+constexpr int kPageRows = 256;
+// Pages kept: the current row's, a grid's and a few walked lately.
+constexpr size_t kPagesKept = 6;
+
+const QString kRowidName = QStringLiteral("[__lm_rowid]");
+
+// A result column's name as an SQL name; any text can be quoted this way.
+QString quoteResultName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
 Recordset::Recordset(DatabasePtr db, const QString& source, const QVariantList& params)
     : m_db(std::move(db)), m_source(source), m_params(params)
 {
@@ -76,26 +145,37 @@ Recordset::Recordset(DatabasePtr db, const QString& source, const QVariantList& 
         m_table = unbracket(trimmed);
         if (!m_db->tableExists(m_table))
             throwDbError(dbErrNoSuchTable, QStringLiteral("Cannot find the input table or query '%1'.").arg(m_table));
+        m_rowTable = m_table;
         const QString t = Database::quoteName(m_table);
-        m_selectSql = QStringLiteral("SELECT rowid AS [__lm_rowid], * FROM %1").arg(t);
-        m_refetchSql = QStringLiteral("SELECT rowid AS [__lm_rowid], * FROM %1 WHERE rowid = ?").arg(t);
+        m_baseSql = QStringLiteral("SELECT rowid AS %1, * FROM %2").arg(kRowidName, t);
+        m_selectSql = m_baseSql;
+        m_keySql = QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(t);
         m_hasRowid = true;
     } else {
         // A SELECT of one table, with at most a WHERE and an ORDER BY after it,
         // can edit that table's rows: the rowid is added in front of its columns.
         static const QRegularExpression simple(
             QStringLiteral("^SELECT\\s+(?!DISTINCT\\b|ALL\\b)(.+?)\\s+FROM\\s+(\\[[^\\]]+\\]|[A-Za-z_][A-Za-z0-9_]*)"
-                           "(\\s+(?:WHERE|ORDER)\\b.*)?\\s*;?\\s*$"),
+                           "(\\s+(?:WHERE|ORDER)\\b.*?)?\\s*;?\\s*$"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression grouping(QStringLiteral("\\b(GROUP\\s+BY|UNION|HAVING|INTERSECT|EXCEPT)\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
         const auto m = simple.match(trimmed);
         if (m.hasMatch() && !grouping.match(m.captured(3)).hasMatch() && m_db->tableExists(unbracket(m.captured(2)))) {
             m_table = unbracket(m.captured(2));
+            m_rowTable = m_table;
             const QString t = Database::quoteName(m_table);
             const QString list = m.captured(1);
-            m_selectSql = QStringLiteral("SELECT %1.rowid AS [__lm_rowid], %2 FROM %1%3").arg(t, list, m.captured(3));
-            m_refetchSql = QStringLiteral("SELECT %1.rowid AS [__lm_rowid], %2 FROM %1 WHERE %1.rowid = ?").arg(t, list);
+            const QString rest = m.captured(3);
+            m_baseSql = QStringLiteral("SELECT %1.rowid AS %2, %3 FROM %1").arg(t, kRowidName, list);
+            m_selectSql = m_baseSql + rest;
+            // The keys in the source's order; a source that sets none takes the table's.
+            m_keySql = QStringLiteral("SELECT %1 FROM (%2)").arg(kRowidName, m_selectSql);
+            if (sortClauseStart(rest) < 0)
+                m_keySql += QStringLiteral(" ORDER BY ") + kRowidName;
+            // Marks in the column list take the first parameters; the rows'
+            // own reads bind those alone.
+            m_baseParams = m_params.mid(0, parameterMarks(list));
             m_hasRowid = true;
         } else {
             m_selectSql = trimmed;
@@ -108,14 +188,11 @@ Recordset::Recordset(DatabasePtr db, const QString& source, const QVariantList& 
 
 Recordset::~Recordset() = default;
 
-void Recordset::load()
+void Recordset::readColumns(Statement& st)
 {
-    Statement st = m_db->prepare(m_selectSql);
-    st.bind(m_params);
     sqlite3_stmt* h = st.handle();
     const int first = m_hasRowid ? 1 : 0;
     const int n = st.columnCount() - first;
-
     m_columns.clear();
     m_columns.resize(size_t(n));
     bool anyField = false;
@@ -136,26 +213,64 @@ void Recordset::load()
         m_table.clear();
         m_tableDef.reset();
     }
+}
 
-    m_values.clear();
+void Recordset::load()
+{
+    // Empty until read whole, should the reading fail.
+    m_pages.clear();
+    m_hotPage = -1;
     m_rowids.clear();
     m_keys.clear();
-    std::vector<int> types(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        types[size_t(i)] = m_columns[size_t(i)].type;
-    while (st.next()) {
-        if (m_hasRowid)
-            m_rowids.push_back(sqlite3_column_int64(h, 0));
-        for (int i = 0; i < n; ++i)
-            m_values.push_back(columnValue(h, i + first, types[size_t(i)]));
-        m_keys.push_back(m_nextKey++);
-    }
-    m_rowCount = int(m_keys.size());
-    m_pos = m_rowCount > 0 ? 0 : -1;
+    m_findCache = {};
+    m_rowCount = 0;
+    m_pos = -1;
     m_deleted = false;
     m_editMode = dbEditNone;
+    if (m_hasRowid) {
+        {
+            // Prepared, never run: it names the columns.
+            Statement st = m_db->prepare(m_selectSql);
+            readColumns(st);
+        }
+        Statement keys = m_db->prepare(m_keySql);
+        keys.bind(m_params);
+        sqlite3_stmt* h = keys.handle();
+        while (keys.next())
+            m_rowids.push_back(sqlite3_column_int64(h, 0));
+        m_rowCount = int(m_rowids.size());
+    } else {
+        readAll();
+    }
+    m_keys.resize(size_t(m_rowCount));
+    for (qint64& key : m_keys)
+        key = m_nextKey++;
+    m_pos = m_rowCount > 0 ? 0 : -1;
     m_noMatch = false;
     notify(Change::Reset, -1);
+}
+
+// A query without a rowid has no way to read a row again: all its rows are
+// read now, into one page that is never let go.
+void Recordset::readAll()
+{
+    Statement st = m_db->prepare(m_selectSql);
+    st.bind(m_params);
+    readColumns(st);
+    sqlite3_stmt* h = st.handle();
+    const size_t n = m_columns.size();
+    std::vector<int> types(n);
+    for (size_t i = 0; i < n; ++i)
+        types[i] = m_columns[i].type;
+    Page page;
+    while (st.next()) {
+        for (size_t i = 0; i < n; ++i)
+            page.values.push_back(columnValue(h, int(i), types[i]));
+        ++page.count;
+    }
+    page.present.assign(size_t(page.count), 1);
+    m_rowCount = page.count;
+    m_pages.push_back(std::move(page));
 }
 
 void Recordset::Requery()
@@ -180,6 +295,161 @@ void Recordset::notify(Change change, int row)
 {
     if (m_observer)
         m_observer(change, row);
+}
+
+// ---- pages ------------------------------------------------------------------
+
+const QVariant* Recordset::rowValues(int row) const
+{
+    const auto holds = [row](const Page& p) { return row >= p.first && row < p.first + p.count; };
+    int index = -1;
+    if (m_hotPage >= 0 && holds(m_pages[size_t(m_hotPage)])) {
+        index = m_hotPage;
+    } else {
+        for (size_t i = 0; i < m_pages.size() && index < 0; ++i)
+            if (holds(m_pages[i]))
+                index = int(i);
+        if (index < 0 && !m_hasRowid)
+            return nullptr;
+        if (index < 0) {
+            // The page the row falls in replaces the one unused longest.
+            if (m_pages.size() < kPagesKept) {
+                m_pages.emplace_back();
+                index = int(m_pages.size()) - 1;
+            } else {
+                index = 0;
+                for (size_t i = 1; i < m_pages.size(); ++i)
+                    if (m_pages[i].used < m_pages[size_t(index)].used)
+                        index = int(i);
+            }
+            m_hotPage = -1;
+            fetchPage(m_pages[size_t(index)], row / kPageRows * kPageRows);
+        }
+    }
+    Page& page = m_pages[size_t(index)];
+    page.used = ++m_useClock;
+    m_hotPage = index;
+    const size_t at = size_t(row - page.first);
+    return page.present[at] ? page.values.data() + at * m_columns.size() : nullptr;
+}
+
+const QVariant* Recordset::currentValues() const
+{
+    requireCurrent();
+    const QVariant* values = rowValues(m_pos);
+    if (!values) // another user deleted it
+        throwDbError(dbErrRecordDeleted, QStringLiteral("Record is deleted."));
+    return values;
+}
+
+void Recordset::fetchPage(Page& page, int first) const
+{
+    page.count = 0; // holds nothing should the read fail
+    const int count = std::min(kPageRows, m_rowCount - first);
+    const qint64* keys = m_rowids.data() + first;
+    // The rows come in rowid order and are put where the set has them.
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    if (!std::is_sorted(keys, keys + count))
+        std::sort(order.begin(), order.end(), [keys](int a, int b) { return keys[a] < keys[b]; });
+    const qint64 low = keys[order.front()];
+    const qint64 high = keys[order.back()];
+    // Rows close together are read as one stretch of the table, others one by one.
+    const bool stretch = quint64(high) - quint64(low) < 2 * quint64(count);
+    const QString rowid = Database::quoteName(m_rowTable) + QStringLiteral(".rowid");
+    QString sql = m_baseSql;
+    if (stretch) {
+        sql += QStringLiteral(" WHERE %1 BETWEEN ? AND ? ORDER BY %1").arg(rowid);
+    } else {
+        sql += QStringLiteral(" WHERE %1 IN (?").arg(rowid);
+        sql += QStringLiteral(",?").repeated(kPageRows - 1);
+        sql += QStringLiteral(") ORDER BY %1").arg(rowid);
+    }
+    Statement st = m_db->prepare(sql);
+    sqlite3_stmt* h = st.handle();
+    int mark = 1;
+    for (const QVariant& p : m_baseParams)
+        bindValue(h, mark++, p);
+    if (stretch) {
+        sqlite3_bind_int64(h, mark++, low);
+        sqlite3_bind_int64(h, mark++, high);
+    } else {
+        for (int i = 0; i < kPageRows; ++i) {
+            if (i < count)
+                sqlite3_bind_int64(h, mark++, keys[order[size_t(i)]]);
+            else
+                sqlite3_bind_null(h, mark++);
+        }
+    }
+
+    const size_t n = m_columns.size();
+    const size_t read = std::min(n, size_t(std::max(st.columnCount() - 1, 0)));
+    page.values.resize(size_t(count) * n);
+    page.present.assign(size_t(count), 0);
+    size_t next = 0;
+    while (st.next()) {
+        const qint64 id = sqlite3_column_int64(h, 0);
+        while (next < order.size() && keys[order[next]] < id)
+            ++next;
+        if (next == order.size())
+            break;
+        if (keys[order[next]] != id) // another user's new row
+            continue;
+        const size_t slot = size_t(order[next++]);
+        page.present[slot] = 1;
+        QVariant* out = page.values.data() + slot * n;
+        for (size_t c = 0; c < read; ++c)
+            out[c] = columnValue(h, int(c) + 1, m_columns[c].type);
+    }
+    page.first = first;
+    page.count = count;
+}
+
+void Recordset::refetchRow(int row)
+{
+    const size_t n = m_columns.size();
+    std::vector<QVariant> values;
+    bool found = false;
+    for (Page& page : m_pages) {
+        if (row < page.first || row >= page.first + page.count)
+            continue;
+        if (!m_hasRowid)
+            continue;
+        if (values.empty()) {
+            Statement st = m_db->prepare(m_baseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
+            QVariantList params = m_baseParams;
+            params << m_rowids[size_t(row)];
+            st.bind(params);
+            values.resize(n);
+            if (st.next()) {
+                found = true;
+                const size_t read = std::min(n, size_t(std::max(st.columnCount() - 1, 0)));
+                for (size_t c = 0; c < read; ++c)
+                    values[c] = columnValue(st.handle(), int(c) + 1, m_columns[c].type);
+            }
+        }
+        const size_t at = size_t(row - page.first);
+        page.present[at] = found;
+        std::copy(values.begin(), values.end(), page.values.begin() + std::ptrdiff_t(at * n));
+    }
+}
+
+// The row left the set: the pages after it move up one.
+void Recordset::rowRemoved(int row)
+{
+    const size_t n = m_columns.size();
+    for (Page& page : m_pages) {
+        if (row < page.first) {
+            --page.first;
+        } else if (row < page.first + page.count) {
+            const size_t at = size_t(row - page.first);
+            const auto from = page.values.begin() + std::ptrdiff_t(at * n);
+            page.values.erase(from, from + std::ptrdiff_t(n));
+            page.present.erase(page.present.begin() + std::ptrdiff_t(at));
+            --page.count;
+        }
+    }
 }
 
 // ---- position ---------------------------------------------------------------
@@ -260,14 +530,15 @@ void Recordset::MovePrevious()
 
 // ---- finds ------------------------------------------------------------------
 
-int Recordset::findFrom(const Criteria& criteria, int start, int step) const
+struct Recordset::Test {
+    int col;
+    CompareOp op;
+    QVariant value;
+    QRegularExpression like;
+};
+
+std::vector<Recordset::Test> Recordset::findTests(const Criteria& criteria) const
 {
-    struct Test {
-        int col;
-        CompareOp op;
-        QVariant value;
-        QRegularExpression like;
-    };
     std::vector<Test> tests;
     for (const Criterion& c : criteria) {
         Test t{requireField(c.field), c.op, {}, {}};
@@ -277,38 +548,133 @@ int Recordset::findFrom(const Criteria& criteria, int start, int step) const
             t.like = likePattern(c.value.toString());
         tests.push_back(std::move(t));
     }
-    const size_t n = m_columns.size();
+    return tests;
+}
+
+// The rows of the table that meet the tests, found by SQL; false when a test
+// cannot be put as SQL with the same meaning (a column of no declared type
+// compares as its values do, # matches digits only here).
+bool Recordset::findInSql(const std::vector<Test>& tests, std::vector<qint64>& rowids)
+{
+    QStringList conditions;
+    QVariantList params = m_baseParams;
+    for (const Test& t : tests) {
+        const Column& column = m_columns[size_t(t.col)];
+        if (column.type == 0)
+            return false;
+        const QString name = quoteResultName(column.name);
+        const bool text = column.type == dbText || column.type == dbMemo;
+        const QString collate = text ? QStringLiteral(" COLLATE NOCASE") : QString();
+        if (!t.value.isValid() || t.value.isNull()) {
+            if (t.op == CompareOp::Eq)
+                conditions << name + QStringLiteral(" IS NULL");
+            else if (t.op == CompareOp::Ne)
+                conditions << name + QStringLiteral(" IS NOT NULL");
+            else
+                conditions << QStringLiteral("0");
+            continue;
+        }
+        if (t.op == CompareOp::Like) {
+            const QString pattern = t.value.toString();
+            if (pattern.contains(QLatin1Char('#')))
+                return false;
+            QString like;
+            for (const QChar c : pattern) {
+                if (c == QLatin1Char('*'))
+                    like += QLatin1Char('%');
+                else if (c == QLatin1Char('?'))
+                    like += QLatin1Char('_');
+                else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+                    like += QLatin1Char('\\') + c;
+                else
+                    like += c;
+            }
+            conditions << name + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            params << like;
+            continue;
+        }
+        static const char* const ops[] = {" = ?", " <> ?", " < ?", " <= ?", " > ?", " >= ?"};
+        conditions << name + QLatin1String(ops[int(t.op)]) + collate;
+        params << t.value;
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) WHERE %3")
+                            .arg(kRowidName, m_baseSql, conditions.join(QStringLiteral(" AND ")));
+    // A walk of finds asks the same again and again: the answer stands until
+    // the file changes.
+    sqlite3* handle = m_db->handle();
+    const qint64 changes = sqlite3_total_changes64(handle);
+    const qint64 version = m_db->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    if (m_findCache.sql == sql && m_findCache.params == params && m_findCache.changes == changes
+        && m_findCache.dataVersion == version) {
+        rowids = m_findCache.rowids;
+        return true;
+    }
+    rowids.clear();
+    Statement st = m_db->prepare(sql);
+    st.bind(params);
+    while (st.next())
+        rowids.push_back(sqlite3_column_int64(st.handle(), 0));
+    std::sort(rowids.begin(), rowids.end());
+    m_findCache = {sql, params, changes, version, rowids};
+    return true;
+}
+
+namespace {
+
+bool meets(const QVariant& v, const QVariant& value, CompareOp op, const QRegularExpression& like)
+{
+    const bool vNull = !v.isValid() || v.isNull();
+    const bool cNull = !value.isValid() || value.isNull();
+    if (cNull && op == CompareOp::Eq)
+        return vNull;
+    if (cNull && op == CompareOp::Ne)
+        return !vNull;
+    if (vNull || cNull)
+        return false;
+    if (op == CompareOp::Like)
+        return like.match(v.toString()).hasMatch();
+    bool ok = false;
+    const int cmp = compareValues(v, value, ok);
+    if (!ok)
+        return false;
+    switch (op) {
+    case CompareOp::Eq: return cmp == 0;
+    case CompareOp::Ne: return cmp != 0;
+    case CompareOp::Lt: return cmp < 0;
+    case CompareOp::Le: return cmp <= 0;
+    case CompareOp::Gt: return cmp > 0;
+    case CompareOp::Ge: return cmp >= 0;
+    case CompareOp::Like: break;
+    }
+    return false;
+}
+
+} // namespace
+
+int Recordset::findFrom(const Criteria& criteria, int start, int step)
+{
+    const std::vector<Test> tests = findTests(criteria);
+    std::vector<qint64> matches;
+    if (m_hasRowid && findInSql(tests, matches)) {
+        if (matches.empty())
+            return -1;
+        for (int row = start; row >= 0 && row < m_rowCount; row += step)
+            if (std::binary_search(matches.begin(), matches.end(), m_rowids[size_t(row)]))
+                return row;
+        return -1;
+    }
+    // Row by row on the rows as the file holds them now, as SQL would see them.
+    if (m_hasRowid) {
+        m_pages.clear();
+        m_hotPage = -1;
+    }
     for (int row = start; row >= 0 && row < m_rowCount; row += step) {
+        const QVariant* values = rowValues(row);
+        if (!values)
+            continue;
         bool all = true;
         for (const Test& t : tests) {
-            const QVariant& v = m_values[size_t(row) * n + size_t(t.col)];
-            const bool vNull = !v.isValid() || v.isNull();
-            const bool cNull = !t.value.isValid() || t.value.isNull();
-            bool match = false;
-            if (cNull && t.op == CompareOp::Eq)
-                match = vNull;
-            else if (cNull && t.op == CompareOp::Ne)
-                match = !vNull;
-            else if (vNull || cNull)
-                match = false;
-            else if (t.op == CompareOp::Like)
-                match = t.like.match(v.toString()).hasMatch();
-            else {
-                bool ok = false;
-                const int cmp = compareValues(v, t.value, ok);
-                if (ok) {
-                    switch (t.op) {
-                    case CompareOp::Eq: match = cmp == 0; break;
-                    case CompareOp::Ne: match = cmp != 0; break;
-                    case CompareOp::Lt: match = cmp < 0; break;
-                    case CompareOp::Le: match = cmp <= 0; break;
-                    case CompareOp::Gt: match = cmp > 0; break;
-                    case CompareOp::Ge: match = cmp >= 0; break;
-                    case CompareOp::Like: break;
-                    }
-                }
-            }
-            if (!match) {
+            if (!meets(values[t.col], t.value, t.op, t.like)) {
                 all = false;
                 break;
             }
@@ -367,13 +733,12 @@ qint64 Recordset::Bookmark() const
 
 void Recordset::setBookmark(qint64 bookmark)
 {
-    for (int i = 0; i < m_rowCount; ++i) {
-        if (m_keys[size_t(i)] == bookmark) {
-            setAbsolutePosition(i);
-            return;
-        }
-    }
-    throwDbError(dbErrBadBookmark, QStringLiteral("Not a valid bookmark."));
+    // Bookmarks rise with the rows' places: deletes take some out, new rows
+    // come last with higher ones.
+    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), bookmark);
+    if (at == m_keys.end() || *at != bookmark)
+        throwDbError(dbErrBadBookmark, QStringLiteral("Not a valid bookmark."));
+    setAbsolutePosition(int(at - m_keys.begin()));
 }
 
 qint64 Recordset::bookmarkAt(int row) const
@@ -416,8 +781,7 @@ QVariant Recordset::value(int index) const
         throwDbError(dbErrItemNotFound, QStringLiteral("Item not found in this collection."));
     if (m_editMode != dbEditNone)
         return m_buffer[size_t(index)];
-    requireCurrent();
-    return m_values[size_t(m_pos) * m_columns.size() + size_t(index)];
+    return currentValues()[index];
 }
 
 QVariant Recordset::value(const QString& name) const { return value(requireField(name)); }
@@ -426,7 +790,8 @@ QVariant Recordset::valueAt(int row, int index) const
 {
     if (row < 0 || row >= m_rowCount || index < 0 || size_t(index) >= m_columns.size())
         return {};
-    return m_values[size_t(row) * m_columns.size() + size_t(index)];
+    const QVariant* values = rowValues(row);
+    return values ? values[index] : QVariant();
 }
 
 void Recordset::setValue(int index, const QVariant& v)
@@ -495,10 +860,9 @@ void Recordset::Edit()
 {
     if (!Updatable())
         throwDbError(dbErrReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
-    requireCurrent();
+    const QVariant* values = currentValues();
     const size_t n = m_columns.size();
-    m_buffer.assign(m_values.begin() + std::ptrdiff_t(size_t(m_pos) * n),
-                    m_values.begin() + std::ptrdiff_t(size_t(m_pos + 1) * n));
+    m_buffer.assign(values, values + n);
     m_dirty.assign(n, false);
     m_editMode = dbEditInProgress;
 }
@@ -550,14 +914,12 @@ void Recordset::Update()
         }
         m_db->execute(sql, params);
         const qint64 rowid = m_db->lastInsertId();
-        // The new row joins the end of the rows; the current row stays.
-        const size_t n = m_columns.size();
-        m_values.resize(m_values.size() + n);
+        // The new row joins the end of the rows; the current row stays. Its
+        // page is read when someone goes there.
         m_rowids.push_back(rowid);
         m_keys.push_back(m_nextKey++);
         ++m_rowCount;
         m_editMode = dbEditNone;
-        refetchRow(m_rowCount - 1, rowid);
         m_lastModified = m_keys.back();
         notify(Change::RowInserted, m_rowCount - 1);
     } else {
@@ -575,24 +937,13 @@ void Recordset::Update()
                 throwDbError(dbErrRecordDeleted, QStringLiteral("Record is deleted."));
         }
         m_editMode = dbEditNone;
-        refetchRow(m_pos, rowid);
+        refetchRow(m_pos);
         m_lastModified = m_keys[size_t(m_pos)];
         notify(Change::RowChanged, m_pos);
     }
     m_buffer.clear();
     m_dirty.clear();
     m_newCounter = QVariant();
-}
-
-void Recordset::refetchRow(int row, qint64 rowid)
-{
-    Statement st = m_db->prepare(m_refetchSql);
-    st.bind({rowid});
-    const size_t n = m_columns.size();
-    if (!st.next())
-        return;
-    for (size_t i = 0; i < n; ++i)
-        m_values[size_t(row) * n + i] = columnValue(st.handle(), int(i) + 1, m_columns[i].type);
 }
 
 void Recordset::Delete()
@@ -604,10 +955,8 @@ void Recordset::Delete()
     requireCurrent();
     const qint64 rowid = m_rowids[size_t(m_pos)];
     m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoteName(m_table)), {rowid});
-    const size_t n = m_columns.size();
-    const auto first = m_values.begin() + std::ptrdiff_t(size_t(m_pos) * n);
-    m_values.erase(first, first + std::ptrdiff_t(n));
     m_rowids.erase(m_rowids.begin() + m_pos);
+    rowRemoved(m_pos);
     m_keys.erase(m_keys.begin() + m_pos);
     --m_rowCount;
     m_deleted = true;

@@ -26,9 +26,22 @@ struct Criterion {
 // All conditions must hold.
 using Criteria = QList<Criterion>;
 
-// The rows of a table or a query, read into memory when opened, with a current
-// row, finds, bookmarks and editing. A recordset on a table, or on a SELECT of
-// one table without grouping, joins or DISTINCT, can edit; others are read-only.
+// The rows of a table or a query, with a current row, finds, bookmarks and
+// editing. A recordset on a table, or on a SELECT of one table without
+// grouping, joins or DISTINCT, can edit; others are read-only.
+//
+// Rows are read only when someone reads them. A set on one table reads the
+// keys (rowids) of its rows in the source's order when it opens, and their
+// fields a page at a time, a few pages kept; other queries are read whole when
+// opened. So a set on one table is a set of rows, fixed when it opens:
+// - RecordCount is the number of rows in the set, whole at once: the same
+//   before and after MoveLast. Rows this set adds or deletes count at once;
+//   rows other users add join only on Requery.
+// - A row shows its fields as the file holds them when its page is read: a
+//   change by another user shows once the page is read again, a row another
+//   user deleted keeps its place and raises 3167 when its fields are read,
+//   as a row this set deleted does.
+// - A source without ORDER BY gives its rows in the table's own order.
 //
 //   Recordset rs(db, "Select * From [DealInfo] Where [Co_Link] = ?", {company});
 //   if (rs.FindFirst({{"Deal#", 1044}})) rs.Edit(), rs.setValue("Reserve%", 80), rs.Update();
@@ -71,7 +84,7 @@ public:
     bool FindPrevious(const Criteria& criteria);
     bool NoMatch() const { return m_noMatch; }
 
-    // ---- bookmarks: stable names of rows for this recordset's life.
+    // ---- bookmarks: names of the rows, good until the next Requery (3159 after it).
     qint64 Bookmark() const;
     void setBookmark(qint64 bookmark);
     qint64 LastModified() const { return m_lastModified; }
@@ -105,7 +118,8 @@ public:
     void Delete();
     int EditMode() const { return m_editMode; }
 
-    // Reads the rows again (same source and parameters) and goes to the first.
+    // Reads the rows again (same source and parameters) and goes to the first;
+    // bookmarks taken before are no longer valid.
     void Requery();
     void setObserver(Observer observer) { m_observer = std::move(observer); }
     // Called before the current row changes (moves, finds that hit, bookmarks,
@@ -119,31 +133,62 @@ private:
         QString field; // the field of the update table, empty for an expression
         int type = 0;
     };
+    // Consecutive rows of the set, from its `first` row on.
+    struct Page {
+        int first = 0;
+        int count = 0;
+        std::vector<QVariant> values; // row-major, one per column
+        std::vector<char> present;    // 0 for a row no longer in the file
+        quint64 used = 0;
+    };
+    struct Test;
+    struct FindCache {
+        QString sql;
+        QVariantList params;
+        qint64 changes = -1;
+        qint64 dataVersion = -1;
+        std::vector<qint64> rowids; // sorted
+    };
 
     void load();
+    void readColumns(Statement& st);
+    void readAll();
     void notify(Change change, int row);
     void requireCurrent() const;
     int requireField(const QString& name) const;
     void leaveEdit();
     QVariant reserveCounter();
-    void refetchRow(int row, qint64 rowid);
-    int findFrom(const Criteria& criteria, int start, int step) const;
+    // The fields of a row; null when the file no longer has it.
+    const QVariant* rowValues(int row) const;
+    const QVariant* currentValues() const;
+    void fetchPage(Page& page, int first) const;
+    void refetchRow(int row);
+    void rowRemoved(int row);
+    std::vector<Test> findTests(const Criteria& criteria) const;
+    bool findInSql(const std::vector<Test>& tests, std::vector<qint64>& rowids);
+    int findFrom(const Criteria& criteria, int start, int step);
 
     DatabasePtr m_db;
     QString m_source;
     QVariantList m_params;
-    QString m_selectSql;   // what load() runs; the first column is the rowid when editable
-    QString m_refetchSql;  // one row by rowid, same columns
+    QString m_selectSql;   // the source; the first column is the rowid when it has one
+    QString m_keySql;      // the rowids of the set, in its order
+    QString m_baseSql;     // every row of the table with the set's columns, rowid first
+    QVariantList m_baseParams; // the marks of the column list, the first of m_params
     QString m_table;       // update table
+    QString m_rowTable;    // the table rows are read from by rowid, also when read-only
     std::shared_ptr<const TableDef> m_tableDef;
-    bool m_hasRowid = false;
+    bool m_hasRowid = false; // rows are read in pages by rowid
 
     std::vector<Column> m_columns;
-    std::vector<QVariant> m_values; // row-major, m_columns.size() per row
-    std::vector<qint64> m_rowids;
-    std::vector<qint64> m_keys;     // bookmarks
+    std::vector<qint64> m_rowids;  // the set's keys, when it has them
+    std::vector<qint64> m_keys;    // bookmarks, rising
     int m_rowCount = 0;
     qint64 m_nextKey = 1;
+    mutable std::vector<Page> m_pages;
+    mutable int m_hotPage = -1;
+    mutable quint64 m_useClock = 0;
+    FindCache m_findCache;
 
     int m_pos = -1;
     bool m_deleted = false;
@@ -161,5 +206,9 @@ private:
     std::function<void()> m_moveGuard;
     bool m_inGuard = false;
 };
+
+// Where the SELECT text's own sort begins: its ORDER BY outside quotes,
+// brackets and parentheses; -1 when it has none.
+int sortClauseStart(const QString& sql);
 
 } // namespace lm

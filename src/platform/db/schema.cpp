@@ -129,17 +129,122 @@ std::shared_ptr<const TableDef> Database::tableDef(const QString& table)
     return def;
 }
 
+namespace {
+
+// The column list of a CREATE TABLE statement, split at its commas.
+// Returns false when the statement has no column list.
+bool splitColumns(const QString& createSql, QStringList* parts)
+{
+    const int open = createSql.indexOf(QLatin1Char('('));
+    const int close = createSql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return false;
+    *parts = SplitSqlText(createSql.mid(open + 1, close - open - 1), [](QChar c) { return c == u','; });
+    return true;
+}
+
+QString columnNameOf(const QString& part)
+{
+    if (part.isEmpty())
+        return {};
+    const QChar first = part.front();
+    QChar endQuote;
+    if (first == u'[')
+        endQuote = u']';
+    else if (first == u'"' || first == u'`')
+        endQuote = first;
+    if (!endQuote.isNull()) {
+        const int end = part.indexOf(endQuote, 1);
+        return end < 0 ? QString() : part.mid(1, end - 1);
+    }
+    return part.section(QLatin1Char(' '), 0, 0);
+}
+
+bool isTableConstraint(const QString& part)
+{
+    const QString upper = part.toUpper();
+    return upper.startsWith(u"PRIMARY KEY") || upper.startsWith(u"UNIQUE") || upper.startsWith(u"CHECK")
+           || upper.startsWith(u"FOREIGN KEY") || upper.startsWith(u"CONSTRAINT");
+}
+
+} // namespace
+
+QStringList SplitSqlText(const QString& text, const std::function<bool(QChar)>& isSeparator)
+{
+    QStringList parts;
+    int depth = 0;
+    QChar quote;
+    QString cur;
+    const auto flush = [&] {
+        if (!cur.trimmed().isEmpty())
+            parts << cur.trimmed();
+        cur.clear();
+    };
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'[')
+            quote = u']';
+        else if (c == u'"' || c == u'\'' || c == u'`')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && isSeparator(c)) {
+            flush();
+            continue;
+        }
+        cur += c;
+    }
+    flush();
+    return parts;
+}
+
 void Database::redefineTable(const QString& table, const std::vector<FieldDef>& fields)
 {
     const std::shared_ptr<const TableDef> old = tableDef(table);
-    const QString name = old->name;
-    const QString temp = QStringLiteral("__lm_rebuild");
     QStringList columns, common;
     for (const FieldDef& f : fields) {
         columns << columnDefinition(f);
         if (old->field(f.name))
             common << quoteName(f.name);
     }
+    replaceTable(old->name, columns, common);
+}
+
+void Database::rebuildTable(const QString& table, const ColumnEdit& edit)
+{
+    const QString name = tableDef(table)->name;
+    QStringList parts;
+    if (!splitColumns(scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {name})
+                          .toString(),
+                      &parts))
+        throwDbError(dbErrItemNotFound, QStringLiteral("Item not found in this collection: table '%1'.").arg(name));
+    QStringList names;
+    bool changed = false;
+    for (QString& p : parts) {
+        if (isTableConstraint(p))
+            continue;
+        const QString column = columnNameOf(p);
+        names << quoteName(column);
+        const QString text = edit(column, p);
+        if (text != p) {
+            p = text;
+            changed = true;
+        }
+    }
+    if (changed)
+        replaceTable(name, parts, names);
+}
+
+void Database::replaceTable(const QString& name, const QStringList& columns, const QStringList& copied)
+{
+    const QString temp = QStringLiteral("__lm_rebuild");
     const QueryResult indexes = query(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"), {name});
     const QVariant seq = tableExists(QStringLiteral("sqlite_sequence"))
@@ -152,8 +257,8 @@ void Database::redefineTable(const QString& table, const std::vector<FieldDef>& 
     Transaction t(*this);
     execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteName(temp)));
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(temp), columns.join(QStringLiteral(", "))));
-    if (!common.isEmpty()) {
-        const QString list = common.join(QStringLiteral(", "));
+    if (!copied.isEmpty()) {
+        const QString list = copied.join(QStringLiteral(", "));
         execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteName(temp), list, quoteName(name)));
     }
     execute(QStringLiteral("DROP TABLE %1").arg(quoteName(name)));

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace lm {
@@ -36,5 +38,14 @@ struct TableDef {
 // "[Name] VARCHAR(25) NOT NULL DEFAULT ''". Counter fields give
 // "[ID] INTEGER PRIMARY KEY AUTOINCREMENT".
 QString columnDefinition(const FieldDef& field);
+
+// Splits SQL text where `isSeparator` holds outside bracketed names, quoted
+// texts and parentheses: a column list at its commas, a column definition at
+// its blanks. Parts are trimmed; empty ones are left out.
+QStringList SplitSqlText(const QString& text, const std::function<bool(QChar)>& isSeparator);
+
+// Gets a column's name and its definition text as the file keeps it
+// ("[Doors] SMALLINT DEFAULT 4"); returns the new text (the same to keep it).
+using ColumnEdit = std::function<QString(const QString& name, const QString& definition)>;
 
 } // namespace lm

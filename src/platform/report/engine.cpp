@@ -1,5 +1,6 @@
 #include "platform/report/engine.h"
 
+#include "platform/appversion.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
@@ -61,7 +62,7 @@ QString pdfFallbackFolder()
 {
     if (!fallbackFolder().isEmpty())
         return fallbackFolder();
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Lotmark Reports"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(ProgramName() + QStringLiteral(" Reports"));
 }
 
 void setPrinterProbe(std::function<bool()> probe)

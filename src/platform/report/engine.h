@@ -49,7 +49,7 @@ QString RunReport(const ReportRequest& request);
 QString PrintOrSavePdf(const Document& doc, const QString& baseName);
 
 // Where pages go when there is no printer (default: the user's documents
-// folder, subfolder "Lotmark Reports").
+// folder, subfolder "<program> Reports", "Lotmark Reports" in the main program).
 void setPdfFallbackFolder(const QString& folder);
 QString pdfFallbackFolder();
 

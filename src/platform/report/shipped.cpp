@@ -1,6 +1,6 @@
 #include "platform/report/shipped.h"
+#include "platform/files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +9,7 @@ namespace lm::report {
 
 QString ShippedReportsFolder()
 {
-    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    const QStringList candidates = {app + QStringLiteral("/resources/reports"), app + QStringLiteral("/../resources/reports"),
-                                    QStringLiteral(LM_SOURCE_RESOURCES "/reports")};
-    for (const QString& c : candidates)
-        if (QFileInfo(c).isDir())
-            return QDir(c).absolutePath();
-    return candidates.last();
+    return ShippedFolder(QStringLiteral("reports"));
 }
 
 int InstallShippedReports(const QString& dataFolder)

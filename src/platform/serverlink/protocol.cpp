@@ -102,40 +102,50 @@ void RequestFramer::feed(const QByteArray& bytes)
     m_buffer.append(bytes);
 }
 
-std::optional<QByteArray> RequestFramer::next()
+std::optional<QByteArray> RequestFramer::next(bool paused)
 {
     qsizetype sep = m_buffer.indexOf(FieldSepByte);
     if (sep < 0)
         return std::nullopt;
-    const QByteArray word = m_buffer.left(sep);
-    const auto shape = commandShape(word);
+    const auto shape = commandShape(m_buffer.left(sep));
     qsizetype end = sep + 1;
-    // The fixed fields of a known word are always awaited.
+    auto take = [this](qsizetype n) {
+        QByteArray request = m_buffer.left(n);
+        m_buffer.remove(0, n);
+        return request;
+    };
+    // Each further field, up to the next command word; nullopt when none is
+    // whole yet (a field still arriving may be a word as well).
+    auto nextField = [this](qsizetype from) -> std::optional<qsizetype> {
+        const qsizetype s = m_buffer.indexOf(FieldSepByte, from);
+        if (s < 0 || commandShape(m_buffer.mid(from, s - from)))
+            return std::nullopt;
+        return s + 1;
+    };
     const int fixed = shape ? shape->fixed : 0;
     for (int i = 0; i < fixed; ++i) {
-        qsizetype s = m_buffer.indexOf(FieldSepByte, end);
-        if (s < 0)
+        const auto e = nextField(end);
+        if (!e) {
+            // Cut short by the next word, or by a pause: what came is all.
+            if (paused || m_buffer.indexOf(FieldSepByte, end) >= 0)
+                return take(end);
             return std::nullopt;
-        end = s + 1;
-    }
-    const bool open = shape ? shape->open : true;
-    if (open) {
-        // Further fields belong to this request up to the next command word;
-        // a field still arriving belongs to it too, so wait for it.
-        for (;;) {
-            if (end == m_buffer.size())
-                break;
-            qsizetype s = m_buffer.indexOf(FieldSepByte, end);
-            if (s < 0)
-                return std::nullopt;
-            if (commandShape(m_buffer.mid(end, s - end)))
-                break;
-            end = s + 1;
         }
+        end = *e;
     }
-    QByteArray request = m_buffer.left(end);
-    m_buffer.remove(0, end);
-    return request;
+    if (shape && !shape->open)
+        return take(end);
+    // An open tail ends at the next word; at the data's end only when the
+    // stream pauses, since more fields may be on their way.
+    for (;;) {
+        const auto e = nextField(end);
+        if (!e) {
+            if (paused || m_buffer.indexOf(FieldSepByte, end) >= 0)
+                return take(end);
+            return std::nullopt;
+        }
+        end = *e;
+    }
 }
 
 // ---------------------------------------------------------------- replies
@@ -145,7 +155,7 @@ void ReplyFramer::feed(const QByteArray& bytes)
     m_buffer.append(bytes);
 }
 
-std::optional<ServerMessage> ReplyFramer::next()
+std::optional<ServerMessage> ReplyFramer::next(bool paused)
 {
     if (m_buffer.isEmpty())
         return std::nullopt;
@@ -187,16 +197,32 @@ std::optional<ServerMessage> ReplyFramer::next()
         }
     }
 
-    // A field list ends at a separator that the data's end or a push follows.
+    const QByteArray notFound = QByteArray(ReplyNotFound) + FieldSepByte;
+    if ((m_minFields > 0 || m_open) && m_buffer.startsWith(notFound))
+        return take(notFound.size(), ServerMessage::Reply);
+
     qsizetype pos = 0;
+    int count = 0;
     for (;;) {
-        qsizetype s = m_buffer.indexOf(FieldSepByte, pos);
+        const qsizetype s = m_buffer.indexOf(FieldSepByte, pos);
         if (s < 0)
-            return std::nullopt;
+            break;
         pos = s + 1;
-        if (pos == m_buffer.size() || m_buffer.at(pos) == PushByte)
+        if (++count < m_minFields)
+            continue;
+        if (!m_open && m_minFields > 0)
+            return take(pos, ServerMessage::Reply);
+        const bool atEnd = pos == m_buffer.size();
+        if ((atEnd && (paused || !m_open)) || (!atEnd && m_buffer.at(pos) == PushByte))
             return take(pos, ServerMessage::Reply);
     }
+    // An open list still ending in a field when the stream pauses: that
+    // text is no field, and it goes with its reply, not the next one.
+    if (paused && m_open && count > 0 && count >= m_minFields) {
+        const qsizetype push = m_buffer.indexOf(PushByte, pos);
+        return take(push < 0 ? m_buffer.size() : push, ServerMessage::Reply);
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- local channel

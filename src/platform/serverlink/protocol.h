@@ -23,6 +23,12 @@ inline constexpr char PushByte = '\xA5';
 inline const QString FieldSep = QString(QChar(0xA7));
 inline constexpr quint16 DefaultPort = 1125;
 
+// The protocol has no end marker: a message whose length its word does not
+// fix (a save's report list, a profile reply's report names, a short save)
+// is whole when no further bytes follow within this pause. Longer than
+// TCP's shortest retransmission time, so a lost segment does not cut one.
+inline constexpr int PartialPauseMs = 300;
+
 // Handshake characters of the local channel: the workstation pokes DDE_Hello
 // into the server's reply item, the server answers DDE_Ack in it.
 inline constexpr char DDE_Hello = '\x05';
@@ -74,15 +80,18 @@ QList<QByteArray> splitFieldBytes(const QByteArray& message);
 QByteArray buildPush(const QString& sender, const QString& text);
 
 // Server side: splits a TCP stream into whole requests. A request ends with
-// the separator after its last field; a known word's fixed fields are
-// awaited (a request split over reads is joined), and its open tail or an
-// unknown word's fields run to the next known command word or to the end of
-// what has arrived, so several requests in one read come out one by one.
+// the separator after its last field. A known command word never becomes a
+// field: a request whose fixed fields are cut short by the next word ends
+// before it. A known word's fixed fields are awaited (a request split over
+// reads is joined); its open tail, or an unknown word's fields, run to the
+// next known word. What is still open when the stream pauses is taken as
+// sent (`paused`: no byte came for PartialPauseMs); text after its last
+// separator stays for the next request.
 class RequestFramer {
 public:
     void feed(const QByteArray& bytes);
     // The next whole request, separators included; nullopt while incomplete.
-    std::optional<QByteArray> next();
+    std::optional<QByteArray> next(bool paused = false);
     int pendingSize() const { return static_cast<int>(m_buffer.size()); }
     void clear() { m_buffer.clear(); }
 
@@ -100,19 +109,37 @@ class ReplyFramer {
 public:
     // What the waiting request expects: a bare word, a field list, or either.
     enum class Expect { Any, Word, Fields };
-    void expect(Expect e) { m_expect = e; }
+    // A field list has at least `minFields` fields ("N/A" alone is whole at
+    // once); with `open`, any number more, so it is whole only when a push
+    // follows it or the stream pauses.
+    void expect(Expect e, int minFields = 0, bool open = false)
+    {
+        m_expect = e;
+        m_minFields = minFields;
+        m_open = open;
+    }
     void feed(const QByteArray& bytes);
     // The next whole message; nullopt while incomplete. A push is whole after
     // its three separators; a bare word when nothing or a push follows it (or
-    // at once when a word is expected); a field reply ends at its last
-    // separator before a push or the data's end.
-    std::optional<ServerMessage> next();
+    // at once when a word is expected); a field list of a fixed count at its
+    // last field; an open one (or one of no known count) at a separator that
+    // a push follows, or at the data's end when `paused` (no byte came for
+    // PartialPauseMs; without a count, at the data's end at once).
+    std::optional<ServerMessage> next(bool paused = false);
     int pendingSize() const { return static_cast<int>(m_buffer.size()); }
     void clear() { m_buffer.clear(); }
+    // Drops a reply left over from an earlier request; a push being read stays.
+    void dropStaleReply()
+    {
+        if (!m_buffer.startsWith(PushByte))
+            m_buffer.clear();
+    }
 
 private:
     QByteArray m_buffer;
     Expect m_expect = Expect::Any;
+    int m_minFields = 0;
+    bool m_open = false;
 };
 
 // Local channel frames: an item byte, the text's length (4 bytes, big-endian)

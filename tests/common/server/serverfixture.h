@@ -9,7 +9,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/serverlink/protocol.h"
@@ -46,6 +49,17 @@ public:
         std::optional<lm::serverlink::ServerMessage> m;
         (void)QTest::qWaitFor([&] { return (m = framer.next()).has_value(); }, 5000);
         return m;
+    }
+    // The next message, framed as one shaped like `want` (a bare word, or
+    // that many fields), for replies that follow each other in one read.
+    QByteArray nextLike(const QByteArray& want)
+    {
+        const int fields = static_cast<int>(want.count(lm::serverlink::FieldSepByte));
+        framer.expect(fields ? lm::serverlink::ReplyFramer::Expect::Fields : lm::serverlink::ReplyFramer::Expect::Word,
+                      fields);
+        std::optional<lm::serverlink::ServerMessage> m;
+        (void)QTest::qWaitFor([&] { return (m = framer.next()).has_value(); }, 5000);
+        return m ? m->bytes : QByteArray("<no reply>");
     }
     QByteArray ask(const QByteArray& request,
                    lm::serverlink::ReplyFramer::Expect e = lm::serverlink::ReplyFramer::Expect::Any)
@@ -109,7 +123,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings.save(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"), QStringLiteral("0"));
         lmserver::SetPasswordHashIterations(1000);
         startServer();
     }
@@ -118,14 +131,37 @@ protected:
         server.reset();
         lmserver::SetPasswordHashIterations(100000);
     }
-    lmserver::ServerConfig config() const
+    lmserver::ServerConfig config()
     {
         lmserver::ServerConfig c;
         c.folder = dir.path();
         c.listenAddress = QHostAddress::LocalHost;
         c.localChannelName = dir.filePath(QStringLiteral("local"));
         c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
+        // Any free port unless a test stores one.
+        c.defaultPort = defaultPort;
+        c.messages = messages;
+        c.partialPauseMs = PauseMs;
+        // The messenger's second passes on the fake clock; a test may hold
+        // the waits and end them itself.
+        c.delay = [this](int ms, std::function<void()> then) {
+            delayedMs += ms;
+            if (holdDelays) {
+                held.push_back(std::move(then));
+                return;
+            }
+            clock.advance(ms);
+            QTimer::singleShot(0, server.get(), std::move(then));
+        };
         return c;
+    }
+    // Ends the oldest held wait.
+    void releaseHeld()
+    {
+        ASSERT_FALSE(held.empty());
+        auto then = std::move(held.front());
+        held.erase(held.begin());
+        then();
     }
     void startServer()
     {
@@ -154,6 +190,13 @@ protected:
     lm::FakeClock clock;
     lm::ScopedClock scopedClock{clock};
     std::unique_ptr<lmserver::frmLMServer> server;
+    // Short, but long enough for a split write of a loaded machine.
+    static constexpr int PauseMs = 200;
+    quint16 defaultPort = 0;
+    bool messages = false;
+    bool holdDelays = false;
+    qint64 delayedMs = 0;
+    std::vector<std::function<void()>> held;
 };
 
 } // namespace lmtest

@@ -9,7 +9,7 @@
 #include "platform/report/preview.h"
 #include "records/auxilary.h"
 #include "records/margin.h"
-#include "reportfixture.h"
+#include "recordsfixture.h"
 
 #include <QApplication>
 #include <QComboBox>

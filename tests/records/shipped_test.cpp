@@ -2,7 +2,7 @@
 #include "platform/errorkit.h"
 #include "platform/report/engine.h"
 #include "platform/report/shipped.h"
-#include "reportfixture.h"
+#include "recordsfixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "datafolder.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
-#include "reportfixture.h"
+#include "recordsfixture.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>

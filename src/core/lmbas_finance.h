@@ -1,9 +1,10 @@
 #pragma once
 
-namespace deals {
+namespace lmbas {
 
 // The finance values every payment calculation leaves behind for the next reader
-// (payment roll, insurance-rate lookup). They live as long as the program and each
+// (payment roll, insurance-rate lookup, advertised payments): one set for the
+// program (lmbas::Finance), which a screen hands to the calculation it runs. Each
 // calculation overwrites only the ones it sets; a failed step keeps the old value.
 struct FinanceValues {
     int PmtsPerYear = 0;
@@ -16,4 +17,4 @@ struct FinanceValues {
     double CalcBuyRate = 0;
 };
 
-} // namespace deals
+} // namespace lmbas

@@ -1,0 +1,62 @@
+// The LMServer program itself, as the host starts it: no desktop, its
+// settings in its own folder.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+QProcessEnvironment Headless(const QString& folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LOTMARK_CONFIG_DIR"), folder);
+    // The single-copy lock and the local channel live here.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    return env;
+}
+
+} // namespace
+
+TEST(LMServerProgram, SaysOnStandardErrorThatItsPortIsTakenAndASecondCopyEndsSilently)
+{
+    const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QStringLiteral("/LMServer");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "LMServer is not built";
+    QTemporaryDir dir;
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    QFile ini(dir.filePath(QStringLiteral("LMServer.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Defaults]\nPort=" + QByteArray::number(taken.serverPort()) + "\n");
+    ini.close();
+
+    QProcess first;
+    first.setProcessEnvironment(Headless(dir.path()));
+    first.setReadChannel(QProcess::StandardError);
+    first.start(exe, {QStringLiteral("--folder"), dir.path()});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QByteArray err;
+    const QByteArray told = "LMServer cannot listen on port " + QByteArray::number(taken.serverPort()) + ": ";
+    while (!err.contains(told) && first.waitForReadyRead(10000))
+        err += first.readAllStandardError();
+    EXPECT_TRUE(err.contains(told)) << err.toStdString();
+    // It keeps running: the local channel serves the host, and the port can be changed.
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.setProcessEnvironment(Headless(dir.path()));
+    second.start(exe, {QStringLiteral("--folder"), dir.path()});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().isEmpty());
+
+    first.kill();
+    first.waitForFinished(10000);
+}
