@@ -71,7 +71,7 @@ void runPayments(benchmark::State& state, const deals::LAHRateSource& rates, con
     ctx.broker = "7";
     ctx.insurance = {&rates, false, "TX"};
     deals::DealFinanceBoxes b = sampleDeal();
-    deals::FinanceValues fv;
+    lmbas::FinanceValues fv;
     for (auto _ : state) {
         b.txtFI_MonthlyPayment.clear(); // as if a key changed it, so it is written each time
         deals::GetPayment(b, fv, ctx);
