@@ -464,8 +464,9 @@ TEST_F(LargeRecordsetTest, FindsSeeTheFileAsItIsNow)
     } likes[] = {{"50%*", true}, {"5_*", false}, {"*%_o?f", true}, {"##%*", true}, {"#%*", false}};
     for (const auto& like : likes) {
         EXPECT_EQ(rs.FindFirst({{"Last/CoName", CompareOp::Like, like.pattern}}), like.found) << like.pattern;
-        if (like.found)
+        if (like.found) {
             EXPECT_EQ(rs.value("Deal#"), QVariant(3)) << like.pattern;
+        }
     }
 
     // A grouped query has no keys: its rows are read whole and found in memory.

@@ -262,8 +262,9 @@ TEST(Volumes, MounterMapsDriveNamesToFolders)
     EXPECT_EQ(StorageVolumeList().driveKind("/no/such/path"), DriveUnknown);
     // The real list knows the mapped folder's volume wherever the system
     // describes its mounts (a bare chroot does not).
-    if (QStorageInfo(dir.path()).isValid())
+    if (QStorageInfo(dir.path()).isValid()) {
         EXPECT_NE(StorageVolumeList().driveKind("L:"), DriveUnknown);
+    }
     setMounter(nullptr);
 }
 
