@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -187,6 +188,23 @@ struct IniSettingsStore::Cache {
     }
 
     // Our own write: read the file again at its next use.
+    // Every write goes through QSettings under the lock, then tells the cache,
+    // so the next read sees the file as written. `change` answers whether it wrote.
+    void edit(const QString& folder, const QString& app, bool makeFolder, const std::function<bool(QSettings&)>& change)
+    {
+        QMutexLocker lock(&mutex);
+        if (makeFolder)
+            QDir().mkpath(folder);
+        const QString path = resolve(folder, app);
+        {
+            QSettings s(path, QSettings::IniFormat);
+            if (!change(s))
+                return;
+            s.sync();
+        }
+        written(folder, path);
+    }
+
     void written(const QString& folder, const QString& path)
     {
         files.erase(path);
@@ -255,12 +273,7 @@ QList<QPair<QString, QString>> IniSettingsStore::all(const QString& app, const Q
 // and renames it over the old one.
 void IniSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QMutexLocker lock(&cache_->mutex);
-    const QString dir = folder();
-    QDir().mkpath(dir);
-    const QString path = cache_->resolve(dir, app);
-    {
-        QSettings s(path, QSettings::IniFormat);
+    cache_->edit(folder(), app, true, [&](QSettings& s) {
         QString group = findName(s.childGroups(), section);
         if (group.isEmpty())
             group = encodeName(section);
@@ -270,45 +283,34 @@ void IniSettingsStore::save(const QString& app, const QString& section, const QS
             k = encodeName(key);
         s.setValue(k, value);
         s.endGroup();
-        s.sync();
-    }
-    cache_->written(dir, path);
+        return true;
+    });
 }
 
 void IniSettingsStore::removeKey(const QString& app, const QString& section, const QString& key)
 {
-    QMutexLocker lock(&cache_->mutex);
-    const QString dir = folder();
-    const QString path = cache_->resolve(dir, app);
-    {
-        QSettings s(path, QSettings::IniFormat);
+    cache_->edit(folder(), app, false, [&](QSettings& s) {
         const QString group = findName(s.childGroups(), section);
         if (group.isEmpty())
-            return;
+            return false;
         s.beginGroup(group);
         const QString k = findName(s.childKeys(), key);
         if (!k.isEmpty())
             s.remove(k);
         s.endGroup();
-        s.sync();
-    }
-    cache_->written(dir, path);
+        return true;
+    });
 }
 
 void IniSettingsStore::removeSection(const QString& app, const QString& section)
 {
-    QMutexLocker lock(&cache_->mutex);
-    const QString dir = folder();
-    const QString path = cache_->resolve(dir, app);
-    {
-        QSettings s(path, QSettings::IniFormat);
+    cache_->edit(folder(), app, false, [&](QSettings& s) {
         const QString group = findName(s.childGroups(), section);
         if (group.isEmpty())
-            return;
+            return false;
         s.remove(group);
-        s.sync();
-    }
-    cache_->written(dir, path);
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------

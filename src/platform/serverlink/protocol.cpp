@@ -122,22 +122,13 @@ std::optional<QByteArray> RequestFramer::next(bool paused)
             return std::nullopt;
         return s + 1;
     };
+    // The fixed fields, then an open tail: either is cut short by the next
+    // word, or at the data's end by a pause, since more fields may be on
+    // their way; what came then is all.
     const int fixed = shape ? shape->fixed : 0;
-    for (int i = 0; i < fixed; ++i) {
-        const auto e = nextField(end);
-        if (!e) {
-            // Cut short by the next word, or by a pause: what came is all.
-            if (paused || m_buffer.indexOf(FieldSepByte, end) >= 0)
-                return take(end);
-            return std::nullopt;
-        }
-        end = *e;
-    }
-    if (shape && !shape->open)
-        return take(end);
-    // An open tail ends at the next word; at the data's end only when the
-    // stream pauses, since more fields may be on their way.
-    for (;;) {
+    for (int i = 0;; ++i) {
+        if (i >= fixed && shape && !shape->open)
+            return take(end);
         const auto e = nextField(end);
         if (!e) {
             if (paused || m_buffer.indexOf(FieldSepByte, end) >= 0)
