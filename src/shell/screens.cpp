@@ -9,6 +9,8 @@
 #include "shell/screens.h"
 
 #include "core/hooks.h"
+#include "deals/lahrates.h"
+#include "deals/quote.h"
 #include "platform/forms.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
@@ -24,6 +26,9 @@ namespace {
 
 // Form names as the main menu's button table and the frame's steps use them.
 const std::vector<Screen> kScreens = {
+    // The payment calculator is modeless: the menu stays while it is open.
+    {"frmQuote", [] { lm::Form<frmQuote>()->show(); lm::Form<frmQuote>()->raise(); lm::Form<frmQuote>()->activateWindow(); }},
+    {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.
