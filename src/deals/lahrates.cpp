@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 
 namespace deals {
@@ -192,7 +193,7 @@ frmLAHRates::frmLAHRates()
     for (QPushButton* b : {cmdHelp, cmdDone})
         b->setAutoDefault(false);
     lm::VBox(this, {labHeading, {SSIndexTab1, 1}, lm::ButtonRow({cmdHelp, cmdDone}, lm::Align::Right)});
-    resize(900, 600);
+    resize(1100, 640);
 
     connect(cboLAH, &QComboBox::activated, this, [this] { cboLAH_Click(); });
     connect(optINS, &lm::BoundOptionSet::Click, this, [this] { Rate_Options(); });
@@ -324,8 +325,9 @@ void frmLAHRates::Rate_Options()
         const deals::RateGridLayout g = deals::Rate_Options(setup.offers, optINS->Value() == 0);
         for (int c = 0; c < kColumnCount; ++c) {
             dbgList->setColumnHidden(c, !g.columnVisible[c]);
+            // At least as wide as the layout asks, and wide enough for the caption.
             if (g.columnWidth[c] > 0)
-                dbgList->setColumnWidth(c, g.columnWidth[c] / 15);
+                dbgList->setColumnWidth(c, std::max(g.columnWidth[c] / 15, dbgList->horizontalHeader()->sectionSizeHint(c)));
         }
         for (int group = 0; group < 4; ++group) {
             if (!g.groupVisible[group])

@@ -108,8 +108,8 @@ enum Caption {
 };
 const char* const kCaptions[capCount] = {
     "Selling Price", "A.P.R. %", "Term(#/Pmts)", "Trade Allow", "Trade P/O", "Cash Down", "Other Fin", "Warranty",
-    "Taxes Fin", "Balloon", "Life Prem", "A&&H Prem", "Days Til 1st Pmt", "Payment Frequency", "Payment $",
-    "<< Use this LA&&H Broker >>"};
+    "Taxes Fin", "Balloon", "Life Prem", "A&H Prem", "Days Til 1st Pmt", "Payment Frequency", "Payment $",
+    "<< Use this LA&H Broker >>"};
 
 } // namespace
 
