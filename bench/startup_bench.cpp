@@ -208,13 +208,13 @@ std::unique_ptr<DataSet> makeSet(bool tenYear)
     QDir().mkpath(s->work);
     if (!tenYear) {
         s->data = s->dir.filePath(QStringLiteral("data"));
-        s->ok = lm::newdata::CreateDataFolder(s->data, true, &s->error);
+        s->ok = newdata::CreateDataFolder(s->data, true, &s->error);
         return s;
     }
     const QString given = qEnvironmentVariable("LM_BENCH_TENYEAR");
     if (!given.isEmpty()) {
         s->data = given;
-        s->ok = lm::newdata::HasDatabase(given);
+        s->ok = newdata::HasDatabase(given);
         s->error = QStringLiteral("no database in ") + given;
         return s;
     }

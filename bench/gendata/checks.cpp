@@ -120,15 +120,15 @@ QStringList CheckLinks(const QString& folder)
 {
     QStringList broken;
     const QDir dir(folder);
-    auto path = [&](lm::schema::DbFile f) { return QFile::encodeName(dir.filePath(lm::schema::fileName(f))); };
+    auto path = [&](schema::DbFile f) { return QFile::encodeName(dir.filePath(schema::fileName(f))); };
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path(lm::schema::DbFile::Main).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path(schema::DbFile::Main).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return {QStringLiteral("cannot open the main database")};
     }
-    const std::pair<const char*, lm::schema::DbFile> attached[] = {{"sys", lm::schema::DbFile::System},
-                                                                    {"credit", lm::schema::DbFile::Credit},
-                                                                    {"features", lm::schema::DbFile::Features}};
+    const std::pair<const char*, schema::DbFile> attached[] = {{"sys", schema::DbFile::System},
+                                                                    {"credit", schema::DbFile::Credit},
+                                                                    {"features", schema::DbFile::Features}};
     for (const auto& [name, file] : attached) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "ATTACH ? AS ?", -1, &st, nullptr);

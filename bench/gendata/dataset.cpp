@@ -134,11 +134,11 @@ public:
 
     void run()
     {
-        main_ = open(lm::schema::DbFile::Main);
-        sys_ = open(lm::schema::DbFile::System);
-        credit_ = open(lm::schema::DbFile::Credit);
-        features_ = open(lm::schema::DbFile::Features);
-        amort_ = open(lm::schema::DbFile::Amort);
+        main_ = open(schema::DbFile::Main);
+        sys_ = open(schema::DbFile::System);
+        credit_ = open(schema::DbFile::Credit);
+        features_ = open(schema::DbFile::Features);
+        amort_ = open(schema::DbFile::Amort);
         for (sqlite3* db : {main_, sys_, credit_, features_, amort_})
             Exec(db, "BEGIN");
         customersW_ = std::make_unique<TableWriter>(
@@ -163,10 +163,10 @@ public:
     DatasetCounts counts;
 
 private:
-    sqlite3* open(lm::schema::DbFile f)
+    sqlite3* open(schema::DbFile f)
     {
         sqlite3* db = nullptr;
-        const QByteArray path = QFile::encodeName(QDir(folder_).filePath(lm::schema::fileName(f)));
+        const QByteArray path = QFile::encodeName(QDir(folder_).filePath(schema::fileName(f)));
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
             throw GenError("cannot open " + path.toStdString());
@@ -1063,7 +1063,7 @@ private:
 bool GenerateDataFolder(const QString& folder, const DatasetOptions& options, DatasetCounts* counts, QString* error)
 {
     QString why;
-    if (!lm::newdata::CreateDataFolder(folder, /*withSample=*/false, &why)) {
+    if (!newdata::CreateDataFolder(folder, /*withSample=*/false, &why)) {
         if (error)
             *error = why;
         return false;
@@ -1077,8 +1077,8 @@ bool GenerateDataFolder(const QString& folder, const DatasetOptions& options, Da
     } catch (const GenError& e) {
         why = QString::fromStdString(e.what());
     }
-    for (lm::schema::DbFile f : lm::schema::allFiles())
-        QFile::remove(QDir(folder).filePath(lm::schema::fileName(f)));
+    for (schema::DbFile f : schema::allFiles())
+        QFile::remove(QDir(folder).filePath(schema::fileName(f)));
     if (error)
         *error = why;
     return false;

@@ -19,22 +19,22 @@ void Exec(sqlite3* db, const char* sql)
 TableWriter::TableWriter(sqlite3* db, const QString& table, const QStringList& columns)
     : db_(db), table_(table), columns_(columns)
 {
-    const lm::schema::TableDef* def = lm::schema::table(table);
+    const schema::TableDef* def = schema::table(table);
     if (!def)
         throw GenError("no table " + table.toStdString() + " in the schema");
     QStringList names, marks;
     for (const QString& c : columns) {
-        const lm::schema::FieldDef* f = def->field(c);
+        const schema::FieldDef* f = def->field(c);
         if (!f)
             throw GenError("no field " + table.toStdString() + "." + c.toStdString());
-        const bool text = f->type == lm::schema::FieldType::Text;
+        const bool text = f->type == schema::FieldType::Text;
         sizes_.push_back(text ? f->size : 0);
         required_.push_back(f->required);
-        names << lm::schema::quoted(f->name);
+        names << schema::quoted(f->name);
         marks << QStringLiteral("?");
     }
     const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(lm::schema::quoted(def->name), names.join(QLatin1Char(',')),
+                               .arg(schema::quoted(def->name), names.join(QLatin1Char(',')),
                                     marks.join(QLatin1Char(',')))
                                .toUtf8();
     if (sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt_, nullptr) != SQLITE_OK)

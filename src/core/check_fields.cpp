@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-namespace lm::schema {
+namespace schema {
 
 int UpgradeLockWaitMs = 5000;
 
@@ -272,13 +272,13 @@ void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force)
         addLookupIndexes(dataFolder, f);
 }
 
-} // namespace lm::schema
+} // namespace schema
 
 namespace lmbas {
 
 void Check_Fields(int force)
 {
-    lm::schema::CheckFieldsIn(DataPath, IsHost(), force != 0);
+    schema::CheckFieldsIn(DataPath, IsHost(), force != 0);
 }
 
 } // namespace lmbas

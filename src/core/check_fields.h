@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace lm::schema {
+namespace schema {
 
 // The upgrade on the files of `dataFolder`. On a workstation (`isHost` false)
 // nothing happens. With `force` off the steps are skipped only when the
@@ -19,7 +19,7 @@ void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force);
 // before it leaves that file's steps to the next run (tests shorten it).
 extern int UpgradeLockWaitMs;
 
-} // namespace lm::schema
+} // namespace schema
 
 namespace lmbas {
 

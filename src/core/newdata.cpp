@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace lm::newdata {
+namespace newdata {
 
 namespace {
 
@@ -106,13 +106,13 @@ bool moveIntoPlace(const QString& folder, QString* error)
         }
         // The main database is only named once everything before it is on the disk.
         if (name.compare(main, Qt::CaseInsensitive) == 0)
-            SyncToDisk(folder);
+            lm::SyncToDisk(folder);
         if (std::rename(QFile::encodeName(from.filePath(name)).constData(),
                         QFile::encodeName(to.filePath(name)).constData())
             != 0)
             return fail(error, QStringLiteral("cannot move ") + name + QStringLiteral(" into ") + folder);
     }
-    SyncToDisk(folder);
+    lm::SyncToDisk(folder);
     QDir(from).removeRecursively();
     return true;
 }
@@ -145,9 +145,9 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
             ok = loadRows(db, res + QStringLiteral("/sample_") + base + QStringLiteral(".sql"), error);
     }
     if (ok) {
-        report::InstallShippedReports(staging);
+        lm::report::InstallShippedReports(staging);
         for (const QString& f : dir.entryList(QDir::Files))
-            SyncToDisk(dir.filePath(f));
+            lm::SyncToDisk(dir.filePath(f));
         QSaveFile mark(FilledMark(folder));
         ok = mark.open(QIODevice::WriteOnly) && mark.commit();
         if (!ok)
@@ -157,7 +157,7 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
         QDir(staging).removeRecursively();
         return false;
     }
-    SyncToDisk(staging);
+    lm::SyncToDisk(staging);
     return moveIntoPlace(folder, error);
 }
 
@@ -170,4 +170,4 @@ bool EnsureDataFolder(const QString& folder, QString* error)
     return CreateDataFolder(folder, /*withSample=*/true, error);
 }
 
-} // namespace lm::newdata
+} // namespace newdata

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace lm::newdata {
+namespace newdata {
 
 // The folder of the shipped rows (resources/newdata beside the program, else
 // in the source tree).
@@ -34,4 +34,4 @@ bool EnsureDataFolder(const QString& folder, QString* error = nullptr);
 QString StagingFolder(const QString& folder);
 QString FilledMark(const QString& folder);
 
-} // namespace lm::newdata
+} // namespace newdata

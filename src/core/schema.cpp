@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace lm::schema {
+namespace schema {
 
 QString fileName(DbFile file)
 {
@@ -187,4 +187,4 @@ QString createIndexSql(const TableDef& t, const QString& fieldName)
         .arg(quoted(indexName(t.name, fieldName)), quoted(t.name), quoted(fieldName));
 }
 
-} // namespace lm::schema
+} // namespace schema

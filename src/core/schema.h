@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace lm::schema {
+namespace schema {
 
 // The five files of a data folder.
 enum class DbFile { Main, System, Credit, Features, Amort };
@@ -95,4 +95,4 @@ bool createFile(const QString& path, DbFile file, QString* error = nullptr);
 // Makes the five files in `folder`; none of them may exist yet.
 bool createFiles(const QString& folder, QString* error = nullptr);
 
-} // namespace lm::schema
+} // namespace schema

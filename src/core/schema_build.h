@@ -5,7 +5,7 @@
 
 #include "core/schema.h"
 
-namespace lm::schema::build {
+namespace schema::build {
 
 inline FieldDef make(const QString& name, FieldType type, int size, const char* def)
 {
@@ -88,4 +88,4 @@ void addMainTables(QList<TableDef>& out);
 void addSystemTables(QList<TableDef>& out);
 void addSmallFileTables(QList<TableDef>& out);
 
-} // namespace lm::schema::build
+} // namespace schema::build

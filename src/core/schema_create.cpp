@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace lm::schema {
+namespace schema {
 
 bool createFile(const QString& path, DbFile file, QString* error)
 {
@@ -58,4 +58,4 @@ bool createFiles(const QString& folder, QString* error)
     return true;
 }
 
-} // namespace lm::schema
+} // namespace schema

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-namespace lm::schema {
+namespace schema {
 
 // Every call reports failure by its result and the reason in lastError():
 // the upgrade skips a failing statement and goes on.
@@ -144,4 +144,4 @@ QStringList SchemaDb::indexSqlOf(const QString& table)
     return out;
 }
 
-} // namespace lm::schema
+} // namespace schema

@@ -12,7 +12,7 @@ namespace lm {
 class Database;
 }
 
-namespace lm::schema {
+namespace schema {
 
 // A column as the file itself describes it.
 struct ColumnInfo {
@@ -62,4 +62,4 @@ private:
     QString error_;
 };
 
-} // namespace lm::schema
+} // namespace schema

@@ -6,7 +6,7 @@
 
 #include "core/schema_build.h"
 
-namespace lm::schema::build {
+namespace schema::build {
 
 namespace {
 
@@ -339,4 +339,4 @@ void addMainTables(QList<TableDef>& out)
         << bhph() << taxTables() << toDo();
 }
 
-} // namespace lm::schema::build
+} // namespace schema::build

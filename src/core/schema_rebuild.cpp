@@ -3,7 +3,7 @@
 #include "core/schema_db.h"
 #include "platform/db/database.h"
 
-namespace lm::schema {
+namespace schema {
 
 bool RebuildTable(SchemaDb& db, const QString& table, const lm::ColumnEdit& edit)
 {
@@ -17,4 +17,4 @@ bool RebuildTable(SchemaDb& db, const QString& table, const lm::ColumnEdit& edit
     }
 }
 
-} // namespace lm::schema
+} // namespace schema

@@ -6,7 +6,7 @@
 
 #include "platform/db/schema.h"
 
-namespace lm::schema {
+namespace schema {
 
 class SchemaDb;
 
@@ -16,4 +16,4 @@ class SchemaDb;
 // False when the table is missing or the rebuild failed.
 bool RebuildTable(SchemaDb& db, const QString& table, const lm::ColumnEdit& edit);
 
-} // namespace lm::schema
+} // namespace schema

@@ -2,7 +2,7 @@
 
 #include "core/schema_build.h"
 
-namespace lm::schema::build {
+namespace schema::build {
 
 namespace {
 
@@ -105,4 +105,4 @@ void addSmallFileTables(QList<TableDef>& out)
     out << creditInfo() << bureaus() << masterEquipList() << descriptions() << amort();
 }
 
-} // namespace lm::schema::build
+} // namespace schema::build

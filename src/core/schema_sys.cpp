@@ -3,7 +3,7 @@
 
 #include "core/schema_build.h"
 
-namespace lm::schema::build {
+namespace schema::build {
 
 namespace {
 
@@ -124,4 +124,4 @@ void addSystemTables(QList<TableDef>& out)
         << featureLines("WSStd") << commissions() << qQuote() << pcaFields();
 }
 
-} // namespace lm::schema::build
+} // namespace schema::build

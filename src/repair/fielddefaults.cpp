@@ -89,25 +89,25 @@ bool linkNotRequired(const QString& table, const QString& field)
 
 void RepairEngine::restoreDefaults(lm::Database& db, const QStringList& tables)
 {
-    lm::schema::SchemaDb file(db.path(), false);
+    schema::SchemaDb file(db.path(), false);
     if (!file.isOpen())
         return;
     for (const QString& name : tables) {
-        const lm::schema::TableDef* described = lm::schema::table(name);
+        const schema::TableDef* described = schema::table(name);
         if (!described || !file.hasTable(name))
             continue;
         QHash<QString, Restore> restores;
-        for (const lm::schema::FieldDef& f : described->fields) {
+        for (const schema::FieldDef& f : described->fields) {
             if (f.step != 0 || f.counter || !f.defaultValue)
                 continue;
             Restore r;
-            r.defaultSql = lm::schema::defaultSql(f);
-            r.allowZeroLength = f.type == lm::schema::FieldType::Text || f.type == lm::schema::FieldType::Memo;
+            r.defaultSql = schema::defaultSql(f);
+            r.allowZeroLength = f.type == schema::FieldType::Text || f.type == schema::FieldType::Memo;
             r.notRequired = linkNotRequired(name, f.name);
             restores.insert(f.name.toLower(), r);
         }
         // A table that cannot be rebuilt keeps its definition; the next one follows.
-        lm::schema::RebuildTable(file, described->name, [&](const QString& field, const QString& definition) {
+        schema::RebuildTable(file, described->name, [&](const QString& field, const QString& definition) {
             const auto it = restores.constFind(field.toLower());
             return it == restores.constEnd() ? definition : restoredColumn(definition, *it);
         });

@@ -196,9 +196,9 @@ bool RepairEngine::salvage(const QString& damaged, const QString& name, const QS
         hasTable = hasTable || e.type == u"table";
     if (!hasTable) {
         // Nothing of the file can be read: a new empty file of its kind.
-        for (lm::schema::DbFile kind : lm::schema::allFiles())
-            if (lm::schema::fileName(kind).compare(name + QStringLiteral(".mdb"), Qt::CaseInsensitive) == 0)
-                return lm::schema::createFile(target, kind);
+        for (schema::DbFile kind : schema::allFiles())
+            if (schema::fileName(kind).compare(name + QStringLiteral(".mdb"), Qt::CaseInsensitive) == 0)
+                return schema::createFile(target, kind);
         return false;
     }
 

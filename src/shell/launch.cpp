@@ -172,7 +172,7 @@ void PrepareDataFolder()
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Lotmark/data");
     folder = QDir(folder).absolutePath();
     QString error;
-    if (lm::newdata::EnsureDataFolder(folder, &error))
+    if (newdata::EnsureDataFolder(folder, &error))
         lm::SaveSetting(AppName, QStringLiteral("Network"), QStringLiteral("Path"), folder);
 }
 

@@ -105,7 +105,7 @@ protected:
     static QHash<QString, int> rowCounts(const QString& path)
     {
         QHash<QString, int> out;
-        lm::schema::SchemaDb db(path, false);
+        schema::SchemaDb db(path, false);
         for (const QString& t : db.column(QStringLiteral("Select name From sqlite_master Where type = 'table'")))
             out.insert(t, db.column(QStringLiteral("Select Count(*) From [%1]").arg(t)).value(0).toInt());
         return out;
@@ -115,7 +115,7 @@ protected:
     // form, the one-time tasks, the run counters and the cleaning.
     void startUp()
     {
-        lm::schema::CheckFieldsIn(folder.path(), /*isHost=*/true, /*force=*/false);
+        schema::CheckFieldsIn(folder.path(), /*isHost=*/true, /*force=*/false);
         QHash<QString, std::function<void()>> jobs;
         frmInfo::RegisterTasks([&](const QString& name, std::function<void()> job) { jobs.insert(name, job); });
         frmInfo* f = info();

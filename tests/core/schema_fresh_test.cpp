@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-using namespace lm::schema;
+using namespace schema;
 
 TEST(FreshDataFolder, HoldsEveryCurrentTableInItsFile)
 {

@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using namespace lm::schema;
+using namespace schema;
 
 namespace {
 

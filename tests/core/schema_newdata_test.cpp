@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using lm::schema::SchemaDb;
+using schema::SchemaDb;
 
 namespace {
 
@@ -92,16 +92,16 @@ TEST(SampleCompany, DealNumbersAreUniqueOverAllCompanies)
 TEST(NewDataFolder, EmptyFolderGetsTheSampleSetAndAFilledOneIsLeftAlone)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(lm::newdata::EnsureDataFolder(dir.path()));
-    for (lm::schema::DbFile f : lm::schema::allFiles())
-        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(lm::schema::fileName(f))));
+    ASSERT_TRUE(newdata::EnsureDataFolder(dir.path()));
+    for (schema::DbFile f : schema::allFiles())
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(schema::fileName(f))));
     {
         SchemaDb main(QDir(dir.path()).filePath("lotmark.mdb"), false);
         ASSERT_TRUE(main.exec("DELETE FROM Company"));
     }
     // A second start finds the database (whatever the letter case) and changes nothing.
     ASSERT_TRUE(QFile::rename(QDir(dir.path()).filePath("lotmark.mdb"), QDir(dir.path()).filePath("LOTMARK.MDB")));
-    ASSERT_TRUE(lm::newdata::EnsureDataFolder(dir.path()));
+    ASSERT_TRUE(newdata::EnsureDataFolder(dir.path()));
     SchemaDb main(QDir(dir.path()).filePath("LOTMARK.MDB"), false);
     EXPECT_EQ(scalar(main, "SELECT count(*) FROM Company"), 0);
 }
@@ -127,21 +127,21 @@ QByteArray bytesOf(const QString& path)
 TEST(NewDataFolder, SetCutShortIsMadeWholeAtTheNextStart)
 {
     QTemporaryDir whole;
-    ASSERT_TRUE(lm::newdata::CreateDataFolder(whole.path()));
+    ASSERT_TRUE(newdata::CreateDataFolder(whole.path()));
     const QStringList expected = filesOf(whole.path());
     ASSERT_TRUE(expected.contains("lotmark.mdb"));
-    EXPECT_FALSE(QFileInfo::exists(lm::newdata::StagingFolder(whole.path())));
+    EXPECT_FALSE(QFileInfo::exists(newdata::StagingFolder(whole.path())));
 
     // Cut short while filling: a staging folder with part of a set and no mark.
     QTemporaryDir filling;
-    const QString staged = lm::newdata::StagingFolder(filling.path());
+    const QString staged = newdata::StagingFolder(filling.path());
     ASSERT_TRUE(QDir().mkpath(staged));
     QFile half(QDir(staged).filePath("lotmark1.mdb"));
     ASSERT_TRUE(half.open(QIODevice::WriteOnly));
     half.write("half a file");
     half.close();
-    EXPECT_FALSE(lm::newdata::HasDatabase(filling.path()));
-    ASSERT_TRUE(lm::newdata::EnsureDataFolder(filling.path()));
+    EXPECT_FALSE(newdata::HasDatabase(filling.path()));
+    ASSERT_TRUE(newdata::EnsureDataFolder(filling.path()));
     EXPECT_EQ(filesOf(filling.path()), expected);
     EXPECT_FALSE(QFileInfo::exists(staged));
     {
@@ -152,20 +152,20 @@ TEST(NewDataFolder, SetCutShortIsMadeWholeAtTheNextStart)
     // Cut short while moving into place: the filled set is partly in the
     // folder, the rest (the main database with it) still staged.
     QTemporaryDir moving;
-    ASSERT_TRUE(QDir().mkpath(lm::newdata::StagingFolder(moving.path())));
+    ASSERT_TRUE(QDir().mkpath(newdata::StagingFolder(moving.path())));
     int n = 0;
     for (const QString& f : expected) {
         const QString to = n++ % 2 && f != "lotmark.mdb" ? QDir(moving.path()).filePath(f)
-                                                         : QDir(lm::newdata::StagingFolder(moving.path())).filePath(f);
+                                                         : QDir(newdata::StagingFolder(moving.path())).filePath(f);
         ASSERT_TRUE(QFile::copy(QDir(whole.path()).filePath(f), to)) << f.toStdString();
     }
-    QFile mark(lm::newdata::FilledMark(moving.path()));
+    QFile mark(newdata::FilledMark(moving.path()));
     ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
     mark.close();
-    EXPECT_FALSE(lm::newdata::HasDatabase(moving.path()));
-    ASSERT_TRUE(lm::newdata::EnsureDataFolder(moving.path()));
+    EXPECT_FALSE(newdata::HasDatabase(moving.path()));
+    ASSERT_TRUE(newdata::EnsureDataFolder(moving.path()));
     EXPECT_EQ(filesOf(moving.path()), expected);
-    EXPECT_FALSE(QFileInfo::exists(lm::newdata::StagingFolder(moving.path())));
+    EXPECT_FALSE(QFileInfo::exists(newdata::StagingFolder(moving.path())));
     for (const QString& f : expected)
         EXPECT_EQ(bytesOf(QDir(moving.path()).filePath(f)), bytesOf(QDir(whole.path()).filePath(f))) << f.toStdString();
 }
@@ -178,7 +178,7 @@ TEST(NewDataFolder, RefusesToOverwriteAnExistingFile)
     f.write("keep me");
     f.close();
     QString error;
-    EXPECT_FALSE(lm::newdata::CreateDataFolder(dir.path(), true, &error));
+    EXPECT_FALSE(newdata::CreateDataFolder(dir.path(), true, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("lotmark.mdb")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -14,7 +14,7 @@
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
-using namespace lm::schema;
+using namespace schema;
 
 namespace {
 

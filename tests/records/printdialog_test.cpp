@@ -61,7 +61,7 @@ protected:
 
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {})
     {
-        lm::schema::SchemaDb db(df.mainDb(), false);
+        schema::SchemaDb db(df.mainDb(), false);
         return db.rows(sql, params);
     }
 

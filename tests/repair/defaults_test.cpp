@@ -46,7 +46,7 @@ TEST_F(Defaults, EveryDescribedDefaultIsRestoredAndEveryRowKept)
 {
     // BHPH, TaxTables and ToDo of older releases are back too when a file holds them.
     ASSERT_TRUE(OtherUser(file("lotmark.mdb")).exec(
-        lm::schema::createTableSql(*lm::schema::table(u"ToDo")).toUtf8().constData()));
+        schema::createTableSql(*schema::table(u"ToDo")).toUtf8().constData()));
     ASSERT_TRUE(OtherUser(file("lotmark.mdb")).exec("INSERT INTO [ToDo] ([Co_Link], [DoThing]) VALUES (1, 'CALL')"));
     for (const char* t : {"DealInfo", "Inventory", "Customers", "Forms", "QSort", "ToDo"})
         loseDefinitions(t);
@@ -70,13 +70,13 @@ TEST_F(Defaults, EveryDescribedDefaultIsRestoredAndEveryRowKept)
         if (!db->tableExists(name))
             continue;
         const auto def = db->tableDef(name);
-        for (const lm::schema::FieldDef& f : lm::schema::table(name)->fields) {
+        for (const schema::FieldDef& f : schema::table(name)->fields) {
             if (f.step != 0 || f.counter || !f.defaultValue)
                 continue;
             const lm::FieldDef* now = def->field(f.name);
             ASSERT_NE(now, nullptr) << name << "." << f.name;
-            EXPECT_EQ(now->defaultText, lm::schema::defaultSql(f)) << name << "." << f.name;
-            if (f.type == lm::schema::FieldType::Text) {
+            EXPECT_EQ(now->defaultText, schema::defaultSql(f)) << name << "." << f.name;
+            if (f.type == schema::FieldType::Text) {
                 EXPECT_TRUE(now->allowZeroLength) << name << "." << f.name;
             }
         }

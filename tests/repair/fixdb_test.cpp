@@ -240,7 +240,7 @@ TEST_F(FixDb, FileThatIsNoDatabaseStartsAgainFromTheSchema)
 
     ASSERT_EQ(view.notices.size(), 1);
     const lm::DatabasePtr db = lm::Database::open(file("amort.mdb"));
-    for (const lm::schema::TableDef* t : lm::schema::tablesOf(lm::schema::DbFile::Amort))
+    for (const schema::TableDef* t : schema::tablesOf(schema::DbFile::Amort))
         EXPECT_TRUE(db->tableExists(t->name)) << t->name.toStdString();
     db->close();
     QFile bak(file("amort.bak"));

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ShellEnv::SetUp();
-        lm::schema::SchemaDb db(data.mainDb(), false);
+        schema::SchemaDb db(data.mainDb(), false);
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO [Company] ([Co_ID], [Name], [State]) VALUES (7, 'ACME MOTORS', 'TX')")))
             << db.lastError().toStdString();
         sample = db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString();

@@ -34,7 +34,7 @@ protected:
     }
     void setTasks(int value)
     {
-        lm::schema::SchemaDb db(data.sysDb(), false);
+        schema::SchemaDb db(data.sysDb(), false);
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [General] SET [Tasks] = ?, [PlaceScreen] = 0"), {value}));
     }
     QStringList ran;

@@ -52,7 +52,7 @@ protected:
         set("Defaults", "HostPort", QString::number(port));
         set("Options", "Show Tips at Startup", QStringLiteral("0"));
         QDir().mkpath(dir.filePath(QStringLiteral("server")));
-        lm::schema::SchemaDb db(data.mainDb(), false);
+        schema::SchemaDb db(data.mainDb(), false);
         sample = db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString();
     }
     void TearDown() override

@@ -26,7 +26,7 @@ const Template& templateSet(bool withSample)
     Template& t = sets[withSample ? 1 : 0];
     if (!t.made) {
         t.made = true;
-        t.ok = t.dir.isValid() && lm::newdata::CreateDataFolder(t.path(), withSample, &t.error);
+        t.ok = t.dir.isValid() && newdata::CreateDataFolder(t.path(), withSample, &t.error);
     }
     return t;
 }
@@ -54,9 +54,9 @@ DataFolder::DataFolder(bool withSample)
     ok_ = true;
 }
 
-QString DataFolder::file(lm::schema::DbFile f) const
+QString DataFolder::file(schema::DbFile f) const
 {
-    return QDir(dir_.path()).filePath(lm::schema::fileName(f));
+    return QDir(dir_.path()).filePath(schema::fileName(f));
 }
 
 } // namespace lmtest

@@ -23,12 +23,12 @@ public:
     QString error() const { return error_; }
 
     QString path() const { return dir_.path(); }
-    QString file(lm::schema::DbFile f) const;
-    QString mainDb() const { return file(lm::schema::DbFile::Main); }
-    QString sysDb() const { return file(lm::schema::DbFile::System); }
-    QString creditDb() const { return file(lm::schema::DbFile::Credit); }
-    QString featuresDb() const { return file(lm::schema::DbFile::Features); }
-    QString amortDb() const { return file(lm::schema::DbFile::Amort); }
+    QString file(schema::DbFile f) const;
+    QString mainDb() const { return file(schema::DbFile::Main); }
+    QString sysDb() const { return file(schema::DbFile::System); }
+    QString creditDb() const { return file(schema::DbFile::Credit); }
+    QString featuresDb() const { return file(schema::DbFile::Features); }
+    QString amortDb() const { return file(schema::DbFile::Amort); }
 
 private:
     QTemporaryDir dir_;
