@@ -29,6 +29,7 @@
 #include "shell/lmstart.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
+#include "shell/screens.h"
 #include "shell/tcp.h"
 
 #include <QApplication>
@@ -164,7 +165,7 @@ int startupChild(const QStringList& args)
     });
     watch.start(1);
     timer.start();
-    shell::InstallShell();
+    shell::InstallHooks();
     shell::PrepareDataFolder();
     shell::StartProgram();
     QTimer::singleShot(600000, [] { childFails(QStringLiteral("no main menu after ten minutes")); });

@@ -1,6 +1,7 @@
 #include "core/info.h"
 
 #include "core/info_steps.h"
+#include "core/hooks.h"
 #include "core/lmbas.h"
 
 #include "platform/basic.h"
@@ -29,15 +30,6 @@ frmInfo::frmInfo()
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(QStringLiteral("System Brain"));
     buildControls();
-
-    // Compaction closes every screen that holds the files open, this one too,
-    // and loads it again afterwards.
-    lmbas::UnloadInfoForms = [] {
-        lm::Unload<frmInfo>();
-        if (QWidget* menu = lm::LoadedForm(QStringLiteral("frmMain")))
-            lm::Unload(menu);
-    };
-    lmbas::LoadInfoForm = [] { lm::Form<frmInfo>(); };
 
     // Each file on its own: a main database that cannot be opened leaves the
     // counters and the taxes of the system database working.
@@ -184,10 +176,7 @@ void frmInfo::SetDealer()
     lm::Skip([&] { pointAt(Data11, QStringLiteral("Select * From [WSticker] Where [Co_ID] = ?")); });
     lm::Skip([&] { pointAt(Data6, QStringLiteral("Select * From [DMVRecord] Where [Co_ID] = ?")); });
     lm::Skip([&] { pointAt(Data12, QStringLiteral("Select * From [Inventory]  Where [Co_Link] = ?")); });
-    lm::Skip([&] {
-        if (UpdateActiveDealer)
-            UpdateActiveDealer();
-    });
+    lm::Skip([] { core::Call(core::hooks().Update_ActiveDlr); });
 }
 
 void frmInfo::Get_Companies(const QString& excludedId, QComboBox* combo, QListWidget* list)

@@ -25,10 +25,6 @@ public:
     frmInfo();
     ~frmInfo() override;
 
-    // The main menu shows the active company when it changes; the menu
-    // installs this when it is built.
-    static inline std::function<void()> UpdateActiveDealer;
-
     // ---- active company (the current row of Data5)
     lm::BoundTextBox* txtDlrNum = nullptr;
     lm::BoundTextBox* txtDlrName = nullptr;

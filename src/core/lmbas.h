@@ -210,16 +210,6 @@ void Mail_ErrorLog(const QString& note, int& sent, const QString& companyName);
 QString SupportMailbox();
 
 // ---------------------------------------------------------------------------
-// Screens of other modules that the routines above open. Each screen installs
-// its opener when it is built; until then the call shows nothing.
-// ---------------------------------------------------------------------------
-
-extern std::function<void()> ShowNetworkSetup; // frmNet, modal
-extern std::function<void()> ShowRepairScreen; // frmRepair, modal
-extern std::function<void()> UnloadInfoForms;  // frmInfo and frmMain, before compaction
-extern std::function<void()> LoadInfoForm;     // frmInfo again, after compaction
-
-// ---------------------------------------------------------------------------
 // Form helpers used by the routines above (lmbas_forms.cpp)
 // ---------------------------------------------------------------------------
 

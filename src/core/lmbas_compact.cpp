@@ -4,6 +4,8 @@
 // leaves the file as it was. A damaged file never replaces the .bak of an
 // earlier run, which may be the last good state of the data. The first
 // failure stops the run: nothing is ever deleted or renamed over a database.
+#include "core/hooks.h"
+#include "core/info.h"
 #include "core/lmbas.h"
 
 #include "platform/db/backup.h"
@@ -65,8 +67,11 @@ bool CompactDB(const QString& path)
 bool CompactAll_Databases()
 {
     lm::ProcScope scope("LMBAS.BAS", "CompactAll_Databases");
-    if (UnloadInfoForms)
-        UnloadInfoForms();
+    // The shared form and the main menu hold the files open: they go for the
+    // compaction, and the shared form comes back after it.
+    const bool sharedForm = lm::IsLoaded<frmInfo>();
+    lm::Unload<frmInfo>();
+    core::Call(core::hooks().UnloadMainMenu);
     bool ok = true;
     // Every copy is taken before anything is compacted. A missing file is
     // no failure: it is neither copied nor compacted.
@@ -110,8 +115,8 @@ bool CompactAll_Databases()
                         {QStringLiteral("0")});
         });
     }
-    if (LoadInfoForm)
-        LoadInfoForm();
+    if (sharedForm)
+        lm::Form<frmInfo>();
     return ok;
 }
 

@@ -1,4 +1,5 @@
 // Data folder, host and network drive.
+#include "core/hooks.h"
 #include "core/lmbas.h"
 #include "core/serverlink.h"
 
@@ -167,8 +168,7 @@ void CheckNetworkConnection()
     if (!(noFolder || (noDatabase && mapFailed)))
         return;
     if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) == lm::vbYes) {
-        if (ShowNetworkSetup)
-            ShowNetworkSetup();
+        core::Call(core::hooks().ShowNetworkSetup);
         GetApp_Settings();
     } else {
         CloseAllForms(QString());

@@ -1,4 +1,5 @@
 // The program's answer to a trapped error, and the mailing of the error log.
+#include "core/hooks.h"
 #include "core/lmbas.h"
 
 #include "platform/basic.h"
@@ -79,15 +80,14 @@ int Error_Policy(const lm::RuntimeError& error)
         return 2;
     case 3044:
         if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) == lm::vbYes) {
-            if (ShowNetworkSetup)
-                ShowNetworkSetup();
+            core::Call(core::hooks().ShowNetworkSetup);
             return 2;
         }
         EndProgram();
     case 3049:
         // Offering a repair that cannot run would close every screen for
         // nothing: without a repair screen the kit handles the error.
-        if (!ShowRepairScreen)
+        if (!core::hooks().ShowRepairScreen)
             return 0;
         ReturnCode = 3049;
         if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
@@ -95,7 +95,7 @@ int Error_Policy(const lm::RuntimeError& error)
                        lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
             != lm::vbNo) {
             CloseAllForms(QString());
-            ShowRepairScreen();
+            core::Call(core::hooks().ShowRepairScreen);
         }
         return 0;
     default:

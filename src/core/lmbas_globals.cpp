@@ -48,11 +48,6 @@ int OptZipCodes = 0;
 QString OptFormsDrive;
 int OptRateBasis = 0;
 
-std::function<void()> ShowNetworkSetup;
-std::function<void()> ShowRepairScreen;
-std::function<void()> UnloadInfoForms;
-std::function<void()> LoadInfoForm;
-
 namespace {
 QString g_programFolder;
 }

@@ -10,7 +10,6 @@
 #include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
 #include "shell/lmstart.h"
-#include "shell/net.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
 #include "shell/tcp.h"
@@ -174,11 +173,6 @@ void PrepareDataFolder()
     QString error;
     if (newdata::EnsureDataFolder(folder, &error))
         lm::SaveSetting(AppName, QStringLiteral("Network"), QStringLiteral("Path"), folder);
-}
-
-void InstallShell()
-{
-    ShowNetworkSetup = [] { lm::ShowModal<frmNet>(); };
 }
 
 void StartProgram()

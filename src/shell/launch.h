@@ -53,8 +53,6 @@ bool ServerRunsHere();
 // it the network set-up.
 void PrepareDataFolder();
 
-// Installs the openers the core module calls (the network set-up screen).
-void InstallShell();
 // Shows the start-up form; its activation carries on from there.
 void StartProgram();
 

@@ -1,37 +1,92 @@
+// The screens that exist, and core's hooks.
+//
+// To add a screen the main menu or the frame opens, add one line to kScreens
+// with its form name and its opener, e.g.
+//     {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
+// and include its header above. Its button, pop-up or frame step enables
+// itself from this table; nothing else needs to change. Screens opened from
+// other screens need no entry: those call each other directly.
 #include "shell/screens.h"
+
+#include "core/hooks.h"
+#include "platform/forms.h"
+#include "shell/launch.h"
+#include "shell/mainmenu.h"
+#include "shell/net.h"
+#include "shell/svrconfig.h"
+#include "shell/svrdde.h"
 
 #include <QHash>
 
 namespace shell {
 
 namespace {
-QHash<QString, Opener>& openers()
+
+// Form names as the main menu's button table and the frame's steps use them.
+const std::vector<Screen> kScreens = {
+};
+
+// Test stand-ins over the table; an empty opener hides an entry.
+QHash<QString, Opener>& standIns()
 {
-    static QHash<QString, Opener> map;
-    return map;
+    static QHash<QString, Opener> s;
+    return s;
 }
+
+const Opener* find(const QString& form)
+{
+    const auto standIn = standIns().constFind(form);
+    if (standIn != standIns().constEnd())
+        return *standIn ? &*standIn : nullptr;
+    for (const Screen& s : kScreens) {
+        if (form == QLatin1String(s.form))
+            return &s.open;
+    }
+    return nullptr;
+}
+
 } // namespace
 
-void RegisterScreen(const QString& formName, Opener open)
+const std::vector<Screen>& Screens()
 {
-    if (open)
-        openers().insert(formName, std::move(open));
-    else
-        openers().remove(formName);
+    return kScreens;
 }
 
-bool HasScreen(const QString& formName)
+bool HasScreen(const QString& form)
 {
-    return openers().contains(formName);
+    return find(form) != nullptr;
 }
 
-bool OpenScreen(const QString& formName)
+bool OpenScreen(const QString& form)
 {
-    const Opener open = openers().value(formName);
+    const Opener* open = find(form);
     if (!open)
         return false;
-    open();
+    const Opener run = *open; // the opener may end the stand-in's scope
+    run();
     return true;
+}
+
+ScopedScreen::ScopedScreen(const QString& form, Opener open) : form_(form)
+{
+    standIns().insert(form, std::move(open));
+}
+
+ScopedScreen::~ScopedScreen()
+{
+    standIns().remove(form_);
+}
+
+void InstallHooks()
+{
+    core::Hooks& h = core::hooks();
+    h = {};
+    h.ShowNetworkSetup = [] { lm::ShowModal<frmNet>(); };
+    h.ShowLaunch = [] { lm::Form<frmLaunch>()->show(); };
+    h.ShowSvrConfig = [] { lm::ShowModal<frmSvrConfig>(); };
+    h.ShowSvrDDE = [] { lm::ShowModal<frmSvrDDE>(); };
+    h.Update_ActiveDlr = [] { frmMain::Update_ActiveDlr(); };
+    h.UnloadMainMenu = [] { lm::Unload<frmMain>(); };
 }
 
 } // namespace shell

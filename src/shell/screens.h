@@ -1,19 +1,46 @@
 #pragma once
-// Screens the frame and the main menu open that other modules build. Each
-// module registers the opener of its screen (which shows it modal, or
-// modeless where that screen is modeless) under the screen's form name;
-// until one is registered, the buttons and steps that lead to it stay off.
+// The screens the main menu and the frame open, in one explicit table
+// (screens.cpp), and the one place that wires core's hooks to the screens
+// above it. A menu button, a pop-up or a frame step whose screen has no entry
+// stays disabled or is passed over.
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace shell {
 
 using Opener = std::function<void()>;
 
-void RegisterScreen(const QString& formName, Opener open);
-bool HasScreen(const QString& formName);
-// Runs the screen's opener; false when none is registered.
-bool OpenScreen(const QString& formName);
+// One screen that exists: its form name (as the menu's button table and the
+// frame's steps name it) and how it opens (modal, or modeless where that
+// screen is modeless).
+struct Screen {
+    const char* form;
+    Opener open;
+};
+
+// The table, in screens.cpp.
+const std::vector<Screen>& Screens();
+bool HasScreen(const QString& form);
+// Opens the screen; false when it has no entry.
+bool OpenScreen(const QString& form);
+
+// For tests: a stand-in opener for one screen (added, or in place of its
+// entry; an empty opener takes the entry away) for the life of the scope.
+class ScopedScreen {
+public:
+    ScopedScreen(const QString& form, Opener open);
+    ~ScopedScreen();
+    ScopedScreen(const ScopedScreen&) = delete;
+    ScopedScreen& operator=(const ScopedScreen&) = delete;
+
+private:
+    QString form_;
+};
+
+// Fills core's hooks (core/hooks.h) with the shell's screens. The program's
+// main calls it once before anything else; so do the shell's tests.
+void InstallHooks();
 
 } // namespace shell

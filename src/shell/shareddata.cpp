@@ -32,7 +32,6 @@ int boxValue(QLineEdit* box)
 
 void LoadShared()
 {
-    frmInfo::UpdateActiveDealer = [] { frmMain::Update_ActiveDlr(); };
     frmInfo::RegisterTasks(RegisterTask);
     lm::Form<frmInfo>(); // its Load positions on the active company
     // The menu heard of the company while the form was still being loaded.

@@ -62,7 +62,7 @@ TEST_F(Dealer, SwitchingPointsEveryCursorAtTheNewCompany)
     EXPECT_EQ(f->Data12->recordset()->RecordCount(), 0);
 
     int menuUpdates = 0;
-    frmInfo::UpdateActiveDealer = [&] { ++menuUpdates; };
+    core::hooks().Update_ActiveDlr = [&] { ++menuUpdates; };
     set(QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("5"));
     f->SetDealer();
     EXPECT_EQ(menuUpdates, 1);

@@ -35,11 +35,6 @@ protected:
     {
         lm::Unload<frmInfo>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmInfo::UpdateActiveDealer = nullptr;
-        // The form hands compaction its unload and reload; no later test
-        // may reload it on this test's folder.
-        lmbas::UnloadInfoForms = nullptr;
-        lmbas::LoadInfoForm = nullptr;
         mainDb.reset();
         sysDb.reset();
         CoreEnv::TearDown();

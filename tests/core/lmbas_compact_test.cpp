@@ -2,6 +2,8 @@
 #include "core_env.h"
 #include "idleprogram.h"
 
+#include "core/info.h"
+
 #include <QFile>
 #include <sqlite3.h>
 
@@ -44,12 +46,6 @@ protected:
             return lm::ErrorAnswer::Next;
         });
     }
-    void TearDown() override
-    {
-        lmbas::UnloadInfoForms = nullptr;
-        lmbas::LoadInfoForm = nullptr;
-        CoreEnv::TearDown();
-    }
 
     // A database with free pages left by deleted rows, so compaction shows.
     void makeDatabase(const char* name)
@@ -85,9 +81,9 @@ TEST_F(Compaction, CopiesEveryFileThenCompactsItAndStartsTheCountAgain)
     QFile oldBak(data("lotmark.bak"));
     ASSERT_TRUE(oldBak.open(QIODevice::WriteOnly));
     oldBak.close();
+    // The main menu lets go of the files before the first copy is taken.
     QStringList order;
-    lmbas::UnloadInfoForms = [&] { order << "unload"; };
-    lmbas::LoadInfoForm = [&] { order << "load"; };
+    core::hooks().UnloadMainMenu = [&] { order << (QFile(data("lotmark.bak")).size() == 0 ? "menu first" : "too late"); };
 
     EXPECT_TRUE(lmbas::CompactAll_Databases());
 
@@ -103,7 +99,8 @@ TEST_F(Compaction, CopiesEveryFileThenCompactsItAndStartsTheCountAgain)
     EXPECT_EQ(lmbas::TempPath, data("temp.mdb"));
     EXPECT_EQ(compactRuns(), "0");
     EXPECT_EQ(Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] WHERE [ID] = 2"), "99");
-    EXPECT_EQ(order, (QStringList{"unload", "load"}));
+    EXPECT_EQ(order, QStringList{"menu first"});
+    EXPECT_FALSE(lm::IsLoaded<frmInfo>()); // not loaded before, so not loaded after
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -31,7 +31,6 @@ protected:
     {
         lmbas::serverLink().setChannel(nullptr, lmbas::LinkMode::Tcp);
         lm::setMounter(nullptr);
-        lmbas::ShowNetworkSetup = nullptr;
         CoreEnv::TearDown();
     }
     QString program(const QString& name) const { return dir.path() + "/program/" + name; }
@@ -172,7 +171,7 @@ TEST_F(DataFolder, NetworkDatIsReplacedWholeNeverRewrittenInPlace)
 TEST_F(DataFolder, NetworkCheck)
 {
     int setups = 0;
-    lmbas::ShowNetworkSetup = [&] { ++setups; };
+    core::hooks().ShowNetworkSetup = [&] { ++setups; };
 
     // Database present: silent.
     touch(data("lotmark.mdb"));

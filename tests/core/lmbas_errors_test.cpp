@@ -20,14 +20,12 @@ protected:
     void SetUp() override
     {
         CoreEnv::SetUp();
-        lmbas::ShowNetworkSetup = [this] { ++networkSetups; };
-        lmbas::ShowRepairScreen = [this] { ++repairs; };
+        core::hooks().ShowNetworkSetup = [this] { ++networkSetups; };
+        core::hooks().ShowRepairScreen = [this] { ++repairs; };
         lm::setMailer(&mail);
     }
     void TearDown() override
     {
-        lmbas::ShowNetworkSetup = nullptr;
-        lmbas::ShowRepairScreen = nullptr;
         lm::setMailer(nullptr);
         CoreEnv::TearDown();
     }
@@ -112,7 +110,7 @@ TEST_F(ErrorPolicy, DamagedDatabaseOffersTheRepair)
     EXPECT_EQ(repairs, 1); // only the Yes
 
     // Without a repair screen nothing is offered and no screen is closed.
-    lmbas::ShowRepairScreen = nullptr;
+    core::hooks().ShowRepairScreen = nullptr;
     lmbas::ReturnCode = 0;
     const qsizetype shown = prompts.shown().size();
     EXPECT_EQ(lmbas::Error_Policy(err(3049, "Database")), 0);

@@ -92,35 +92,40 @@ protected:
     }
 };
 
-TEST_F(MainMenuTest, ButtonsOfScreensNotBuiltStayDisabledAndRegisteredOnesOpen)
+TEST_F(MainMenuTest, ButtonsOfScreensNotBuiltStayDisabledAndBuiltOnesOpen)
 {
     auto* menu = lm::Form<frmMain>();
     ASSERT_EQ(menu->cmdMenu.count(), 21);
-    EXPECT_FALSE(menu->cmdMenu(0)->isEnabled()); // Inventory
-    EXPECT_TRUE(menu->cmdMenu(15)->isEnabled());  // Exit
-    EXPECT_TRUE(menu->cmdMenu(19)->isEnabled());  // Log On Again
-    EXPECT_TRUE(menu->cmdMenu(16)->isEnabled());  // web support
-    EXPECT_EQ(menu->cmdMenu(1)->text(), QStringLiteral("&Deal Records"));
+    namespace menu = shell::menu;
+    auto* form = lm::Form<frmMain>();
+    ASSERT_EQ(form->cmdMenu.count(), menu::Count);
+    // A button is enabled exactly when its screen has an entry in the table.
+    for (int i = 0; i < menu::Count; ++i) {
+        const bool always = i == menu::Exit || i == menu::LogOnAgain || i == menu::WebSupport;
+        EXPECT_EQ(form->cmdMenu(i)->isEnabled(),
+                  always || shell::HasScreen(QString::fromLatin1(shell::MenuButtonAt(i).form)))
+            << i;
+    }
+    EXPECT_EQ(form->cmdMenu(menu::DealRecords)->text(), QStringLiteral("&Deal Records"));
 
     // A refused right shows the access message and leaves the menu as it was.
     int opened = 0;
-    shell::RegisterScreen(QStringLiteral("frmSearch"), [&opened] { ++opened; });
-    menu->EnableButtons();
-    EXPECT_TRUE(menu->cmdMenu(1)->isEnabled());
+    shell::ScopedScreen search(QStringLiteral("frmSearch"), [&opened] { ++opened; });
+    form->EnableButtons();
+    EXPECT_TRUE(form->cmdMenu(menu::DealRecords)->isEnabled());
     lmbas::SecurityOn = -1;
     lmbas::CurrentUser.DealRecords = 0;
     prompts.answer(lm::vbOK);
-    menu->cmdMenu(1)->click();
+    form->cmdMenu(menu::DealRecords)->click();
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(lm::IsLoaded<frmMain>());
     EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
 
     // With the right the menu unloads itself and the screen opens.
     lmbas::CurrentUser.DealRecords = 2;
-    menu->cmdMenu(1)->click();
+    form->cmdMenu(menu::DealRecords)->click();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(lm::IsLoaded<frmMain>());
-    shell::RegisterScreen(QStringLiteral("frmSearch"), {});
 }
 
 } // namespace
@@ -133,7 +138,7 @@ TEST_F(MainMenuTest, WebSupportOpensTheSupportSiteAndTheMenuStays)
     lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Support Site"),
                     QStringLiteral("https://help.example.com/lotmark"));
     auto* menu = lm::Form<frmMain>();
-    menu->cmdMenu(16)->click();
+    menu->cmdMenu(shell::menu::WebSupport)->click();
     lm::setUrlOpener(nullptr);
     ASSERT_EQ(opener.opened().size(), 1);
     EXPECT_EQ(opener.opened().first(), QUrl(QStringLiteral("https://help.example.com/lotmark")));

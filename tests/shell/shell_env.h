@@ -16,6 +16,7 @@
 #include "platform/settings.h"
 #include "shell/launch.h"
 #include "shell/mdilm.h"
+#include "shell/screens.h"
 #include "shell/shareddata.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ protected:
         lmbas::ActivatedRun = 0;
         lmbas::OptCompanySwitching = 0;
         shell::SetCommandLine({});
+        shell::InstallHooks();
     }
     void TearDown() override
     {

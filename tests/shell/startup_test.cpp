@@ -189,7 +189,7 @@ TEST_F(StartupTest, ClosingTheFrameSavesTheDealerAndEndsWithoutTheLostLinkNotice
     startServer();
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
-    EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(15)->click(), ProgramEnded);
+    EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
     EXPECT_EQ(get("Dealer", "Name"), sample);
     EXPECT_EQ(get("Dealer", "Runs"), QStringLiteral("1"));
     EXPECT_FALSE(lm::IsLoaded<frmTcp>());

@@ -1,0 +1,43 @@
+#pragma once
+// The few places where core reaches a screen above it. Core knows the shared
+// form and the LMBAS routines but not the shell's screens, so it calls them
+// through these named hooks. shell::InstallHooks() fills every one of them,
+// once, at start-up (the program's main and the shell's test environments
+// call it); a hook left empty does nothing, as a screen not built yet shows
+// nothing. Forms of the main program call each other directly
+// (lm::Form<frmX>(), lm::ShowModal<frmX>()): only core comes through here.
+
+#include <functional>
+
+namespace core {
+
+struct Hooks {
+    // The network set-up (frmNet), modal.
+    std::function<void()> ShowNetworkSetup;
+    // The database repair screen, modal; empty while the program has none,
+    // and then no repair is offered.
+    std::function<void()> ShowRepairScreen;
+    // The start-up hand-overs: the start-up form (frmLaunch) shown anew, and
+    // the two connection-error dialogs (frmSvrConfig, frmSvrDDE), modal.
+    std::function<void()> ShowLaunch;
+    std::function<void()> ShowSvrConfig;
+    std::function<void()> ShowSvrDDE;
+    // The main menu (frmMain): shows the active company after it changed.
+    std::function<void()> Update_ActiveDlr;
+    // The main menu goes while compaction has the files.
+    std::function<void()> UnloadMainMenu;
+};
+
+// The program's hooks; tests set single hooks and empty them again.
+Hooks& hooks();
+
+// Runs a hook when it is set; false when it is empty.
+inline bool Call(const std::function<void()>& hook)
+{
+    if (!hook)
+        return false;
+    hook();
+    return true;
+}
+
+} // namespace core
