@@ -5,7 +5,7 @@
 #include "info_env.h"
 
 #include "core/check_fields.h"
-#include "core/schema_db.h"
+#include "filedb.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -105,7 +105,7 @@ protected:
     static QHash<QString, int> rowCounts(const QString& path)
     {
         QHash<QString, int> out;
-        schema::SchemaDb db(path, false);
+        lmtest::FileDb db(path, false);
         for (const QString& t : db.column(QStringLiteral("Select name From sqlite_master Where type = 'table'")))
             out.insert(t, db.column(QStringLiteral("Select Count(*) From [%1]").arg(t)).value(0).toInt());
         return out;

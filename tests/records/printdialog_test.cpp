@@ -1,5 +1,5 @@
 #include "core/lmbas.h"
-#include "core/schema_db.h"
+#include "filedb.h"
 #include "datafolder.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
@@ -61,7 +61,7 @@ protected:
 
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {})
     {
-        schema::SchemaDb db(df.mainDb(), false);
+        lmtest::FileDb db(df.mainDb(), false);
         return db.rows(sql, params);
     }
 

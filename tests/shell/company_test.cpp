@@ -1,5 +1,5 @@
 // The active company on the main menu and switching to another one.
-#include "core/schema_db.h"
+#include "filedb.h"
 #include "shell/mainmenu.h"
 #include "shell_env.h"
 
@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ShellEnv::SetUp();
-        schema::SchemaDb db(data.mainDb(), false);
+        lmtest::FileDb db(data.mainDb(), false);
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO [Company] ([Co_ID], [Name], [State]) VALUES (7, 'ACME MOTORS', 'TX')")))
             << db.lastError().toStdString();
         sample = db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString();

@@ -1,5 +1,5 @@
 // The frame's one-time upgrade tasks and the main menu's buttons.
-#include "core/schema_db.h"
+#include "filedb.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
 #include "platform/urlopener.h"
@@ -34,7 +34,7 @@ protected:
     }
     void setTasks(int value)
     {
-        schema::SchemaDb db(data.sysDb(), false);
+        lmtest::FileDb db(data.sysDb(), false);
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [General] SET [Tasks] = ?, [PlaceScreen] = 0"), {value}));
     }
     QStringList ran;
