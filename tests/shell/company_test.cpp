@@ -1,4 +1,5 @@
 // The active company on the main menu and switching to another one.
+#include "core/info.h"
 #include "core/schema_db.h"
 #include "shell/mainmenu.h"
 #include "shell_env.h"
@@ -87,7 +88,7 @@ TEST_F(CompanySwitchTest, TypedTextBecomesActiveOnlyWhenItNamesAListedCompany)
 TEST_F(CompanySwitchTest, AnIdNoCompanyHasFallsBackToTheFirstCompany)
 {
     set("SysData", "Active Company", QStringLiteral("99"));
-    shell::SetDealer();
+    lm::Form<frmInfo>()->SetDealer();
     EXPECT_EQ(shell::Company().id, QStringLiteral("0"));
     EXPECT_EQ(get("SysData", "Active Company"), QStringLiteral("0")); // the setting follows
 }
