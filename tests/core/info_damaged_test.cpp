@@ -116,16 +116,20 @@ protected:
     void startUp()
     {
         schema::CheckFieldsIn(folder.path(), /*isHost=*/true, /*force=*/false);
-        QHash<QString, std::function<void()>> jobs;
-        frmInfo::RegisterTasks([&](const QString& name, std::function<void()> job) { jobs.insert(name, job); });
         frmInfo* f = info();
-        for (const char* name : {"Update_LAHID", "Set_RecordsActive", "Task4", "Task5", "Task6", "Task8"})
-            jobs.value(QString::fromLatin1(name))();
+        f->Update_LAHID();
+        f->Set_RecordsActive();
+        f->Task4();
+        f->Task5();
+        f->Task6();
+        f->Task8();
         f->Task_Add();
         f->UpdateRuns();
         f->CompactRuns();
-        for (const char* name : {"Clean_CustDB", "Clean_VendDB", "Clean_EmpDB", "Clean_InvDB"})
-            jobs.value(QString::fromLatin1(name))();
+        f->Clean_CustDB();
+        f->Clean_VendDB();
+        f->Clean_EmpDB();
+        f->Clean_InvDB();
         // The company switch and the lists work on what there is.
         f->SetDealer();
         QComboBox combo;

@@ -1,5 +1,9 @@
 // The active company on the main menu and switching to another one.
+<<<<<<< HEAD
 #include "filedb.h"
+=======
+#include "core/info.h"
+>>>>>>> wiring
 #include "shell/mainmenu.h"
 #include "shell_env.h"
 
@@ -87,7 +91,7 @@ TEST_F(CompanySwitchTest, TypedTextBecomesActiveOnlyWhenItNamesAListedCompany)
 TEST_F(CompanySwitchTest, AnIdNoCompanyHasFallsBackToTheFirstCompany)
 {
     set("SysData", "Active Company", QStringLiteral("99"));
-    shell::SetDealer();
+    lm::Form<frmInfo>()->SetDealer();
     EXPECT_EQ(shell::Company().id, QStringLiteral("0"));
     EXPECT_EQ(get("SysData", "Active Company"), QStringLiteral("0")); // the setting follows
 }
