@@ -10,6 +10,7 @@
 
 #include "core/hooks.h"
 #include "platform/forms.h"
+#include "records/sysdata.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
 #include "shell/net.h"
@@ -24,6 +25,7 @@ namespace {
 
 // Form names as the main menu's button table and the frame's steps use them.
 const std::vector<Screen> kScreens = {
+    {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.
