@@ -17,6 +17,7 @@ frmE_Inv::frmE_Inv() : RecordEditor(kSpec)
     LM_NEW(labMID, this)->setDataSource(Data1, QStringLiteral("Memo_ID"));
     labMID->setFrameShape(QFrame::Panel);
     labMID->setFrameShadow(QFrame::Sunken);
+    labMID->setMinimumWidth(60);
     QGridLayout* grid = lm::Grid(nullptr, {{"Invoice Memo Title", Text, labMID}});
     QList<QWidget*> order{Text};
     for (int i = 0; i <= 9; ++i) {

@@ -104,6 +104,8 @@ frmSysData::frmSysData()
     labGrid->setFont(bold);
     LM_NEW(dbgList, this)->setToolTip(QStringLiteral("Click on the column headers to sort list."));
     dbgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgList->setWordWrap(false);
+    dbgList->verticalHeader()->setDefaultSectionSize(dbgList->fontMetrics().height() + 6);
     dbgList->setMinimumSize(720, 320);
     LM_NEW(Data1, this);
     LM_NEW(Data2, this);
@@ -250,7 +252,8 @@ void frmSysData::applyColumns()
     }
     for (int i = 0; i < def.columns.size(); ++i)
         if (def.columns.at(i).widthTwips > 0)
-            dbgList->setColumnWidth(i, def.columns.at(i).widthTwips / 15);
+            dbgList->setColumnWidth(i, std::max(def.columns.at(i).widthTwips / 12,
+                                                dbgList->horizontalHeader()->sectionSizeHint(i)));
     cmdCredit->setVisible(m_list == Customers);
     splitterChanged();
 }

@@ -274,6 +274,19 @@ TEST_F(SysData, AnEmployeeForTheSampleCompanyIsWarnedAbout)
     EXPECT_FALSE(lm::IsLoaded<frmE_Emp>());
 }
 
+TEST_F(SysData, WithoutACurrentRowEditAndDeleteOnlyBeep)
+{
+    set("Data Table", QStringLiteral("4"));
+    frmSysData* f = open();
+    QTest::keyClicks(f->txtSearch, QStringLiteral("zz"));
+    ASSERT_EQ(f->panCount->text(), QStringLiteral("0"));
+    f->cmdAddEdit(1)->click();
+    f->cmdDelete->click();
+    EXPECT_EQ(prompts.beeps(), 2);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_FALSE(lm::IsLoaded<frmE_Cust>());
+}
+
 TEST_F(SysData, ReadOnlyUsersBrowseButCannotChangeAnything)
 {
     lmbas::SecurityOn = -1;
