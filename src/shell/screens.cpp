@@ -12,6 +12,7 @@
 #include "deals/lahrates.h"
 #include "deals/quote.h"
 #include "platform/forms.h"
+#include "records/sysdata.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
 #include "shell/net.h"
@@ -29,6 +30,7 @@ const std::vector<Screen> kScreens = {
     // The payment calculator is modeless: the menu stays while it is open.
     {"frmQuote", [] { lm::Form<frmQuote>()->show(); lm::Form<frmQuote>()->raise(); lm::Form<frmQuote>()->activateWindow(); }},
     {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
+    {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.
