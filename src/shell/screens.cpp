@@ -10,11 +10,14 @@
 
 #include "core/hooks.h"
 #include "platform/forms.h"
+#include "shell/about.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
 #include "shell/net.h"
+#include "shell/prefs.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
+#include "shell/tipofday.h"
 
 #include <QHash>
 
@@ -24,6 +27,14 @@ namespace {
 
 // Form names as the main menu's button table and the frame's steps use them.
 const std::vector<Screen> kScreens = {
+    // The main menu's pop-ups open over it; their items enable from this table too.
+    {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},
+    {"mnuUtil", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuUtil")); }},
+    {"mnuSupport", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuSupport")); }},
+    {"frmNet", [] { lm::ShowModal<frmNet>(); }},
+    {"frmPref", [] { lm::ShowModal<frmPref>(); }},
+    {"frmAbout", [] { lm::ShowModal<frmAbout>(); }},
+    {"frmTip", [] { lm::ShowModal<frmTip>(); }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.

@@ -94,8 +94,6 @@ protected:
 
 TEST_F(MainMenuTest, ButtonsOfScreensNotBuiltStayDisabledAndBuiltOnesOpen)
 {
-    auto* menu = lm::Form<frmMain>();
-    ASSERT_EQ(menu->cmdMenu.count(), 21);
     namespace menu = shell::menu;
     auto* form = lm::Form<frmMain>();
     ASSERT_EQ(form->cmdMenu.count(), menu::Count);
