@@ -251,16 +251,6 @@ frmQuote::frmQuote()
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     watchKeys();
 
-    // The print dialog prints the quote this screen stands on.
-    printDialogSources().quoteDeal = []() -> std::optional<QString> {
-        if (!lm::IsLoaded<frmQuote>())
-            return std::nullopt;
-        lm::Recordset* rs = lm::Form<frmQuote>()->Data1->recordset();
-        if (!rs || !rs->hasCurrentRow())
-            return std::nullopt;
-        return rs->value(QStringLiteral("Deal_Number")).toString();
-    };
-
     lm::ProcScope scope("QUOTE.FRM", "Form_Load");
     lm::Skip([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

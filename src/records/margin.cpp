@@ -3,6 +3,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "deals/quote.h"
 #include "platform/db/database.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -23,8 +24,14 @@ CurrentRows ReadCurrentRows()
     CurrentRows rows;
     if (lm::IsLoaded<frmInfo>())
         rows.activeCompany = lm::Form<frmInfo>()->txtDlrNum->text();
-    // The inventory list, the deal records browser and the payment calculator
-    // give their current rows here once they are part of the program.
+    // The print dialog prints the quote the payment calculator stands on.
+    if (lm::IsLoaded<frmQuote>()) {
+        lm::Recordset* rs = lm::Form<frmQuote>()->Data1->recordset();
+        if (rs && rs->hasCurrentRow())
+            rows.quoteDeal = rs->value(QStringLiteral("Deal_Number")).toString();
+    }
+    // The inventory list and the deal records browser give their current
+    // rows here once they are part of the program.
     return rows;
 }
 

@@ -254,7 +254,7 @@ TEST_F(Calculator, PrintHandsTheQuoteToThePrintDialog)
     QTimer::singleShot(0, [&] {
         frmMargin* dialog = lm::Form<frmMargin>();
         file = dialog->labFileName->text();
-        deal = printDialogSources().quoteDeal().value_or(QString());
+        deal = ReadCurrentRows().quoteDeal.value_or(QString());
         lm::Unload(dialog);
     });
     f->SSCommand1->click();

@@ -28,7 +28,7 @@ void CalcQuoteTax(QuoteBoxes& b, const TaxContext& ctx)
     a.premiums = lm::Val(b.txtFI_LifePrem) + lm::Val(b.txtFI_AHPrem);
     a.warranty = lm::Val(b.txtFI_Warranty);
     a.otherFin1 = lm::Val(b.txtOth1);
-    b.txtTaxes = GetTax(QString(), a, ctx).str().trimmed();
+    b.txtTaxes = RetailTax(QString(), a, ctx).str().trimmed();
 }
 
 QString BuyRateText(const QString& answer)
