@@ -1,9 +1,6 @@
 #include "core/lmbas.h"
-<<<<<<< HEAD
 #include "filedb.h"
-=======
 #include "core/serverlink.h"
->>>>>>> wiring
 #include "datafolder.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"

@@ -1,9 +1,6 @@
 // The active company on the main menu and switching to another one.
-<<<<<<< HEAD
 #include "filedb.h"
-=======
 #include "core/info.h"
->>>>>>> wiring
 #include "shell/mainmenu.h"
 #include "shell_env.h"
 
