@@ -145,7 +145,7 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
             ok = loadRows(db, res + QStringLiteral("/sample_") + base + QStringLiteral(".sql"), error);
     }
     if (ok) {
-        report::InstallShippedReports(staging);
+        lm::report::InstallShippedReports(staging);
         for (const QString& f : dir.entryList(QDir::Files))
             lm::SyncToDisk(dir.filePath(f));
         QSaveFile mark(FilledMark(folder));
