@@ -4,6 +4,8 @@
 #include "platform/db/recordset.h"
 
 #include <QFileInfo>
+#include <QVector>
+#include <algorithm>
 
 namespace inventory {
 namespace {
@@ -101,27 +103,38 @@ EquipCaptions EquipCaptions::Initial()
     return c;
 }
 
-std::array<EquipItem, kEquipSlots> ReadSlots(lm::Database& features, EquipList list)
+namespace {
+
+// A list's first 28 items in item order (the column's own collation: case
+// and hyphens do not count); fewer when the list is shorter.
+QVector<EquipItem> firstItems(lm::Database& features, EquipList list)
 {
-    // Item order is the column's own collation (case and hyphens do not count).
     const lm::QueryResult r = features.query(
         QStringLiteral("Select [Item], [Abrev] From [MasterEquipList] Where [Type] = ? Order By [Item] Asc, [ID] Asc "
                        "Limit 28"),
         {static_cast<int>(list)});
-    std::array<EquipItem, kEquipSlots> out;
+    QVector<EquipItem> out;
     for (size_t i = 0; i < r.rows.size(); ++i)
-        out[i] = {r.value(i, QStringLiteral("Item")).toString(), r.value(i, QStringLiteral("Abrev")).toString()};
+        out.append({r.value(i, QStringLiteral("Item")).toString(), r.value(i, QStringLiteral("Abrev")).toString()});
+    return out;
+}
+
+} // namespace
+
+std::array<EquipItem, kEquipSlots> ReadSlots(lm::Database& features, EquipList list)
+{
+    std::array<EquipItem, kEquipSlots> out;
+    const QVector<EquipItem> items = firstItems(features, list);
+    std::copy(items.begin(), items.end(), out.begin());
     return out;
 }
 
 void ReadEquipCaptions(lm::Database& features, EquipCaptions& captions)
 {
     for (EquipList list : {EquipList::Standard, EquipList::Optional}) {
-        const lm::QueryResult r = features.query(
-            QStringLiteral("Select [Item] From [MasterEquipList] Where [Type] = ? Order By [Item] Asc, [ID] Asc Limit 28"),
-            {static_cast<int>(list)});
-        for (size_t i = 0; i < r.rows.size(); ++i)
-            captions.of(list)[i] = r.value(i, QStringLiteral("Item")).toString();
+        const QVector<EquipItem> items = firstItems(features, list);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            captions.of(list)[size_t(i)] = items[i].Item;
     }
 }
 
