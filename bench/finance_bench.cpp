@@ -36,7 +36,7 @@ private:
 
 class NoPickUps : public deals::PickUpSource {
 public:
-    double PNote_Orig(const QString&) const override { return 250; }
+    double totalDue(const QString&) const override { return 250; }
 };
 
 deals::DealFinanceBoxes sampleDeal()

@@ -1,6 +1,7 @@
 #include "tablewriter.h"
 
 #include "core/schema.h"
+#include "platform/db/database.h"
 
 #include <sqlite3.h>
 
@@ -27,14 +28,14 @@ TableWriter::TableWriter(sqlite3* db, const QString& table, const QStringList& c
         const schema::FieldDef* f = def->field(c);
         if (!f)
             throw GenError("no field " + table.toStdString() + "." + c.toStdString());
-        const bool text = f->type == schema::FieldType::Text;
+        const bool text = f->type == lm::dbText;
         sizes_.push_back(text ? f->size : 0);
         required_.push_back(f->required);
-        names << schema::quoted(f->name);
+        names << lm::Database::quoteName(f->name);
         marks << QStringLiteral("?");
     }
     const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(schema::quoted(def->name), names.join(QLatin1Char(',')),
+                               .arg(lm::Database::quoteName(def->name), names.join(QLatin1Char(',')),
                                     marks.join(QLatin1Char(',')))
                                .toUtf8();
     if (sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt_, nullptr) != SQLITE_OK)

@@ -2,9 +2,8 @@
 
 #include "core/schema.h"
 #include "core/lmbas.h"
-#include "core/schema_db.h"
-#include "core/schema_rebuild.h"
 #include "platform/db/database.h"
+#include "platform/errorkit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,91 +64,84 @@ QList<FieldDef> fieldsOfStep(const TableDef& t, int step)
     return out;
 }
 
-bool hasColumn(const QList<ColumnInfo>& cols, const QString& name)
+QString addColumnSql(const TableDef& t, const FieldDef& f)
 {
-    for (const ColumnInfo& c : cols)
-        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(lm::Database::quoteName(t.name), columnSql(f));
 }
 
-// The marker is a field "LastName" (exact case) in Prospects. A file whose
-// fields cannot be read counts as carrying it: the upgrade leaves a file it
+// Opens one of the folder's files; null when it is missing or no database:
+// the upgrade leaves a file it cannot open alone.
+lm::DatabasePtr openFile(const QString& path)
+{
+    try {
+        return lm::Database::open(path);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The marker is a field "LastName" (exact case) in Prospects. A file that
+// cannot be opened counts as carrying it: the upgrade leaves a file it
 // cannot open alone instead of running its steps on it.
 bool markerPresent(const QString& folder)
 {
-    SchemaDb db(QDir(folder).filePath(fileName(DbFile::Main)), false);
-    if (!db.isOpen())
+    const lm::DatabasePtr db = openFile(QDir(folder).filePath(fileName(DbFile::Main)));
+    if (!db)
         return true;
-    if (!db.hasTable(QStringLiteral("Prospects")))
-        return false;
-    for (const ColumnInfo& c : db.columns(QStringLiteral("Prospects")))
-        if (c.name == u"LastName")
-            return true;
+    try {
+        if (!db->tableExists(QStringLiteral("Prospects")))
+            return false;
+        for (const lm::FieldDef& f : db->tableDef(QStringLiteral("Prospects"))->fields)
+            if (f.name == u"LastName")
+                return true;
+    } catch (const std::exception&) {
+    }
     return false;
 }
 
-void addFields(SchemaDb& db, const TableDef& t, int step)
+// Each step stands alone, and so does each statement of a step: one that
+// fails is skipped (lm::Skip) and the rest go on.
+void addFields(lm::Database& db, const TableDef& t, int step)
 {
-    if (!db.hasTable(t.name))
+    if (!db.tableExists(t.name))
         return;
-    const QList<ColumnInfo> cols = db.columns(t.name);
+    const auto have = db.tableDef(t.name);
     // One transaction for the step; a field that cannot be added is skipped
     // on its own and the others still go in.
-    if (!db.begin())
-        return;
+    lm::Transaction transaction(db);
     for (const FieldDef& f : fieldsOfStep(t, step))
-        if (!hasColumn(cols, f.name))
-            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(f)));
-    if (!db.commit())
-        db.rollback();
+        if (!have->field(f.name))
+            lm::Skip([&] { db.executeScript(addColumnSql(t, f)); });
+    transaction.commit();
 }
 
 // A table that exists keeps its layout: neither fields nor indexes are added.
-void createTable(SchemaDb& db, const TableDef& t, int step)
+void createTable(lm::Database& db, const TableDef& t, int step)
 {
-    if (db.hasTable(t.name))
+    if (db.tableExists(t.name))
         return;
-    if (!db.begin())
-        return;
-    bool ok = db.exec(createTableSql(t, fieldsOfStep(t, step)));
+    lm::Transaction transaction(db);
+    db.executeScript(createTableSql(t, fieldsOfStep(t, step)));
     for (const QString& f : t.indexes)
-        ok = ok && db.exec(createIndexSql(t, f));
-    if (ok)
-        ok = db.commit();
-    if (!ok)
-        db.rollback();
+        db.executeScript(createIndexSql(t, f));
+    transaction.commit();
 }
 
-// Rebuilds a table with one column's definition replaced, keeping every row.
-bool rebuildWithColumn(SchemaDb& db, const QString& table, const FieldDef& replacement)
-{
-    bool found = false;
-    const bool ok = RebuildTable(db, table, [&](const QString& name, const QString& definition) {
-        if (name.compare(replacement.name, Qt::CaseInsensitive) != 0)
-            return definition;
-        found = true;
-        return columnSql(replacement);
-    });
-    return ok && found;
-}
-
-// Dlr_Num becomes Text 25 when it is missing or has size 10; any other size stays.
-void widenDlrNum(SchemaDb& db, const TableDef& t)
+// Dlr_Num becomes Text 25 when it is missing or has size 10; any other size
+// stays. A widened field is rebuilt in place, keeping every row.
+void widenDlrNum(lm::Database& db, const TableDef& t)
 {
     const FieldDef* wide = t.field(u"Dlr_Num");
-    if (!wide || !db.hasTable(t.name))
+    if (!wide || !db.tableExists(t.name))
         return;
-    for (const ColumnInfo& c : db.columns(t.name)) {
-        if (c.name.compare(wide->name, Qt::CaseInsensitive) != 0)
-            continue;
-        FieldType type;
-        int size = 0;
-        if (parseDeclaredType(c.declaredType, &type, &size) && type == FieldType::Text && size == 10)
-            rebuildWithColumn(db, t.name, *wide);
+    if (const lm::FieldDef* now = db.tableDef(t.name)->field(wide->name)) {
+        if (now->type == lm::dbText && now->size == 10)
+            db.rebuildTable(t.name, [&](const QString& name, const QString& definition) {
+                return name.compare(wide->name, Qt::CaseInsensitive) == 0 ? columnSql(*wide) : definition;
+            });
         return;
     }
-    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(*wide)));
+    db.executeScript(addColumnSql(t, *wide));
 }
 
 // A file another user holds locked would make every statement of every
@@ -175,53 +167,51 @@ bool writable(const QString& wanted)
 // A file that holds none of its shipped tables (empty, not a database, or
 // too damaged to list its tables) is no data file to upgrade: it is left as
 // it is for the repair.
-bool holdsItsTables(SchemaDb& db, DbFile file)
+bool holdsItsTables(lm::Database& db, DbFile file)
 {
-    for (const TableDef* t : tablesOf(file))
-        if (t->step == 0 && db.hasTable(t->name))
-            return true;
+    try {
+        for (const TableDef* t : tablesOf(file))
+            if (t->step == 0 && db.tableExists(t->name))
+                return true;
+    } catch (const std::exception&) {
+    }
     return false;
 }
 
 void runStep(const QString& folder, const Step& step)
 {
-    SchemaDb db(QDir(folder).filePath(fileName(step.file)), false);
-    if (!db.isOpen() || !holdsItsTables(db, step.file))
+    const lm::DatabasePtr db = openFile(QDir(folder).filePath(fileName(step.file)));
+    if (!db || !holdsItsTables(*db, step.file))
         return;
     const QString name = QString::fromLatin1(step.table);
-    if (step.kind == StepKind::DropTable) {
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(name)));
-        return;
-    }
     const TableDef* t = table(name);
-    if (!t)
+    if (!t && step.kind != StepKind::DropTable)
         return;
-    switch (step.kind) {
-    case StepKind::AddFields: addFields(db, *t, step.number); break;
-    case StepKind::CreateTable: createTable(db, *t, step.number); break;
-    case StepKind::WidenDlrNum: widenDlrNum(db, *t); break;
-    case StepKind::DropTable: break;
-    }
+    lm::Skip([&] {
+        switch (step.kind) {
+        case StepKind::DropTable:
+            db->executeScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(lm::Database::quoteName(name)));
+            break;
+        case StepKind::AddFields: addFields(*db, *t, step.number); break;
+        case StepKind::CreateTable: createTable(*db, *t, step.number); break;
+        case StepKind::WidenDlrNum: widenDlrNum(*db, *t); break;
+        }
+    });
 }
 
 // The look-up indexes a file's tables lack, as (table, field); a table the
 // file does not hold, or one without the field, needs none.
-QList<QPair<const TableDef*, QString>> missingLookupIndexes(SchemaDb& db, DbFile file)
+QList<QPair<const TableDef*, QString>> missingLookupIndexes(lm::Database& db, DbFile file)
 {
     QList<QPair<const TableDef*, QString>> out;
     QStringList have;
-    for (const QString& name : db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")))
-        have << name.toLower();
+    for (const QVariantList& row : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")).rows)
+        have << row.value(0).toString().toLower();
     for (const TableDef* t : tablesOf(file)) {
-        if (t->lookupIndexes.isEmpty())
-            continue;
-        QList<ColumnInfo> cols;
         for (const QString& f : t->lookupIndexes) {
-            if (have.contains(indexName(t->name, f).toLower()))
+            if (have.contains(indexName(t->name, f).toLower()) || !db.tableExists(t->name))
                 continue;
-            if (cols.isEmpty())
-                cols = db.columns(t->name);
-            if (hasColumn(cols, f))
+            if (db.tableDef(t->name)->field(f))
                 out << qMakePair(t, f);
         }
     }
@@ -235,22 +225,20 @@ void addLookupIndexes(const QString& folder, DbFile file)
 {
     const QString path = QDir(folder).filePath(fileName(file));
     QList<QPair<const TableDef*, QString>> missing;
-    {
-        SchemaDb db(path, false);
-        if (!db.isOpen())
-            return;
-        missing = missingLookupIndexes(db, file);
-    }
+    if (const lm::DatabasePtr db = openFile(path))
+        lm::Skip([&] { missing = missingLookupIndexes(*db, file); });
     if (missing.isEmpty() || !writable(path))
         return;
-    SchemaDb db(path, false);
-    if (!db.isOpen() || !db.begin())
+    const lm::DatabasePtr db = openFile(path);
+    if (!db)
         return;
     // An index that cannot be made is left out on its own; the others go in.
-    for (const auto& [t, f] : missing)
-        db.exec(createIndexSql(*t, f));
-    if (!db.commit())
-        db.rollback();
+    lm::Skip([&] {
+        lm::Transaction transaction(*db);
+        for (const auto& [t, f] : missing)
+            lm::Skip([&] { db->executeScript(createIndexSql(*t, f)); });
+        transaction.commit();
+    });
 }
 
 } // namespace

@@ -21,6 +21,14 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 
+namespace lm {
+class Currency;
+}
+namespace deals {
+struct ProfitLabels;
+struct TaxableAmounts;
+} // namespace deals
+
 class frmInfo : public QWidget {
 public:
     frmInfo();
@@ -99,10 +107,6 @@ public:
     void Update_LAHID();
     void Set_RecordsActive();
 
-    // Hands every data job the start-up runs by name ("Task4", "Update_LAHID",
-    // "Clean_CustDB" ...) to `add`; each job loads the form when it runs.
-    static void RegisterTasks(const std::function<void(const QString&, std::function<void()>)>& add);
-
     // ---- start-up cleaning of blank records (info_clean.cpp)
     void Clean_CustDB();
     void Clean_VendDB();
@@ -112,6 +116,16 @@ public:
     bool Vendor_Linked(const QString& id);
     bool Employee_Linked(const QString& id);
     bool Memo_Linked(const QString& id);
+
+    // ---- deal figures (deals/info_deals.cpp): the calculations of deals/calc
+    // on this form's files, its General row and the active company
+    void Get_InsRates(const QString& broker, double apr, const QString& term, int extraDays, double& extraDayFactor,
+                      int wholeMonths, const QString& lifeCoverage, const QString& disabilityCoverage,
+                      QString& lifePremium, QString& disabilityPremium);
+    void Get_Profits(const QString& dealNumber, deals::ProfitLabels& labels);
+    double PNote_Orig(const QString& dealNumber);
+    lm::Currency GetTax(const QString& customerId, const deals::TaxableAmounts& amounts);
+    QString GetTaxOnPmt(const QString& customerId, double payment, int term);
 
     // ---- vehicles of the active company (inventory/info_inventory.cpp):
     // flags answer -1 or 0; a failed lookup keeps its first answer

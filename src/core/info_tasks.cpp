@@ -7,9 +7,7 @@
 
 #include "platform/basic.h"
 #include "platform/errorkit.h"
-#include "platform/files.h"
 
-#include <QFile>
 
 namespace {
 
@@ -253,39 +251,3 @@ void frmInfo::Set_RecordsActive()
         eachRow(*Data4->recordset(), [](lm::Recordset& rs) { setField(rs, QStringLiteral("Int1"), -1); });
     lm::Trap([&] { tx->commit(); });
 }
-
-void frmInfo::RegisterTasks(const std::function<void(const QString&, std::function<void()>)>& add)
-{
-    const QList<QPair<const char*, void (frmInfo::*)()>> jobs = {
-        {"Task4", &frmInfo::Task4},
-        {"Task5", &frmInfo::Task5},
-        {"Task6", &frmInfo::Task6},
-        {"Task8", &frmInfo::Task8},
-        {"Update_LAHID", &frmInfo::Update_LAHID},
-        {"Set_RecordsActive", &frmInfo::Set_RecordsActive},
-        {"Clean_CustDB", &frmInfo::Clean_CustDB},
-        {"Clean_VendDB", &frmInfo::Clean_VendDB},
-        {"Clean_EmpDB", &frmInfo::Clean_EmpDB},
-        {"Clean_InvDB", &frmInfo::Clean_InvDB},
-    };
-    for (const auto& [name, job] : jobs)
-        add(QString::fromLatin1(name), [job = job] { (lm::Form<frmInfo>()->*job)(); });
-    add(QStringLiteral("Task9"), [] { lmbas::Task9(); });
-}
-
-namespace lmbas {
-
-void Task9()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Task9");
-    // Files an earlier error-trapping kit left in the data folder.
-    for (const char* name : {"fsclient.ini", "fserror.log"}) {
-        lm::Trap([&] {
-            const QString path = lm::ResolveFileCI(DataPath, QString::fromLatin1(name));
-            if (FileExists(path))
-                QFile::remove(path);
-        });
-    }
-}
-
-} // namespace lmbas

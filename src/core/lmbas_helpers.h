@@ -97,7 +97,7 @@ QString Get_Fraction(const QString& text);
 void Delete_Account(const QString& dealNumber);
 
 // ---------------------------------------------------------------------------
-// One-time task of the module (info_tasks.cpp, beside the shared form's tasks)
+// One-time task of the module (lmbas_tasks.cpp)
 // ---------------------------------------------------------------------------
 
 // Removes the old error-trapping kit's settings and log from the data folder.
@@ -113,5 +113,13 @@ void Task9();
 // error goes to the error policy; a skipped step lets the next one run.
 void HandOver(const QStringList& unloadNames, const std::function<QWidget*()>& target,
               bool hideFirst = false, const std::function<void()>& prepare = {});
+
+// The start-up's hand-overs. The connection-error dialogs are shown modal;
+// Retry leaves through SwitchToLaunch*, which shows a new start-up form that
+// carries on once the dialog has closed, so passes do not nest.
+void SwitchToRetry();     // frmLaunch gives way to frmSvrConfig
+void SwitchToRetryDDE();  // frmLaunch gives way to frmSvrDDE
+void SwitchToLaunch();    // frmSvrConfig gives way to frmLaunch
+void SwitchToLaunchDDE(); // frmSvrDDE gives way to frmLaunch
 
 } // namespace lmbas

@@ -1,9 +1,9 @@
 #include "core/newdata.h"
 
 #include "core/schema.h"
-#include "core/schema_db.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
+#include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/report/shipped.h"
 
@@ -35,16 +35,19 @@ bool loadRows(const QString& dbPath, const QString& sqlPath, QString* error)
     if (!f.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("cannot read ") + sqlPath);
     const QString sql = QString::fromUtf8(f.readAll());
-    schema::SchemaDb db(dbPath, false);
-    if (!db.isOpen())
-        return fail(error, db.lastError());
-    if (!db.begin() || !db.exec(sql)) {
-        const QString why = QFileInfo(sqlPath).fileName() + QStringLiteral(": ") + db.lastError();
-        db.rollback();
-        return fail(error, why);
+    lm::DatabasePtr db;
+    try {
+        db = lm::Database::open(dbPath);
+    } catch (const std::exception& e) {
+        return fail(error, lm::ToRuntimeError(e).description());
     }
-    if (!db.commit())
-        return fail(error, db.lastError());
+    try {
+        lm::Transaction transaction(*db);
+        db->executeScript(sql);
+        transaction.commit();
+    } catch (const std::exception& e) {
+        return fail(error, QFileInfo(sqlPath).fileName() + QStringLiteral(": ") + lm::ToRuntimeError(e).description());
+    }
     return true;
 }
 

@@ -8,7 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
+
+#include "platform/db/schema.h"
 
 namespace schema {
 
@@ -19,29 +20,12 @@ enum class DbFile { Main, System, Credit, Features, Amort };
 QString fileName(DbFile file);
 const QList<DbFile>& allFiles();
 
-// Field kinds, numbered by the type codes callers test.
-enum class FieldType {
-    YesNo = 1,
-    Integer = 3, // 16-bit
-    Long = 4,    // 32-bit; a counter is a Long with `counter` set
-    Currency = 5,
-    Single = 6,
-    Double = 7,
-    DateTime = 8,
-    Text = 10,
-    Memo = 12,
-};
-
-struct FieldDef {
-    QString name;
-    FieldType type = FieldType::Long;
-    int size = 0;                        // characters of a Text field, else 0
-    std::optional<QString> defaultValue; // as the engine keeps it: "0.00", "AND", "" (empty text)
-    bool required = false;
-    bool allowZeroLength = false;        // Text and Memo only
-    bool counter = false;                // assigned by the database when a row is added
-    int step = 0;                        // upgrade step that adds the field; 0 = base field
-    QString collation;                   // Text/Memo: "NOCASE" unless a list's order rule needs another
+// A field as the description gives it: the platform's field (kind as the
+// data layer's type code, size, default as an SQL literal, required,
+// zero-length rule, counter) and what only the description knows.
+struct FieldDef : lm::FieldDef {
+    int step = 0;        // upgrade step that adds the field; 0 = base field
+    QString collation;   // text and memo: "NOCASE" unless a list's order rule needs another
 };
 
 struct TableDef {
@@ -69,21 +53,8 @@ QList<const TableDef*> tablesOf(DbFile file);
 
 QString indexName(const QString& tableName, const QString& fieldName);
 
-// SQL names are always bracketed, so blanks and signs ("Deal#", "Last/CoName") are safe.
-QString quoted(const QString& name);
-
-// The declared column type, which keeps kind and size: "YESNO", "SMALLINT",
-// "INTEGER", "CURRENCY", "SINGLE", "DOUBLE", "DATETIME", "VARCHAR(25)", "LONGTEXT".
-// A counter is "INTEGER" (with PRIMARY KEY AUTOINCREMENT in its column).
-QString declaredType(const FieldDef& field);
-// Reads a declared type back into a kind and size; counters are not told
-// apart here (their column carries AUTOINCREMENT). Returns false when unknown.
-bool parseDeclaredType(const QString& declared, FieldType* type, int* size);
-
-// "[Name] TYPE [PRIMARY KEY AUTOINCREMENT] [NOT NULL] [DEFAULT x] [COLLATE NOCASE]"
+// "[Name] TYPE [PRIMARY KEY AUTOINCREMENT] [NOT NULL] [DEFAULT x] [COLLATE c]"
 QString columnSql(const FieldDef& field);
-// The default as an SQL literal ("0.00", "-1", "'AND'", "''"); empty when none.
-QString defaultSql(const FieldDef& field);
 
 // CREATE TABLE for the table with the given fields (all fields when `fields` is empty).
 QString createTableSql(const TableDef& table, const QList<FieldDef>& fields = {});

@@ -4,34 +4,50 @@
 // one line per field, the way the tables are written on paper.
 
 #include "core/schema.h"
+#include "platform/db/dbvalue.h"
 
 namespace schema::build {
 
-inline FieldDef make(const QString& name, FieldType type, int size, const char* def)
+// A default as the file keeps it: texts and dates quoted, numbers as
+// written ("0.00", "-1"), so the file shows the default the way the tables
+// list it.
+inline QString defaultLiteral(int type, const QString& value)
+{
+    if (type == lm::dbText || type == lm::dbMemo || type == lm::dbDate) {
+        QString s = value;
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    bool ok = false;
+    value.toDouble(&ok);
+    return ok ? value : QStringLiteral("0");
+}
+
+inline FieldDef make(const QString& name, lm::DbType type, int size, const char* def)
 {
     FieldDef f;
     f.name = name;
     f.type = type;
     f.size = size;
     if (def)
-        f.defaultValue = QString::fromUtf8(def);
-    f.allowZeroLength = type == FieldType::Text || type == FieldType::Memo;
+        f.defaultText = defaultLiteral(type, QString::fromUtf8(def));
+    f.allowZeroLength = type == lm::dbText || type == lm::dbMemo;
     return f;
 }
 
 // A default of nullptr means none: a new row holds Null there.
-inline FieldDef lng(const QString& n, const char* def = "0") { return make(n, FieldType::Long, 0, def); }
-inline FieldDef integer(const QString& n, const char* def = "0") { return make(n, FieldType::Integer, 0, def); }
-inline FieldDef flag(const QString& n, const char* def = "0") { return make(n, FieldType::YesNo, 0, def); }
-inline FieldDef money(const QString& n, const char* def = "0.00") { return make(n, FieldType::Currency, 0, def); }
-inline FieldDef rate(const QString& n, const char* def = "0.00") { return make(n, FieldType::Double, 0, def); }
-inline FieldDef single(const QString& n, const char* def = "0.0000") { return make(n, FieldType::Single, 0, def); }
-inline FieldDef date(const QString& n) { return make(n, FieldType::DateTime, 0, nullptr); }
-inline FieldDef text(const QString& n, int size, const char* def = "") { return make(n, FieldType::Text, size, def); }
-inline FieldDef memo(const QString& n, const char* def = nullptr) { return make(n, FieldType::Memo, 0, def); }
+inline FieldDef lng(const QString& n, const char* def = "0") { return make(n, lm::dbLong, 0, def); }
+inline FieldDef integer(const QString& n, const char* def = "0") { return make(n, lm::dbInteger, 0, def); }
+inline FieldDef flag(const QString& n, const char* def = "0") { return make(n, lm::dbBoolean, 0, def); }
+inline FieldDef money(const QString& n, const char* def = "0.00") { return make(n, lm::dbCurrency, 0, def); }
+inline FieldDef rate(const QString& n, const char* def = "0.00") { return make(n, lm::dbDouble, 0, def); }
+inline FieldDef single(const QString& n, const char* def = "0.0000") { return make(n, lm::dbSingle, 0, def); }
+inline FieldDef date(const QString& n) { return make(n, lm::dbDate, 0, nullptr); }
+inline FieldDef text(const QString& n, int size, const char* def = "") { return make(n, lm::dbText, size, def); }
+inline FieldDef memo(const QString& n, const char* def = nullptr) { return make(n, lm::dbMemo, 0, def); }
 inline FieldDef counter(const QString& n)
 {
-    FieldDef f = make(n, FieldType::Long, 0, nullptr);
+    FieldDef f = make(n, lm::dbLong, 0, nullptr);
     f.counter = true;
     return f;
 }

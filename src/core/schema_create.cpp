@@ -1,6 +1,6 @@
 #include "core/schema.h"
-#include "core/schema_db.h"
 #include "platform/db/database.h"
+#include "platform/errorkit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,28 +17,24 @@ bool createFile(const QString& path, DbFile file, QString* error)
     // Names match without case: "LOTMARK.MDB" is the file "lotmark.mdb".
     if (QFileInfo::exists(lm::Database::resolvePath(path)))
         return fail(QStringLiteral("file exists: ") + path);
-    bool ok = false;
-    QString why;
-    {
-        SchemaDb db(path, /*create=*/true);
-        if (!db.isOpen())
-            return fail(db.lastError());
-        ok = db.begin();
-        for (const TableDef* t : tablesOf(file)) {
-            ok = ok && db.exec(createTableSql(*t));
-            for (const QString& f : t->indexes)
-                ok = ok && db.exec(createIndexSql(*t, f));
-        }
-        if (ok)
-            ok = db.commit();
-        if (!ok) {
-            why = db.lastError();
-            db.rollback();
-        }
+    lm::DatabasePtr db;
+    try {
+        db = lm::Database::open(path, lm::Database::OpenMode::Create);
+    } catch (const std::exception& e) {
+        return fail(lm::ToRuntimeError(e).description());
     }
-    if (!ok) {
+    try {
+        lm::Transaction transaction(*db);
+        for (const TableDef* t : tablesOf(file)) {
+            db->executeScript(createTableSql(*t));
+            for (const QString& f : t->indexes)
+                db->executeScript(createIndexSql(*t, f));
+        }
+        transaction.commit();
+    } catch (const std::exception& e) {
+        db.reset();
         QFile::remove(path); // never leave a half-made file behind
-        return fail(why);
+        return fail(lm::ToRuntimeError(e).description());
     }
     return true;
 }

@@ -18,22 +18,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-std::function<bool(const QString&, const QString&)> ReportRightCheck = [](const QString& user, const QString& file) {
-    return lmbas::ReportAccess(user, file);
-};
-
-PrintDialogSources& printDialogSources()
+CurrentRows ReadCurrentRows()
 {
-    static PrintDialogSources sources = [] {
-        PrintDialogSources s;
-        s.activeCompany = []() -> std::optional<QString> {
-            if (!lm::IsLoaded<frmInfo>())
-                return std::nullopt;
-            return lm::Form<frmInfo>()->txtDlrNum->text();
-        };
-        return s;
-    }();
-    return sources;
+    CurrentRows rows;
+    if (lm::IsLoaded<frmInfo>())
+        rows.activeCompany = lm::Form<frmInfo>()->txtDlrNum->text();
+    // The inventory list, the deal records browser and the payment calculator
+    // give their current rows here once they are part of the program.
+    return rows;
 }
 
 namespace {
@@ -88,12 +80,11 @@ const FileRule kRules[] = {
     {"INVONE.REP", "Customer Invoice", Sel::CurrentDeal},
 };
 
-QString required(const std::function<std::optional<QString>()>& source)
+QString required(const std::optional<QString>& row)
 {
-    const std::optional<QString> v = source ? source() : std::nullopt;
-    if (!v)
+    if (!row)
         lm::Raise(3021, QStringLiteral("No current record."));
-    return *v;
+    return *row;
 }
 
 // A text inside a formula's single quotes.
@@ -114,11 +105,9 @@ QVariant boxToDate(const QString& text)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-QString activeCompanyText()
+QString companyText(const CurrentRows& rows)
 {
-    const auto& src = printDialogSources().activeCompany;
-    const std::optional<QString> v = src ? src() : std::nullopt;
-    return v.value_or(QStringLiteral("0"));
+    return rows.activeCompany.value_or(QStringLiteral("0"));
 }
 
 void showDialogError(const lm::RuntimeError& e)
@@ -151,7 +140,7 @@ bool IsPlainFileName(const QString& name)
     return !n.isEmpty() && !n.contains(u'/') && !n.contains(u'\\') && !n.contains(QLatin1String("..")) && !n.contains(u':');
 }
 
-ReportChoice SelectionFor(const QString& fileName, const QString& caption)
+ReportChoice SelectionFor(const QString& fileName, const QString& caption, const CurrentRows& src)
 {
     ReportChoice c;
     c.title = caption;
@@ -164,7 +153,6 @@ ReportChoice SelectionFor(const QString& fileName, const QString& caption)
         return c;
     if (caption.contains(u'.'))
         c.title = QString::fromLatin1(rule->title);
-    const PrintDialogSources& src = printDialogSources();
     switch (rule->sel) {
     case Sel::Empty:
         break;
@@ -298,9 +286,9 @@ bool frmMargin::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void frmMargin::stampCompany()
+void frmMargin::stampCompany(const CurrentRows& rows)
 {
-    labID->setText(activeCompanyText());
+    labID->setText(companyText(rows));
 }
 
 void frmMargin::applyPreset()
@@ -325,7 +313,7 @@ void frmMargin::loadReportsRow()
         rows = db->query(find);
         if (rows.isEmpty()) {
             // The report menu normally makes the row; the dialog makes it too rather than print without one.
-            db->execute(QStringLiteral("INSERT INTO [Reports] ([ID#]) VALUES (?)"), {lm::Val(activeCompanyText())});
+            db->execute(QStringLiteral("INSERT INTO [Reports] ([ID#]) VALUES (?)"), {lm::Val(companyText(ReadCurrentRows()))});
             rows = db->query(find);
         }
     } catch (const lm::RuntimeError& e) {
@@ -364,20 +352,25 @@ void frmMargin::saveMargins()
 
 void frmMargin::PrintTo(int dest)
 {
+    PrintTo(dest, ReadCurrentRows());
+}
+
+void frmMargin::PrintTo(int dest, const CurrentRows& rows)
+{
     lm::ProcScope scope("MARGIN.FRM", "cmdPrint_Click");
     try {
         // The row is shared by every workstation and company: the run is always the active company's.
-        stampCompany();
+        stampCompany(rows);
         saveReportsRow();
         if (lmbas::SecurityOn == -1 && lmbas::CurrentUser.IsOwner != -1
-            && !ReportRightCheck(lmbas::CurrentUser.UserID, labFileName->text())) {
+            && !lmbas::ReportAccess(lmbas::CurrentUser.UserID, labFileName->text())) {
             lmbas::No_AccessMsg();
             return;
         }
         const QString file = labFileName->text();
         if (!IsPlainFileName(file))
             lm::Raise(52, QStringLiteral("Bad file name or number: %1").arg(file), QStringLiteral("frmMargin"));
-        const ReportChoice choice = SelectionFor(file, labMenuCap->text());
+        const ReportChoice choice = SelectionFor(file, labMenuCap->text(), rows);
         if (choice.title != labMenuCap->text()) {
             labMenuCap->setText(choice.title);
             panPrint->setText(QStringLiteral("Print ") + choice.title + QStringLiteral("...?"));

@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QDialog>
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -15,20 +14,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// What the dialog reads from other screens. Each screen installs its reader
-// when it is built; a reader not installed, or one without a current row,
-// gives nullopt.
-struct PrintDialogSources {
-    std::function<std::optional<QString>()> activeCompany;   // frmInfo.txtDlrNum (read from the loaded form by default)
-    std::function<std::optional<QString>()> inventoryStkNum; // StkNum of the inventory list's current row
-    std::function<std::optional<QString>()> browserDeal;     // Deal_Number of the deal records browser's current row
-    std::function<std::optional<QString>()> quoteDeal;       // Deal_Number of the payment calculator's current row
+// The rows of other screens a selection names; none where that screen is not
+// loaded or stands on no row.
+struct CurrentRows {
+    std::optional<QString> activeCompany;   // frmInfo.txtDlrNum
+    std::optional<QString> inventoryStkNum; // StkNum of the inventory list's current row
+    std::optional<QString> browserDeal;     // Deal_Number of the deal records browser's current row
+    std::optional<QString> quoteDeal;       // Deal_Number of the payment calculator's current row
 };
-PrintDialogSources& printDialogSources();
-
-// Whether the server lets a user run a report file (the report-right
-// request of the core module unless a test replaces it).
-extern std::function<bool(const QString& userID, const QString& reportFile)> ReportRightCheck;
+// Reads them from the loaded screens.
+CurrentRows ReadCurrentRows();
 
 // The From and To texts ("mm/dd/yyyy") of a date-range preset on a given day.
 struct DateRange {
@@ -41,7 +36,7 @@ DateRange DatePreset(const QString& entry, const QDate& today);
 struct ReportChoice {
     QString title, selection, sort;
 };
-ReportChoice SelectionFor(const QString& fileName, const QString& caption);
+ReportChoice SelectionFor(const QString& fileName, const QString& caption, const CurrentRows& rows);
 
 // A file name from the Forms table names a file of the data folder itself:
 // no folder separators, no "..", not empty.
@@ -57,8 +52,10 @@ public:
     // and stands on it. False when the table cannot be read or written.
     bool FindForm(const QString& file, const QString& caption);
 
-    // "Print to Screen" (0) and "Print to Printer" (1).
+    // "Print to Screen" (0) and "Print to Printer" (1), for the rows the
+    // screens stand on now or for the rows given.
     void PrintTo(int dest);
+    void PrintTo(int dest, const CurrentRows& rows);
 
     int formID() const { return formID_; }
 
@@ -87,7 +84,7 @@ private:
     void saveReportsRow();
     void saveMargins();
     void applyPreset();
-    void stampCompany();
+    void stampCompany(const CurrentRows& rows = ReadCurrentRows());
     void marginLeft(QLineEdit* box);
 
     int formID_ = 0;

@@ -4,8 +4,6 @@
 #include "repair/repairengine.h"
 
 #include "core/schema.h"
-#include "core/schema_db.h"
-#include "core/schema_rebuild.h"
 #include "platform/db/database.h"
 #include "platform/db/dbvalue.h"
 #include "platform/db/schema.h"
@@ -89,27 +87,28 @@ bool linkNotRequired(const QString& table, const QString& field)
 
 void RepairEngine::restoreDefaults(lm::Database& db, const QStringList& tables)
 {
-    schema::SchemaDb file(db.path(), false);
-    if (!file.isOpen())
-        return;
     for (const QString& name : tables) {
         const schema::TableDef* described = schema::table(name);
-        if (!described || !file.hasTable(name))
+        if (!described)
             continue;
         QHash<QString, Restore> restores;
         for (const schema::FieldDef& f : described->fields) {
-            if (f.step != 0 || f.counter || !f.defaultValue)
+            if (f.step != 0 || f.counter || f.defaultText.isEmpty())
                 continue;
             Restore r;
-            r.defaultSql = schema::defaultSql(f);
-            r.allowZeroLength = f.type == schema::FieldType::Text || f.type == schema::FieldType::Memo;
+            r.defaultSql = f.defaultText;
+            r.allowZeroLength = f.type == lm::dbText || f.type == lm::dbMemo;
             r.notRequired = linkNotRequired(name, f.name);
             restores.insert(f.name.toLower(), r);
         }
-        // A table that cannot be rebuilt keeps its definition; the next one follows.
-        schema::RebuildTable(file, described->name, [&](const QString& field, const QString& definition) {
-            const auto it = restores.constFind(field.toLower());
-            return it == restores.constEnd() ? definition : restoredColumn(definition, *it);
+        // A table the file lacks, or one that cannot be rebuilt, keeps its
+        // definition; the next one follows.
+        lm::Skip([&] {
+            if (db.tableExists(name))
+                db.rebuildTable(described->name, [&](const QString& field, const QString& definition) {
+                    const auto it = restores.constFind(field.toLower());
+                    return it == restores.constEnd() ? definition : restoredColumn(definition, *it);
+                });
         });
     }
 }
@@ -173,7 +172,7 @@ void RepairEngine::Null_Sweep(lm::Database& db)
             QList<std::pair<QString, QVariant>> fills;
             for (const QString& field : fields) {
                 const lm::FieldDef* f = def->field(field);
-                if (!f || f->autoIncrement)
+                if (!f || f->counter)
                     continue;
                 QVariant fill = f->defaultValue;
                 const bool isText = f->type == lm::dbText || f->type == lm::dbMemo;

@@ -1,6 +1,7 @@
 #include "shell/launch.h"
 
 #include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
 #include "core/newdata.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -11,7 +12,6 @@
 #include "platform/settings.h"
 #include "shell/lmstart.h"
 #include "shell/svrconfig.h"
-#include "shell/svrdde.h"
 #include "shell/tcp.h"
 
 #include <QCoreApplication>
@@ -105,36 +105,6 @@ void StoreSwitches(const QString& commandLine)
 bool StartServerProgram()
 {
     return lm::launcher().start(ProgramFolder() + QStringLiteral("/LMServer"), {}, ProgramFolder());
-}
-
-void SwitchToRetry()
-{
-    lm::ProcScope scope("LMBAS.BAS", "SwitchToRetry");
-    lm::Trap([] { lm::Unload<frmLaunch>(); });
-    lm::Trap([] { lm::ShowModal<frmSvrConfig>(); });
-}
-
-void SwitchToRetryDDE()
-{
-    lm::ProcScope scope("LMBAS.BAS", "SwitchToRetryDDE");
-    lm::Trap([] { lm::Unload<frmLaunch>(); });
-    lm::Trap([] { lm::ShowModal<frmSvrDDE>(); });
-}
-
-// The new start-up form is activated once the dialog's modal loop is over,
-// so passes through the dialogs do not pile up.
-void SwitchToLaunch()
-{
-    lm::ProcScope scope("LMBAS.BAS", "SwitchToLaunch");
-    lm::Trap([] { lm::Unload<frmSvrConfig>(); });
-    lm::Trap([] { lm::Form<frmLaunch>()->show(); });
-}
-
-void SwitchToLaunchDDE()
-{
-    lm::ProcScope scope("LMBAS.BAS", "SwitchToLaunchDDE");
-    lm::Trap([] { lm::Unload<frmSvrDDE>(); });
-    lm::Trap([] { lm::Form<frmLaunch>()->show(); });
 }
 
 bool ServerRunsHere()
@@ -256,14 +226,14 @@ void frmLaunch::Form_Activate()
         lm::Skip([link] { link->OpenLocalLink(); });
         lm::WaitWithEvents(ServerTimeOut, [link] { return link->Acknowledged(); });
         if (!link->Acknowledged()) {
-            shell::SwitchToRetryDDE();
+            SwitchToRetryDDE();
             return; // this form is gone
         }
     } else {
         lm::Skip([link] { link->ConnectTcp(); });
         lm::WaitWithEvents(ServerTimeOut, [link] { return link->Connected(); });
         if (!link->Connected()) {
-            shell::SwitchToRetry();
+            SwitchToRetry();
             return;
         }
     }

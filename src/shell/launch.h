@@ -33,14 +33,6 @@ void StoreSwitches(const QString& commandLine);
 // Starts LMServer from the program folder, not waiting for it.
 bool StartServerProgram();
 
-// Hand-overs between the start-up form and its connection-error dialogs.
-// The dialogs are shown modal; Retry leaves through SwitchToLaunch*, which
-// shows a new start-up form once the dialog has closed.
-void SwitchToRetry();
-void SwitchToRetryDDE();
-void SwitchToLaunch();
-void SwitchToLaunchDDE();
-
 // True when the server program runs on this computer: it answers on its
 // local channel or on the loopback at the stored host port.
 bool ServerRunsHere();

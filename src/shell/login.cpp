@@ -1,5 +1,6 @@
 #include "shell/login.h"
 
+#include "core/info.h"
 #include "core/lmbas.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -57,7 +58,7 @@ frmLogin::frmLogin()
         cboUserName->setEditText(
             lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Last User"), QStringLiteral("OWNER")));
     });
-    lm::Trap([this] { shell::Get_Employees(cboUserName); });
+    lm::Trap([this] { lm::Form<frmInfo>()->Get_Employees(cboUserName); });
     lm::Trap([] { lm::Unload<frmMain>(); });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/mainmenu.h"
 
+#include "core/info.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/entryrules.h"
@@ -237,7 +238,7 @@ void frmMain::cboCO_DropDown()
 {
     lm::ProcScope scope("MAIN.FRM", "cboCO_DropDown");
     const QString shown = cboCO->currentText();
-    lm::Trap([this] { shell::Get_Companies(QString(), cboCO, lstCo); });
+    lm::Trap([this] { lm::Form<frmInfo>()->Get_Companies(QString(), cboCO, lstCo); });
     cboCO->setEditText(shown);
 }
 
@@ -252,7 +253,7 @@ void frmMain::cboCO_Click(int listIndex)
                             lstCo->item(listIndex)->text());
         }))
         return;
-    lm::Trap([] { shell::SetDealer(); });
+    lm::Trap([] { lm::Form<frmInfo>()->SetDealer(); });
     shell::RecaptionScreens(before, shell::Company().name);
 }
 

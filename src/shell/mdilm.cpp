@@ -3,7 +3,9 @@
 #include "core/check_fields.h"
 #include "core/contextids.h"
 #include "core/help.h"
+#include "core/info.h"
 #include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
 #include "core/serverlink.h"
 #include "platform/appversion.h"
 #include "platform/basic.h"
@@ -26,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTimer>
+#include <vector>
 
 using namespace lmbas;
 
@@ -86,7 +89,7 @@ QString setting(const char* section, const char* key, const QString& def = {})
 // Runs one task; a failure goes to the error kit, whose Retry runs it again.
 // A task that passed over a step of its own (the kit answered anything but
 // Retry) did not succeed either. False when it did not succeed.
-bool runTask(const QString& name)
+bool runTask(const std::function<void()>& task)
 {
     const lm::ErrorPolicyFn outer = lm::errorPolicy();
     for (;;) {
@@ -98,7 +101,7 @@ bool runTask(const QString& name)
             return answer;
         });
         try {
-            shell::RunTask(name);
+            task();
             lm::setErrorPolicy(outer);
             return !failed;
         } catch (const lm::RuntimeError& e) {
@@ -164,9 +167,9 @@ void mdiLM::Form_Load()
     setProgress(40);
     setProgress(50);
     RunUpgradeTasks();
-    if (!lm::Trap([] { shell::UpdateRuns(); }))
+    if (!lm::Trap([] { lm::Form<frmInfo>()->UpdateRuns(); }))
         return;
-    if (!lm::Trap([] { shell::CompactRuns(); }))
+    if (!lm::Trap([] { lm::Form<frmInfo>()->CompactRuns(); }))
         return;
     if (!lm::Trap([] {
             if (shell::GeneralCompactRuns() >= 20 && shell::ConnectedWorkstations() < 2)
@@ -189,34 +192,43 @@ void mdiLM::Form_Load()
                                 lm::Today().toString(QStringLiteral("MM/dd/yyyy")));
         }))
         return;
-    for (const char* clean : {"Clean_CustDB", "Clean_VendDB", "Clean_EmpDB", "Clean_InvDB"}) {
-        if (!lm::Trap([clean] { shell::RunTask(QString::fromLatin1(clean)); }))
+    for (void (frmInfo::*clean)() :
+         {&frmInfo::Clean_CustDB, &frmInfo::Clean_VendDB, &frmInfo::Clean_EmpDB, &frmInfo::Clean_InvDB}) {
+        if (!lm::Trap([clean] { (lm::Form<frmInfo>()->*clean)(); }))
             return;
     }
 }
 
-void mdiLM::RunUpgradeTasks()
+void mdiLM::RunUpgradeTasks(const std::function<void(const UpgradeTask&)>& run)
 {
     lm::ProcScope scope("MDILM.FRM", "MDIForm_Load");
+    static const UpgradeTask update_LAHID{"Update_LAHID", [] { lm::Form<frmInfo>()->Update_LAHID(); }};
+    static const UpgradeTask set_RecordsActive{"Set_RecordsActive", [] { lm::Form<frmInfo>()->Set_RecordsActive(); }};
+    static const UpgradeTask task4{"Task4", [] { lm::Form<frmInfo>()->Task4(); }};
+    static const UpgradeTask task5{"Task5", [] { lm::Form<frmInfo>()->Task5(); }};
+    static const UpgradeTask task6{"Task6", [] { lm::Form<frmInfo>()->Task6(); }};
+    static const UpgradeTask task8{"Task8", [] { lm::Form<frmInfo>()->Task8(); }};
+    static const UpgradeTask task9{"Task9", [] { lmbas::Task9(); }};
     // What each stored counter value still has to do. The counter moves on
     // only after its work succeeded, so a task that failed runs again at the
     // next start, and the ones after it wait for it.
     struct Row {
         int value;
-        QStringList work;
+        std::vector<const UpgradeTask*> work;
+        bool placeScreen; // after the work: PlaceScreen := -1
         int progressAfter;
     };
     static const Row rows[] = {
-        {0, {}, 60},
-        {1, {}, 70},
-        {2, {QStringLiteral("Update_LAHID"), QStringLiteral("Set_RecordsActive"), QStringLiteral("PlaceScreen")}, 0},
-        {3, {QStringLiteral("Task4")}, 80},
-        {4, {QStringLiteral("Task5")}, 0},
-        {5, {QStringLiteral("Task6")}, 0},
-        {6, {}, 0},
-        {7, {QStringLiteral("Task4"), QStringLiteral("Task8")}, 0},
-        {8, {QStringLiteral("Task9")}, 0},
-        {9, {}, 0},
+        {0, {}, false, 60},
+        {1, {}, false, 70},
+        {2, {&update_LAHID, &set_RecordsActive}, true, 0},
+        {3, {&task4}, false, 80},
+        {4, {&task5}, false, 0},
+        {5, {&task6}, false, 0},
+        {6, {}, false, 0},
+        {7, {&task4, &task8}, false, 0},
+        {8, {&task9}, false, 0},
+        {9, {}, false, 0},
     };
     int tasks = 0;
     if (!lm::Trap([&tasks] { tasks = shell::GeneralTasks(); }))
@@ -224,14 +236,13 @@ void mdiLM::RunUpgradeTasks()
     for (const Row& row : rows) {
         const bool due = row.value == 0 ? tasks < 1 : tasks == row.value;
         if (due) {
-            for (const QString& work : row.work) {
-                const bool ok = work == QLatin1String("PlaceScreen")
-                    ? lm::Trap([] { shell::SetGeneralPlaceScreen(-1); })
-                    : runTask(work);
-                if (!ok)
+            for (const UpgradeTask* task : row.work) {
+                if (!runTask([&run, task] { run ? run(*task) : task->run(); }))
                     return;
             }
-            if (!lm::Trap([] { shell::Task_Add(); }))
+            if (row.placeScreen && !lm::Trap([] { shell::SetGeneralPlaceScreen(-1); }))
+                return;
+            if (!lm::Trap([] { lm::Form<frmInfo>()->Task_Add(); }))
                 return;
             ++tasks;
         }
@@ -375,9 +386,9 @@ void mdiLM::formUnload()
     lm::Skip([] { ContextIDs::Help_Quit(); });
     lm::Skip([] { lm::Unload<frmTcp>(); });
     lm::Skip([this] { UnloadAllForms(objectName()); });
-    lm::Skip([] { shell::UnloadShared(); });
-    // The daily automatic backup has its place here.
-    lm::Skip([] { shell::RunTask(QStringLiteral("AutoBackUp")); });
+    lm::Skip([] { lm::Unload<frmInfo>(); });
+    // The daily automatic backup (the backup screen's AutoBackUp) has its
+    // place here, once that screen is part of the program.
     if (g_endsProgram)
         EndProgram();
 }

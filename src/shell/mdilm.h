@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QMdiArea;
 
@@ -32,8 +33,15 @@ public:
     // The user closed the main menu's window: the frame shows the menu again
     // once the close is over, unless the frame itself is closing.
     void MenuClosed();
-    // The one-time upgrade tasks from the stored counter up to 9.
-    static void RunUpgradeTasks();
+    // One of the one-time upgrade tasks: a routine of the shared form (or of
+    // LMBAS) under its name.
+    struct UpgradeTask {
+        const char* name;
+        void (*run)();
+    };
+    // The one-time upgrade tasks from the stored counter up to 9. `run` does
+    // one task (by default its routine); tests watch the tasks go by.
+    static void RunUpgradeTasks(const std::function<void(const UpgradeTask&)>& run = {});
 
     // The frame's unload ends the program; tests that tidy up turn that off.
     static void SetEndsProgram(bool ends);

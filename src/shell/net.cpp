@@ -2,6 +2,7 @@
 
 #include "core/contextids.h"
 #include "core/help.h"
+#include "core/info.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/errorkit.h"
@@ -286,7 +287,7 @@ void frmNet::formUnload()
         if (CallerForm == QLatin1String("frmLaunch")) {
             if (lm::IsLoaded<frmLaunch>())
                 lm::Form<frmLaunch>()->show();
-        } else if (!shell::SharedLoaded()) {
+        } else if (!lm::IsLoaded<frmInfo>()) {
             shell::LoadShared();
         }
     });

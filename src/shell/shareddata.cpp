@@ -8,7 +8,6 @@
 #include "platform/errorkit.h"
 #include "shell/mainmenu.h"
 
-#include <QHash>
 #include <QLineEdit>
 
 using namespace lmbas;
@@ -16,12 +15,6 @@ using namespace lmbas;
 namespace shell {
 
 namespace {
-
-QHash<QString, Task>& tasks()
-{
-    static QHash<QString, Task> t;
-    return t;
-}
 
 int boxValue(QLineEdit* box)
 {
@@ -32,26 +25,10 @@ int boxValue(QLineEdit* box)
 
 void LoadShared()
 {
-    frmInfo::RegisterTasks(RegisterTask);
     lm::Form<frmInfo>(); // its Load positions on the active company
     // The menu heard of the company while the form was still being loaded.
     if (lm::IsLoaded<frmMain>())
         frmMain::Update_ActiveDlr();
-}
-
-bool SharedLoaded()
-{
-    return lm::IsLoaded<frmInfo>();
-}
-
-void UnloadShared()
-{
-    lm::Unload<frmInfo>();
-}
-
-void SetDealer()
-{
-    lm::Form<frmInfo>()->SetDealer();
 }
 
 ActiveCompany Company()
@@ -72,35 +49,6 @@ void SetGeneralPlaceScreen(int value)
     frmInfo* info = lm::Form<frmInfo>();
     info->txtDepth->setText(QString::number(value));
     info->Data2->UpdateRecord();
-}
-
-void Task_Add() { lm::Form<frmInfo>()->Task_Add(); }
-void UpdateRuns() { lm::Form<frmInfo>()->UpdateRuns(); }
-void CompactRuns() { lm::Form<frmInfo>()->CompactRuns(); }
-
-void Get_Companies(const QString& excludedId, QComboBox* combo, QListWidget* list)
-{
-    lm::Form<frmInfo>()->Get_Companies(excludedId, combo, list);
-}
-
-void Get_Employees(QComboBox* combo)
-{
-    lm::Form<frmInfo>()->Get_Employees(combo);
-}
-
-void RegisterTask(const QString& name, Task task)
-{
-    if (task)
-        tasks().insert(name, std::move(task));
-    else
-        tasks().remove(name);
-}
-
-void RunTask(const QString& name)
-{
-    const Task task = tasks().value(name);
-    if (task)
-        task();
 }
 
 } // namespace shell

@@ -1,13 +1,10 @@
 #pragma once
-// What the shell reads and writes of the shared form frmInfo: the active
-// company, the General row's counters, the company and login-name lists, and
-// the start-up's data jobs by name.
+// What the shell reads and writes of the shared form frmInfo beyond its own
+// routines (which callers reach as lm::Form<frmInfo>()->X()): its loading
+// with the main menu, the active company as one value, the General row's
+// counters as numbers.
 
 #include <QString>
-#include <functional>
-
-class QComboBox;
-class QListWidget;
 
 namespace shell {
 
@@ -18,33 +15,18 @@ struct ActiveCompany {
     QString phone;
 };
 
-// Loads the shared context and positions it on the active company.
+// Loads the shared form, which positions on the active company, and shows
+// that company on a main menu loaded meanwhile.
 void LoadShared();
-bool SharedLoaded();
-void UnloadShared();
-// Positions on the company of `SysData`/"Active Company" (the first company
-// when none has that id) and tells the main menu.
-void SetDealer();
+// The active company as the shared form shows it; empty when it is not loaded.
 ActiveCompany Company();
 
-// The General row: its counters as stored.
+// The General row's counters as numbers (the shared form's routines
+// Task_Add, UpdateRuns and CompactRuns move them on).
 int GeneralTasks();
 int GeneralProgRuns();
 int GeneralCompactRuns();
 int GeneralPlaceScreen();
 void SetGeneralPlaceScreen(int value);
-void Task_Add();    // Tasks + 1
-void UpdateRuns();  // ProgRuns + 1
-void CompactRuns(); // CompactRuns + 1
-
-void Get_Companies(const QString& excludedId, QComboBox* combo, QListWidget* list);
-void Get_Employees(QComboBox* combo);
-
-// One-time upgrade tasks and the start-up cleaning, by name ("Task4",
-// "Update_LAHID", "Clean_CustDB" ...). The module that owns a task registers
-// it; a task nobody registered does nothing.
-using Task = std::function<void()>;
-void RegisterTask(const QString& name, Task task);
-void RunTask(const QString& name);
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/svrconfig.h"
 
 #include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
 #include "core/serverlink.h"
 #include "platform/basic.h"
 #include "platform/errorkit.h"
@@ -172,7 +173,7 @@ void frmSvrConfig::Command1_Click()
 void frmSvrConfig::cmdRetry_Click()
 {
     m_retry = true;
-    shell::SwitchToLaunch();
+    lmbas::SwitchToLaunch();
 }
 
 void frmSvrConfig::cmdCancel_Click()

@@ -1,6 +1,7 @@
 #include "shell/svrdde.h"
 
 #include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "shell/launch.h"
@@ -51,7 +52,7 @@ void frmSvrDDE::cmdRetry_Click()
     m_retry = true;
     // A server that already runs refuses the second copy by itself.
     lm::Skip([] { shell::StartServerProgram(); });
-    shell::SwitchToLaunchDDE();
+    lmbas::SwitchToLaunchDDE();
 }
 
 void frmSvrDDE::cmdCancel_Click()

@@ -5,7 +5,7 @@
 #include "info_env.h"
 
 #include "core/check_fields.h"
-#include "core/schema_db.h"
+#include "filedb.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -105,7 +105,7 @@ protected:
     static QHash<QString, int> rowCounts(const QString& path)
     {
         QHash<QString, int> out;
-        schema::SchemaDb db(path, false);
+        lmtest::FileDb db(path, false);
         for (const QString& t : db.column(QStringLiteral("Select name From sqlite_master Where type = 'table'")))
             out.insert(t, db.column(QStringLiteral("Select Count(*) From [%1]").arg(t)).value(0).toInt());
         return out;
@@ -116,16 +116,20 @@ protected:
     void startUp()
     {
         schema::CheckFieldsIn(folder.path(), /*isHost=*/true, /*force=*/false);
-        QHash<QString, std::function<void()>> jobs;
-        frmInfo::RegisterTasks([&](const QString& name, std::function<void()> job) { jobs.insert(name, job); });
         frmInfo* f = info();
-        for (const char* name : {"Update_LAHID", "Set_RecordsActive", "Task4", "Task5", "Task6", "Task8"})
-            jobs.value(QString::fromLatin1(name))();
+        f->Update_LAHID();
+        f->Set_RecordsActive();
+        f->Task4();
+        f->Task5();
+        f->Task6();
+        f->Task8();
         f->Task_Add();
         f->UpdateRuns();
         f->CompactRuns();
-        for (const char* name : {"Clean_CustDB", "Clean_VendDB", "Clean_EmpDB", "Clean_InvDB"})
-            jobs.value(QString::fromLatin1(name))();
+        f->Clean_CustDB();
+        f->Clean_VendDB();
+        f->Clean_EmpDB();
+        f->Clean_InvDB();
         // The company switch and the lists work on what there is.
         f->SetDealer();
         QComboBox combo;

@@ -207,19 +207,3 @@ TEST_F(Tasks, OldKitFilesRemovedFromTheDataFolder)
 
 } // namespace
 
-namespace {
-
-TEST_F(Tasks, StartUpJobsAreReachableByName)
-{
-    QHash<QString, std::function<void()>> jobs;
-    frmInfo::RegisterTasks([&](const QString& name, std::function<void()> job) { jobs.insert(name, std::move(job)); });
-    for (const char* name : {"Task4", "Task5", "Task6", "Task8", "Task9", "Update_LAHID", "Set_RecordsActive",
-                             "Clean_CustDB", "Clean_VendDB", "Clean_EmpDB", "Clean_InvDB"})
-        EXPECT_TRUE(jobs.contains(QString::fromLatin1(name))) << name;
-    execSys(QStringLiteral("Update [General] Set [Label3] = 'X'"));
-    jobs.value(QStringLiteral("Task6"))(); // loads the shared form on its way
-    EXPECT_TRUE(lm::IsLoaded<frmInfo>());
-    EXPECT_EQ(general("Label3").toString(), QStringLiteral("Ucc Chrg"));
-}
-
-} // namespace

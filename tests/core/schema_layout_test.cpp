@@ -3,7 +3,7 @@
 // kinds, the sizes the model fixes, and defaults.
 
 #include "core/schema.h"
-#include "core/schema_db.h"
+#include "filedb.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "datafolder.h"
@@ -183,34 +183,30 @@ QList<Want> expand(const char* spec)
     return out;
 }
 
-QString kindOf(const ColumnInfo& c, bool counter)
+QString kindOf(const lm::FieldDef& c)
 {
-    if (counter)
+    if (c.counter)
         return QStringLiteral("C");
-    FieldType t;
-    int size = 0;
-    if (!parseDeclaredType(c.declaredType, &t, &size))
-        return QStringLiteral("?") + c.declaredType;
-    switch (t) {
-    case FieldType::YesNo: return QStringLiteral("Y");
-    case FieldType::Integer: return QStringLiteral("I");
-    case FieldType::Long: return QStringLiteral("L");
-    case FieldType::Currency: return QStringLiteral("M");
-    case FieldType::Single: return QStringLiteral("S");
-    case FieldType::Double: return QStringLiteral("F");
-    case FieldType::DateTime: return QStringLiteral("D");
-    case FieldType::Memo: return QStringLiteral("X");
-    case FieldType::Text: return QStringLiteral("T%1").arg(size);
+    switch (c.type) {
+    case lm::dbBoolean: return QStringLiteral("Y");
+    case lm::dbInteger: return QStringLiteral("I");
+    case lm::dbLong: return QStringLiteral("L");
+    case lm::dbCurrency: return QStringLiteral("M");
+    case lm::dbSingle: return QStringLiteral("S");
+    case lm::dbDouble: return QStringLiteral("F");
+    case lm::dbDate: return QStringLiteral("D");
+    case lm::dbMemo: return QStringLiteral("X");
+    case lm::dbText: return QStringLiteral("T%1").arg(c.size);
     }
-    return {};
+    return QStringLiteral("?") + c.declaredType;
 }
 
 // The stored default as a plain value: text without its quotes.
-std::optional<QString> storedDefault(const ColumnInfo& c)
+std::optional<QString> storedDefault(const lm::FieldDef& c)
 {
-    if (c.defaultSql.isEmpty())
+    if (c.defaultText.isEmpty())
         return std::nullopt;
-    QString d = c.defaultSql;
+    QString d = c.defaultText;
     if (d.size() >= 2 && d.startsWith(u'\'') && d.endsWith(u'\''))
         d = d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     return d;
@@ -241,18 +237,17 @@ TEST_P(FreshLayout, TableHoldsItsFieldsInOrderWithKindSizeAndDefault)
 {
     ASSERT_TRUE(folder_->ok()) << folder_->error().toStdString();
     const Expected& e = GetParam();
-    SchemaDb db(folder_->file(e.file), false);
-    ASSERT_TRUE(db.hasTable(QString::fromLatin1(e.table))) << e.table;
-    const bool hasCounter = db.createSql(QString::fromLatin1(e.table)).contains(u"AUTOINCREMENT");
-    const QList<ColumnInfo> cols = db.columns(QString::fromLatin1(e.table));
+    const lm::DatabasePtr db = lm::Database::open(folder_->file(e.file));
+    ASSERT_TRUE(db->tableExists(QString::fromLatin1(e.table))) << e.table;
+    const std::vector<lm::FieldDef>& cols = db->tableDef(QString::fromLatin1(e.table))->fields;
     const QList<Want> want = expand(e.fields);
-    ASSERT_EQ(cols.size(), want.size()) << e.table;
+    ASSERT_EQ(int(cols.size()), want.size()) << e.table;
     for (int i = 0; i < want.size(); ++i) {
-        const ColumnInfo& c = cols[i];
+        const lm::FieldDef& c = cols[size_t(i)];
         const Want& w = want[i];
         SCOPED_TRACE(std::string(e.table) + "." + w.name.toStdString());
         EXPECT_EQ(c.name.toStdString(), w.name.toStdString());
-        const QString kind = kindOf(c, hasCounter && c.primaryKey);
+        const QString kind = kindOf(c);
         if (w.kind == u"T") {
             EXPECT_TRUE(kind.startsWith(u'T')) << kind.toStdString();
         } else if (!w.kind.isEmpty()) {
@@ -274,7 +269,7 @@ TEST(FreshLayout, IndexesAreNamedTableUnderscoreField)
 {
     lmtest::DataFolder df;
     ASSERT_TRUE(df.ok());
-    SchemaDb db(df.mainDb(), false);
+    lmtest::FileDb db(df.mainDb(), false);
     const QStringList names = db.column(
         "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='BHPH_Accounts' AND sql IS NOT NULL ORDER BY name");
     EXPECT_EQ(names, (QStringList{"BHPH_Accounts_Buyer 1 ID", "BHPH_Accounts_Buyer 2 ID", "BHPH_Accounts_Buyer 3 ID",
@@ -305,22 +300,19 @@ TEST(FreshLayout, CatalogueReadsEveryFieldAsDescribed)
                 const lm::FieldDef& got = def->fields[size_t(i)];
                 SCOPED_TRACE((t->name + '.' + want.name).toStdString());
                 EXPECT_EQ(got.name.toStdString(), want.name.toStdString());
-                EXPECT_EQ(got.type, int(want.type));
-                EXPECT_EQ(got.autoIncrement, want.counter);
+                EXPECT_EQ(got.type, want.type);
+                EXPECT_EQ(got.counter, want.counter);
                 EXPECT_EQ(got.required, want.required);
-                if (want.type == FieldType::Text) {
+                if (want.type == lm::dbText) {
                     EXPECT_EQ(got.size, want.size);
                 }
-                if (want.type == FieldType::Text || want.type == FieldType::Memo) {
+                if (want.type == lm::dbText || want.type == lm::dbMemo) {
                     EXPECT_EQ(got.allowZeroLength, want.allowZeroLength);
                 }
-                if (!want.defaultValue) {
-                    EXPECT_TRUE(got.defaultValue.isNull());
-                } else if (want.type == FieldType::Text || want.type == FieldType::Memo) {
-                    EXPECT_EQ(got.defaultValue.toString().toStdString(), want.defaultValue->toStdString());
-                } else {
-                    EXPECT_DOUBLE_EQ(got.defaultValue.toDouble(), want.defaultValue->toDouble());
-                }
+                // The file keeps the default as the description writes it,
+                // and a field without one reads Null.
+                EXPECT_EQ(got.defaultText.toStdString(), want.defaultText.toStdString());
+                EXPECT_EQ(got.defaultValue.isNull(), want.defaultText.isEmpty());
             }
         }
     }

@@ -1,6 +1,6 @@
 #include "core/newdata.h"
 #include "core/schema.h"
-#include "core/schema_db.h"
+#include "filedb.h"
 #include "datafolder.h"
 
 #include <QDir>
@@ -9,11 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using schema::SchemaDb;
 
 namespace {
 
-qlonglong scalar(SchemaDb& db, const QString& sql)
+qlonglong scalar(lmtest::FileDb& db, const QString& sql)
 {
     return db.rows(sql).value(0).value(0).toLongLong();
 }
@@ -26,8 +25,8 @@ TEST(SampleCompany, SitsInTheRangesThatSampleRemovalDeletes)
 {
     lmtest::DataFolder df(/*withSample=*/true);
     ASSERT_TRUE(df.ok()) << df.error().toStdString();
-    SchemaDb main(df.mainDb(), false);
-    SchemaDb sys(df.sysDb(), false);
+    lmtest::FileDb main(df.mainDb(), false);
+    lmtest::FileDb sys(df.sysDb(), false);
 
     EXPECT_EQ(scalar(sys, "SELECT PlaceScreen FROM General"), -1);
     for (const char* sql : {"SELECT count(*) FROM DealInfo WHERE Co_Link = 0",
@@ -82,7 +81,7 @@ TEST(SampleCompany, DealNumbersAreUniqueOverAllCompanies)
 {
     lmtest::DataFolder df(/*withSample=*/true);
     ASSERT_TRUE(df.ok()) << df.error().toStdString();
-    SchemaDb main(df.mainDb(), false);
+    lmtest::FileDb main(df.mainDb(), false);
     const qlonglong top = scalar(main, "SELECT max(Deal_Number) FROM DealInfo");
     ASSERT_TRUE(main.exec(QStringLiteral("DELETE FROM DealInfo WHERE Deal_Number = %1").arg(top)));
     ASSERT_TRUE(main.exec("INSERT INTO DealInfo (Co_Link) VALUES (1)"));
@@ -96,13 +95,13 @@ TEST(NewDataFolder, EmptyFolderGetsTheSampleSetAndAFilledOneIsLeftAlone)
     for (schema::DbFile f : schema::allFiles())
         EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(schema::fileName(f))));
     {
-        SchemaDb main(QDir(dir.path()).filePath("lotmark.mdb"), false);
+        lmtest::FileDb main(QDir(dir.path()).filePath("lotmark.mdb"), false);
         ASSERT_TRUE(main.exec("DELETE FROM Company"));
     }
     // A second start finds the database (whatever the letter case) and changes nothing.
     ASSERT_TRUE(QFile::rename(QDir(dir.path()).filePath("lotmark.mdb"), QDir(dir.path()).filePath("LOTMARK.MDB")));
     ASSERT_TRUE(newdata::EnsureDataFolder(dir.path()));
-    SchemaDb main(QDir(dir.path()).filePath("LOTMARK.MDB"), false);
+    lmtest::FileDb main(QDir(dir.path()).filePath("LOTMARK.MDB"), false);
     EXPECT_EQ(scalar(main, "SELECT count(*) FROM Company"), 0);
 }
 
@@ -145,7 +144,7 @@ TEST(NewDataFolder, SetCutShortIsMadeWholeAtTheNextStart)
     EXPECT_EQ(filesOf(filling.path()), expected);
     EXPECT_FALSE(QFileInfo::exists(staged));
     {
-        SchemaDb sys(QDir(filling.path()).filePath("lotmark1.mdb"), false);
+        lmtest::FileDb sys(QDir(filling.path()).filePath("lotmark1.mdb"), false);
         EXPECT_EQ(scalar(sys, "SELECT count(*) FROM General"), 1);
     }
 
@@ -192,7 +191,7 @@ TEST(NewDataFolder, DefaultEquipmentListsSortByTheEquipmentRule)
 {
     lmtest::DataFolder df;
     ASSERT_TRUE(df.ok()) << df.error().toStdString();
-    SchemaDb features(df.featuresDb(), false);
+    lmtest::FileDb features(df.featuresDb(), false);
     const QStringList optional = features.column("SELECT Item FROM MasterEquipList WHERE Type = 1 ORDER BY Item");
     ASSERT_EQ(optional.size(), 28);
     EXPECT_EQ(optional.first(), "4 Wheel Steering");
@@ -210,7 +209,7 @@ TEST(NewDataFolder, EveryShippedReportFileHasItsCatalogueRow)
     ASSERT_TRUE(df.ok()) << df.error().toStdString();
     const QStringList files = QDir(df.path()).entryList({"*.rep"}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
-    SchemaDb main(df.mainDb(), false);
+    lmtest::FileDb main(df.mainDb(), false);
     for (const QString& f : files)
         EXPECT_EQ(main.column(QStringLiteral("SELECT count(*) FROM Forms WHERE FileName = '%1'").arg(f)), QStringList{"1"})
             << f.toStdString();

@@ -5,7 +5,8 @@
 #include "core/check_fields.h"
 #include "core/lmbas.h"
 #include "core/schema.h"
-#include "core/schema_db.h"
+#include "platform/db/database.h"
+#include "filedb.h"
 #include "datafolder.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ QString pathOf(const QString& folder, DbFile f)
 void makeOlderRelease(const QString& folder, int dlrNumSize = 10)
 {
     for (DbFile f : allFiles()) {
-        SchemaDb db(pathOf(folder, f), true);
+        lmtest::FileDb db(pathOf(folder, f), true);
         ASSERT_TRUE(db.isOpen());
         ASSERT_TRUE(db.begin());
         for (const TableDef& t : tables()) {
@@ -48,7 +49,7 @@ void makeOlderRelease(const QString& folder, int dlrNumSize = 10)
         }
         ASSERT_TRUE(db.commit());
     }
-    SchemaDb main(pathOf(folder, DbFile::Main), false);
+    lmtest::FileDb main(pathOf(folder, DbFile::Main), false);
     ASSERT_TRUE(main.exec("INSERT INTO Company (Co_ID, Name) VALUES (1, 'FIRST MOTORS'), (2, 'SECOND')"));
     if (dlrNumSize > 0) {
         ASSERT_TRUE(main.exec("UPDATE Company SET Dlr_Num = CASE Co_ID WHEN 1 THEN 'D-00012345' ELSE 'X1' END"));
@@ -73,7 +74,7 @@ QString dump(const QString& folder)
             out += fileName(f) + " missing\n";
             continue;
         }
-        SchemaDb db(pathOf(folder, f), false);
+        lmtest::FileDb db(pathOf(folder, f), false);
         for (const QVariantList& r : db.rows("SELECT name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")) {
             out += r.value(1).toString() + '\n';
             if (r.value(1).toString().startsWith("CREATE TABLE"))
@@ -87,10 +88,10 @@ QString dump(const QString& folder)
 // A table's columns as the file declares them.
 QStringList layout(const QString& dbPath, const QString& table)
 {
-    SchemaDb db(dbPath, false);
+    lmtest::FileDb db(dbPath, false);
     QStringList out;
-    for (const ColumnInfo& c : db.columns(table))
-        out << c.name + ' ' + c.declaredType + ' ' + c.defaultSql + (c.primaryKey ? " pk" : "");
+    for (const lm::FieldDef& c : db.columns(table))
+        out << c.name + ' ' + c.declaredType + ' ' + c.defaultText + (c.primaryKey ? " pk" : "");
     return out;
 }
 
@@ -110,7 +111,7 @@ TEST(SchemaUpgrade, OlderReleaseReachesTheCurrentLayoutAndKeepsItsRows)
             EXPECT_EQ(layout(pathOf(old.path(), f), t->name), layout(fresh.file(f), t->name));
         }
 
-    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_FALSE(main.hasTable("BHPH"));
     // The widened dealer number keeps every value, the rows keep their order and ids.
     EXPECT_EQ(main.column("SELECT Dlr_Num FROM Company ORDER BY Co_ID"), (QStringList{"D-00012345", "X1"}));
@@ -160,7 +161,7 @@ TEST(SchemaUpgrade, MarkerFieldSkipsTheStepsUnlessForced)
     QTemporaryDir old;
     makeOlderRelease(old.path());
     {
-        SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+        lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
         ASSERT_TRUE(main.exec("CREATE TABLE Prospects (ID INTEGER, LastName VARCHAR(40))"));
     }
     const QString before = dump(old.path());
@@ -172,7 +173,7 @@ TEST(SchemaUpgrade, MarkerFieldSkipsTheStepsUnlessForced)
             withoutLookups.remove(createIndexSql(t, f) + '\n');
     EXPECT_EQ(withoutLookups.toStdString(), before.toStdString());
     CheckFieldsIn(old.path(), true, true);
-    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.hasTable("BHPH_Accounts"));
     EXPECT_EQ(layout(pathOf(old.path(), DbFile::Main), "Prospects").size(), 2); // an existing table keeps its layout
 }
@@ -184,9 +185,9 @@ TEST(SchemaUpgrade, MissingCreditFileSkipsOnlyItsSteps)
     ASSERT_TRUE(QFile::remove(pathOf(old.path(), DbFile::Credit)));
     CheckFieldsIn(old.path(), true, false);
     EXPECT_FALSE(QFile::exists(pathOf(old.path(), DbFile::Credit)));
-    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.hasTable("Prospects"));
-    SchemaDb features(pathOf(old.path(), DbFile::Features), false);
+    lmtest::FileDb features(pathOf(old.path(), DbFile::Features), false);
     EXPECT_TRUE(features.hasTable("Descriptions"));
     EXPECT_TRUE(layout(pathOf(old.path(), DbFile::Features), "MasterEquipList").last().startsWith("Link "));
 }
@@ -197,9 +198,9 @@ TEST(SchemaUpgrade, ExistingUpgradeTablesKeepTheirLayoutAndGetLaterFields)
     makeOlderRelease(old.path());
     {
         // BHPH_Accounts of a release before BLStk#, and Bureaus before its later fields.
-        SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+        lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
         ASSERT_TRUE(main.exec("CREATE TABLE [BHPH_Accounts] ([Deal#] INTEGER DEFAULT 0, [Memo] LONGTEXT)"));
-        SchemaDb credit(pathOf(old.path(), DbFile::Credit), false);
+        lmtest::FileDb credit(pathOf(old.path(), DbFile::Credit), false);
         ASSERT_TRUE(credit.exec("CREATE TABLE [Bureaus] ([Profile#] INTEGER DEFAULT 0, [AppFirst] VARCHAR(20))"));
     }
     CheckFieldsIn(old.path(), true, false);
@@ -209,7 +210,7 @@ TEST(SchemaUpgrade, ExistingUpgradeTablesKeepTheirLayoutAndGetLaterFields)
     EXPECT_TRUE(accounts.filter(QRegularExpression("^Buyer 1 ID ")).isEmpty());
     EXPECT_FALSE(accounts.filter(QRegularExpression("^GrossStanding ")).isEmpty());
     EXPECT_FALSE(accounts.filter(QRegularExpression("^LateCap3 ")).isEmpty());
-    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.indexSqlOf("BHPH_Accounts").isEmpty());
 
     const QStringList bureaus = layout(pathOf(old.path(), DbFile::Credit), "Bureaus");
@@ -230,9 +231,9 @@ TEST(SchemaUpgrade, DealerNumberWidensOnlyFromTenCharacters)
         QTemporaryDir old;
         makeOlderRelease(old.path(), c.oldSize);
         CheckFieldsIn(old.path(), true, false);
-        SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+        lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
         QString declared;
-        for (const ColumnInfo& col : main.columns("Company"))
+        for (const lm::FieldDef& col : main.columns("Company"))
             if (col.name == u"Dlr_Num")
                 declared = col.declaredType;
         EXPECT_EQ(declared.toStdString(), c.want.toStdString());
@@ -257,7 +258,7 @@ TEST(SchemaUpgrade, CheckFieldsUpgradesTheDataFolderOnTheHostOnly)
 
     lmbas::SetProgramFolder(old.path());
     lmbas::Check_Fields(0);
-    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_FALSE(main.hasTable("BHPH"));
     EXPECT_TRUE(main.hasTable("Prospects"));
 
@@ -280,7 +281,7 @@ TEST(SchemaUpgrade, LockedFileIsLeftForTheNextRun)
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     CheckFieldsIn(old.path(), true, false);
-    SchemaDb main(pathOf(old.path(), DbFile::Main), false);
+    lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.hasTable("Prospects"));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -298,13 +299,13 @@ TEST(SchemaUpgrade, LookupIndexesAreAddedWhereMissingAndServeTheLinkChecks)
     lmtest::DataFolder current(/*withSample=*/true);
     ASSERT_TRUE(current.ok());
     {
-        SchemaDb main(current.mainDb(), false);
+        lmtest::FileDb main(current.mainDb(), false);
         ASSERT_TRUE(main.exec("DROP INDEX [DealInfo_CoBuyer_ID]; DROP INDEX [VehicleHistory_VendorID]"));
-        SchemaDb sys(current.sysDb(), false);
+        lmtest::FileDb sys(current.sysDb(), false);
         ASSERT_TRUE(sys.exec("DROP INDEX [DMVRecord_SoldTo]"));
     }
     CheckFieldsIn(current.path(), /*isHost=*/false, false);
-    EXPECT_TRUE(SchemaDb(current.mainDb(), false).createSql("DealInfo_CoBuyer_ID").isEmpty());
+    EXPECT_TRUE(lmtest::FileDb(current.mainDb(), false).createSql("DealInfo_CoBuyer_ID").isEmpty());
 
     CheckFieldsIn(current.path(), /*isHost=*/true, false);
     struct Check {
@@ -324,12 +325,12 @@ TEST(SchemaUpgrade, LookupIndexesAreAddedWhereMissingAndServeTheLinkChecks)
     };
     for (const Check& c : checks) {
         SCOPED_TRACE(c.fields.join(", ").toStdString());
-        SchemaDb db(current.file(c.file), false);
+        lmtest::FileDb db(current.file(c.file), false);
         QStringList tests;
         for (const QString& f : c.fields)
-            tests << quoted(f) + " = 7";
+            tests << lm::Database::quoteName(f) + " = 7";
         const QList<QVariantList> plan =
-            db.rows("EXPLAIN QUERY PLAN SELECT 1 FROM " + quoted(c.table) + " WHERE " + tests.join(" OR ") + " LIMIT 1");
+            db.rows("EXPLAIN QUERY PLAN SELECT 1 FROM " + lm::Database::quoteName(c.table) + " WHERE " + tests.join(" OR ") + " LIMIT 1");
         ASSERT_FALSE(plan.isEmpty());
         for (const QVariantList& row : plan)
             EXPECT_FALSE(row.value(3).toString().startsWith("SCAN")) << row.value(3).toString().toStdString();

@@ -49,7 +49,7 @@ TEST_F(DbTest, CatalogueReadsFieldsBackFromTheFile)
         EXPECT_EQ(f.required, e.required);
         EXPECT_EQ(f.allowZeroLength, e.allowZeroLength);
     }
-    EXPECT_TRUE(def->fields[0].autoIncrement);
+    EXPECT_TRUE(def->fields[0].counter);
     EXPECT_EQ(def->counterIndex, 0);
     EXPECT_EQ(def->fields[4].defaultText, QStringLiteral("0.00"));
     EXPECT_EQ(db->fieldType(QStringLiteral("Prospects"), QStringLiteral("[CashDown]")), lm::dbCurrency);
@@ -87,7 +87,7 @@ TEST(DeclaredTypes, TextAndKindGoBothWays)
     f.allowZeroLength = true;
     f.required = true;
     f.defaultText = QStringLiteral("'5%'");
-    EXPECT_EQ(lm::columnDefinition(f), QStringLiteral("[Reserve%] VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '5%'"));
+    EXPECT_EQ(lm::columnDefinition(f), QStringLiteral("[Reserve%] VARCHAR(5) NOT NULL DEFAULT '5%' COLLATE NOCASE"));
 }
 
 TEST_F(DbTest, RedefinedTableKeepsRowsIndexesAndCounter)

@@ -85,7 +85,7 @@ TEST_F(DealFiles, PremiumsFromTheBrokersRateRows)
     InsuranceContext ctx{&rates, true, "TX"};
     double factor = 0;
     QString life, disability;
-    Get_InsRates("7", 12, "36", 0, factor, 1, "SINGLE DECREASING", "SINGLE 14 DAY RETRO", life, disability, fv, ctx);
+    InsurancePremiums("7", 12, "36", 0, factor, 1, "SINGLE DECREASING", "SINGLE 14 DAY RETRO", life, disability, fv, ctx);
     EXPECT_EQ(life, "106.07");
     EXPECT_EQ(disability, "376.00");
     // The dealer's set-up: offers and the premium method.
@@ -115,7 +115,7 @@ TEST_F(DealFiles, TaxProfitsAndPickUpsFromTheTables)
     a.sellingPrice = 20000;
     a.allowance = 5000;
     // 5.5 % of 20,000 + 1.25 % of 15,000 + the local 1 % of 15,000 capped at 100.
-    EXPECT_DOUBLE_EQ(GetTax("12", a, tctx).toDouble(), 1100 + 187.5 + 100);
+    EXPECT_DOUBLE_EQ(RetailTax("12", a, tctx).toDouble(), 1100 + 187.5 + 100);
 
     main->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Stock#], [Stock#T1], [Stock#T2], [Lease], "
                   "[SellingPrice], [Allowance]) Values (3, 500, 'A100', 'T1', '0', 0, 15000, 4000)");
@@ -127,9 +127,9 @@ TEST_F(DealFiles, TaxProfitsAndPickUpsFromTheTables)
     main->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [AmtDue]) Values (3, 500, 250), (3, 500, 150)");
     DbProfitSource deals(main, 3);
     ProfitLabels labels;
-    Get_Profits("500", labels, deals);
+    ProfitFigures("500", labels, deals);
     EXPECT_EQ(labels.labFGross, "3700.00");
     EXPECT_DOUBLE_EQ(Get_AmtFin("500", deals), 15000 - 4000 - 400);
-    EXPECT_DOUBLE_EQ(DbPickUps(main).PNote_Orig("500"), 400);
+    EXPECT_DOUBLE_EQ(DbPickUps(main).totalDue("500"), 400);
     EXPECT_FALSE(DbProfitSource(main, 4).deal("500"));
 }

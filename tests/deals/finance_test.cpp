@@ -13,7 +13,7 @@ class FixedPickUps : public PickUpSource {
 public:
     double total = 0;
     QString askedFor;
-    double PNote_Orig(const QString& dealNumber) const override
+    double totalDue(const QString& dealNumber) const override
     {
         const_cast<FixedPickUps*>(this)->askedFor = dealNumber;
         return total;

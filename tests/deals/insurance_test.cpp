@@ -34,7 +34,7 @@ protected:
                  double apr = 12)
     {
         Result r{"x", "x", factor};
-        Get_InsRates("7", apr, term, extraDays, r.factor, wholeMonths, life, disability, r.life, r.disability, fv,
+        InsurancePremiums("7", apr, term, extraDays, r.factor, wholeMonths, life, disability, r.life, r.disability, fv,
                      ctx);
         return r;
     }
@@ -141,10 +141,10 @@ TEST(CalcIns, DaysUntilFirstPaymentSplitIntoMonthsAndExtraDays)
     EXPECT_EQ(boxes.txtFI_LifePrem, "189.56");
     EXPECT_EQ(boxes.txtFI_AHPrem, "379.11");
 
-    // 45 days: one whole month and 15 extra days, priced as Get_InsRates would.
+    // 45 days: one whole month and 15 extra days, priced as InsurancePremiums would.
     double factor = 15 * 12.0 / 365;
     QString life, disability;
-    Get_InsRates("7", 12, "36", 15, factor, 1, "SINGLE DECREASING", "SINGLE 14 DAY RETRO", life, disability, fv,
+    InsurancePremiums("7", 12, "36", 15, factor, 1, "SINGLE DECREASING", "SINGLE 14 DAY RETRO", life, disability, fv,
                  ctx);
     CalcIns("12", "36", "45", "7", "SINGLE DECREASING", "SINGLE 14 DAY RETRO", boxes, fv, ctx);
     EXPECT_EQ(boxes.txtFI_LifePrem, life);

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(Profits, RetailDealGross)
 {
-    Get_Profits("5", labels, source);
+    ProfitFigures("5", labels, source);
     // 15,000 − (10,500 cost + 500 over-allowance + 300 pack)
     EXPECT_EQ(labels.labFGross, "3700.00");
     EXPECT_EQ(labels.labWarr, "500.00");
@@ -77,21 +77,21 @@ TEST_F(Profits, VehicleLookups)
     // Only the second trade slot used: its value still counts.
     source.deals["5"].StockNoT1 = "0";
     source.deals["5"].StockNoT2 = "T2";
-    Get_Profits("5", labels, source);
+    ProfitFigures("5", labels, source);
     EXPECT_EQ(labels.labFGross, lm::Format(15000 - (10500 + 3000 + 300), "#####0.00"));
 
     // A vehicle not in inventory, or without a cost adjustment, costs 0.
     source.deals["5"].StockNo = "GONE";
-    Get_Profits("5", labels, source);
+    ProfitFigures("5", labels, source);
     EXPECT_EQ(labels.labFGross, lm::Format(15000 - 3000, "#####0.00"));
     source.deals["5"].StockNo = "A100";
     source.vehicles["A100"].CostAdjust.reset();
-    Get_Profits("5", labels, source);
+    ProfitFigures("5", labels, source);
     EXPECT_EQ(labels.labFGross, lm::Format(15000 - (3000 + 300), "#####0.00"));
 
     // A deal that is not found leaves the labels alone.
     labels.labFGross = "kept";
-    Get_Profits("404", labels, source);
+    ProfitFigures("404", labels, source);
     EXPECT_EQ(labels.labFGross, "kept");
 }
 
@@ -106,14 +106,14 @@ TEST_F(Profits, LeaseShortfallComesOffTheFrontGross)
     d.TitleFee = 200;
     d.AdminFees = 150;
     labels.labFin = "120.00"; // written by the lease calculation
-    Get_Profits("5", labels, source);
+    ProfitFigures("5", labels, source);
     EXPECT_DOUBLE_EQ(lm::Val(labels.labFGross), 15000 - (10500 + 300 + 250));
     EXPECT_EQ(labels.labLAH, "0");
     EXPECT_EQ(labels.labFin, "120.00");
     EXPECT_EQ(labels.labTGross, lm::Format(3950 + 500 + 295 + 120, "#####0.00"));
 
     d.COD = 1000; // the down payment covers the fees
-    Get_Profits("5", labels, source);
+    ProfitFigures("5", labels, source);
     EXPECT_DOUBLE_EQ(lm::Val(labels.labFGross), 15000 - (10500 + 300));
 }
 

@@ -54,13 +54,13 @@ protected:
 
 TEST_F(SalesTax, StateAndCountyLinesAddUp)
 {
-    EXPECT_DOUBLE_EQ(GetTax("12", price, ctx).toDouble(), 20000 * 0.0675); // state-wide and county line
-    EXPECT_DOUBLE_EQ(GetTax("13", price, ctx).toDouble(), 20000 * 0.055);  // elsewhere in the state
+    EXPECT_DOUBLE_EQ(RetailTax("12", price, ctx).toDouble(), 20000 * 0.0675); // state-wide and county line
+    EXPECT_DOUBLE_EQ(RetailTax("13", price, ctx).toDouble(), 20000 * 0.055);  // elsewhere in the state
     // No buyer, or one that is not found: the dealer's location.
     for (const char* id : {"", "0", "99", "ABC"})
-        EXPECT_DOUBLE_EQ(GetTax(id, price, ctx).toDouble(), 20000 * 0.06) << id;
+        EXPECT_DOUBLE_EQ(RetailTax(id, price, ctx).toDouble(), 20000 * 0.06) << id;
     ctx.company = {"TX", ""};
-    EXPECT_DOUBLE_EQ(GetTax("", price, ctx).toDouble(), 0); // no line for the location
+    EXPECT_DOUBLE_EQ(RetailTax("", price, ctx).toDouble(), 0); // no line for the location
 }
 
 TEST_F(SalesTax, ComponentsFlatAndLocalTax)
@@ -77,24 +77,24 @@ TEST_F(SalesTax, ComponentsFlatAndLocalTax)
     price.warranty = 1000;
     price.docFees = 400; // no rate on doc fees: adds nothing
     // Per line: 15,000 × 5 % + 1,000 × 2 % + flat 25 + local 1 % of 15,000 capped at 100.
-    EXPECT_DOUBLE_EQ(GetTax("", price, ctx).toDouble(), 2 * (750 + 20 + 25 + 100));
+    EXPECT_DOUBLE_EQ(RetailTax("", price, ctx).toDouble(), 2 * (750 + 20 + 25 + 100));
 
     // A cap of 0 means no cap.
     taxes.lines[1].Text1 = 0;
-    EXPECT_DOUBLE_EQ(GetTax("", price, ctx).toDouble(), (750 + 20 + 25 + 100) + (750 + 20 + 25 + 150));
+    EXPECT_DOUBLE_EQ(RetailTax("", price, ctx).toDouble(), (750 + 20 + 25 + 100) + (750 + 20 + 25 + 150));
 }
 
 TEST_F(SalesTax, TotalIsRoundedToCents)
 {
     taxes.lines = {line("KY", std::nullopt, 6.125)};
     price.sellingPrice = 9999.99; // 612.4993875
-    EXPECT_DOUBLE_EQ(GetTax("", price, ctx).toDouble(), 612.50);
+    EXPECT_DOUBLE_EQ(RetailTax("", price, ctx).toDouble(), 612.50);
 }
 
 TEST_F(SalesTax, LeaseTaxedOnItsPayments)
 {
     taxes.lines = {line("KY", std::nullopt, 6)};
-    EXPECT_EQ(GetTaxOnPmt("", 300.00, 36, ctx), "648.00");
+    EXPECT_EQ(PaymentTax("", 300.00, 36, ctx), "648.00");
 }
 
 TEST_F(SalesTax, CalculateTaxFillsThePageTaxesBox)

@@ -1,6 +1,6 @@
 #include "core/info.h"
 #include "core/lmbas.h"
-#include "core/schema_db.h"
+#include "filedb.h"
 #include "datafolder.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -79,14 +79,14 @@ TEST_F(ReportCatalogue, RegistrationDerivesTheKindFromTheExtensionAndNeverDuplic
         frmInfo::Chk_Form(QString::fromLatin1(c.file), QString::fromLatin1(c.caption));
         const QString id = frmInfo::GetFormID(QString::fromLatin1(c.file));
         ASSERT_NE(id, QStringLiteral("0")) << c.file;
-        schema::SchemaDb db(df.mainDb(), false);
+        lmtest::FileDb db(df.mainDb(), false);
         const auto row = db.rows(QStringLiteral("SELECT [Type], [TypeSub], [InActive], [MenuCaption] FROM [Forms] WHERE [Form_ID] = ?"), {id});
         ASSERT_EQ(row.size(), 1);
         EXPECT_EQ(row[0], (QVariantList{qlonglong(c.type), qlonglong(c.sub), qlonglong(0), QString::fromLatin1(c.stored)})) << c.file;
     }
     const QString before = frmInfo::GetFormID(QStringLiteral("custom.rep"));
     frmInfo::Chk_Form(QStringLiteral("CUSTOM.REP"), QStringLiteral("Another Caption"));
-    schema::SchemaDb db(df.mainDb(), false);
+    lmtest::FileDb db(df.mainDb(), false);
     EXPECT_EQ(db.rows(QStringLiteral("SELECT count(*), min([MenuCaption]) FROM [Forms] WHERE [FileName] = 'custom.rep'"))[0],
               (QVariantList{qlonglong(1), QStringLiteral("Custom")}));
     EXPECT_EQ(frmInfo::GetFormID(QStringLiteral("custom.rep")), before);

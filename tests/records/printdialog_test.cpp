@@ -1,5 +1,9 @@
 #include "core/lmbas.h"
-#include "core/schema_db.h"
+<<<<<<< HEAD
+#include "filedb.h"
+=======
+#include "core/serverlink.h"
+>>>>>>> wiring
 #include "datafolder.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
@@ -34,23 +38,14 @@ protected:
         lmbas::SecurityOn = 0;
         lmbas::CurrentUser = {};
         lmbas::CurrentDealNum = 12;
-        savedSources = printDialogSources();
-        auto& src = printDialogSources();
-        src.activeCompany = [] { return std::optional<QString>(QStringLiteral("3")); };
-        src.inventoryStkNum = [] { return std::optional<QString>(QStringLiteral("A1")); };
-        src.browserDeal = [] { return std::optional<QString>(QStringLiteral("12")); };
-        src.quoteDeal = [] { return std::optional<QString>(QStringLiteral("1")); };
         lm::report::setPdfFallbackFolder(out.path());
         lm::report::setPrinterProbe([] { return false; });
-        savedCheck = ReportRightCheck;
         prompts.setFailureHook([](const QString& fault) { ADD_FAILURE() << fault.toStdString(); });
     }
 
     void TearDown() override
     {
         lm::Unload<frmMargin>();
-        ReportRightCheck = savedCheck;
-        printDialogSources() = savedSources;
         lm::report::setPrinterProbe(nullptr);
         lm::report::setPdfFallbackFolder({});
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -61,7 +56,7 @@ protected:
 
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {})
     {
-        schema::SchemaDb db(df.mainDb(), false);
+        lmtest::FileDb db(df.mainDb(), false);
         return db.rows(sql, params);
     }
 
@@ -88,8 +83,8 @@ protected:
     lm::ScopedPrompter scoped{prompts};
     lm::FakeClock clock;
     lm::ScopedClock scopedClock{clock};
-    std::function<bool(const QString&, const QString&)> savedCheck;
-    PrintDialogSources savedSources;
+    // What the screens stand on: company 3, vehicle A1, deal 12 in the browser, quote 1.
+    CurrentRows current{QStringLiteral("3"), QStringLiteral("A1"), QStringLiteral("12"), QStringLiteral("1")};
 };
 
 } // namespace
@@ -135,17 +130,17 @@ TEST_F(PrintDialog, EachFileGetsItsSelectionTitleAndSort)
         {"pastdue.rep", "p", "p", "", ""},
     };
     for (const Case& c : cases) {
-        const ReportChoice r = SelectionFor(QString::fromLatin1(c.file), QString::fromLatin1(c.caption));
+        const ReportChoice r = SelectionFor(QString::fromLatin1(c.file), QString::fromLatin1(c.caption), current);
         EXPECT_EQ(r.title, QLatin1String(c.title)) << c.file;
         EXPECT_EQ(r.selection, QLatin1String(c.selection)) << c.file;
         EXPECT_EQ(r.sort, QLatin1String(c.sort)) << c.file;
     }
     // a stock number with a quote stays one text; a list without a current row is an error
-    printDialogSources().inventoryStkNum = [] { return std::optional<QString>(QStringLiteral("O'B1")); };
-    EXPECT_EQ(SelectionFor(QStringLiteral("keytag.rep"), QStringLiteral("k")).selection,
+    current.inventoryStkNum = QStringLiteral("O'B1");
+    EXPECT_EQ(SelectionFor(QStringLiteral("keytag.rep"), QStringLiteral("k"), current).selection,
               QStringLiteral("{Inventory.StkNum}= 'O''B1' and {Inventory.Co_Link} = 3"));
-    printDialogSources().inventoryStkNum = [] { return std::nullopt; };
-    EXPECT_THROW(SelectionFor(QStringLiteral("keytag.rep"), QStringLiteral("k")), lm::RuntimeError);
+    current.inventoryStkNum.reset();
+    EXPECT_THROW(SelectionFor(QStringLiteral("keytag.rep"), QStringLiteral("k"), current), lm::RuntimeError);
 }
 
 TEST_F(PrintDialog, HandOverAddsAMissingFormsRowOnceAndKeepsAnExistingOne)
@@ -185,7 +180,7 @@ TEST_F(PrintDialog, PrintsTheVehicleWithTheDialogsMarginsAndRangeAndKeepsThem)
     EXPECT_EQ(dlg->txtLeft->text(), QStringLiteral("0"));
 
     prompts.answer(lm::vbOK);
-    dlg->PrintTo(1);
+    dlg->PrintTo(1, current);
     ASSERT_EQ(printed().size(), 1);
     const QStringList pages = PdfPages(printed().first());
     ASSERT_EQ(pages.size(), 1);
@@ -201,33 +196,37 @@ TEST_F(PrintDialog, PrintsTheVehicleWithTheDialogsMarginsAndRangeAndKeepsThem)
 
 TEST_F(PrintDialog, RefusedReportRightPrintsNothingAndOwnerIsNeverAsked)
 {
-    QStringList asked;
-    ReportRightCheck = [&](const QString& user, const QString& file) {
-        asked << user + u'|' + file;
-        return false;
+    // The server refuses every report right it is asked for.
+    lmbas::FakeChannel server;
+    server.responder = [](lmbas::FakeChannel& ch, const QByteArray&) { ch.arrive("NO"); };
+    lmbas::serverLink().setChannel(&server, lmbas::LinkMode::Tcp);
+    const auto asked = [&server] {
+        QStringList requests;
+        for (const QByteArray& r : std::exchange(server.written, {}))
+            requests << QString::fromLatin1(r).replace(QChar(0xA7), u'|');
+        return requests;
     };
     lmbas::SecurityOn = -1;
     lmbas::CurrentUser.UserID = QStringLiteral("5");
     frmMargin* dlg = lm::Form<frmMargin>();
     ASSERT_TRUE(dlg->FindForm(QStringLiteral("stktag.rep"), QStringLiteral("Stock Tag")));
     prompts.answer(lm::vbOK);
-    dlg->PrintTo(1);
-    EXPECT_EQ(asked, QStringList{QStringLiteral("5|stktag.rep")});
+    dlg->PrintTo(1, current);
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("UserReportAccess|5|stktag.rep|")});
     EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
     EXPECT_TRUE(printed().isEmpty());
 
-    asked.clear();
     lmbas::CurrentUser.IsOwner = -1;
     prompts.answer(lm::vbOK);
-    dlg->PrintTo(1);
-    EXPECT_TRUE(asked.isEmpty());
+    dlg->PrintTo(1, current);
+    EXPECT_TRUE(asked().isEmpty());
     EXPECT_EQ(printed().size(), 1);
     lmbas::SecurityOn = 0;
-    asked.clear();
     lmbas::CurrentUser.IsOwner = 0;
     prompts.answer(lm::vbOK);
-    dlg->PrintTo(1);
-    EXPECT_TRUE(asked.isEmpty());
+    dlg->PrintTo(1, current);
+    EXPECT_TRUE(asked().isEmpty());
+    lmbas::serverLink().setChannel(nullptr, lmbas::LinkMode::Tcp);
 }
 
 TEST_F(PrintDialog, FileNamesFromTheFormsTableStayInTheDataFolder)
@@ -236,7 +235,7 @@ TEST_F(PrintDialog, FileNamesFromTheFormsTableStayInTheDataFolder)
         prompts.clear();
         lm::Form<frmMargin>()->FindForm(QString::fromLatin1(bad), QStringLiteral("Bad"));
         prompts.answer(lm::vbOK);
-        lm::Form<frmMargin>()->PrintTo(1);
+        lm::Form<frmMargin>()->PrintTo(1, current);
         EXPECT_TRUE(printed().isEmpty()) << bad;
         ASSERT_EQ(prompts.shown().size(), 1) << bad;
         EXPECT_EQ(prompts.last().title, QStringLiteral("Error"));
@@ -282,7 +281,7 @@ TEST_F(PrintDialog, TheDialogPrintsForTheActiveCompanyWhateverTheSharedRowLastHe
     EXPECT_EQ(dlg->dteFrom->text(), QStringLiteral("03/01/2004"));
 
     prompts.answer(lm::vbOK);
-    dlg->PrintTo(1);
+    dlg->PrintTo(1, current);
     ASSERT_EQ(printed().size(), 1);
     EXPECT_TRUE(InOrder(PdfPages(printed().first()).value(0), {"3", "MTD"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT [ID#] FROM [Reports]"))[0][0].toInt(), 3);

@@ -71,12 +71,12 @@ TEST_F(Defaults, EveryDescribedDefaultIsRestoredAndEveryRowKept)
             continue;
         const auto def = db->tableDef(name);
         for (const schema::FieldDef& f : schema::table(name)->fields) {
-            if (f.step != 0 || f.counter || !f.defaultValue)
+            if (f.step != 0 || f.counter || f.defaultText.isEmpty())
                 continue;
             const lm::FieldDef* now = def->field(f.name);
             ASSERT_NE(now, nullptr) << name << "." << f.name;
-            EXPECT_EQ(now->defaultText, schema::defaultSql(f)) << name << "." << f.name;
-            if (f.type == schema::FieldType::Text) {
+            EXPECT_EQ(now->defaultText, f.defaultText) << name << "." << f.name;
+            if (f.type == lm::dbText) {
                 EXPECT_TRUE(now->allowZeroLength) << name << "." << f.name;
             }
         }

@@ -1,5 +1,9 @@
 // The active company on the main menu and switching to another one.
-#include "core/schema_db.h"
+<<<<<<< HEAD
+#include "filedb.h"
+=======
+#include "core/info.h"
+>>>>>>> wiring
 #include "shell/mainmenu.h"
 #include "shell_env.h"
 
@@ -17,7 +21,7 @@ protected:
     void SetUp() override
     {
         ShellEnv::SetUp();
-        schema::SchemaDb db(data.mainDb(), false);
+        lmtest::FileDb db(data.mainDb(), false);
         ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO [Company] ([Co_ID], [Name], [State]) VALUES (7, 'ACME MOTORS', 'TX')")))
             << db.lastError().toStdString();
         sample = db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString();
@@ -87,7 +91,7 @@ TEST_F(CompanySwitchTest, TypedTextBecomesActiveOnlyWhenItNamesAListedCompany)
 TEST_F(CompanySwitchTest, AnIdNoCompanyHasFallsBackToTheFirstCompany)
 {
     set("SysData", "Active Company", QStringLiteral("99"));
-    shell::SetDealer();
+    lm::Form<frmInfo>()->SetDealer();
     EXPECT_EQ(shell::Company().id, QStringLiteral("0"));
     EXPECT_EQ(get("SysData", "Active Company"), QStringLiteral("0")); // the setting follows
 }

@@ -1,5 +1,6 @@
 // The frame's one-time upgrade tasks and the main menu's buttons.
-#include "core/schema_db.h"
+#include "core/info.h"
+#include "filedb.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
 #include "platform/urlopener.h"
@@ -14,27 +15,19 @@ namespace {
 
 class UpgradeTaskTest : public ShellEnv {
 protected:
-    void SetUp() override
+    // Runs the tasks due, recording each one instead of doing its work.
+    void runTasks()
     {
-        ShellEnv::SetUp();
-        for (const char* name : {"Update_LAHID", "Set_RecordsActive", "Task4", "Task5", "Task6", "Task8", "Task9"}) {
-            const QString n = QString::fromLatin1(name);
-            shell::RegisterTask(n, [this, n] {
-                ran << n;
-                if (failing == n)
-                    lm::Raise(3021, QStringLiteral("No current record."), QStringLiteral("Database"));
-            });
-        }
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"Update_LAHID", "Set_RecordsActive", "Task4", "Task5", "Task6", "Task8", "Task9"})
-            shell::RegisterTask(QString::fromLatin1(name), {});
-        ShellEnv::TearDown();
+        mdiLM::RunUpgradeTasks([this](const mdiLM::UpgradeTask& task) {
+            const QString name = QString::fromLatin1(task.name);
+            ran << name;
+            if (failing == name)
+                lm::Raise(3021, QStringLiteral("No current record."), QStringLiteral("Database"));
+        });
     }
     void setTasks(int value)
     {
-        schema::SchemaDb db(data.sysDb(), false);
+        lmtest::FileDb db(data.sysDb(), false);
         ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [General] SET [Tasks] = ?, [PlaceScreen] = 0"), {value}));
     }
     QStringList ran;
@@ -44,13 +37,13 @@ protected:
 TEST_F(UpgradeTaskTest, ANewDatabaseRunsEveryTaskOnceInOrder)
 {
     setTasks(0);
-    mdiLM::RunUpgradeTasks();
+    runTasks();
     EXPECT_EQ(ran, (QStringList{"Update_LAHID", "Set_RecordsActive", "Task4", "Task5", "Task6", "Task4", "Task8",
                                 "Task9"}));
     EXPECT_EQ(shell::GeneralTasks(), 10);
     EXPECT_EQ(shell::GeneralPlaceScreen(), -1);
     ran.clear();
-    mdiLM::RunUpgradeTasks();
+    runTasks();
     EXPECT_TRUE(ran.isEmpty());
 }
 
@@ -59,13 +52,13 @@ TEST_F(UpgradeTaskTest, AFailedTaskIsTriedAgainAtTheNextStart)
     setTasks(4);
     failing = QStringLiteral("Task5");
     lm::setErrorPolicy([](const lm::RuntimeError&) { return lm::ErrorAnswer::Next; });
-    mdiLM::RunUpgradeTasks();
+    runTasks();
     EXPECT_EQ(ran, QStringList{"Task5"}); // the ones after it wait
     EXPECT_EQ(shell::GeneralTasks(), 4);
 
     ran.clear();
     failing.clear();
-    mdiLM::RunUpgradeTasks();
+    runTasks();
     EXPECT_EQ(ran, (QStringList{"Task5", "Task6", "Task4", "Task8", "Task9"}));
     EXPECT_EQ(shell::GeneralTasks(), 10);
 }
@@ -73,14 +66,24 @@ TEST_F(UpgradeTaskTest, AFailedTaskIsTriedAgainAtTheNextStart)
 TEST_F(UpgradeTaskTest, ATaskThatPassedOverAFailedStepOfItsOwnCountsAsFailed)
 {
     setTasks(8);
-    shell::RegisterTask(QStringLiteral("Task9"), [this] {
-        ran << QStringLiteral("Task9");
+    lm::setErrorPolicy([](const lm::RuntimeError&) { return lm::ErrorAnswer::Next; });
+    mdiLM::RunUpgradeTasks([this](const mdiLM::UpgradeTask& task) {
+        ran << QString::fromLatin1(task.name);
         lm::Trap([] { lm::Raise(75, {}, QStringLiteral("Lotmark")); }); // passed over inside the task
     });
-    lm::setErrorPolicy([](const lm::RuntimeError&) { return lm::ErrorAnswer::Next; });
-    mdiLM::RunUpgradeTasks();
     EXPECT_EQ(ran, QStringList{"Task9"});
     EXPECT_EQ(shell::GeneralTasks(), 8);
+}
+
+TEST_F(UpgradeTaskTest, TheTasksAreTheSharedFormsOwnRoutines)
+{
+    setTasks(5);
+    lmtest::FileDb db(data.sysDb(), false);
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [General] SET [Label3] = 'X'")));
+    mdiLM::RunUpgradeTasks(); // Task6 names the third label; the shared form loads on its way
+    EXPECT_TRUE(lm::IsLoaded<frmInfo>());
+    EXPECT_EQ(db.column(QStringLiteral("SELECT [Label3] FROM [General]")).value(0), QStringLiteral("Ucc Chrg"));
+    EXPECT_EQ(shell::GeneralTasks(), 10);
 }
 
 class MainMenuTest : public ShellEnv {
@@ -94,8 +97,6 @@ protected:
 
 TEST_F(MainMenuTest, ButtonsOfScreensNotBuiltStayDisabledAndBuiltOnesOpen)
 {
-    auto* menu = lm::Form<frmMain>();
-    ASSERT_EQ(menu->cmdMenu.count(), 21);
     namespace menu = shell::menu;
     auto* form = lm::Form<frmMain>();
     ASSERT_EQ(form->cmdMenu.count(), menu::Count);

@@ -4,6 +4,7 @@
 // of its own (so this computer is not the host) and an end of the program
 // that a test can see.
 
+#include "core/info.h"
 #include "core/lmbas.h"
 #include "datafolder.h"
 #include "program_env.h"
@@ -50,7 +51,7 @@ protected:
         lm::UnloadAll();
         mdiLM::SetEndsProgram(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::UnloadShared();
+        lm::Unload<frmInfo>();
         lmbas::SetInstanceLockFile(QString());
         lm::setHelpViewer(nullptr);
         lm::setLauncher(nullptr);

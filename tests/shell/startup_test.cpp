@@ -1,7 +1,7 @@
 // The start-up path against a real LMServer on the loopback: reaching the
 // main menu, the connection-error dialog and its Retry, the lost connection,
 // and the login.
-#include "core/schema_db.h"
+#include "filedb.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
@@ -52,7 +52,7 @@ protected:
         set("Defaults", "HostPort", QString::number(port));
         set("Options", "Show Tips at Startup", QStringLiteral("0"));
         QDir().mkpath(dir.filePath(QStringLiteral("server")));
-        schema::SchemaDb db(data.mainDb(), false);
+        lmtest::FileDb db(data.mainDb(), false);
         sample = db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString();
     }
     void TearDown() override

@@ -76,7 +76,7 @@ std::optional<LAHInsRow> DbLAHRates::firstRow(const QString& broker) const
                {*id});
 }
 
-double DbPickUps::PNote_Orig(const QString& dealNumber) const
+double DbPickUps::totalDue(const QString& dealNumber) const
 {
     const auto id = wholeNumber(dealNumber);
     if (!id)

@@ -30,7 +30,7 @@ private:
 class DbPickUps : public PickUpSource {
 public:
     explicit DbPickUps(lm::DatabasePtr mainDb) : db_(std::move(mainDb)) {}
-    double PNote_Orig(const QString& dealNumber) const override;
+    double totalDue(const QString& dealNumber) const override;
 
 private:
     lm::DatabasePtr db_;

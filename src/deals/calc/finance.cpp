@@ -147,7 +147,7 @@ void GetPayment(DealFinanceBoxes& b, lmbas::FinanceValues& fv, const DealFinance
     });
     lm::Skip([&] { setRates(apr, Val(b.txtBuyRate), Val(b.txtFI_Term), b.buyPeriodRate, fv); });
     if (b.SSDBOptSet1 != 0 && ctx.pickUps)
-        lm::Skip([&] { fv.CalcAmtFin -= ctx.pickUps->PNote_Orig(b.labDealNum); });
+        lm::Skip([&] { fv.CalcAmtFin -= ctx.pickUps->totalDue(b.labDealNum); });
 
     // The deal editor charges the odd days on the amount before the premiums.
     const int timing = balloon > 0 ? 1 : 0;

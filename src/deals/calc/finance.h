@@ -14,7 +14,7 @@ namespace deals {
 class PickUpSource {
 public:
     virtual ~PickUpSource() = default;
-    virtual double PNote_Orig(const QString& dealNumber) const = 0;
+    virtual double totalDue(const QString& dealNumber) const = 0;
 };
 
 // Every box of the deal editor's Finance tab that the payment, lease and tax

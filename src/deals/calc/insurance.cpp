@@ -46,7 +46,7 @@ void setRate(float& target, double value)
 
 } // namespace
 
-void Get_InsRates(const QString& broker, double apr, const QString& term, int extraDays,
+void InsurancePremiums(const QString& broker, double apr, const QString& term, int extraDays,
                   double& extraDayFactor, int wholeMonths, const QString& lifeCoverage,
                   const QString& disabilityCoverage, QString& lifePremium, QString& disabilityPremium,
                   const lmbas::FinanceValues& fv, const InsuranceContext& ctx)
@@ -140,7 +140,7 @@ void CalcIns(const QString& aprText, const QString& termText, const QString& day
     QString disability = QStringLiteral("0.00");
     boxes.txtFI_LifePrem = QStringLiteral("0");
     boxes.txtFI_AHPrem = QStringLiteral("0");
-    Get_InsRates(broker, apr, termText, extraDays, factor, wholeMonths, lifeCoverage, disabilityCoverage, life,
+    InsurancePremiums(broker, apr, termText, extraDays, factor, wholeMonths, lifeCoverage, disabilityCoverage, life,
                  disability, fv, ctx);
     boxes.txtFI_LifePrem = lm::Format(lm::Val(life), QStringLiteral("#####0.00"));
     boxes.txtFI_AHPrem = lm::Format(lm::Val(disability), QStringLiteral("#####0.00"));

@@ -25,7 +25,7 @@ struct InsuranceContext {
 
 // Prices both premiums on fv.CalcAmtFin. extraDayFactor comes back rounded to
 // 6 decimals. Premiums are written "#####0.00"; a failed step keeps what it held.
-void Get_InsRates(const QString& broker, double apr, const QString& term, int extraDays,
+void InsurancePremiums(const QString& broker, double apr, const QString& term, int extraDays,
                   double& extraDayFactor, int wholeMonths, const QString& lifeCoverage,
                   const QString& disabilityCoverage, QString& lifePremium, QString& disabilityPremium,
                   const lmbas::FinanceValues& fv, const InsuranceContext& ctx);

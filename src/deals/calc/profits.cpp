@@ -13,7 +13,7 @@ double v(const std::optional<double>& x) { return x.value_or(0.0); }
 
 } // namespace
 
-void Get_Profits(const QString& dealNumber, ProfitLabels& l, const ProfitSource& source)
+void ProfitFigures(const QString& dealNumber, ProfitLabels& l, const ProfitSource& source)
 {
     const auto deal = source.deal(dealNumber);
     if (!deal)

@@ -38,7 +38,7 @@ struct ProfitLabels {
 
 // Writes the figures of the deal into the labels; a deal that is not found leaves
 // them as they were. On a lease the reserve label keeps what the lease wrote.
-void Get_Profits(const QString& dealNumber, ProfitLabels& labels, const ProfitSource& source);
+void ProfitFigures(const QString& dealNumber, ProfitLabels& labels, const ProfitSource& source);
 
 // Amount financed of a stored deal, pick-ups deducted; 0 when there is no such deal.
 double Get_AmtFin(const QString& dealNumber, const ProfitSource& source);

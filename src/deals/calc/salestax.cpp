@@ -35,7 +35,7 @@ TaxLocation taxLocation(const QString& customerId, const TaxContext& ctx)
     return where;
 }
 
-lm::Currency GetTax(const QString& customerId, const TaxableAmounts& a, const TaxContext& ctx)
+lm::Currency RetailTax(const QString& customerId, const TaxableAmounts& a, const TaxContext& ctx)
 {
     lm::Currency total;
     if (!ctx.source)
@@ -67,7 +67,7 @@ lm::Currency GetTax(const QString& customerId, const TaxableAmounts& a, const Ta
     return total;
 }
 
-QString GetTaxOnPmt(const QString& customerId, double payment, int term, const TaxContext& ctx)
+QString PaymentTax(const QString& customerId, double payment, int term, const TaxContext& ctx)
 {
     lm::Currency rate;
     if (ctx.source) {
@@ -94,12 +94,12 @@ void CalcTax(int index, DealFinanceBoxes& b, const QString& customerId, const Ta
         a.otherFin1 = Val(b.txtOth1);
         a.otherFin2 = Val(b.txtOth2);
         a.gap = Val(b.txtFGapS);
-        return GetTax(customerId, a, ctx).str();
+        return RetailTax(customerId, a, ctx).str();
     };
     if (index == 0)
         b.txtTaxFin[0] = retailTax();
     else if (b.chkTaxPmt)
-        b.txtTaxFin[1] = GetTaxOnPmt(customerId, Val(b.txtLPament), lm::CInt(Val(b.txtLTerm)), ctx);
+        b.txtTaxFin[1] = PaymentTax(customerId, Val(b.txtLPament), lm::CInt(Val(b.txtLTerm)), ctx);
     else
         b.txtTaxFin[1] = retailTax();
 }

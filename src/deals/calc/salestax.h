@@ -51,10 +51,10 @@ struct TaxableAmounts {
 TaxLocation taxLocation(const QString& customerId, const TaxContext& ctx);
 
 // Retail sales tax, rounded to cents; 0 when no line matches.
-lm::Currency GetTax(const QString& customerId, const TaxableAmounts& amounts, const TaxContext& ctx);
+lm::Currency RetailTax(const QString& customerId, const TaxableAmounts& amounts, const TaxContext& ctx);
 
 // Lease tax on the payments, "#####0.00".
-QString GetTaxOnPmt(const QString& customerId, double payment, int term, const TaxContext& ctx);
+QString PaymentTax(const QString& customerId, double payment, int term, const TaxContext& ctx);
 
 // The deal editor's "Calculate Tax": index 0 fills the Buy page's taxes box, any
 // other the Lease page's. The screen saves the deal before and runs the payment

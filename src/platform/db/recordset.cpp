@@ -846,7 +846,7 @@ QVariant Recordset::AddNew()
         const FieldDef* f = m_columns[i].field.isEmpty() ? nullptr : m_tableDef->field(m_columns[i].field);
         if (!f)
             continue;
-        if (f->autoIncrement)
+        if (f->counter)
             m_buffer[i] = m_newCounter;
         else
             m_buffer[i] = f->defaultValue;
@@ -891,7 +891,7 @@ void Recordset::Update()
         if (!m_dirty[i] || m_columns[i].field.isEmpty())
             continue;
         const FieldDef* f = m_tableDef->field(m_columns[i].field);
-        if (f && f->autoIncrement)
+        if (f && f->counter)
             continue;
         names << Database::quoteName(m_columns[i].field);
         params << m_buffer[i];

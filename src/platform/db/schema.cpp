@@ -6,11 +6,21 @@
 
 namespace lm {
 
+namespace {
+
+// A table or field name as callers may write it, "[Deal#]", without its brackets.
+QString unbracketed(const QString& name)
+{
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
 int TableDef::fieldIndex(const QString& name) const
 {
-    QString n = name;
-    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
-        n = n.mid(1, n.size() - 2);
+    const QString n = unbracketed(name);
     for (size_t i = 0; i < fields.size(); ++i)
         if (fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -23,20 +33,22 @@ const FieldDef* TableDef::field(const QString& name) const
     return i < 0 ? nullptr : &fields[size_t(i)];
 }
 
-QString columnDefinition(const FieldDef& f)
+QString declaredTypeText(const FieldDef& f)
 {
-    QString text = Database::quoteName(f.name) + QLatin1Char(' ');
-    if (f.autoIncrement)
-        return text + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    // The kind, size and zero-length rule decide the declared type; a field of
-    // no kind of ours keeps the type it was declared with.
-    text += f.type ? declaredTypeText(f.type, f.size, f.allowZeroLength) : f.declaredType;
-    if (f.type == dbText || f.type == dbMemo)
-        text += QStringLiteral(" COLLATE NOCASE");
+    return f.type ? declaredTypeText(f.type, f.size, f.allowZeroLength) : f.declaredType;
+}
+
+QString columnDefinition(const FieldDef& f, const QString& collation)
+{
+    QString text = Database::quoteName(f.name) + QLatin1Char(' ') + declaredTypeText(f);
+    if (f.counter)
+        return text + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
     if (f.required)
         text += QStringLiteral(" NOT NULL");
     if (!f.defaultText.isEmpty())
         text += QStringLiteral(" DEFAULT ") + f.defaultText;
+    if (f.type == dbText || f.type == dbMemo)
+        text += QStringLiteral(" COLLATE ") + collation;
     return text;
 }
 
@@ -54,18 +66,14 @@ QStringList Database::tableNames()
 
 bool Database::tableExists(const QString& table)
 {
-    QString n = table;
-    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
-        n = n.mid(1, n.size() - 2);
+    const QString n = unbracketed(table);
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                   {n}).toInt() > 0;
 }
 
 std::shared_ptr<const TableDef> Database::tableDef(const QString& table)
 {
-    QString name = table;
-    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        name = name.mid(1, name.size() - 2);
+    const QString name = unbracketed(table);
 
     // A change of the schema (here or by another program) bumps its version.
     const int version = scalar(QStringLiteral("PRAGMA schema_version")).toInt();
@@ -77,15 +85,15 @@ std::shared_ptr<const TableDef> Database::tableDef(const QString& table)
     if (auto it = m_tableDefs.constFind(key); it != m_tableDefs.constEnd())
         return it.value();
 
-    const QVariant sql = scalar(
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {name});
-    if (!sql.isValid())
+    const QueryResult master = query(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {name});
+    if (master.isEmpty())
         throwDbError(dbErrItemNotFound, QStringLiteral("Item not found in this collection: table '%1'.").arg(name));
-    const bool hasAutoIncrement = sql.toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    const bool hasAutoIncrement =
+        master.rows.front().at(1).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 
     auto def = std::make_shared<TableDef>();
-    def->name = scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                       {name}).toString();
+    def->name = master.rows.front().at(0).toString();
     const QueryResult cols = query(
         QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"), {def->name});
     int pkCount = 0;
@@ -105,7 +113,7 @@ std::shared_ptr<const TableDef> Database::tableDef(const QString& table)
         if (f.primaryKey && pkCount == 1 && f.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
             def->primaryKeyIndex = int(def->fields.size());
             if (hasAutoIncrement) {
-                f.autoIncrement = true;
+                f.counter = true;
                 def->counterIndex = int(def->fields.size());
             }
         }

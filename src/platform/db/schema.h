@@ -7,19 +7,23 @@
 
 namespace lm {
 
-// One field of a table as the file declares it. Kind and size come from the
-// declared type (see dbvalue.h), Required from NOT NULL, the default from the
-// column's DEFAULT clause, Counter from INTEGER PRIMARY KEY AUTOINCREMENT.
+// One field of a table. The catalogue (Database::tableDef) reads it back from
+// a file; a description of the files extends it with what only the
+// description knows. Kind and size live in the declared type (see dbvalue.h),
+// Required in NOT NULL, the default in the column's DEFAULT clause, Counter in
+// INTEGER PRIMARY KEY AUTOINCREMENT.
 struct FieldDef {
     QString name;
-    int type = 0;            // DbType code
-    int size = 0;
-    QString declaredType;    // as written in the file, e.g. "VARCHAR(25)"
-    QString defaultText;     // the DEFAULT expression as written ('' when none)
-    QVariant defaultValue;   // the default evaluated, Null when none
+    int type = 0;            // DbType code, 0 when the column declares no type of ours
+    int size = 0;            // characters of a text field (bytes of the others, as read back)
+    QString defaultText;     // the DEFAULT expression as written ("0.00", "'AND'"), empty when none
     bool required = false;
-    bool allowZeroLength = false;
-    bool autoIncrement = false;
+    bool allowZeroLength = false; // text and memo fields only
+    bool counter = false;    // assigned by the database when a row is added
+
+    // Read back from the file by the catalogue only.
+    QString declaredType;    // as written in the file, e.g. "VARCHAR(25)"
+    QVariant defaultValue;   // the default evaluated, Null when none
     bool primaryKey = false;
 };
 
@@ -34,10 +38,15 @@ struct TableDef {
     bool isEmpty() const { return fields.empty(); }
 };
 
+// The declared type of a field: from its kind, size and zero-length rule,
+// or, for a field of no kind of ours, the type it was declared with.
+QString declaredTypeText(const FieldDef& field);
+
 // The column text of a field for CREATE TABLE / ALTER TABLE ADD COLUMN:
-// "[Name] VARCHAR(25) NOT NULL DEFAULT ''". Counter fields give
+// "[Name] VARCHAR(25) NOT NULL DEFAULT '' COLLATE NOCASE"; text and memo
+// fields sort by `collation`. Counter fields give
 // "[ID] INTEGER PRIMARY KEY AUTOINCREMENT".
-QString columnDefinition(const FieldDef& field);
+QString columnDefinition(const FieldDef& field, const QString& collation = QStringLiteral("NOCASE"));
 
 // Splits SQL text where `isSeparator` holds outside bracketed names, quoted
 // texts and parentheses: a column list at its commas, a column definition at

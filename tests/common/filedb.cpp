@@ -1,4 +1,4 @@
-#include "core/schema_db.h"
+#include "filedb.h"
 
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
@@ -6,12 +6,11 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-namespace schema {
+namespace lmtest {
 
-// Every call reports failure by its result and the reason in lastError():
-// the upgrade skips a failing statement and goes on.
+// Every call reports failure by its result and the reason in lastError().
 template <class Fn>
-bool SchemaDb::attempt(Fn fn)
+bool FileDb::attempt(Fn fn)
 {
     if (!db_)
         return false;
@@ -26,7 +25,7 @@ bool SchemaDb::attempt(Fn fn)
     return false;
 }
 
-SchemaDb::SchemaDb(const QString& path, bool create)
+FileDb::FileDb(const QString& path, bool create)
 {
     try {
         db_ = lm::Database::open(path, create ? lm::Database::OpenMode::Create : lm::Database::OpenMode::Existing);
@@ -41,23 +40,22 @@ SchemaDb::SchemaDb(const QString& path, bool create)
     }
 }
 
-SchemaDb::~SchemaDb() = default;
+FileDb::~FileDb() = default;
 
-bool SchemaDb::exec(const QString& sql)
+bool FileDb::exec(const QString& sql)
 {
     return attempt([&] { db_->executeScript(sql); });
 }
 
-bool SchemaDb::exec(const QString& sql, const QVariantList& params)
+bool FileDb::exec(const QString& sql, const QVariantList& params)
 {
     return attempt([&] { db_->execute(sql, params); });
 }
 
-QList<QVariantList> SchemaDb::rows(const QString& sql, const QVariantList& params)
+QList<QVariantList> FileDb::rows(const QString& sql, const QVariantList& params)
 {
     QList<QVariantList> out;
-    // Values as the file stores them (text stays text, dates are ISO text),
-    // which is what the schema code and its callers compare.
+    // Values as the file stores them (text stays text, dates are ISO text).
     attempt([&] {
         lm::Statement st = db_->prepare(sql);
         st.bind(params);
@@ -81,7 +79,7 @@ QList<QVariantList> SchemaDb::rows(const QString& sql, const QVariantList& param
     return out;
 }
 
-QStringList SchemaDb::column(const QString& sql)
+QStringList FileDb::column(const QString& sql)
 {
     QStringList out;
     for (const QVariantList& r : rows(sql))
@@ -89,51 +87,46 @@ QStringList SchemaDb::column(const QString& sql)
     return out;
 }
 
-bool SchemaDb::begin()
+bool FileDb::begin()
 {
     return attempt([&] { db_->begin(); });
 }
 
-bool SchemaDb::commit()
+bool FileDb::commit()
 {
     return attempt([&] { db_->commit(); });
 }
 
-void SchemaDb::rollback()
+void FileDb::rollback()
 {
     attempt([&] { db_->rollback(); });
 }
 
-bool SchemaDb::hasTable(const QString& table)
+bool FileDb::hasTable(const QString& table)
 {
     return !rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ?1 COLLATE NOCASE"),
                  {table})
                 .isEmpty();
 }
 
-QList<ColumnInfo> SchemaDb::columns(const QString& table)
+QList<lm::FieldDef> FileDb::columns(const QString& table)
 {
-    QList<ColumnInfo> out;
-    for (const QVariantList& r : rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)"),
-                                      {table})) {
-        ColumnInfo c;
-        c.name = r.value(0).toString();
-        c.declaredType = r.value(1).toString();
-        c.notNull = r.value(2).toInt() != 0;
-        c.defaultSql = r.value(3).toString();
-        c.primaryKey = r.value(4).toInt() != 0;
-        out << c;
-    }
+    QList<lm::FieldDef> out;
+    attempt([&] {
+        if (db_->tableExists(table))
+            for (const lm::FieldDef& f : db_->tableDef(table)->fields)
+                out << f;
+    });
     return out;
 }
 
-QString SchemaDb::createSql(const QString& name)
+QString FileDb::createSql(const QString& name)
 {
     const auto r = rows(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"), {name});
     return r.isEmpty() ? QString() : r.first().value(0).toString();
 }
 
-QStringList SchemaDb::indexSqlOf(const QString& table)
+QStringList FileDb::indexSqlOf(const QString& table)
 {
     QStringList out;
     for (const QVariantList& r :
@@ -144,4 +137,4 @@ QStringList SchemaDb::indexSqlOf(const QString& table)
     return out;
 }
 
-} // namespace schema
+} // namespace lmtest

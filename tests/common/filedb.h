@@ -1,8 +1,12 @@
 #pragma once
 
-// The few database operations that file creation and the schema upgrade need:
-// run statements, read a table's own description, one transaction.
+// A database file as a test sets it up and reads it back: statements and
+// queries that answer with a bool or the rows, so a test can ASSERT on them,
+// and values as the file stores them (text stays text, dates are ISO text).
 
+#include "platform/db/schema.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,28 +16,18 @@ namespace lm {
 class Database;
 }
 
-namespace schema {
+namespace lmtest {
 
-// A column as the file itself describes it.
-struct ColumnInfo {
-    QString name;
-    QString declaredType;
-    QString defaultSql; // as written in the file ("0.00", "'AND'"), empty when none
-    bool notNull = false;
-    bool primaryKey = false;
-};
-
-class SchemaDb {
+class FileDb {
 public:
     // Opens an existing file; with `create`, makes it when missing.
     // Not open (isOpen() false) when the file is missing or cannot be opened.
-    SchemaDb(const QString& path, bool create);
-    ~SchemaDb();
-    SchemaDb(const SchemaDb&) = delete;
-    SchemaDb& operator=(const SchemaDb&) = delete;
+    FileDb(const QString& path, bool create);
+    ~FileDb();
+    FileDb(const FileDb&) = delete;
+    FileDb& operator=(const FileDb&) = delete;
 
     bool isOpen() const { return db_ != nullptr; }
-    lm::Database* database() const { return db_.get(); }
     QString lastError() const { return error_; }
 
     // Runs one or more statements; false (and lastError) on the first failure.
@@ -46,7 +40,9 @@ public:
     QList<QVariantList> rows(const QString& sql, const QVariantList& params = {});
 
     bool hasTable(const QString& table);
-    QList<ColumnInfo> columns(const QString& table);
+    // The table's fields as the data layer's catalogue reads them; empty when
+    // there is no such table.
+    QList<lm::FieldDef> columns(const QString& table);
     // The CREATE statement the file keeps for a table or an index.
     QString createSql(const QString& name);
     QStringList indexSqlOf(const QString& table);
@@ -62,4 +58,4 @@ private:
     QString error_;
 };
 
-} // namespace schema
+} // namespace lmtest
