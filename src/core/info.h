@@ -117,6 +117,18 @@ public:
     bool Employee_Linked(const QString& id);
     bool Memo_Linked(const QString& id);
 
+    // ---- master-data link check and lookups (records/info_records.cpp)
+    bool Company_Linked(const QString& id);
+    // The zip codes customers have in the city and state into the combo's
+    // list (its text emptied); the number listed. 0 with the option off.
+    int GetZips(QComboBox* zip, const QString& city, const QString& state);
+    // The customer's address into the boxes (a line edit's or combo's
+    // text); the name only into an empty name box. False when no customer.
+    bool Copy_Address(const QString& id, QWidget* lastName, QWidget* address, QWidget* city, QWidget* state,
+                      QWidget* zip, QWidget* homePhone, QWidget* legalAddress, QWidget* legalCity, QWidget* county);
+    QString GetCoName(const QString& id);
+    int LAH_Count();
+
     // ---- deal figures (deals/info_deals.cpp): the calculations of deals/calc
     // on this form's files, its General row and the active company
     void Get_InsRates(const QString& broker, double apr, const QString& term, int extraDays, double& extraDayFactor,

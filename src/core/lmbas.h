@@ -139,6 +139,10 @@ QString MyDistributor();
 QString MyDistributorPhone();
 // The maker's support web site: Options/"Support Site", with a default of ours.
 QString SupportWebSite();
+// The maker's name, toll-free telephone number and home page.
+QString MakerName();
+QString MakerPhone();
+QString MakerWebSite();
 void GetUserData(QString& userName, QString& corpID);
 
 // ---------------------------------------------------------------------------

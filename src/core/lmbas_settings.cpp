@@ -145,6 +145,21 @@ QString SupportWebSite()
                           QStringLiteral("https://support.lotmark.example/"));
 }
 
+QString MakerName()
+{
+    return kMakerName;
+}
+
+QString MakerPhone()
+{
+    return kMakerPhone;
+}
+
+QString MakerWebSite()
+{
+    return QStringLiteral("https://www.lotmark.example/");
+}
+
 void GetUserData(QString& userName, QString& corpID)
 {
     lm::ProcScope scope("LMBAS.BAS", "GetUserData");

@@ -149,6 +149,9 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
     }
     if (ok) {
         lm::report::InstallShippedReports(staging);
+        // The tips of the day, which the dealer may edit in the folder.
+        for (const QFileInfo& tips : QDir(lm::ShippedFolder(QStringLiteral("tips"))).entryInfoList(QDir::Files))
+            QFile::copy(tips.filePath(), dir.filePath(tips.fileName()));
         for (const QString& f : dir.entryList(QDir::Files))
             lm::SyncToDisk(dir.filePath(f));
         QSaveFile mark(FilledMark(folder));

@@ -186,6 +186,7 @@ frmMain::frmMain()
     });
 
     EnableButtons();
+    buildMenus();
     // The load passes over a step that fails.
     lm::Skip([this] {
         QPixmap logo(DataPath + QStringLiteral("/logo.bmp"));

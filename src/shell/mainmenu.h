@@ -8,9 +8,12 @@
 
 #include <QComboBox>
 #include <QWidget>
+#include <optional>
 
+class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 namespace shell {
@@ -82,6 +85,33 @@ public:
     QLabel* labCo;
     QListWidget* lstCo;
 
+    // The pop-up menus; none of them is in a menu bar (mainmenu_menus.cpp).
+    QMenu* mnuHelp = nullptr;
+    QMenu* mnuImportant = nullptr;
+    QMenu* mnuUtil = nullptr;
+    QMenu* mnuSupport = nullptr;
+    QMenu* mnuFonts = nullptr;
+    QAction* mnuChangeFont = nullptr;
+    QAction* mnuAct = nullptr;
+    // The balloons' display state: 3 puts a balloon away; a pop-up opening sets 0.
+    int BalloonState = 0;
+
+    // Pops up mnuHelp, mnuUtil or mnuSupport at the pointer.
+    void PopUpMenu(const QString& menuName);
+    // An item of the pop-ups by name (mnuNet, mnuAbout ...).
+    QAction* MenuItem(const QString& name) const;
+    void MenuItem_Click(const QString& name);
+    // Enables the items whose screens exist.
+    void EnableMenuItems();
+    // The balloon over a control of the menu; nothing when none is shown.
+    std::optional<QString> blnTip_ShowPopup(const QString& control) const;
+    void SetBalloonState(int state);
+    void mnuChangeFont_Click();
+    void mnuAct_Click();
+    // Stores the buttons' font and the border choice; applies them.
+    void SetButtons();
+    void GetButtons();
+
     void cmdMenu_Click(int index);
     void cboCO_DropDown();
     void cboCO_Click(int listIndex);
@@ -93,8 +123,13 @@ public:
 protected:
     // Closing the menu unloads it; the frame shows a fresh one at once.
     void closeEvent(QCloseEvent* event) override;
+    // After a resize the stored fonts replace what the layout gave the buttons.
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenus();
+    void adjustUtilities();
     void showActiveCompany();
     void openStandard(int index);
 };

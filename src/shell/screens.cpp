@@ -9,12 +9,18 @@
 #include "shell/screens.h"
 
 #include "core/hooks.h"
+#include "deals/lahrates.h"
+#include "deals/quote.h"
 #include "platform/forms.h"
+#include "records/sysdata.h"
+#include "shell/about.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
 #include "shell/net.h"
+#include "shell/prefs.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
+#include "shell/tipofday.h"
 
 #include <QHash>
 
@@ -24,6 +30,18 @@ namespace {
 
 // Form names as the main menu's button table and the frame's steps use them.
 const std::vector<Screen> kScreens = {
+    // The payment calculator is modeless: the menu stays while it is open.
+    {"frmQuote", [] { lm::Form<frmQuote>()->show(); lm::Form<frmQuote>()->raise(); lm::Form<frmQuote>()->activateWindow(); }},
+    {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
+    {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
+    // The main menu's pop-ups open over it; their items enable from this table too.
+    {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},
+    {"mnuUtil", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuUtil")); }},
+    {"mnuSupport", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuSupport")); }},
+    {"frmNet", [] { lm::ShowModal<frmNet>(); }},
+    {"frmPref", [] { lm::ShowModal<frmPref>(); }},
+    {"frmAbout", [] { lm::ShowModal<frmAbout>(); }},
+    {"frmTip", [] { lm::ShowModal<frmTip>(); }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.

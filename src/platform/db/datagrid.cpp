@@ -17,7 +17,7 @@ void DataGrid::setDataSource(DataControl* data)
     delete m_model;
     m_model = new RecordsetModel(data, this);
     setModel(m_model);
-    connect(data, &DataControl::Reposition, this, &DataGrid::followDataControl);
+    connect(data, &DataControl::Reposition, this, &DataGrid::followDataControl, Qt::UniqueConnection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (m_syncing || !m_data || !current.isValid())
             return;

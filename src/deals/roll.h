@@ -1,0 +1,53 @@
+#pragma once
+// frmRoll: "Payment Roll". The user types the payment wanted; the grid shows,
+// for each of six finance figures, the value that alone gives it. OK writes
+// the chosen value back into the screen that opened the roll.
+#include "deals/calc/roll.h"
+#include "platform/formkit.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// A screen the roll can be opened from: it hands over its figures and takes
+// the chosen one back (writes it into its box of that row, gives that box the
+// focus and recalculates its payment).
+class RollCaller {
+public:
+    virtual ~RollCaller() = default;
+    virtual deals::RollOpener rollFigures() const = 0;
+    virtual void takeRoll(deals::RollRow row, const QString& value) = 0;
+};
+
+class frmRoll : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    frmRoll();
+
+    QLabel* labOld = nullptr;
+    QLineEdit* txtNew = nullptr;
+    QTableWidget* grdRoll = nullptr;
+    QLabel* panStatus = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdHelp = nullptr;
+
+    void Roll_Fin();
+    void cmdOk_Click();
+
+    void formUnload() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void Form_Activate();
+    RollCaller* caller() const;
+    void showScreen();
+
+    deals::RollScreen screen_;
+};

@@ -1,0 +1,81 @@
+#include "records/e_co.h"
+
+#include "core/help.h"
+#include "core/lmbas.h"
+#include "platform/settings.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace records {
+
+namespace {
+const EditorSpec kSpec{"frmE_Co", "Company", "Company", "Co_ID", help::CompanyEditor};
+} // namespace
+
+frmE_Co::frmE_Co() : RecordEditor(kSpec)
+{
+    const QList<QPair<int, const char*>> texts = {{0, "Name"}, {1, "Address"}, {4, "County"}, {5, "Dlr_Num"},
+                                                  {6, "FedTax_ID"}};
+    for (const auto& [i, field] : texts)
+        Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(field));
+    LM_NEW(txtCity, this)->setDataSource(Data1, QStringLiteral("City"));
+    LM_NEW(txtState, this)->setDataSource(Data1, QStringLiteral("State"));
+    LM_NEW(cboZip, this)->setDataSource(Data1, QStringLiteral("ZipCode"));
+    cboZip->setEditable(true);
+    Mask.add(0, this)->setDataSource(Data1, QStringLiteral("Phone"));
+    Mask.add(1, this)->setDataSource(Data1, QStringLiteral("Fax"));
+    for (int i : {0, 1})
+        Mask(i)->setMask(QStringLiteral("(###) ###-####"));
+    lab.add(15, this)->setDataSource(Data1, QStringLiteral("Co_ID"));
+    lab(15)->setFrameShape(QFrame::Panel);
+    lab(15)->setFrameShadow(QFrame::Sunken);
+
+    auto* defaults = new QGroupBox(QStringLiteral("Defaults"), this);
+    const QList<QPair<int, const char*>> fees = {{2, "Exp2"}, {7, "AdminFees"}, {8, "Pack"}};
+    for (const auto& [i, field] : fees)
+        Text.add(i, defaults)->setDataSource(Data1, QString::fromLatin1(field));
+    lm::Grid(defaults, {{"Title Fees", Text(2), "Admin Fees", Text(7), "Pack/Lot Fee", Text(8)}});
+
+    QGridLayout* grid = lm::Grid(nullptr, {
+        {"Company Name", lm::Cell(Text(0), 3), "Co. ID#", lab(15)},
+        {"Address", lm::Cell(Text(1), 3), "County", Text(4)},
+        {"City", txtCity, "State", txtState, "ZipCode", cboZip},
+        {"Phone #", Mask(0), "Fax #", Mask(1)},
+        {"Dealer #", Text(5), "Federal Tax ID#", Text(6)},
+        {lm::Cell(defaults, 6)},
+    });
+    finish(grid,
+           {Text(0), Text(1), txtCity, txtState, cboZip, Text(4), Mask(0), Mask(1), Text(5), Text(6), Text(2), Text(7),
+            Text(8)},
+           Text(0));
+    zipLookup(cboZip, txtCity, txtState);
+}
+
+std::optional<qlonglong> frmE_Co::AddRecord(const QString& caption)
+{
+    frmE_Co* e = lm::Form<frmE_Co>();
+    e->StartNew();
+    return e->RunModal(caption);
+}
+
+std::optional<qlonglong> frmE_Co::EditRecord(qlonglong id, const QString& caption)
+{
+    frmE_Co* e = lm::Form<frmE_Co>();
+    e->OpenRecord(id);
+    return e->RunModal(caption);
+}
+
+void frmE_Co::rowShown()
+{
+    if (Text(2)->text().trimmed().isEmpty())
+        Text(2)->setText(QStringLiteral("0"));
+}
+
+QString frmE_Co::cancelId() const
+{
+    return lm::GetSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("0"));
+}
+
+} // namespace records

@@ -1,0 +1,199 @@
+#include "records/recordeditor.h"
+
+#include "core/contextids.h"
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "platform/db/database.h"
+#include "platform/basic.h"
+#include "platform/entryrules.h"
+#include "platform/errorkit.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace records {
+
+RecordEditor::RecordEditor(const EditorSpec& spec) : spec_(spec)
+{
+    setObjectName(QString::fromLatin1(spec.form));
+    setWindowTitle(QString::fromLatin1(spec.caption));
+    lmbas::LogUsage(QStringLiteral("IN"), objectName());
+
+    LM_NEW(Data1, this);
+    Data1->setDatabaseName(lmbas::MainDBPath);
+    Data1->setRecordSource(QString::fromLatin1(spec.table));
+    // Only OK writes the row: a refresh or a move never saves behind the user's back.
+    connect(Data1, &lm::DataControl::Validate, this, [](int, bool* save) { *save = false; });
+    connect(Data1, &lm::DataControl::Reposition, this, [this] {
+        if (Data1->hasCurrentRow())
+            rowShown();
+    });
+
+    lm::AddElements(cmdDone, 0, {QStringLiteral("&OK"), QStringLiteral("&Cancel")}, this);
+    cmdDone(0)->setToolTip(QStringLiteral("Save & exit..."));
+    cmdDone(1)->setToolTip(QStringLiteral("Exit without saving..."));
+    LM_NEW(cmdHelp, QStringLiteral("&Help"), this)->setToolTip(QStringLiteral("Displays help for this screen."));
+    for (int i : {0, 1}) {
+        cmdDone(i)->setAutoDefault(false);
+        connect(cmdDone(i), &QPushButton::clicked, this, [this, i] { cmdDone_Click(i); });
+    }
+    cmdHelp->setAutoDefault(false);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { ContextIDs::Help_Context(spec_.helpContext); });
+}
+
+void RecordEditor::finish(QLayout* body, const QList<QWidget*>& order, QWidget* wrapTo)
+{
+    auto* outer = lm::VBox(this, {body, lm::ButtonRow({cmdHelp, cmdDone(0), cmdDone(1)}, lm::Align::Right)});
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    lm::EnterOrder enter = lm::EnterOrder::inOrder(order).skipUnavailable();
+    enter.wrap(0, int(order.size()) - 1, std::max(0, int(order.indexOf(wrapTo))));
+    rules_ = new lm::EntryRules(this);
+    rules_->capitals().enterMoves(enter);
+}
+
+void RecordEditor::zipLookup(QComboBox* zip, QLineEdit* city, QLineEdit* state)
+{
+    m_zip = zip;
+    m_city = city;
+    m_state = state;
+    zip->installEventFilter(this);
+    if (zip->lineEdit())
+        zip->lineEdit()->installEventFilter(this);
+}
+
+void RecordEditor::trimOnLeave(const QList<QLineEdit*>& boxes)
+{
+    m_trimmed = boxes;
+    for (QLineEdit* box : boxes)
+        box->installEventFilter(this);
+}
+
+bool RecordEditor::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn && m_zip && (watched == m_zip || watched == m_zip->lineEdit())) {
+        zipEntered();
+    } else if (e->type() == QEvent::FocusOut) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && m_trimmed.contains(box) && box->text().size() >= 2 && box->text() != box->text().trimmed())
+            box->setText(box->text().trimmed());
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void RecordEditor::zipEntered()
+{
+    const QString kept = m_zip->currentText().trimmed();
+    const int found = lm::Form<frmInfo>()->GetZips(m_zip, m_city->text(), m_state->text());
+    if (found >= 1 && kept.isEmpty())
+        m_zip->setEditText(m_zip->itemText(0));
+    if (m_zip->currentText().isEmpty())
+        m_zip->setEditText(kept);
+    if (m_zip->lineEdit())
+        m_zip->lineEdit()->selectAll();
+}
+
+void RecordEditor::OpenRecord(qlonglong id)
+{
+    lmbas::SQLText = QStringLiteral("Select * from %1 where %2 = ?")
+                         .arg(lm::Database::quoteName(QString::fromLatin1(spec_.table)),
+                              lm::Database::quoteName(QString::fromLatin1(spec_.key)));
+    Data1->setRecordSource(lmbas::SQLText, {id});
+    Data1->Refresh();
+}
+
+qlonglong RecordEditor::StartNew()
+{
+    // A source of no rows: the new row needs the table's fields, not its rows.
+    Data1->setRecordSource(QStringLiteral("Select * from %1 where %2 = ?")
+                               .arg(lm::Database::quoteName(QString::fromLatin1(spec_.table)),
+                                    lm::Database::quoteName(QString::fromLatin1(spec_.key))),
+                           {QVariant()});
+    Data1->Refresh();
+    const qlonglong id = Data1->AddNew().toLongLong();
+    if (keyLabel()->text().isEmpty())
+        keyLabel()->setText(QString::number(id));
+    newRow();
+    rowShown();
+    return id;
+}
+
+QString RecordEditor::KeyText() const
+{
+    return keyLabel()->text();
+}
+
+std::optional<qlonglong> RecordEditor::RunModal(const QString& caption)
+{
+    std::optional<qlonglong> result;
+    m_result = &result;
+    setWindowTitle(caption);
+    lm::ShowModal(this);
+    // The editor may be gone now; only the answer is read.
+    return result;
+}
+
+void RecordEditor::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    lm::Trap([this] { lmbas::Chk_ShutOffTips(this); });
+    lm::Trap([this] { activated(); });
+}
+
+void RecordEditor::save()
+{
+    if (!Data1->hasCurrentRow())
+        return;
+    const lm::DatabasePtr db = Data1->database() ? Data1->database() : lm::Database::open(lmbas::MainDBPath);
+    lm::Transaction tx(*db);
+    Data1->UpdateRecord();
+    tx.commit();
+}
+
+void RecordEditor::cmdDone_Click(int index)
+{
+    lm::ProcScope scope(spec_.form, "cmdDone_Click");
+    if (index == 0) {
+        try {
+            save();
+        } catch (const lm::RuntimeError& e) {
+            // The editor stays open with what was typed, to be put right.
+            lm::HandleError(e);
+            return;
+        }
+        m_save = true;
+        m_handedBack = KeyText();
+        if (m_result)
+            *m_result = static_cast<qlonglong>(lm::Val(m_handedBack));
+    } else {
+        m_save = false;
+        m_handedBack = cancelId();
+    }
+    lm::Unload(this);
+}
+
+void RecordEditor::reject()
+{
+    lm::Unload(this, lm::UnloadMode::User);
+}
+
+void RecordEditor::formUnload()
+{
+    m_result = nullptr;
+    if (!m_save) {
+        // A started row is dropped (its number stays unused); edits are forgotten.
+        lm::Skip([this] {
+            if (lm::Recordset* rs = Data1->recordset(); rs && rs->EditMode() != lm::Recordset::dbEditNone)
+                rs->CancelUpdate();
+        });
+        for (lm::BoundControl* c : Data1->boundControls())
+            c->setDataChanged(false);
+    }
+    lmbas::LogUsage(QStringLiteral("OUT"), objectName());
+}
+
+} // namespace records

@@ -1,0 +1,105 @@
+#pragma once
+// What the five record editors (companies, employees, invoice memos, vendors,
+// customers) share: one row of one table on Data1, OK that writes it in one
+// transaction and Cancel that drops it (a started row is never created), the
+// key shown while the user types, capitals and Enter order, trimmed names,
+// the zip lookup, the usage log, tips and help.
+//
+// A caller positions the editor or starts a row, presets what it needs and
+// shows it; the answer is the record's key after OK:
+//
+//   if (auto id = frmE_Cust::AddRecord()) combo->setBoundText(*id);
+//   frmE_Vnd* e = lm::Form<frmE_Vnd>(); e->StartNew(); e->Combo1->setCurrentIndex(4);
+//   e->RunModal(QStringLiteral("Add New Vendor Record"));
+#include "platform/db/datacontrol.h"
+#include "platform/formkit.h"
+
+#include <QDialog>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace lm {
+class EntryRules;
+}
+
+namespace records {
+
+struct EditorSpec {
+    const char* form;    // the form's name, as the usage log and CallerForm know it
+    const char* caption; // the form's own caption
+    const char* table;
+    const char* key;     // the counter field
+    long helpContext;
+};
+
+class RecordEditor : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    lm::DataControl* Data1 = nullptr;
+    LM_CONTROL_ARRAY(QPushButton, cmdDone); // 0 OK, 1 Cancel
+    QPushButton* cmdHelp = nullptr;
+
+    // Shows the row with this key ("Select * from [T] where [K] = ?").
+    void OpenRecord(qlonglong id);
+    // Starts a new row; its key is reserved and shown at once.
+    qlonglong StartNew();
+    // Shows the editor modally under `caption`; the key of the record after
+    // OK, nothing after Cancel or any other way of closing.
+    std::optional<qlonglong> RunModal(const QString& caption);
+
+    // Set by OK, cleared by Cancel.
+    bool SaveFlag() const { return m_save; }
+    // The key taken when OK or Cancel was pressed.
+    QString HandedBackId() const { return m_handedBack; }
+    // The key of the row shown.
+    QString KeyText() const;
+
+protected:
+    explicit RecordEditor(const EditorSpec& spec);
+
+    // Ends the subclass's constructor: the body over the buttons, Enter
+    // walking `order` (hidden and disabled fields passed over) and wrapping
+    // to `wrapTo` after the last.
+    void finish(QLayout* body, const QList<QWidget*>& order, QWidget* wrapTo);
+    // The zip combo lists the zip codes known for the city when it is entered.
+    void zipLookup(QComboBox* zip, QLineEdit* city, QLineEdit* state);
+    // Names keep a single preset blank, but lose blanks typed around them.
+    void trimOnLeave(const QList<QLineEdit*>& boxes);
+
+    virtual QLabel* keyLabel() const = 0;
+    // Each time a row is shown, a started one included.
+    virtual void rowShown() {}
+    // A row was started, before any caller's presets.
+    virtual void newRow() {}
+    // Each activation.
+    virtual void activated() {}
+    // The key handed back by Cancel.
+    virtual QString cancelId() const { return KeyText(); }
+
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void reject() override; // Esc closes as Cancel does
+    void formUnload() override;
+
+    const EditorSpec spec_;
+    lm::EntryRules* rules_ = nullptr;
+
+private:
+    void cmdDone_Click(int index);
+    void save();
+    void zipEntered();
+
+    bool m_save = false;
+    QString m_handedBack;
+    std::optional<qlonglong>* m_result = nullptr;
+    QComboBox* m_zip = nullptr;
+    QLineEdit* m_city = nullptr;
+    QLineEdit* m_state = nullptr;
+    QList<QLineEdit*> m_trimmed;
+};
+
+} // namespace records

@@ -1,0 +1,150 @@
+#include "records/sysdata_delete.h"
+
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "platform/db/database.h"
+#include "platform/errorkit.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "records/sysdata_lists.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace records {
+
+namespace {
+
+const QString kNote = QStringLiteral("Note");
+const QString kDeleteRecord = QStringLiteral("Delete Record");
+
+// Vendor 20 is the one every new data folder needs and nothing may remove.
+constexpr qlonglong kFixedVendor = 20;
+
+void refuse(const QString& text)
+{
+    lm::MsgBox(text, lm::vbExclamation, kNote);
+}
+
+bool confirmed(const QString& text, const QString& title)
+{
+    return lm::MsgBox(text, lm::vbYesNo + lm::vbQuestion, title) == lm::vbYes;
+}
+
+// The list's rules in order; true when the row may go.
+bool allowed(const DeleteRequest& r, frmInfo* info)
+{
+    const QString id = QString::number(r.id);
+    switch (r.list) {
+    case Companies:
+        if (info->Company_Linked(id)) {
+            refuse(QStringLiteral("This company has recorded activity and cannot be deleted!"));
+            return false;
+        }
+        if (r.listRows < 2) {
+            lm::Beep();
+            refuse(QStringLiteral("You must have at least one company record in your database!  This record cannot be "
+                                  "deleted until you add a new record."));
+            return false;
+        }
+        return confirmed(QStringLiteral("Delete this company record?  Are you sure?"), kDeleteRecord);
+    case Employees:
+        if (info->Employee_Linked(id)) {
+            refuse(QStringLiteral("This employee is linked to one or more records and cannot be deleted!"));
+            return false;
+        }
+        return confirmed(QStringLiteral("Delete this employee record?  Are you sure?"), kDeleteRecord);
+    case InvoiceMemos:
+        if (info->Memo_Linked(id)) {
+            refuse(QStringLiteral("This invoice memo is linked to one or more deals and cannot be deleted!"));
+            return false;
+        }
+        return confirmed(QStringLiteral("Delete this invoice memo?  Are you sure?"), kDeleteRecord);
+    case Vendors:
+        if (info->Vendor_Linked(id)) {
+            refuse(QStringLiteral("This vendor is linked to one or more records and cannot be deleted!"));
+            return false;
+        }
+        if (r.vendorKind == 1 && info->LAH_Count() == 1
+            && !confirmed(QStringLiteral("Deleting your only LAH Broker is not recommended because it will remove your "
+                                         "rate table and disable the ability to calculate loans with insurance.")
+                              + QString(2, QChar(13)) + QStringLiteral("Do you still wish to delete it?"),
+                          kNote))
+            return false;
+        if (r.id == kFixedVendor) {
+            refuse(QStringLiteral("This vendor cannot be deleted!"));
+            return false;
+        }
+        return confirmed(QStringLiteral("Delete this vendor record?  Are you sure?"), kDeleteRecord);
+    case Customers:
+        if (info->Customer_Linked(id)) {
+            refuse(QStringLiteral("This customer is linked to one or more records and cannot be deleted!"));
+            return false;
+        }
+        return confirmed(QStringLiteral("Delete this customer record?  Are you sure?"), kDeleteRecord);
+    default:
+        return false;
+    }
+}
+
+// The row and what hangs off it, all or nothing: a broker's rate rows, a
+// customer's credit request profile (in the credit file, attached for the
+// transaction).
+void deleteRows(const DeleteRequest& r)
+{
+    const ListDef& list = ListAt(r.list);
+    const lm::DatabasePtr db = lm::Database::open(lmbas::MainDBPath);
+    const QString credit = lmbas::GetFilePath(QStringLiteral("\\credit.mdb"));
+    const bool withProfile = r.list == Customers && QFileInfo::exists(lm::Database::resolvePath(credit));
+    if (withProfile)
+        db->attach(credit, QStringLiteral("credit"));
+    try {
+        lm::Transaction tx(*db);
+        if (r.list == Vendors && r.vendorKind == 1)
+            db->execute(QStringLiteral("Delete From [LAHIns] Where [Co_Link] = ?"), {r.id});
+        if (withProfile)
+            db->execute(QStringLiteral("Delete From credit.[Bureaus] Where [Profile#] = ?"), {r.id});
+        lmbas::SQLText = QStringLiteral("Delete From %1 Where %2 = ?")
+                             .arg(lm::Database::quoteName(list.table), lm::Database::quoteName(list.key));
+        db->execute(lmbas::SQLText, {r.id});
+        tx.commit();
+    } catch (...) {
+        if (withProfile)
+            lm::Skip([&] { db->detach(QStringLiteral("credit")); });
+        throw;
+    }
+    if (withProfile)
+        db->detach(QStringLiteral("credit"));
+}
+
+} // namespace
+
+QString CreditReportFile(qlonglong customerId)
+{
+    // The folder is "Credit" or "credit" as the data folder was made.
+    return lm::ResolveFileCI(lmbas::DataPath, QStringLiteral("credit/%1.crf").arg(customerId));
+}
+
+bool DeleteRecord(const DeleteRequest& request)
+{
+    lm::ProcScope scope("SYSDATA.FRM", "cmdDelete_Click");
+    if (!allowed(request, lm::Form<frmInfo>()))
+        return false;
+    try {
+        deleteRows(request);
+    } catch (const lm::RuntimeError& e) {
+        lm::HandleError(e);
+        return false;
+    }
+    if (request.list == Customers) {
+        // The stored report goes once its customer is gone for good.
+        const QString file = CreditReportFile(request.id);
+        if (QFileInfo::exists(file))
+            QFile::remove(file);
+    }
+    lmbas::Transaction_Snd();
+    return true;
+}
+
+} // namespace records

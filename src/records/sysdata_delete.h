@@ -1,0 +1,26 @@
+#pragma once
+// Deleting a master record from the System Data lists: the rules of each
+// list, asked through the prompter, and the delete itself in one transaction
+// with what goes with the row (a broker's rate rows, a customer's credit
+// request profile). No widgets here.
+#include <QString>
+
+namespace records {
+
+// The row being deleted as the list shows it.
+struct DeleteRequest {
+    int list = 0;       // records::SysList
+    qlonglong id = 0;   // the row's key
+    int listRows = 0;   // rows the list shows now (the last-company rule)
+    int vendorKind = 0; // the row's VendType on the Vendors list
+};
+
+// Asks and deletes by the list's rules; true when the row was deleted.
+// Refusals and questions are the list's messages; a failed delete goes to
+// the error policy and leaves everything as it was.
+bool DeleteRecord(const DeleteRequest& request);
+
+// The credit-report file kept for a customer.
+QString CreditReportFile(qlonglong customerId);
+
+} // namespace records

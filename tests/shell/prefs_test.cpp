@@ -1,0 +1,466 @@
+// The preferences screen: options, the tax table, the error log box, and the
+// owner's password and the employees' profiles against a real server.
+#include "core/serverlink.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/datagrid.h"
+#include "platform/files.h"
+#include "platform/volumes.h"
+#include "server/lmserver.h"
+#include "server/modlms.h"
+#include "server/passwordhash.h"
+#include "shell/mainmenu.h"
+#include "shell/prefs.h"
+#include "shell/prefs_rules.h"
+#include "screenshot.h"
+#include "shell_env.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <memory>
+
+using namespace shelltest;
+namespace prefs = shell::prefs;
+
+namespace {
+
+// The preferences with the server program running on the loopback and the
+// link connected, as on a workstation after start-up.
+class PrefsTest : public ShellEnv {
+protected:
+    void SetUp() override
+    {
+        ShellEnv::SetUp();
+        lmserver::SetPasswordHashIterations(1000);
+        lmserver::ServerConfig c;
+        c.folder = dir.filePath(QStringLiteral("server"));
+        QDir().mkpath(c.folder);
+        c.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+        c.localChannelName = dir.filePath(QStringLiteral("local"));
+        c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
+        // The waits run on the fake clock: requests are taken as they
+        // arrive and passwords hashed at once.
+        c.partialPauseMs = 0;
+        c.hashOffEventThread = false;
+        QTcpServer probe;
+        probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        c.defaultPort = probe.serverPort();
+        probe.close();
+        server = std::make_unique<lmserver::frmLMServer>(c);
+        ASSERT_EQ(server->Start(), lmserver::frmLMServer::StartResult::Started);
+        ASSERT_TRUE(tcp.open(QStringLiteral("127.0.0.1"), server->LocalPort(), 5000));
+        lmbas::serverLink().setChannel(&tcp, lmbas::LinkMode::Tcp);
+        shell::LoadShared();
+        lmbas::Set_AccessRights(QStringLiteral("111111111111110"), QStringLiteral("OWNER"), QStringLiteral("0"));
+    }
+    void TearDown() override
+    {
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lmbas::serverLink().setChannel(nullptr, lmbas::LinkMode::Tcp);
+        tcp.close();
+        lmbas::ErrorLogStarted = false;
+        server.reset();
+        lmserver::SetPasswordHashIterations(100000);
+        ShellEnv::TearDown();
+    }
+    frmPref* open()
+    {
+        auto* pref = lm::Form<frmPref>();
+        pref->Form_Activate();
+        return pref;
+    }
+    lmbas::PasswordCheck login(const QString& name, const QString& password)
+    {
+        QString rights, id;
+        return lmbas::UserPassword(name, password, rights, id);
+    }
+    QString rightsOf(const QString& name, const QString& password)
+    {
+        QString rights, id;
+        lmbas::UserPassword(name, password, rights, id);
+        return rights;
+    }
+    // The user picks a level from a list.
+    static void pick(QComboBox* box, int value)
+    {
+        box->setCurrentIndex(value);
+        emit box->activated(value);
+    }
+
+    lmbas::TcpChannel tcp;
+    std::unique_ptr<lmserver::frmLMServer> server;
+};
+
+TEST_F(PrefsTest, OptionsShowTheirDefaultsAndDoneStoresWhatIsShown)
+{
+    auto* pref = open();
+    EXPECT_EQ(pref->windowTitle(), QStringLiteral("System Preferences"));
+    for (int i : {0, 1, 6, 7, 9})
+        EXPECT_TRUE(pref->chkOptions(i)->isChecked()) << i;
+    for (int i : {2, 3, 4, 5, 8, 10})
+        EXPECT_FALSE(pref->chkOptions(i)->isChecked()) << i;
+    EXPECT_EQ(pref->cboDrive->currentText(), QStringLiteral("a:"));
+    EXPECT_EQ(pref->cboBasis->currentText(), QStringLiteral("365"));
+    EXPECT_EQ(pref->cboBU->currentText(), QStringLiteral("a:"));
+    EXPECT_EQ(pref->labPath->text(), QString());
+
+    pref->chkOptions(2)->setChecked(true);
+    pref->chkOptions(1)->setChecked(false);
+    pref->chkOptions(10)->setChecked(true);
+    pref->cboBasis->setCurrentText(QStringLiteral("360"));
+    pref->chkSplitter->setChecked(false);
+    pref->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmPref>());
+
+    EXPECT_EQ(get("Options", "Company Switching"), QStringLiteral("1"));
+    EXPECT_EQ(get("Options", "Show Button Tips"), QStringLiteral("0"));
+    EXPECT_EQ(get("Options", "Allow Edit"), QStringLiteral("1"));
+    EXPECT_EQ(get("Options", "VIN Decoder"), QStringLiteral("1")); // written at the first save
+    EXPECT_EQ(get("Options", "Zip Codes"), QStringLiteral("1"));
+    EXPECT_EQ(get("Options", "Rate Basis"), QStringLiteral("360"));
+    EXPECT_EQ(get("Options", "Forms Drive"), QStringLiteral("a:"));
+    EXPECT_EQ(get("Prefs", "Splitter Visible"), QStringLiteral("0"));
+    // The program reads them again at once: the menu offers the company list.
+    EXPECT_EQ(lmbas::OptCompanySwitching, -1);
+    EXPECT_EQ(lmbas::OptRateBasis, 360);
+    EXPECT_FALSE(lm::Form<frmMain>()->cboCO->isHidden());
+
+    pref = open();
+    EXPECT_TRUE(pref->chkOptions(2)->isChecked());
+    EXPECT_FALSE(pref->chkOptions(1)->isChecked());
+    EXPECT_EQ(pref->cboBasis->currentText(), QStringLiteral("360"));
+    EXPECT_FALSE(pref->chkSplitter->isChecked());
+}
+
+TEST_F(PrefsTest, DoneWithAnEmptyOwnerBoxKeepsTheOwnersPassword)
+{
+    lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 0);
+    auto* pref = open();
+    EXPECT_EQ(pref->txtPassword(0)->text(), QString()); // never shown
+    pref->chkOptions(8)->setChecked(true);
+    pref->cmdDone->click();
+    EXPECT_TRUE(lmbas::SecurityIsOn());
+    EXPECT_EQ(login(QStringLiteral("OWNER"), lmserver::DefaultOwnerPassword()), lmbas::PasswordCheck::WrongPassword);
+    EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("HOLLY")), lmbas::PasswordCheck::Accepted);
+
+    // A password typed into the box becomes the owner's (the owner is logged on).
+    pref = open();
+    EXPECT_TRUE(pref->chkOptions(8)->isChecked());
+    QTest::keyClicks(pref->txtPassword(0), QStringLiteral("new-pw 9"));
+    EXPECT_EQ(pref->txtPassword(0)->text(), QStringLiteral("NEWPW9")); // capitals and digits only
+    pref->cmdDone->click();
+    EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("NEWPW9")), lmbas::PasswordCheck::Accepted);
+}
+
+TEST_F(PrefsTest, TheOwnerPasswordReminderExplainsInsteadOfShowing)
+{
+    lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 0);
+    auto* pref = open();
+    prompts.answer(lm::vbOK);
+    pref->Image1_Click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Password Reminder"));
+    EXPECT_FALSE(prompts.last().text.contains(QStringLiteral("HOLLY")));
+    EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("Done")));
+}
+
+TEST_F(PrefsTest, ProfilesAreMadeEditedWithTheirPasswordKeptAndDeleted)
+{
+    auto* pref = open();
+    ASSERT_GT(pref->lstReports->count(), 2);
+    const QString report = pref->lstReports->item(1)->text();
+    // The first employee by last name has no profile yet.
+    prompts.answer(lm::vbOK);
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    const QString user = pref->txtUser->text();
+    EXPECT_EQ(user, QStringLiteral("TYLER BROOKS"));
+    EXPECT_EQ(prompts.last().text, user + QStringLiteral(" has no permissions profile setup!"));
+    EXPECT_FALSE(pref->cmdDel->isEnabled());
+    EXPECT_EQ(pref->fraPermissions->title(), QStringLiteral("Permissions for : TYLER BROOKS"));
+
+    // A new profile needs a password; the server is not asked.
+    pick(pref->optRights(0), 0);
+    pick(pref->optRights(1), 2);
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("The assigned password field cannot be left blank!"));
+    EXPECT_EQ(login(user, QStringLiteral("X")), lmbas::PasswordCheck::UnknownUser);
+
+    pref->txtPassword(1)->setText(QStringLiteral("SECRET"));
+    pref->lstReports->item(1)->setCheckState(Qt::Checked);
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+    EXPECT_FALSE(pref->cmdSave->isEnabled());
+    EXPECT_EQ(rightsOf(user, QStringLiteral("SECRET")), QStringLiteral("021111111111110"));
+    EXPECT_TRUE(lmbas::ReportAccess(QStringLiteral("3"), report));
+    EXPECT_FALSE(lmbas::ReportAccess(QStringLiteral("3"), pref->lstReports->item(0)->text()));
+
+    // Shown again: the levels and reports come back, the password box stays empty.
+    pref->Get_Rights();
+    EXPECT_EQ(pref->txtPassword(1)->text(), QString());
+    EXPECT_EQ(pref->optRights(1)->currentText(), QStringLiteral("Read Only"));
+    EXPECT_EQ(pref->lstReports->item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(pref->cmdDel->isEnabled());
+
+    // Saved with the box left empty, the password stays as it was.
+    pick(pref->optRights(14), 1); // costs blocked: no reports
+    EXPECT_EQ(pref->optRights(prefs::ReportsLevel)->currentIndex(), 0);
+    EXPECT_FALSE(pref->optRights(prefs::ReportsLevel)->isEnabled());
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(rightsOf(user, QStringLiteral("SECRET")), QStringLiteral("021111110111111"));
+
+    // Leaving the tab with unsaved changes asks first.
+    pick(pref->optRights(14), 0);
+    EXPECT_TRUE(pref->optRights(prefs::ReportsLevel)->isEnabled());
+    prompts.answer(lm::vbNo);
+    pref->tabPref->setCurrentIndex(frmPref::General);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Do you wish to save the profile for TYLER BROOKS now?"));
+    EXPECT_EQ(rightsOf(user, QStringLiteral("SECRET")), QStringLiteral("021111110111111"));
+
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    pref->cmdDel->click();
+    EXPECT_EQ(prompts.shown().at(prompts.shown().size() - 2).title, QStringLiteral("Delete Profile"));
+    EXPECT_EQ(prompts.last().text, user + QStringLiteral(" has no permissions profile setup!"));
+    EXPECT_EQ(login(user, QStringLiteral("SECRET")), lmbas::PasswordCheck::UnknownUser);
+}
+
+TEST_F(PrefsTest, OthersSeeTheSecurityNoticeAndReadOnlyLocksGeneralAndTaxes)
+{
+    lmbas::Set_AccessRights(QStringLiteral("111111111121110"), QStringLiteral("DANIEL HARPER"), QStringLiteral("1"));
+    lmbas::SecurityOn = -1;
+    auto* pref = open();
+    EXPECT_TRUE(pref->fraSecurity->isHidden());
+    EXPECT_FALSE(pref->labSecurity->isHidden());
+    EXPECT_EQ(pref->windowTitle(), QStringLiteral("System Preferences   [READ ONLY]"));
+    EXPECT_FALSE(pref->fraGeneral->isEnabled());
+    EXPECT_FALSE(pref->fraTaxes->isEnabled());
+    pref->Form_Activate(); // the caption is marked once
+    EXPECT_EQ(pref->windowTitle(), QStringLiteral("System Preferences   [READ ONLY]"));
+}
+
+// ---- the tax table
+
+class TaxTableTest : public PrefsTest {
+protected:
+    void type(frmPref* pref, int row, int column, const QString& text)
+    {
+        QLineEdit editor;
+        editor.setText(text);
+        pref->dbgTaxes->itemDelegate()->setModelData(&editor, pref->dbgTaxes->model(),
+                                                     pref->dbgTaxes->model()->index(row, column));
+    }
+    QStringList lines()
+    {
+        QStringList out;
+        auto db = lm::Database::open(data.sysDb());
+        const lm::QueryResult r =
+            db->query(QStringLiteral("SELECT [State], [County] FROM [Taxes] ORDER BY rowid"));
+        for (const QVariantList& row : r.rows)
+            out << row.value(0).toString() + QLatin1Char('/') + row.value(1).toString();
+        return out;
+    }
+};
+
+TEST_F(TaxTableTest, LinesAreAddedEditedAndRemovedAndAStateAndCountyComeOnce)
+{
+    auto* pref = open();
+    ASSERT_TRUE(lines().isEmpty());
+    pref->cmdAdd->click();
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(pref->dbgTaxes->currentIndex().row(), 0);
+    EXPECT_EQ(pref->dbgTaxes->currentIndex().column(), 0);
+    type(pref, 0, 0, QStringLiteral("MO"));
+
+    // A second empty line is refused while one waits to be filled.
+    pref->cmdAdd->click();
+    prompts.answer(lm::vbOK);
+    pref->cmdAdd->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+    EXPECT_EQ(lines().size(), 2);
+
+    prompts.answer(lm::vbOK);
+    type(pref, 1, 0, QStringLiteral("MO")); // the whole state again
+    EXPECT_EQ(prompts.last().text, prefs::TaxLineClashText());
+    prompts.answer(lm::vbOK); // the county notice, once per opening
+    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(1, 1));
+    type(pref, 1, 1, QStringLiteral("GREENE"));
+    type(pref, 1, 0, QStringLiteral("MO"));
+    EXPECT_EQ(lines(), (QStringList{"MO/", "MO/GREENE"}));
+    type(pref, 1, 0, QStringLiteral("MO")); // a line keeps its own State and County
+    prompts.answer(lm::vbOK);
+    type(pref, 0, 1, QStringLiteral("greene")); // the same line, whatever the case
+    EXPECT_EQ(lines(), (QStringList{"MO/", "MO/GREENE"}));
+    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(0, 0));
+    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(0, 1));
+
+    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(0, 2));
+    pref->cmdDelete->click();
+    EXPECT_EQ(lines(), QStringList{"MO/GREENE"});
+    pref->cmdDelete->click();
+    EXPECT_TRUE(lines().isEmpty());
+    pref->cmdDelete->click(); // nothing left: nothing happens
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
+TEST_F(TaxTableTest, TheSplitterHoldsStateAndCountyInView)
+{
+    auto* pref = open();
+    EXPECT_TRUE(pref->chkSplitter->isChecked()); // on when never stored
+    EXPECT_FALSE(pref->dbgTaxesHeld->isHidden());
+    EXPECT_TRUE(pref->dbgTaxes->isColumnHidden(0));
+    EXPECT_FALSE(pref->dbgTaxesHeld->isColumnHidden(1));
+    EXPECT_TRUE(pref->dbgTaxesHeld->isColumnHidden(2));
+    pref->chkSplitter->click();
+    EXPECT_TRUE(pref->dbgTaxesHeld->isHidden());
+    EXPECT_FALSE(pref->dbgTaxes->isColumnHidden(0));
+}
+
+// ---- the General tab's rules
+
+TEST(PrefsRules, DriveListsLeaveTheSystemDriveOutOfTheFormsList)
+{
+    const QList<lm::Volume> volumes = {{QStringLiteral("/"), QStringLiteral("/"), {}, lm::DriveFixed},
+                                       {QStringLiteral("/mnt/office"), QStringLiteral("/mnt/office"), {}, lm::DriveNetwork},
+                                       {QStringLiteral("/run/ram"), QStringLiteral("/run/ram"), {}, lm::DriveRamDisk},
+                                       {QStringLiteral("/media/usb"), QStringLiteral("/media/usb"), {}, lm::DriveRemovable}};
+    const prefs::DriveLists lists = prefs::MakeDriveLists(volumes);
+    EXPECT_EQ(lists.forms, (QStringList{"/mnt/office", "/run/ram", "/media/usb"}));
+    EXPECT_EQ(lists.backup, (QStringList{"/", "/mnt/office", "/media/usb"}));
+
+    struct Case {
+        const char* drive;
+        const char* chosen;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"/media/usb", "/media/usb/backups", "/backups"}, Case{"/media/usb", "", ""},
+                          Case{"/", "/home/dealer", "/home/dealer"}, Case{"/media/usb", "/elsewhere", "/elsewhere"}}) {
+        EXPECT_EQ(prefs::FolderOnDrive(QString::fromLatin1(c.drive), QString::fromLatin1(c.chosen)),
+                  QString::fromLatin1(c.shown))
+            << c.chosen;
+    }
+    EXPECT_EQ(prefs::DrivePath(QStringLiteral("/media/usb"), QStringLiteral("/backups")),
+              QStringLiteral("/media/usb/backups"));
+}
+
+TEST_F(PrefsTest, ABackupDriveChoiceSetsClearDisksAndTheFolder)
+{
+    lm::FixedVolumeList volumes({{QStringLiteral("/"), QStringLiteral("/"), {}, lm::DriveFixed},
+                                 {QStringLiteral("/media/usb"), QStringLiteral("/media/usb"), {}, lm::DriveRemovable}});
+    lm::setVolumeList(&volumes);
+    set("Options", "Backup Drive", QStringLiteral("/media/usb"));
+    set("Options", "Backup Path", QStringLiteral("/backups"));
+    auto* pref = open();
+    EXPECT_EQ(pref->cboDrive->count(), 2); // the stored "a:" and the removable drive
+    pref->cboBU->setCurrentText(QStringLiteral("/"));
+    emit pref->cboBU->activated(pref->cboBU->currentIndex());
+    EXPECT_FALSE(pref->chkOptions(prefs::ClearDisks)->isEnabled());
+    EXPECT_FALSE(pref->chkOptions(prefs::ClearDisks)->isChecked());
+    EXPECT_EQ(pref->labPath->text(), QString()); // another drive: the folder goes
+
+    pref->labPath->setText(QStringLiteral("/backups"));
+    pref->cboBU->setCurrentText(QStringLiteral("/media/usb"));
+    emit pref->cboBU->activated(pref->cboBU->currentIndex());
+    EXPECT_TRUE(pref->chkOptions(prefs::ClearDisks)->isEnabled());
+    EXPECT_EQ(pref->labPath->text(), QStringLiteral("/backups"));
+    lm::setVolumeList(nullptr);
+}
+
+TEST_F(PrefsTest, ResettingOneTimeMessagesShowsThemAgain)
+{
+    set("Messages", "1", QStringLiteral("1"));
+    set("Messages", "2", QStringLiteral("1"));
+    prompts.answer(lm::vbOK);
+    open()->Command2->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("All one time system messages have been reset!"));
+    EXPECT_EQ(get("Messages", "1"), QStringLiteral("0"));
+    EXPECT_EQ(get("Messages", "2"), QStringLiteral("0"));
+}
+
+// ---- the error log box
+
+TEST(PrefsErrorLog, EntriesAreCondensedIntoOneFieldSeparatedText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fserror.log"));
+    const QStringList log = {
+        "01/05/2024 10:11:12  Error trapped", "Category: Database", "  Source: Lotmark", "Module: PREF.FRM",
+        "Procedure: cmdDone_Click", "Line Number: 0", "Error No.: 3022", "Description: duplicate", "Call stack: x",
+        "", "01/06/2024 08:00:00  Error trapped", "source: small letters do not count", "Error No.: 5",
+        "01/07/2024 09:30:00  Error trapped", "Description: third"};
+    ASSERT_TRUE(lm::WriteLatin1Lines(path, log));
+    const QChar s = lmbas::FieldSep;
+    const QString expected = QStringLiteral("Error Block:  01/05/2024 10:11:12") + s + "Category: Database" + s
+                             + "Source: Lotmark" + s + "Module: PREF.FRM" + s + "Procedure: cmdDone_Click" + s
+                             + "Line Number: 0" + s + "Error No.: 3022" + s + "Description: duplicate" + s
+                             + "Error Block:  01/06/2024 08:00:00" + s + s + "Error No.: 5" + s
+                             + "Error Block:  01/07/2024 09:30:00" + s + "Description: third" + s;
+    EXPECT_EQ(prefs::ErrorLogSTR(path), expected);
+    EXPECT_EQ(prefs::ErrorLogSTR(dir.filePath(QStringLiteral("none.log"))), QString());
+    EXPECT_EQ(prefs::LogSizeText(1234), QStringLiteral(" 1234"));
+}
+
+TEST_F(PrefsTest, StartLogEmptiesTheLogAndTheMarkLastsForTheRun)
+{
+    const QString log = dir.filePath(QStringLiteral("program/fserror.log"));
+    ASSERT_TRUE(lm::WriteLatin1Lines(log, {QStringLiteral("old")}));
+    auto* pref = open();
+    EXPECT_EQ(pref->panELog->text(), QStringLiteral("Ready"));
+    EXPECT_FALSE(pref->cmdLogSend->isEnabled()); // no web service to send it yet
+    pref->cmdLogStart(2)->click();
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(pref->panELog->text(), QStringLiteral("Tracking Initiated"));
+    pref->cmdDone->click();
+    EXPECT_EQ(open()->panELog->text(), QStringLiteral("Tracking Initiated"));
+    lmbas::ErrorLogStarted = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrefsTest, PreferencesScreenshotOfEachTab)
+{
+    {
+        auto db = lm::Database::open(data.sysDb());
+        db->execute(QStringLiteral("INSERT INTO [Taxes] ([State], [County], [StateID], [SellRate], [WarrRate], "
+                                "[TitleRate], [Rate2], [Text1], [Allow]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {"MO", QVariant(), "MO-DOR", 4.225, 4.225, 0, 0, "", -1});
+        db->execute(QStringLiteral("INSERT INTO [Taxes] ([State], [County], [StateID], [SellRate], [WarrRate], "
+                                "[TitleRate], [Rate2], [Text1], [Allow]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {"MO", "GREENE", "MO-DOR", 4.225, 4.225, 0, 1.25, "2000", -1});
+        db->execute(QStringLiteral("INSERT INTO [Taxes] ([State], [County], [StateID], [SellRate], [WarrRate], "
+                                "[TitleRate], [Rate2], [Text1], [Allow]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {"KS", QVariant(), "KS-DOR", 6.5, 0, 0, 0, "", -1});
+    }
+    QListWidget reports;
+    reports.setSelectionMode(QAbstractItemView::MultiSelection);
+    reports.addItems({QStringLiteral("bos.rep"), QStringLiteral("buyguide.rep")});
+    reports.item(0)->setSelected(true);
+    prompts.answer(lm::vbOK);
+    lmbas::SaveUserProfile(QStringLiteral("3"), QStringLiteral("TYLER BROOKS"), QStringLiteral("SALES1"),
+                           QStringLiteral("021111111111110"), &reports);
+    auto* pref = open();
+    lm::test::SaveScreenshot(pref, QStringLiteral("preferences-general"));
+    pref->tabPref->setCurrentIndex(frmPref::Taxes);
+    lm::test::SaveScreenshot(pref, QStringLiteral("preferences-taxes"));
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    EXPECT_EQ(pref->optRights(1)->currentText(), QStringLiteral("Read Only"));
+    lm::test::SaveScreenshot(pref, QStringLiteral("preferences-security"));
+    pref->tabSecurity->setCurrentIndex(3);
+    lm::test::SaveScreenshot(pref, QStringLiteral("preferences-security-reports"));
+}
+
+} // namespace
