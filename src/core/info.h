@@ -7,6 +7,7 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
+#include "platform/currency.h"
 #include "platform/db/recordset.h"
 #include "platform/formkit.h"
 
@@ -137,6 +138,33 @@ public:
     double PNote_Orig(const QString& dealNumber);
     lm::Currency GetTax(const QString& customerId, const deals::TaxableAmounts& amounts);
     QString GetTaxOnPmt(const QString& customerId, double payment, int term);
+
+    // ---- vehicles of the active company (inventory/info_inventory.cpp):
+    // flags answer -1 or 0; a failed lookup keeps its first answer
+    int Dup_Stk(const QString& stock);
+    int Global_Dup_Stk(const QString& company, const QString& stock);
+    int IsValid_StkNum(const QString& stock);
+    int Is_Instock(const QString& company, const QString& stock);
+    int Veh_Status(const QString& stock);
+    int Vehicle_Linked(const QString& stock);
+    int Global_VehLinked(const QString& company, const QString& stock);
+    int Chk_Pending(const QString& stock, QString& note);
+    QString Get_DelDate(const QString& stock);
+    QString Get_SoldTo(const QString& stock);
+    QString Get_ArrivalDate(const QString& stock);
+    void Get_XferFrom(const QString& company, const QString& stock, QLabel* label);
+    void UpdateDMV(const QString& stock, const QString& newStock, const QString& prevOwner,
+                   const QString& purchFrom, const QString& employee, const QString& soldTo);
+    void Vehicle_Delete(const QString& stock);
+    lm::Currency Get_Expense(const QString& stock);
+    void Save_Expenses(const QString& stock);
+    void Synchro_Costs();
+    lm::Currency Get_FloorTot(const QString& lender, const QString& stock);
+    void Update_Floor(const QString& lender, const QString& limit, QLabel* floored, QLabel* available);
+    void AutoMarkup(lm::Currency markup, int changeAll);
+    void AutoPack(lm::Currency pack);
+    void Inventory_Selection(int flag, const QString& query, const QVariantList& params = {});
+    void TakeSnapShot();
 
     // ---- report catalogue and field helpers (records/info_reports.cpp); they
     // read the files themselves, so they need no loaded form
