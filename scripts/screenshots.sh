@@ -9,7 +9,7 @@ filter="${1:-*Screenshot*}"
 export LM_SCREENSHOT_DIR="$PWD/docs/screenshots"
 export QT_QPA_PLATFORM=xcb
 for test in build/tests/test_*; do
-  [ -x "$test" ] || continue
+  [ -f "$test" ] && [ -x "$test" ] || continue
   LM_TEST_BUILD_DIR="$PWD/build" LOTMARK_CONFIG_DIR="$PWD/build/test-config" \
     LOTMARK_DATA="$PWD/build/test-data" \
     xvfb-run -a -s "-screen 0 1280x1024x24" "$test" --gtest_filter="$filter" >/dev/null
