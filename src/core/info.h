@@ -18,6 +18,7 @@
 #include <memory>
 
 class QComboBox;
+class QTextEdit;
 class QLabel;
 class QListWidget;
 
@@ -128,6 +129,13 @@ public:
                       QWidget* zip, QWidget* homePhone, QWidget* legalAddress, QWidget* legalCity, QWidget* county);
     QString GetCoName(const QString& id);
     int LAH_Count();
+    // A customer's name, Social Security number and address into a
+    // credit-bureau request's boxes; nothing changes when there is no such
+    // customer.
+    void GetBureau_Info(const QString& id, QWidget* street, QWidget* firstName, QWidget* middleName,
+                        QWidget* lastName, QWidget* socSec, QWidget* city, QWidget* state, QWidget* zip);
+    // The active company's one stored credit report text, replaced by the box's.
+    void CreditSave(QTextEdit* report);
 
     // ---- deal figures (deals/info_deals.cpp): the calculations of deals/calc
     // on this form's files, its General row and the active company

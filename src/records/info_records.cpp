@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextEdit>
 
 namespace {
 
@@ -133,4 +134,42 @@ int frmInfo::LAH_Count()
         count = infosteps::Opened(main_)->scalar(lmbas::SQLText).toInt();
     });
     return count;
+}
+
+void frmInfo::GetBureau_Info(const QString& id, QWidget* street, QWidget* firstName, QWidget* middleName,
+                             QWidget* lastName, QWidget* socSec, QWidget* city, QWidget* state, QWidget* zip)
+{
+    lm::ProcScope scope(kModule, "GetBureau_Info");
+    lm::QueryResult rows;
+    lm::Skip([&] {
+        lmbas::SQLText = QStringLiteral("Select * From [Customers] Where [Cust_ID] = ?");
+        rows = infosteps::Opened(main_)->query(lmbas::SQLText, {idValue(id)});
+    });
+    if (rows.isEmpty())
+        return;
+    const std::pair<QWidget*, const char*> copied[] = {
+        {street, "Address"}, {firstName, "FirstName"}, {middleName, "MiddleName"}, {lastName, "Last/CoName"},
+        {socSec, "SocSec"},  {city, "City"},           {state, "State"},           {zip, "ZipCode"}};
+    for (const auto& [box, name] : copied)
+        lm::Skip([&] { setBoxText(box, rows.value(0, QString::fromLatin1(name)).toString()); });
+}
+
+void frmInfo::CreditSave(QTextEdit* report)
+{
+    lm::ProcScope scope(kModule, "CreditSave");
+    const QString text = report ? report->toPlainText() : QString();
+    lm::Trap([&] {
+        lm::Database& db = *infosteps::Opened(main_);
+        const QVariant company = idValue(txtDlrNum->text());
+        // One text per company: the look-up and the write go together, so two
+        // workstations saving at once leave one row.
+        lm::Transaction tx(db);
+        lmbas::SQLText = QStringLiteral("Select Count(*) From [CreditReport] Where [CO_ID] = ?");
+        if (db.scalar(lmbas::SQLText, {company}).toInt() > 0)
+            lmbas::SQLText = QStringLiteral("Update [CreditReport] Set [CRF] = ? Where [CO_ID] = ?");
+        else
+            lmbas::SQLText = QStringLiteral("Insert Into [CreditReport] ([CRF], [CO_ID]) Values (?, ?)");
+        db.execute(lmbas::SQLText, {text, company});
+        tx.commit();
+    });
 }

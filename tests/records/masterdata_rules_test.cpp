@@ -2,11 +2,13 @@
 // link checks, lookups and the years of employment.
 #include "sysdata_env.h"
 
+#include "platform/basic.h"
 #include "platform/db/recordset.h"
 #include "records/sysdata_lists.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace records;
@@ -214,6 +216,43 @@ TEST_F(MasterDataRules, CopyAddressFillsTheBoxesAndKeepsATypedName)
     last.setText(QStringLiteral(" "));
     EXPECT_TRUE(copy("7"));
     EXPECT_EQ(last.text(), QStringLiteral("BUYER"));
+}
+
+TEST_F(MasterDataRules, BureauInfoFillsARequestFromTheCustomer)
+{
+    exec(QStringLiteral("Insert Into [Customers] ([Cust_ID], [Last/CoName], [FirstName], [MiddleName], [SocSec], [Address],"
+                        " [City], [State], [ZipCode]) Values (7, 'BUYER', 'BOB', 'Q', '123456789', '1 MAIN', 'NIXA', 'MO', '65714')"));
+    QLineEdit street, first, middle, last, ssn, city, state, zip;
+    const QList<QLineEdit*> boxes{&street, &first, &middle, &last, &ssn, &city, &state, &zip};
+    for (QLineEdit* b : boxes)
+        b->setText(QStringLiteral("OLD"));
+    auto fill = [&](const char* id) {
+        info()->GetBureau_Info(QString::fromLatin1(id), &street, &first, &middle, &last, &ssn, &city, &state, &zip);
+    };
+
+    fill("8");
+    for (QLineEdit* b : boxes)
+        EXPECT_EQ(b->text(), QStringLiteral("OLD"));
+    fill("7");
+    const QStringList expected{"1 MAIN", "BOB", "Q", "BUYER", "123456789", "NIXA", "MO", "65714"};
+    for (int i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i]->text(), expected[i]) << i;
+}
+
+TEST_F(MasterDataRules, CreditSaveKeepsOneReportPerCompany)
+{
+    QTextEdit report;
+    report.setPlainText(QStringLiteral("FIRST"));
+    info()->CreditSave(&report);
+    report.setPlainText(QStringLiteral("SECOND"));
+    info()->CreditSave(&report);
+    const QVariant company = static_cast<qlonglong>(lm::Val(info()->txtDlrNum->text()));
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From [CreditReport] Where [CO_ID] = ?"), {company}), 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select [CRF] From [CreditReport] Where [CO_ID] = ?"), {company}).toString(),
+              QStringLiteral("SECOND"));
+    exec(QStringLiteral("Insert Into [CreditReport] ([CO_ID], [CRF]) Values (99, 'OTHER')"));
+    info()->CreditSave(&report);
+    EXPECT_EQ(scalar(QStringLiteral("Select [CRF] From [CreditReport] Where [CO_ID] = 99")).toString(), QStringLiteral("OTHER"));
 }
 
 TEST_F(MasterDataRules, CompanyNamesAndBrokerCount)
