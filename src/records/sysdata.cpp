@@ -205,9 +205,8 @@ void frmSysData::ChooseList(int list)
     saveSetting("Data Table", QString::number(list));
 }
 
-void frmSysData::showList()
+void frmSysData::loadFullList()
 {
-    cmdCredit->hide();
     {
         Quiet quiet(m_quiet);
         const ListQuery q = FullList(m_list);
@@ -219,6 +218,12 @@ void frmSysData::showList()
     }
     if (m_list == Companies)
         companyRowChanged();
+}
+
+void frmSysData::showList()
+{
+    cmdCredit->hide();
+    loadFullList();
     applyColumns();
     showCount();
 }
@@ -310,17 +315,7 @@ void frmSysData::Search()
 void frmSysData::cmdClear_Click()
 {
     txtSearch->clear();
-    {
-        Quiet quiet(m_quiet);
-        const ListQuery q = FullList(m_list);
-        lmbas::SQLText = q.sql;
-        Data1->setRecordSource(q.sql, q.params);
-        lm::Trap([this] { Data1->Refresh(); });
-        if (m_list == Companies)
-            findCompany(activeCompany());
-    }
-    if (m_list == Companies)
-        companyRowChanged();
+    loadFullList();
     showCount();
 }
 

@@ -66,6 +66,8 @@ protected:
 private:
     void activate();
     void showList();
+    // The whole list of the chosen kind, on the active company when it lists companies.
+    void loadFullList();
     void applyColumns();
     void showCount();
     void findCompany(const QString& id);
