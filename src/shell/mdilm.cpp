@@ -7,6 +7,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/serverlink.h"
+#include "maint/backup.h"
 #include "platform/appversion.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -387,8 +388,9 @@ void mdiLM::formUnload()
     lm::Skip([] { lm::Unload<frmTcp>(); });
     lm::Skip([this] { UnloadAllForms(objectName()); });
     lm::Skip([] { lm::Unload<frmInfo>(); });
-    // The daily automatic backup (the backup screen's AutoBackUp) has its
-    // place here, once that screen is part of the program.
+    // Once a day the data goes into the next archive of the rotation; the
+    // databases are closed by now.
+    lm::Skip([] { maint::AutoBackUp(); });
     if (g_endsProgram)
         EndProgram();
 }

@@ -11,6 +11,12 @@
 #include "core/hooks.h"
 #include "deals/lahrates.h"
 #include "deals/quote.h"
+#include "maint/backup.h"
+#include "maint/cdemo.h"
+#include "maint/install.h"
+#include "maint/remove.h"
+#include "maint/repairscreen.h"
+#include "maint/tech.h"
 #include "platform/forms.h"
 #include "records/sysdata.h"
 #include "shell/about.h"
@@ -18,11 +24,13 @@
 #include "shell/mainmenu.h"
 #include "shell/net.h"
 #include "shell/prefs.h"
+#include "shell/shareddata.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
 #include "shell/tipofday.h"
 
 #include <QHash>
+#include <QLabel>
 
 namespace shell {
 
@@ -42,6 +50,18 @@ const std::vector<Screen> kScreens = {
     {"frmPref", [] { lm::ShowModal<frmPref>(); }},
     {"frmAbout", [] { lm::ShowModal<frmAbout>(); }},
     {"frmTip", [] { lm::ShowModal<frmTip>(); }},
+    {"frmBackup", [] { lm::ShowModal<frmBackup>(); }},
+    {"frmRepair", [] { lm::ShowModal<frmRepair>(); }},
+    {"frmRemove", [] { lm::ShowModal<frmRemove>(); }},
+    {"frmInstall", [] { lm::ShowModal<frmInstall>(); }},
+    // ReturnCode (set by the menu item) chooses the disk set or the demo.
+    {"frmCD", [] { lm::ShowModal<frmCD>(); }},
+    // The toolbox shows the upgrade-task counter it may lower.
+    {"frmTech", [] {
+         const int tasks = GeneralTasks();
+         lm::Form<frmTech>()->panTask->setText(QString::number(tasks));
+         lm::ShowModal<frmTech>();
+     }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.
@@ -100,6 +120,9 @@ void InstallHooks()
     core::Hooks& h = core::hooks();
     h = {};
     h.ShowNetworkSetup = [] { lm::ShowModal<frmNet>(); };
+    // Through the table, so the offer after a damaged-database error opens
+    // whatever stands on the repair screen's line.
+    h.ShowRepairScreen = [] { OpenScreen(QStringLiteral("frmRepair")); };
     h.ShowLaunch = [] { lm::Form<frmLaunch>()->show(); };
     h.ShowSvrConfig = [] { lm::ShowModal<frmSvrConfig>(); };
     h.ShowSvrDDE = [] { lm::ShowModal<frmSvrDDE>(); };

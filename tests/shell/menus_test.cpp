@@ -64,11 +64,11 @@ TEST_F(MenuPopupTest, ItemsWhoseScreensAreNotThereStayDisabledAndDoNothing)
 {
     auto* menu = lm::Form<frmMain>();
     menu->PopUpMenu(QStringLiteral("mnuUtil"));
-    for (const char* off : {"mnuRemind", "mnuGive", "mnuRepair", "mnuForms", "mnuTech", "mnuSvrMsg"})
+    for (const char* off : {"mnuRemind", "mnuForms", "mnuSvrMsg"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
-    for (const char* on : {"mnuNet", "mnuPref", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb"})
+    for (const char* on : {"mnuNet", "mnuPref", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb", "mnuRepair", "mnuTech",
+                           "mnuGive", "mnuDemo"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
-    EXPECT_FALSE(item("mnuDemo")->isEnabled());
     menu->mnuUtil->close();
     menu->PopUpMenu(QStringLiteral("mnuSupport"));
     EXPECT_FALSE(item("mnuEmail")->isEnabled());
@@ -79,7 +79,7 @@ TEST_F(MenuPopupTest, ItemsWhoseScreensAreNotThereStayDisabledAndDoNothing)
 
     // Even when reached by code, an item without its screen opens nothing.
     fakeScreen(QStringLiteral("frmNet")); // records what opens
-    item("mnuTech")->trigger();
+    item("mnuForms")->trigger();
     item("mnuEmail")->trigger();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(lm::IsLoaded<frmMain>());

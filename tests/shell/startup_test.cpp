@@ -281,10 +281,14 @@ TEST_F(StartupTest, WithSecurityOnTheFirstActivationAsksForALoginAndCancelEndsWi
     EXPECT_EQ(lmbas::LoggedIn, -1);
     EXPECT_EQ(lmbas::CurrentUser.IsOwner, -1);
 
-    // The next run: the login is cancelled, so the program ends, unasked.
+    // The logged-in user is asked at this exit.
+    prompts.answer(lm::vbNo);
     mdiLM::SetEndsProgram(false);
     lm::UnloadAll();
     mdiLM::SetEndsProgram(true);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Back-Up"));
+    prompts.clear();
+    // The next run: the login is cancelled, so the program ends, unasked.
     lmbas::LoggedIn = 0;
     shell::StartProgram();
     EXPECT_THROW(runUntil([] { return false; }), ProgramEnded);

@@ -1,0 +1,341 @@
+#include "maint/backup.h"
+
+#include "core/contextids.h"
+#include "core/help.h"
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "maint/backupengine.h"
+#include "maint/drives.h"
+#include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/forms.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "platform/volumes.h"
+#include "shell/mdilm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace lmbas;
+
+namespace {
+
+QString option(const char* key, const QString& def)
+{
+    return lm::GetSetting(AppName, QStringLiteral("Options"), QString::fromLatin1(key), def);
+}
+
+// The hourglass for the life of an operation.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+void paintNow(QWidget* w)
+{
+    w->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Whether another workstation is connected: the server lists one address a
+// workstation, this one included. A server that cannot be asked counts as
+// shared, so a restore is never run blind.
+bool othersConnected()
+{
+    try {
+        return shell::ConnectedWorkstations() > 1;
+    } catch (const lm::RuntimeError&) {
+        return true;
+    }
+}
+
+QString failureText(int result, const QString& operation)
+{
+    QString text = QStringLiteral("Error #") + QString::number(result) + QStringLiteral("... ") + operation
+                   + QStringLiteral(" Operation Unsuccessful!");
+    const QString why = maint::ZipErrorText(result);
+    if (!why.isEmpty())
+        text += QStringLiteral("\r\r") + why;
+    return text;
+}
+
+} // namespace
+
+frmBackup::frmBackup()
+{
+    setObjectName(QStringLiteral("frmBackup"));
+    setWindowTitle(QStringLiteral("Backup/Restore"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    QLabel* intro = Label1.add(2, this);
+    intro->setText(QStringLiteral("Use the Backup/Restore screen to create backups or restore your data if disaster "
+                                  "strikes."));
+    intro->setWordWrap(true);
+    LM_NEW(Label2, QStringLiteral("What would you like to do?"), this);
+    LM_NEW(Combo1, this);
+    Combo1->addItems({QStringLiteral("Backup all my important data to floppy disks"),
+                      QStringLiteral("Restore data from a previously created backup")});
+    Combo1->setToolTip(QStringLiteral("Use this combo to choose between backing up or restoring data."));
+    LM_NEW(chkDBs, QStringLiteral("Backup databases only"), this);
+    LM_NEW(SSCommand1, QStringLiteral("Start"), this)
+        ->setToolTip(QStringLiteral("Click this button to start the backup or restore operation."));
+    LM_NEW(SSCommand2, QStringLiteral("&Done"), this)
+        ->setToolTip(QStringLiteral("Click this button to exit the Backup/Restore screen."));
+    LM_NEW(cmdHelp, this)->setToolTip(QStringLiteral("Display help for this screen."));
+    cmdHelp->setText(QStringLiteral("?"));
+    LM_NEW(SSFrame1, QStringLiteral("Status"), this);
+    LM_NEW(ProgressBar, SSFrame1)->setRange(0, 100);
+    ProgressBar->setValue(0);
+    LM_NEW(labStat, SSFrame1)->setWordWrap(true);
+    lm::VBox(SSFrame1, {labStat, ProgressBar});
+    lm::VBox(this, {intro, Label2, Combo1, chkDBs, SSFrame1,
+                    lm::ButtonRow({cmdHelp, SSCommand1, SSCommand2}, lm::Align::Right)});
+    resize(460, 300);
+
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(SSCommand1, &QPushButton::clicked, this, [this] { lm::Trap([this] { SSCommand1_Click(); }); });
+    connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
+    connect(cmdHelp, &QToolButton::clicked, this, [] { ContextIDs::Help_Context(help::Backup); });
+
+    lm::ProcScope scope("BACKUP.FRM", "Form_Load");
+    const QString drive = option("Backup Drive", OptFormsDrive);
+    const QString path = option("Backup Path", QString());
+    m_archiveText = drive + path + QStringLiteral("\\LOTMARK.ZIP");
+    lm::Skip([&] {
+        m_folder = maint::DriveFolder(drive + path);
+        m_archive = QDir(m_folder).filePath(QStringLiteral("LOTMARK.ZIP"));
+    });
+    Combo1->setCurrentIndex(0);
+    lm::Skip([&] {
+        m_eraseDisks = Drive_Type(m_folder) == lm::DriveRemovable && option("Clear Disks", QStringLiteral("1")) == u"1";
+    });
+    lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmBackup")); });
+}
+
+void frmBackup::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    }
+}
+
+void frmBackup::Form_Activate()
+{
+    Chk_ShutOffTips(this);
+    // No data control may hold a database while it is copied or replaced.
+    lm::Skip([this] { CloseAllForms(objectName()); });
+}
+
+void frmBackup::Combo1_Click()
+{
+    chkDBs->setVisible(Combo1->currentIndex() == 0);
+}
+
+void frmBackup::progress(int percent)
+{
+    ProgressBar->setValue(percent);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmBackup::status(const QString& text)
+{
+    labStat->setText(text);
+    paintNow(labStat);
+}
+
+void frmBackup::SSCommand1_Click()
+{
+    lm::ProcScope scope("BACKUP.FRM", "SSCommand1_Click");
+    if (Combo1->currentIndex() == 0)
+        backUp();
+    else if (Combo1->currentIndex() == 1)
+        restore();
+    labStat->clear();
+    ProgressBar->setValue(0);
+    SSFrame1->setTitle(QStringLiteral("Status"));
+}
+
+void frmBackup::backUp()
+{
+    if (!QDir(m_folder).exists())
+        QDir().mkpath(m_folder);
+    SSFrame1->setTitle(QStringLiteral("Backing Up Data ..."));
+    status(QStringLiteral("Backing Up Data ..."));
+    ProgressBar->setValue(0);
+    int result = 0;
+    {
+        Hourglass busy;
+        maint::BackupContents contents;
+        contents.templates = !chkDBs->isChecked();
+        const QString shown = m_archiveText.toUpper();
+        result = maint::WriteBackup(
+            DataPath, m_archive, contents, QString(), [this](int p) { progress(p); },
+            [this, shown](const QString& file) {
+                status(QStringLiteral("Archiving ... ") + file + QStringLiteral(" ... to ... (") + shown
+                       + QLatin1Char(')'));
+            });
+    }
+    if (result != 0) {
+        lm::MsgBox(failureText(result, QStringLiteral("Backup")), lm::vbCritical, QStringLiteral("WARNING"));
+        return;
+    }
+    lm::MsgBox(QStringLiteral("Backup Operation Successful!") + QStringLiteral("\r\r")
+                   + QStringLiteral("Files were backed up to ") + m_archiveText.toUpper(),
+               lm::vbInformation, QStringLiteral("Done!"));
+}
+
+void frmBackup::restore()
+{
+    if (lm::MsgBox(QStringLiteral("RESTORE DATA FILES?  ARE YOU SURE?") + QStringLiteral("\r\r")
+                       + QStringLiteral("All data files will be overwritten!"),
+                   lm::vbOKCancel | lm::vbExclamation, QStringLiteral("Confirmation Required"))
+        != lm::vbOK)
+        return;
+    SSFrame1->setTitle(QStringLiteral("Restoring Data ..."));
+    status(QStringLiteral("Restoring Data ..."));
+    ProgressBar->setValue(0);
+    int result = 0;
+    {
+        Hourglass busy;
+        result = maint::RestoreBackup(
+            m_archive, DataPath, maint::ArchivePassword(), othersConnected, [this](int p) { progress(p); },
+            [this](const QString& file) { status(QStringLiteral("Restoring ... (") + file + QLatin1Char(')')); });
+    }
+    if (result != 0) {
+        lm::MsgBox(failureText(result, QStringLiteral("Restore")), lm::vbCritical, QStringLiteral("WARNING"));
+        return;
+    }
+    lm::MsgBox(QStringLiteral("Restore Operation Successful!"), lm::vbInformation, QStringLiteral("Notice"));
+}
+
+void frmBackup::SSCommand2_Click()
+{
+    // The shared form opens the databases again, restored or not.
+    lm::Skip([] { lm::Form<frmInfo>(); });
+    lm::Unload(this);
+}
+
+void frmBackup::formUnload()
+{
+    lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmBackup")); });
+}
+
+// ---------------------------------------------------------------------------
+
+frmAutBU::frmAutBU()
+{
+    setObjectName(QStringLiteral("frmAutBU"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    LM_NEW(SSPanel1, QStringLiteral("Performing Daily Backup ..."), this)->setFrameShape(QFrame::Panel);
+    SSPanel1->setAlignment(Qt::AlignCenter);
+    LM_NEW(ProgressBar, this)->setRange(0, 100);
+    lm::VBox(this, {SSPanel1, ProgressBar});
+    setFixedSize(lm::Twips(0, 0, 3615, 675).size().expandedTo(QSize(241, 45)));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+    lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmAutBU")); });
+}
+
+void frmAutBU::formUnload()
+{
+    lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmAutBU")); });
+}
+
+// ---------------------------------------------------------------------------
+
+frmZipDetails::frmZipDetails()
+{
+    setObjectName(QStringLiteral("frmZipDetails"));
+    setWindowTitle(QStringLiteral("Zip File Details"));
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* caption = new QLabel(QStringLiteral("ZIP FILE DETAILS"), this);
+    caption->setAlignment(Qt::AlignCenter);
+    LM_NEW(dbgOther, 0, 3, this);
+    dbgOther->setHorizontalHeaderLabels({QStringLiteral("File Name"), QStringLiteral("Size (kb)"),
+                                         QStringLiteral("Modified")});
+    dbgOther->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgOther->horizontalHeader()->setStretchLastSection(true);
+    dbgOther->verticalHeader()->hide();
+    lm::VBox(this, {caption, dbgOther});
+    resize(lm::Twips(0, 0, 5790, 3870).size());
+    lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmZipDetails")); });
+}
+
+void frmZipDetails::Clear()
+{
+    dbgOther->setRowCount(0);
+}
+
+void frmZipDetails::AddEntry(const QString& name, qint64 size, const QDateTime& modified)
+{
+    const int row = dbgOther->rowCount();
+    dbgOther->insertRow(row);
+    dbgOther->setItem(row, 0, new QTableWidgetItem(name));
+    dbgOther->setItem(row, 1, new QTableWidgetItem(QString::number((size + 999) / 1000)));
+    dbgOther->setItem(row, 2, new QTableWidgetItem(maint::ListingDateText(modified)));
+}
+
+void frmZipDetails::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (dbgOther->rowCount() > 0)
+        dbgOther->setCurrentCell(0, 0);
+}
+
+void frmZipDetails::formUnload()
+{
+    lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmZipDetails")); });
+}
+
+namespace maint {
+
+QString ListingDateText(const QDateTime& modified)
+{
+    return modified.isValid() ? modified.toString(QStringLiteral("MM/dd/yy HH:mm")) : QString();
+}
+
+void AutoBackUp()
+{
+    // Without a data folder there is nothing of the dealer's to keep.
+    if (DataPath.trimmed().isEmpty() || !DailyBackupDue(lm::Today()))
+        return;
+    Hourglass busy;
+    frmAutBU* window = nullptr;
+    lm::Skip([&window] {
+        window = lm::Form<frmAutBU>();
+        window->show();
+        paintNow(window);
+    });
+    lm::Skip([] { CloseAllForms(QStringLiteral("frmAutBU")); });
+    const auto progress = [](int percent) {
+        if (lm::IsLoaded<frmAutBU>()) {
+            lm::Form<frmAutBU>()->ProgressBar->setValue(percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+    lm::Skip([&] { RunDailyBackup(DataPath, ProgramFolder(), lm::Today(), progress); });
+    lm::Skip([] { lm::Unload<frmAutBU>(); });
+}
+
+} // namespace maint

@@ -1,0 +1,65 @@
+#pragma once
+// Backups of the data folder and their restore, without widgets. Databases go
+// into an archive from a consistent snapshot taken with SQLite's online
+// backup, never by reading the live file; an archive replaces its older copy
+// only when whole; a restore is staged, checked and then swapped in.
+#include "maint/ziparchive.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace maint {
+
+// The databases of a backup, in the order they go into an archive.
+const QStringList& BackupDatabases();
+// The report and form templates, in the order their patterns are entered.
+const QStringList& TemplatePatterns();
+// True for a name a backup may hold (a database, the usage log, a template),
+// in any letter case.
+bool IsBackupFileName(const QString& name);
+
+// The setting that holds the password of the daily archives.
+QString ArchivePassword();
+
+// What goes into an archive: the five databases (each when present), then
+// the usage log and the templates when asked for.
+struct BackupContents {
+    bool usageLog = false;
+    bool templates = false;
+    // A database that cannot be read is left out instead of failing the backup.
+    bool skipUnreadable = false;
+};
+
+// Writes the archive of the data folder. The databases are copied into a
+// scratch folder beside the archive first. 0 or an error number; the older
+// archive of that name is whole whatever happens.
+int WriteBackup(const QString& dataFolder, const QString& archive, const BackupContents& contents,
+                const QString& password = {}, const Progress& progress = {}, const FileEvent& onFile = {});
+
+// ---- the daily backup at exit ----
+
+// The archive after `last`: a.zip ... f.zip, then a.zip again; any other
+// name starts the rotation at a.zip.
+QString NextArchiveName(const QString& last);
+// Whether today's automatic backup is still to be written (Options/"BUDate").
+bool DailyBackupDue(const QDate& today);
+// Writes the next archive of the rotation into the program folder and records
+// it and today's date (also when the archive could not be written, so the
+// rotation goes on). The archive's result (0 when written).
+int RunDailyBackup(const QString& dataFolder, const QString& programFolder, const QDate& today,
+                   const Progress& progress = {});
+
+// ---- restore ----
+
+// Restores the files of a backup archive into the data folder. Refused with
+// ZipInUse when `othersConnected` says another workstation is on, or another
+// program has a database open. The entries are checked (bare names of backup
+// files only), extracted into a staging folder, each database checked, and
+// then swapped in; a failure on the way leaves the data folder as it was.
+int RestoreBackup(const QString& archive, const QString& dataFolder, const QString& password,
+                  const std::function<bool()>& othersConnected, const Progress& progress = {},
+                  const FileEvent& onFile = {});
+
+} // namespace maint

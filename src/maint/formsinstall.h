@@ -1,0 +1,68 @@
+#pragma once
+// Installing print-form and report templates from a forms disk (a folder with
+// forms.dat and the files it lists) into the data folder and the Forms table,
+// without widgets. File names from forms.dat are bare names only and reach SQL
+// as bound values.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lm {
+class Database;
+}
+
+namespace maint {
+
+// The fields of a comma-separated text as the program's sequential input reads
+// them: commas and line ends separate, a quoted text may hold commas, an
+// unquoted field is trimmed.
+QStringList ReadCommaFields(const QString& text);
+
+// Type and TypeSub of a template by the last three letters of its name.
+struct TemplateKind {
+    int type = 2;
+    std::optional<int> sub;
+};
+TemplateKind KindOfTemplate(const QString& fileName);
+
+// The patterns of the template files (the file list's and the clean-up's).
+const QStringList& FormsPatterns();
+
+// What the installation tells its screen.
+class InstallView {
+public:
+    virtual ~InstallView() = default;
+    virtual void showOperation(const QString& text) = 0;
+    virtual void setProgress(int percent) = 0;
+    // Asks for disk number `disk`; false when the user gives up (Cancel).
+    virtual bool askForDisk(int disk) = 0;
+};
+
+struct InstallOutcome {
+    int installed = 0;
+    int samples = 0;
+    bool cancelled = false;
+    // The error that stopped the installation (0 none).
+    int errorNumber = 0;
+    QString errorSource;
+    QString errorDescription;
+    // The files copied into the data folder.
+    QStringList copied;
+    bool complete() const { return !cancelled && errorNumber == 0; }
+};
+
+// Copies <source>/forms.dat into the data folder and installs every file it
+// lists. Each file is registered before it is copied; a missing file asks for
+// the next disk.
+InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm::Database& mainDb,
+                            InstallView& view);
+
+// The note after an installation.
+QString InstalledNote(int installed, int samples);
+
+// Deletes every Forms row whose file is not a template of the data folder;
+// the number deleted.
+int PurgeForms(lm::Database& mainDb, const QString& dataFolder);
+
+} // namespace maint

@@ -1,0 +1,311 @@
+#include "maint/ziparchive.h"
+
+#include "platform/db/backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+#include <zip.h>
+
+namespace maint {
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* za) const
+    {
+        if (za)
+            zip_discard(za);
+    }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct EntryCloser {
+    void operator()(zip_file_t* f) const
+    {
+        if (f)
+            zip_fclose(f);
+    }
+};
+using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
+
+ZipPtr openForReading(const QString& archive, int& error)
+{
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+    error = za ? ZipOk : code;
+    return ZipPtr(za);
+}
+
+int archiveError(zip_t* za)
+{
+    const int code = zip_error_code_zip(zip_get_error(za));
+    return code ? code : ZIP_ER_INTERNAL;
+}
+
+void progressCallback(zip_t*, double done, void* state)
+{
+    const auto* progress = static_cast<const Progress*>(state);
+    if (progress && *progress)
+        (*progress)(std::min(100, int(done * 100)));
+}
+
+// Puts a finished file in place of `target` in one step.
+bool replaceWith(const QString& part, const QString& target)
+{
+    lm::SyncToDisk(part);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    lm::SyncToDisk(QFileInfo(target).absolutePath());
+    return true;
+}
+
+// Reads one entry whole into `out` (when given); 0 or an error.
+int readEntry(zip_t* za, zip_uint64_t index, const QString& password, QFile* out)
+{
+    EntryPtr f(password.isEmpty() ? zip_fopen_index(za, index, 0)
+                                  : zip_fopen_index_encrypted(za, index, 0, password.toLatin1().constData()));
+    if (!f)
+        return archiveError(za);
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(f.get()));
+            return code ? code : ZIP_ER_READ;
+        }
+        if (n == 0)
+            return ZipOk;
+        if (out && out->write(buffer, n) != n)
+            return ZIP_ER_WRITE;
+    }
+}
+
+QString entryName(zip_t* za, zip_uint64_t index)
+{
+    const char* name = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+} // namespace
+
+QString ZipErrorText(int result)
+{
+    switch (result) {
+    case ZipOk:
+        return {};
+    case ZipNothingToZip:
+        return QStringLiteral("There were no files to put into the archive.");
+    case ZipUnsafeEntry:
+        return QStringLiteral("The archive holds a file name with a folder in it; nothing was restored.");
+    case ZipUnknownEntry:
+        return QStringLiteral("The archive holds files that are not part of a LOTMARK backup; nothing was restored.");
+    case ZipWriteFailed:
+        return QStringLiteral("The finished file could not be put in its place; the files there were left as they "
+                              "were.");
+    case ZipDamagedDatabase:
+        return QStringLiteral("A database in the archive is damaged; nothing was restored.");
+    case ZipInUse:
+        return QStringLiteral("To perform this operation, you must first have all other networked users exit the "
+                              "application!");
+    default:
+        break;
+    }
+    if (result > 0 && result < 100) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, result);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return text + QLatin1Char('.');
+    }
+    return QStringLiteral("Error %1.").arg(result);
+}
+
+bool IsPlainEntryName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    // Folders, absolute paths and drive names all carry one of these.
+    for (QChar c : name) {
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 32)
+            return false;
+    }
+    return true;
+}
+
+int WriteZip(const QString& archive, const QList<ZipSource>& files, const QString& password,
+             const Progress& progress)
+{
+    if (files.isEmpty())
+        return ZipNothingToZip;
+    const QString part = archive + QStringLiteral(".part");
+    QFile::remove(part);
+    int code = 0;
+    ZipPtr za(zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_EXCL, &code));
+    if (!za)
+        return code ? code : ZIP_ER_OPEN;
+    const QByteArray secret = password.toLatin1();
+    for (const ZipSource& file : files) {
+        const QFileInfo info(file.filePath);
+        if (!info.isFile())
+            return ZIP_ER_NOENT;
+        zip_source_t* source = zip_source_file(za.get(), QFile::encodeName(file.filePath).constData(), 0, -1);
+        if (!source)
+            return archiveError(za.get());
+        const zip_int64_t index =
+            zip_file_add(za.get(), file.entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            return archiveError(za.get());
+        }
+        zip_file_set_mtime(za.get(), zip_uint64_t(index), time_t(info.lastModified().toSecsSinceEpoch()), 0);
+        if (!secret.isEmpty()
+            && zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, secret.constData()) != 0)
+            return archiveError(za.get());
+    }
+    if (progress)
+        zip_register_progress_callback_with_state(za.get(), 0.01, progressCallback, nullptr,
+                                                  const_cast<Progress*>(&progress));
+    if (zip_close(za.get()) != 0) {
+        const int error = archiveError(za.get());
+        za.reset();
+        QFile::remove(part);
+        return error;
+    }
+    za.release(); // zip_close freed it
+    if (!replaceWith(part, archive)) {
+        QFile::remove(part);
+        return ZipWriteFailed;
+    }
+    return ZipOk;
+}
+
+QList<ZipEntryInfo> ListZip(const QString& archive, int* error)
+{
+    QList<ZipEntryInfo> entries;
+    int code = 0;
+    ZipPtr za = openForReading(archive, code);
+    if (error)
+        *error = code;
+    if (!za)
+        return entries;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0)
+            continue;
+        ZipEntryInfo e;
+        e.name = entryName(za.get(), zip_uint64_t(i));
+        e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        if (st.valid & ZIP_STAT_MTIME)
+            e.modified = QDateTime::fromSecsSinceEpoch(st.mtime);
+        entries.append(e);
+    }
+    return entries;
+}
+
+int TestZip(const QString& archive, const QString& password)
+{
+    int code = 0;
+    ZipPtr za = openForReading(archive, code);
+    if (!za)
+        return code;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (const int error = readEntry(za.get(), zip_uint64_t(i), password, nullptr))
+            return error;
+    }
+    return ZipOk;
+}
+
+int RepairZip(const QString& archive, const QString& password)
+{
+    if (TestZip(archive, password) == ZipOk)
+        return ZipOk;
+    int code = 0;
+    ZipPtr za = openForReading(archive, code);
+    if (!za)
+        return code;
+    // The readable entries are copied out first; the damaged archive is only
+    // set aside once the new one is whole.
+    QDir scratch(archive + QStringLiteral(".repair"));
+    scratch.removeRecursively();
+    if (!QDir().mkpath(scratch.path()))
+        return ZIP_ER_TMPOPEN;
+    QList<ZipSource> good;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = entryName(za.get(), zip_uint64_t(i));
+        if (!IsPlainEntryName(name))
+            continue;
+        QFile out(scratch.filePath(name));
+        if (!out.open(QIODevice::WriteOnly))
+            continue;
+        const int error = readEntry(za.get(), zip_uint64_t(i), password, &out);
+        out.close();
+        if (error == ZipOk)
+            good.append({name, out.fileName()});
+    }
+    za.reset();
+    const QString repaired = archive + QStringLiteral(".new");
+    int result = WriteZip(repaired, good, password);
+    if (result == ZipOk) {
+        QFile::remove(archive + QStringLiteral(".damaged"));
+        if (!QFile::copy(archive, archive + QStringLiteral(".damaged")) || !replaceWith(repaired, archive))
+            result = ZipWriteFailed;
+    }
+    QFile::remove(repaired);
+    scratch.removeRecursively();
+    return result;
+}
+
+int ExtractZip(const QString& archive, const QString& folder, const QString& password,
+               const std::function<bool(const QString&)>& accept, const Progress& progress, QStringList* written,
+               const FileEvent& onFile)
+{
+    int code = 0;
+    ZipPtr za = openForReading(archive, code);
+    if (!za)
+        return code;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    // Every name is checked before the first byte is written.
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = entryName(za.get(), zip_uint64_t(i));
+        if (!IsPlainEntryName(name))
+            return ZipUnsafeEntry;
+        if (accept && !accept(name))
+            return ZipUnknownEntry;
+    }
+    if (!QDir().mkpath(folder))
+        return ZIP_ER_OPEN;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = entryName(za.get(), zip_uint64_t(i));
+        if (onFile)
+            onFile(name);
+        const QString target = QDir(folder).filePath(name);
+        const QString part = target + QStringLiteral(".part");
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return ZIP_ER_WRITE;
+        int error = readEntry(za.get(), zip_uint64_t(i), password, &out);
+        if (!out.flush())
+            error = error ? error : ZIP_ER_WRITE;
+        out.close();
+        if (error == ZipOk && !replaceWith(part, target))
+            error = ZipWriteFailed;
+        if (error != ZipOk) {
+            QFile::remove(part);
+            return error;
+        }
+        if (written)
+            written->append(name);
+        if (progress)
+            progress(int((i + 1) * 100 / count));
+    }
+    return ZipOk;
+}
+
+} // namespace maint

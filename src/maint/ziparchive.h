@@ -1,0 +1,73 @@
+#pragma once
+// Zip archives over libzip: written beside their place and renamed over it
+// only when whole, listed, tested and extracted with every entry name checked.
+// No widgets: the backup screens, the daily backup and the technical tools
+// share it.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace maint {
+
+// Results besides libzip's own error numbers (ZIP_ER_*, all below 100).
+constexpr int ZipOk = 0;
+constexpr int ZipNothingToZip = 200;   // an empty file list
+constexpr int ZipUnsafeEntry = 201;    // "..", an absolute path or a folder in an entry name
+constexpr int ZipUnknownEntry = 202;   // a name that is no file of a backup
+constexpr int ZipWriteFailed = 203;    // the finished archive could not be put in its place
+constexpr int ZipDamagedDatabase = 3049;
+constexpr int ZipInUse = 3356;
+
+// A percentage 0-100.
+using Progress = std::function<void(int percent)>;
+// The name of the file being archived or extracted.
+using FileEvent = std::function<void(const QString& name)>;
+
+// A sentence that says what went wrong, for the message after a result.
+QString ZipErrorText(int result);
+
+struct ZipSource {
+    QString entryName; // the name inside the archive
+    QString filePath;  // the file read when the archive is written
+};
+
+struct ZipEntryInfo {
+    QString name;
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+// Writes `archive` from the files (in their order), each entry encrypted with
+// the traditional PKWARE method when `password` is not empty. The archive is
+// written to "<archive>.part" and renamed over `archive` only when complete,
+// so an older archive of that name stays whole until then. 0 or an error.
+int WriteZip(const QString& archive, const QList<ZipSource>& files, const QString& password = {},
+             const Progress& progress = {});
+
+// The entries of an archive; `error` (when given) gets 0 or an error number.
+QList<ZipEntryInfo> ListZip(const QString& archive, int* error = nullptr);
+
+// Reads every entry whole (checking its CRC) with the password for the
+// encrypted ones. 0 when all read back, else the first error.
+int TestZip(const QString& archive, const QString& password = {});
+
+// A repair for an archive that TestZip fails: the entries that still read
+// back are written to a new archive that replaces it (the damaged one is kept
+// beside it as "<archive>.damaged"). 0 when nothing needed doing or the
+// repair was written, else an error.
+int RepairZip(const QString& archive, const QString& password = {});
+
+// True for a bare file name: no folder, no "..", no absolute path or drive.
+bool IsPlainEntryName(const QString& name);
+
+// Extracts every entry into `folder`, each written beside its place and
+// renamed over an existing file only when whole. Refused before anything is
+// written when an entry name is not plain, or `accept` (when given) refuses a
+// name. The extracted names go into `written`.
+int ExtractZip(const QString& archive, const QString& folder, const QString& password = {},
+               const std::function<bool(const QString&)>& accept = {}, const Progress& progress = {},
+               QStringList* written = nullptr, const FileEvent& onFile = {});
+
+} // namespace maint

@@ -1,0 +1,251 @@
+// Archives, the daily backup and the restore, below the screens.
+#include "maint_env.h"
+
+#include "maint/backupengine.h"
+#include "maint/ziparchive.h"
+#include "platform/db/backup.h"
+#include "platform/settings.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QStandardPaths>
+#include <csignal>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
+#include <zip.h>
+
+using namespace mainttest;
+
+namespace {
+
+QString option(const char* key)
+{
+    return lm::GetSetting(lmbas::AppName, QStringLiteral("Options"), QString::fromLatin1(key), QString());
+}
+
+QStringList entryNames(const QString& archive)
+{
+    QStringList names;
+    for (const maint::ZipEntryInfo& e : maint::ListZip(archive))
+        names << e.name;
+    return names;
+}
+
+// An archive holding exactly these entries, written without our checks.
+void writeRawZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& entries)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        void* copy = malloc(size_t(bytes.size()));
+        memcpy(copy, bytes.constData(), size_t(bytes.size()));
+        zip_source_t* src = zip_source_buffer(za, copy, zip_uint64_t(bytes.size()), 1);
+        ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8), 0) << name.constData();
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+} // namespace
+
+TEST(ArchiveRotation, EachArchiveIsFollowedByTheNextAndAnythingElseStartsAgain)
+{
+    const QList<std::pair<const char*, const char*>> cases = {
+        {"f.zip", "a.zip"}, {"a.zip", "b.zip"}, {"b.zip", "c.zip"}, {"c.zip", "d.zip"},
+        {"d.zip", "e.zip"}, {"e.zip", "f.zip"}, {"", "a.zip"},      {"lotmark.zip", "a.zip"},
+    };
+    for (const auto& [last, next] : cases)
+        EXPECT_EQ(maint::NextArchiveName(QString::fromLatin1(last)), QString::fromLatin1(next)) << last;
+}
+
+class Backups : public MaintEnv {};
+
+TEST_F(Backups, DailyBackupRunsOnceADayAndRotatesThroughSixArchives)
+{
+    writeFile(data.path() + QStringLiteral("/usage.dat"), "IN frmMain\r\n");
+    const QDate day(2026, 12, 1);
+    ASSERT_TRUE(maint::DailyBackupDue(day));
+    EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), day), 0);
+    const QString a = programFolder() + QStringLiteral("/a.zip");
+    EXPECT_EQ(entryNames(a), (QStringList{"lotmark.mdb", "lotmark1.mdb", "features.mdb", "amort.mdb", "credit.mdb",
+                                          "usage.dat"}));
+    EXPECT_EQ(option("BUFile"), QStringLiteral("a.zip"));
+    EXPECT_EQ(option("BUDate"), QStringLiteral("12/01/2026"));
+    EXPECT_FALSE(maint::DailyBackupDue(day));
+
+    // The archive is sealed with the archive password and opens with it.
+    EXPECT_EQ(maint::TestZip(a, QStringLiteral("KESTREL")), 0);
+    EXPECT_NE(maint::TestZip(a, QStringLiteral("WRONG")), 0);
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (!unzip.isEmpty())
+        EXPECT_EQ(QProcess::execute(unzip, {QStringLiteral("-tqq"), QStringLiteral("-P"), QStringLiteral("KESTREL"), a}), 0);
+
+    for (int d = 2; d <= 7; ++d)
+        EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), day.addDays(d - 1)), 0);
+    EXPECT_EQ(option("BUFile"), QStringLiteral("a.zip")); // the seventh day writes f.zip, the eighth a.zip
+    for (const char* name : {"a.zip", "b.zip", "c.zip", "d.zip", "e.zip", "f.zip"})
+        EXPECT_TRUE(QFile::exists(programFolder() + QLatin1Char('/') + QLatin1String(name))) << name;
+}
+
+TEST_F(Backups, DailyBackupKilledWhileWritingLeavesThePreviousArchiveWhole)
+{
+    // A week ago's a.zip, about to be replaced by today's.
+    EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1)), 0);
+    const QString a = programFolder() + QStringLiteral("/a.zip");
+    const QByteArray before = readFile(a);
+    ASSERT_FALSE(before.isEmpty());
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("f.zip"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 8), [](int percent) {
+            if (percent > 0)
+                ::kill(::getpid(), SIGKILL);
+        });
+        _exit(0); // not reached when the kill came
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the backup ended before it was killed";
+
+    EXPECT_EQ(readFile(a), before);
+    EXPECT_EQ(maint::TestZip(a, QStringLiteral("KESTREL")), 0);
+    // The next run writes the archive in full over what the kill left.
+    EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 8)), 0);
+    EXPECT_EQ(maint::TestZip(a, QStringLiteral("KESTREL")), 0);
+    EXPECT_NE(readFile(a), before);
+}
+
+TEST_F(Backups, ManualBackupAndRestoreBringEveryRowBack)
+{
+    writeFile(data.path() + QStringLiteral("/deal.rep"), "<report/>");
+    writeFile(data.path() + QStringLiteral("/stock.SMP"), "<sample/>");
+    const QMap<QString, QString> before = rowsOf(data.path());
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {false, true, false}), 0);
+    EXPECT_TRUE(entryNames(archive).contains(QStringLiteral("deal.rep")));
+    EXPECT_TRUE(entryNames(archive).contains(QStringLiteral("stock.SMP")));
+
+    // The day goes on after the backup.
+    {
+        const lm::DatabasePtr main = lm::Database::open(data.mainDb());
+        main->execute(QStringLiteral("Delete From [Customers]"));
+        main->execute(QStringLiteral("Update [Inventory] Set [StkNum] = 'CHANGED'"));
+        const lm::DatabasePtr sys = lm::Database::open(data.sysDb());
+        sys->execute(QStringLiteral("Delete From [DMVRecord]"));
+    }
+    QFile::remove(data.path() + QStringLiteral("/deal.rep"));
+    ASSERT_NE(rowsOf(data.path()), before);
+
+    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), 0);
+    EXPECT_EQ(rowsOf(data.path()), before);
+    EXPECT_EQ(readFile(data.path() + QStringLiteral("/deal.rep")), QByteArray("<report/>"));
+    for (const QString& name : maint::BackupDatabases()) {
+        const lm::DatabasePtr db = lm::Database::open(QDir(data.path()).filePath(name));
+        EXPECT_TRUE(lm::PassesIntegrityCheck(*db)) << name.toStdString();
+    }
+    EXPECT_FALSE(QDir(data.path() + QStringLiteral("/.restore")).exists());
+}
+
+TEST_F(Backups, BackupOfDatabasesOnlyAndOfAnEmptyFolder)
+{
+    writeFile(data.path() + QStringLiteral("/deal.rep"), "<report/>");
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    EXPECT_EQ(entryNames(archive), (QStringList{"lotmark.mdb", "lotmark1.mdb", "features.mdb", "amort.mdb", "credit.mdb"}));
+
+    // Nothing to back up: reported, and the archive there is kept.
+    QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+    const QByteArray kept = readFile(archive);
+    EXPECT_EQ(maint::WriteBackup(dir.filePath(QStringLiteral("empty")), archive, {false, true, false}),
+              maint::ZipNothingToZip);
+    EXPECT_EQ(readFile(archive), kept);
+}
+
+TEST_F(Backups, RestoreIsRefusedWhileAnotherWorkstationOrProgramUsesTheData)
+{
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    {
+        const lm::DatabasePtr main = lm::Database::open(data.mainDb());
+        main->execute(QStringLiteral("Delete From [Customers]"));
+    }
+    const QMap<QString, QString> changed = rowsOf(data.path());
+
+    // Another workstation connected to the server.
+    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return true; }), maint::ZipInUse);
+    EXPECT_EQ(rowsOf(data.path()), changed);
+
+    // Another program with the main database open holds its shared lock.
+    const int fd = ::open(QFile::encodeName(lm::Database::lockFilePath(data.mainDb())).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), maint::ZipInUse);
+    ::close(fd);
+    EXPECT_EQ(rowsOf(data.path()), changed);
+}
+
+TEST_F(Backups, ArchivesWithUnsafeOrForeignNamesAreRefusedWhole)
+{
+    const QString snapshot = dir.filePath(QStringLiteral("snap.mdb"));
+    lm::BackupDatabaseFile(data.mainDb(), snapshot);
+    const QByteArray goodDb = readFile(snapshot);
+    const QByteArray liveBefore = readFile(data.mainDb());
+    QDir().mkpath(dir.filePath(QStringLiteral("out/data")));
+    const struct {
+        const char* name;
+        int result;
+    } cases[] = {
+        {"../x", maint::ZipUnsafeEntry},          {"/tmp/lm-x", maint::ZipUnsafeEntry},
+        {"sub/lotmark.mdb", maint::ZipUnsafeEntry}, {"..\\x", maint::ZipUnsafeEntry},
+        {"evil.sh", maint::ZipUnknownEntry},        {"lotmark.ini", maint::ZipUnknownEntry},
+    };
+    for (const auto& c : cases) {
+        const QString archive = dir.filePath(QStringLiteral("bad.zip"));
+        writeRawZip(archive, {{"lotmark.mdb", goodDb}, {c.name, "payload"}});
+        EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), c.result) << c.name;
+        EXPECT_EQ(readFile(data.mainDb()), liveBefore) << c.name;
+        // The technical tools' unzip checks the same way (any plain name there).
+        const int generic = maint::ExtractZip(archive, dir.filePath(QStringLiteral("out/data")));
+        EXPECT_EQ(generic, c.result == maint::ZipUnsafeEntry ? maint::ZipUnsafeEntry : 0) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/x"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/lm-x")));
+    EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/evil.sh")));
+}
+
+TEST_F(Backups, ADamagedDatabaseInTheArchiveRestoresNothing)
+{
+    const QString archive = dir.filePath(QStringLiteral("bad.zip"));
+    writeRawZip(archive, {{"deal.rep", "<new/>"}, {"lotmark.mdb", QByteArray(8192, 'x')}});
+    const QMap<QString, QString> before = rowsOf(data.path());
+    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), maint::ZipDamagedDatabase);
+    EXPECT_EQ(rowsOf(data.path()), before);
+    EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/deal.rep")));
+}
+
+TEST_F(Backups, ZipRepairKeepsTheEntriesThatStillRead)
+{
+    const QString archive = dir.filePath(QStringLiteral("tech.zip"));
+    const QByteArray big(200000, 'q');
+    writeFile(dir.filePath(QStringLiteral("one.txt")), big);
+    writeFile(dir.filePath(QStringLiteral("two.txt")), "second");
+    ASSERT_EQ(maint::WriteZip(archive, {{"one.txt", dir.filePath(QStringLiteral("one.txt"))},
+                                        {"two.txt", dir.filePath(QStringLiteral("two.txt"))}}),
+              0);
+    EXPECT_EQ(maint::RepairZip(archive), 0); // nothing to do
+    // Damage the first entry's data.
+    QByteArray bytes = readFile(archive);
+    for (int i = 100; i < 140; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    writeFile(archive, bytes);
+    EXPECT_NE(maint::TestZip(archive), 0);
+    EXPECT_EQ(maint::RepairZip(archive), 0);
+    EXPECT_EQ(maint::TestZip(archive), 0);
+    EXPECT_EQ(entryNames(archive), QStringList{"two.txt"});
+    EXPECT_TRUE(QFile::exists(archive + QStringLiteral(".damaged")));
+}

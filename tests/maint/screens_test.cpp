@@ -1,0 +1,233 @@
+// The backup screen, the daily backup at exit and the product CD screens,
+// with folders standing in for the drives.
+#include "maint_env.h"
+
+#include "core/serverlink.h"
+#include "maint/backup.h"
+#include "maint/cdemo.h"
+#include "maint/copy.h"
+#include "maint/ziparchive.h"
+#include "platform/launcher.h"
+#include "platform/settings.h"
+#include "platform/volumes.h"
+#include "screenshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace mainttest;
+
+namespace {
+
+void setOption(const char* key, const QString& value)
+{
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+class DriveScreens : public MaintEnv {
+protected:
+    void SetUp() override
+    {
+        MaintEnv::SetUp();
+        lm::setMounter(&mounter);
+        lm::setVolumeList(&volumes);
+        lm::setLauncher(&launches);
+    }
+    void TearDown() override
+    {
+        lmbas::serverLink().setChannel(nullptr, lmbas::LinkMode::Tcp);
+        lm::setLauncher(nullptr);
+        lm::setVolumeList(nullptr);
+        lm::setMounter(nullptr);
+        MaintEnv::TearDown();
+    }
+    QString folder(const char* name)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QDir().mkpath(path);
+        return path;
+    }
+    // The server lists these workstations.
+    void workstations(const QByteArray& list)
+    {
+        server.responder = [list](lmbas::FakeChannel& ch, const QByteArray&) { ch.arrive(list); };
+        lmbas::serverLink().setChannel(&server, lmbas::LinkMode::Tcp);
+    }
+
+    lm::Mounter mounter;
+    lm::FixedVolumeList volumes;
+    lm::RecordingLauncher launches;
+    lmbas::FakeChannel server;
+};
+
+TEST_F(DriveScreens, BackupToTheBackupDriveAndRestoreFromIt)
+{
+    const QString stick = folder("stick");
+    mounter.map(QStringLiteral("E:"), stick);
+    setOption("Backup Drive", QStringLiteral("e:"));
+    setOption("Backup Path", QStringLiteral("\\lotmark"));
+    const QMap<QString, QString> before = rowsOf(data.path());
+
+    frmBackup* screen = lm::Form<frmBackup>();
+    EXPECT_EQ(screen->ArchiveText(), QStringLiteral("e:\\lotmark\\LOTMARK.ZIP"));
+    EXPECT_FALSE(screen->chkDBs->isHidden());
+    prompts.answer(lm::vbOK);
+    screen->SSCommand1->click();
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("Backup Operation Successful!\r\rFiles were backed up to E:\\LOTMARK\\LOTMARK.ZIP"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Done!"));
+    EXPECT_EQ(maint::TestZip(stick + QStringLiteral("/lotmark/LOTMARK.ZIP")), 0);
+    EXPECT_EQ(screen->ProgressBar->value(), 0);
+    EXPECT_EQ(screen->SSFrame1->title(), QStringLiteral("Status"));
+
+    {
+        const lm::DatabasePtr main = lm::Database::open(data.mainDb());
+        main->execute(QStringLiteral("Delete From [Customers]"));
+    }
+    screen->Combo1->setCurrentIndex(1);
+    screen->Combo1_Click();
+    EXPECT_TRUE(screen->chkDBs->isHidden());
+
+    // Another workstation is on: nothing is restored.
+    workstations("10.0.0.1\xA7" "10.0.0.2\xA7");
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    screen->SSCommand1->click();
+    EXPECT_EQ(prompts.shown().at(prompts.shown().size() - 2).title, QStringLiteral("Confirmation Required"));
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Error #3356... Restore Operation Unsuccessful!")));
+    EXPECT_EQ(count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")), 0);
+
+    // Cancel at the question writes nothing either.
+    workstations("10.0.0.1\xA7");
+    prompts.answer(lm::vbCancel);
+    screen->SSCommand1->click();
+    EXPECT_EQ(count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")), 0);
+
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    screen->SSCommand1->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
+    EXPECT_EQ(rowsOf(data.path()), before);
+}
+
+TEST_F(DriveScreens, AFailedBackupSaysWhyAndKeepsTheOldArchive)
+{
+    const QString stick = folder("stick");
+    mounter.map(QStringLiteral("E:"), stick);
+    setOption("Backup Drive", QStringLiteral("E:"));
+    writeFile(stick + QStringLiteral("/LOTMARK.ZIP"), "yesterday");
+    // The databases cannot be read.
+    for (const QString& name : maint::BackupDatabases())
+        writeFile(QDir(data.path()).filePath(name), QByteArray(4096, 'z'));
+    prompts.answer(lm::vbOK);
+    lm::Form<frmBackup>()->SSCommand1->click();
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Error #3049... Backup Operation Unsuccessful!\r\r")));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
+    EXPECT_EQ(readFile(stick + QStringLiteral("/LOTMARK.ZIP")), QByteArray("yesterday"));
+}
+
+TEST_F(DriveScreens, DisksAreErasedOnlyOnARemovableDriveWhenAsked)
+{
+    const QString stick = folder("stick");
+    const QString disk = folder("disk");
+    volumes.setVolumes({{QStringLiteral("E:"), stick, {}, lm::DriveRemovable},
+                        {QStringLiteral("C:"), disk, {}, lm::DriveFixed}});
+    const struct {
+        const char* drive;
+        const char* clear;
+        bool erase;
+    } cases[] = {{"E:", "1", true}, {"E:", "0", false}, {"C:", "1", false}};
+    for (const auto& c : cases) {
+        setOption("Backup Drive", QString::fromLatin1(c.drive));
+        setOption("Clear Disks", QString::fromLatin1(c.clear));
+        EXPECT_EQ(lm::Form<frmBackup>()->EraseRemovableDisks(), c.erase) << c.drive << c.clear;
+        lm::Unload<frmBackup>();
+    }
+}
+
+TEST_F(DriveScreens, TheDailyBackupAtExitRunsOnceADay)
+{
+    maint::AutoBackUp();
+    EXPECT_TRUE(QFile::exists(programFolder() + QStringLiteral("/a.zip")));
+    maint::AutoBackUp();
+    EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("/b.zip")));
+    EXPECT_FALSE(lm::IsLoaded<frmAutBU>());
+}
+
+TEST_F(DriveScreens, TheCdIsTheFirstDriveThatPassesTheModesTest)
+{
+    const QString floppy = folder("floppy");
+    const QString twoSetups = folder("cd1");
+    const QString cd = folder("cd2");
+    for (const char* f : {"setup.1", "setup.2"})
+        writeFile(twoSetups + QLatin1Char('/') + QLatin1String(f), "x");
+    for (const char* f : {"setup.1", "setup.2", "setup.3", "demo.exe"})
+        writeFile(cd + QLatin1Char('/') + QLatin1String(f), f);
+    volumes.setVolumes({{QStringLiteral("A:"), floppy, {}, lm::DriveRemovable},
+                        {QStringLiteral("D:"), twoSetups, {}, lm::DriveCdRom},
+                        {QStringLiteral("F:"), cd, {}, lm::DriveCdRom}});
+
+    lmbas::ReturnCode = 100;
+    frmCD* screen = lm::Form<frmCD>();
+    EXPECT_TRUE(screen->Form_Activate());
+    EXPECT_EQ(lmbas::TempPath, QStringLiteral("F:"));
+    EXPECT_TRUE(screen->panInstruct->text().contains(QLatin1String("You will need 3 blank floppies")));
+    lm::Unload(screen);
+
+    lmbas::ReturnCode = 200;
+    screen = lm::Form<frmCD>();
+    EXPECT_TRUE(screen->Form_Activate());
+    screen->cmdOk_Click();
+    ASSERT_EQ(launches.starts().size(), 1);
+    EXPECT_EQ(launches.starts().front().program, cd + QStringLiteral("/demo.exe"));
+    EXPECT_FALSE(lm::IsLoaded<frmCD>());
+}
+
+TEST_F(DriveScreens, NoCdAndCancelStartsNothing)
+{
+    volumes.setVolumes({{QStringLiteral("A:"), folder("floppy"), {}, lm::DriveRemovable}});
+    lmbas::ReturnCode = 200;
+    prompts.answer(lm::vbRetry).answer(lm::vbCancel);
+    EXPECT_FALSE(lm::Form<frmCD>()->Form_Activate());
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Please Insert The LOTMARK CD In Your CD-ROM Drive!"));
+    EXPECT_EQ(prompts.shown().size(), 2);
+    EXPECT_EQ(lmbas::ReturnCode, 0);
+    EXPECT_FALSE(lm::IsLoaded<frmCD>());
+    EXPECT_TRUE(launches.starts().isEmpty());
+}
+
+TEST_F(DriveScreens, TheDiskSetPutsOneFileOnEachFloppyAsSetupExe)
+{
+    const QString cd = folder("cd");
+    for (const char* f : {"setup.1", "setup.2", "setup.3"})
+        writeFile(cd + QLatin1Char('/') + QLatin1String(f), f);
+    // No disk can be had in A:, so the copies go to B:.
+    const QString b = folder("floppyB");
+    mounter.map(QStringLiteral("B:"), b);
+    prompts.answer(lm::vbOK).answer(lm::vbOK).answer(lm::vbOK).answer(lm::vbOK);
+    frmCopy* copy = lm::Form<frmCopy>();
+    // Each prompt for the next floppy is the moment the last one comes out.
+    EXPECT_EQ(copy->Copy_Disks(cd), 3);
+    EXPECT_EQ(readFile(b + QStringLiteral("/setup.exe")), QByteArray("setup.3"));
+    EXPECT_EQ(prompts.shown().at(0).text,
+              QStringLiteral("Insert blank floppy# (1) into your floppy drive and click 'Ok' to continue."));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Congratulations"));
+    EXPECT_EQ(copy->panHeader->text(), QStringLiteral("Operation successful!  LOTMARK disk set created."));
+
+    // Cancel at the last floppy: the set was not made.
+    prompts.answer(lm::vbOK).answer(lm::vbOK).answer(lm::vbCancel).answer(lm::vbOK);
+    EXPECT_EQ(copy->Copy_Disks(cd), 2);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Operation Was Unsuccessful!  LOTMARK Disk Set Was Not Created!"));
+}
+
+TEST_F(DriveScreens, BackupRestoreScreenshot)
+{
+    mounter.map(QStringLiteral("A:"), folder("floppy"));
+    frmBackup* screen = lm::Form<frmBackup>();
+    screen->labStat->setText(QStringLiteral("Archiving ... lotmark.mdb ... to ... (A:\\LOTMARK.ZIP)"));
+    screen->ProgressBar->setValue(40);
+    screen->SSFrame1->setTitle(QStringLiteral("Backing Up Data ..."));
+    lm::test::SaveScreenshot(screen, QStringLiteral("backup-restore"));
+}

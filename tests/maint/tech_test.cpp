@@ -1,0 +1,173 @@
+// The technical toolbox: the table viewer, the task counter, the logs, the
+// service addresses and the file tools.
+#include "maint_env.h"
+
+#include "core/info.h"
+#include "maint/tech.h"
+#include "maint/techtools.h"
+#include "maint/ziparchive.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/datagrid.h"
+#include "platform/settings.h"
+#include "screenshot.h"
+#include "shell/shareddata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace mainttest;
+
+namespace {
+
+QString option(const char* key)
+{
+    return lm::GetSetting(lmbas::AppName, QStringLiteral("Options"), QString::fromLatin1(key), QString());
+}
+
+} // namespace
+
+class TechTools : public MaintEnv {
+protected:
+    void SetUp() override
+    {
+        MaintEnv::SetUp();
+        const lm::DatabasePtr db = lm::Database::open(data.mainDb());
+        db->execute(QStringLiteral("Create Table [Odd Name-1 #] ([Key] INTEGER, [Note] VARCHAR(20))"));
+        db->execute(QStringLiteral("Insert Into [Odd Name-1 #] Values (1, 'one'), (2, 'two')"));
+        db->execute(QStringLiteral("Create Table [Empty One] ([Key] INTEGER)"));
+        db->execute(QStringLiteral("Create Table [MSysObjects] ([Id] INTEGER)"));
+    }
+    void choose(frmTech* t, const QString& table)
+    {
+        t->cboTable->setCurrentIndex(t->cboTable->findText(table));
+        t->cboTable_Click();
+    }
+};
+
+TEST_F(TechTools, TheViewerListsTheDealersTablesAndOpensOneWithAnOddName)
+{
+    frmTech* t = lm::Form<frmTech>();
+    QStringList tables;
+    for (int i = 0; i < t->cboTable->count(); ++i)
+        tables << t->cboTable->itemText(i);
+    EXPECT_TRUE(tables.contains(QStringLiteral("Odd Name-1 #")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("Customers")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("KPX_Server")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("MSysObjects")));
+
+    choose(t, QStringLiteral("Odd Name-1 #"));
+    EXPECT_FALSE(t->grdTable->isHidden());
+    EXPECT_EQ(t->panCount->text(), QStringLiteral("2"));
+    EXPECT_EQ(lmbas::SQLText, QStringLiteral("Select * From [Odd Name-1 #]"));
+    EXPECT_FALSE(t->labWarn->isHidden());
+
+    // The delete picture takes the selected rows.
+    t->grdTable->selectRow(0);
+    t->cmdDelete_Click();
+    EXPECT_EQ(t->panCount->text(), QStringLiteral("1"));
+    EXPECT_EQ(count(data.mainDb(), QStringLiteral("Select count(*) From [Odd Name-1 #]")), 1);
+
+    choose(t, QStringLiteral("Empty One"));
+    EXPECT_TRUE(t->labWarn->isHidden());
+    EXPECT_EQ(t->panCount->text(), QStringLiteral("0"));
+}
+
+TEST_F(TechTools, TheTaskCounterGoesDownToZeroAndIsStoredAtClose)
+{
+    frmTech* t = lm::Form<frmTech>();
+    t->panTask->setText(QStringLiteral("1"));
+    t->panTask_RightClick();
+    t->panTask_RightClick();
+    EXPECT_EQ(t->panTask->text(), QStringLiteral("0"));
+    lm::Unload(t);
+    EXPECT_EQ(shell::GeneralTasks(), 0);
+    EXPECT_EQ(lmbas::ReturnCode, 0);
+}
+
+TEST_F(TechTools, LogsAndServiceAddresses)
+{
+    frmTech* t = lm::Form<frmTech>();
+    t->Form_Activate();
+    EXPECT_EQ(t->Combo1->currentIndex(), 1);
+    EXPECT_TRUE(t->chkUsage->isChecked());
+    EXPECT_TRUE(t->txtSupport->text().endsWith(QLatin1String("SVRSupport.asp")));
+
+    prompts.answer(lm::vbOK);
+    t->Get_Errors();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("No Error Log Found!"));
+    writeFile(programFolder() + QStringLiteral("/Fserror.log"), "\r\n  \r\n");
+    prompts.answer(lm::vbOK);
+    t->Get_Errors();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("No Errors Logged!"));
+
+    writeFile(data.path() + QStringLiteral("/usage.dat"), "IN\r\n");
+    prompts.answer(lm::vbOK);
+    t->cmdKill_Click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Usage Log Deleted!"));
+    const auto shown = prompts.shown().size();
+    t->cmdKill_Click();
+    EXPECT_EQ(prompts.shown().size(), shown); // nothing the second time
+
+    t->txtSupport->setText(QStringLiteral("https://support.example/ticket.asp"));
+    t->Combo1->setCurrentIndex(0);
+    lm::Unload(t);
+    EXPECT_EQ(option("SVR Support"), QStringLiteral("https://support.example/ticket.asp"));
+    EXPECT_EQ(option("Error Tracking"), QStringLiteral("0"));
+    EXPECT_FALSE(lm::errorKitOptions().logging);
+}
+
+TEST_F(TechTools, ZipPacksTheChosenFilesWithTheUsageLogAndAnArchiveEnablesTheArchiveButtons)
+{
+    writeFile(data.path() + QStringLiteral("/usage.dat"), "IN\r\n");
+    frmTech* t = lm::Form<frmTech>();
+    t->Form_Activate();
+    t->tabInfo->setCurrentIndex(frmTech::AuxiliaryPage);
+    ASSERT_EQ(t->labCount->text(), QStringLiteral("5")); // the five databases
+    for (int i = 0; i < 3; ++i)
+        t->File1->item(i)->setSelected(true);
+    prompts.answer(lm::vbOK);
+    t->cmdZip_Click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("3 file(s) successfully zipped!"));
+    EXPECT_EQ(maint::ListZip(data.path() + QStringLiteral("/tech.zip")).size(), 4);
+
+    t->SSOption1(2)->click();
+    ASSERT_EQ(t->File1->count(), 1);
+    t->File1->setCurrentRow(0);
+    t->File1_Click();
+    EXPECT_TRUE(t->cmdUnzip->isEnabled());
+    EXPECT_TRUE(t->cmdDetails->isEnabled());
+    EXPECT_FALSE(t->cmdZip->isEnabled());
+
+    // A typed pattern clears the four options.
+    t->Text1->setText(QStringLiteral("*.dat"));
+    EXPECT_EQ(t->File1->count(), 1);
+    EXPECT_FALSE(t->SSOption1(2)->isChecked());
+}
+
+TEST_F(TechTools, DeletingAllTemplatesLeavesNone)
+{
+    for (const char* f : {"a.rep", "b.RPT", "c.srt", "d.irt", "e.yrt", "f.smp", "g.ort", "h.rpx", "keep.txt"})
+        writeFile(data.path() + QLatin1Char('/') + QLatin1String(f), "x");
+    frmTech* t = lm::Form<frmTech>();
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    t->cmdDeleteAll_Click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("All Reports & Print Forms Have Been Destroyed"));
+    EXPECT_EQ(maint::ListFiles(data.path(), QStringLiteral("*.rep;*.rpt;*.srt;*.irt;*.yrt;*.smp;*.ort;*.rpx")),
+              QStringList());
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/keep.txt")));
+}
+
+TEST_F(TechTools, Screenshot)
+{
+    frmTech* t = lm::Form<frmTech>();
+    t->Form_Activate();
+    choose(t, QStringLiteral("Customers"));
+    lm::test::SaveScreenshot(t, QStringLiteral("technical-tools"));
+}
