@@ -144,20 +144,7 @@ void frmE_Vnd::kindChanged()
 void frmE_Vnd::updateFloor()
 {
     lm::ProcScope scope("E_VND.FRM", "Update_Floor");
-    // The floor-plan balances of the active company's vehicles this lender
-    // finances; a company without vehicles leaves the totals as they were.
-    lm::Skip([this] {
-        const QVariant company = lm::Form<frmInfo>()->companyValue();
-        const lm::QueryResult r = lm::Database::open(lmbas::MainDBPath)
-            ->query(QStringLiteral("Select Count(*), Total(Case When [FlrVend_ID] = ? Then [FloorBal] End)"
-                                   " From [Inventory] Where [Co_Link] = ?"),
-                    {static_cast<qlonglong>(lm::Val(lab(62)->text())), company});
-        if (r.isEmpty() || r.rows.front().value(0).toLongLong() == 0)
-            return;
-        const double floored = r.rows.front().value(1).toDouble();
-        labFloored->setText(lm::Str(floored).trimmed());
-        labAvail->setText(lm::Str(lm::Val(txtFloorLmt->text()) - floored).trimmed());
-    });
+    lm::Form<frmInfo>()->Update_Floor(lab(62)->text(), txtFloorLmt->text(), labFloored, labAvail);
 }
 
 void frmE_Vnd::activated()
