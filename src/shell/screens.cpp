@@ -14,13 +14,18 @@
 #include "platform/forms.h"
 #include "records/sysdata.h"
 #include "shell/about.h"
+#include "shell/email.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
+#include "shell/messenger.h"
 #include "shell/net.h"
 #include "shell/prefs.h"
+#include "shell/setup.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
+#include "shell/svrmsg.h"
 #include "shell/tipofday.h"
+#include "shell/updates.h"
 
 #include <QHash>
 
@@ -42,6 +47,13 @@ const std::vector<Screen> kScreens = {
     {"frmPref", [] { lm::ShowModal<frmPref>(); }},
     {"frmAbout", [] { lm::ShowModal<frmAbout>(); }},
     {"frmTip", [] { lm::ShowModal<frmTip>(); }},
+    {"frmMessenger", [] { lm::ShowModal<frmMessenger>(); }},
+    {"frmEmail", [] { lm::ShowModal<frmEmail>(); }},
+    {"frmSvrMsg", [] { lm::ShowModal<frmSvrMsg>(); }},
+    {"frmSetup", [] { lm::ShowModal<frmSetup>(); }},
+    {"frmUpdates", [] { lm::ShowModal<frmUpdates>(); }},
+    // The Support menu's update check: asks the maker's service, then shows the notice for a newer version.
+    {"CheckUpdates", [] { frmUpdates::CheckForUpdates(); }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.
