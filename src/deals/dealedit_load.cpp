@@ -140,14 +140,6 @@ const lm::FieldTable<deals::ProfitLabels>& profitFields()
 
 QVariant activeCompany() { return lm::Form<frmInfo>()->companyValue(); }
 
-std::optional<int> companyNumber()
-{
-    const QVariant c = activeCompany();
-    if (c.isNull())
-        return std::nullopt;
-    return int(c.toLongLong());
-}
-
 // The vendor list of each slot: lenders for the lienholder and the trade
 // payoffs, then agents, GAP brokers, warranty companies and LA&H brokers.
 QString vendorQuery(int slot)
@@ -173,14 +165,18 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
 {
     lm::ProcScope scope("DEALS.FRM", "Set_CurrentDeal");
     loading_ = true;
+    // The shared form answers for the active company; it is loaded first so
+    // its own start-up work is done before these queries are built.
+    const QVariant company = activeCompany();
     lm::Trap([this] {
         Data2->setDatabaseName(lmbas::MainDBPath);
-        lmbas::SQLText = QStringLiteral("Select [Cust_ID],([Last/CoName] || ', ' || [FirstName]) as [Customer],[Address],"
-                                        "[City],[State],[ZipCode],[Int1] From [Customers] Order By [Last/CoName] asc");
-        Data2->setRecordSource(lmbas::SQLText);
+        const QString customers = QStringLiteral(
+            "Select [Cust_ID],([Last/CoName] || ', ' || [FirstName]) as [Customer],[Address],[City],[State],[ZipCode],"
+            "[Int1] From [Customers] Order By [Last/CoName] asc");
+        Data2->setRecordSource(customers);
         Data2->Refresh();
         for (int i = 0; i < 3; ++i)
-            dbcBuyers(i)->setRowSource(Data2->database(), lmbas::SQLText, {}, QStringLiteral("Customer"),
+            dbcBuyers(i)->setRowSource(Data2->database(), customers, {}, QStringLiteral("Customer"),
                                        QStringLiteral("Cust_ID"));
     });
     lm::Trap([this] { SetVendorsCombos(); });
@@ -193,8 +189,8 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
     });
     lm::Trap([&] {
         Data1->setDatabaseName(lmbas::MainDBPath);
-        lmbas::SQLText = QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? and [Deal_Number] = ?");
-        Data1->setRecordSource(lmbas::SQLText, {activeCompany(), qlonglong(lm::Val(dealNumber))});
+        Data1->setRecordSource(QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? and [Deal_Number] = ?"),
+                               {company, qlonglong(lm::Val(dealNumber))});
         Data1->Refresh();
     });
     lm::Trap([this] {

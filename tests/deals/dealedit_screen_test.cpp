@@ -78,14 +78,18 @@ protected:
             same = options->Value() == value.toInt() || (value.isNull() && options->Value() <= 0);
         } else if (auto* date = qobject_cast<lm::BoundDateEdit*>(w)) {
             seen = date->text();
-            same = value.isNull() ? seen.isEmpty() : date->dateValue().toDate() == value.toDate();
+            same = value.isNull() ? date->isBlank() : date->dateValue().toDate() == value.toDate();
         } else {
             seen = w->property("text").toString();
             if (auto* combo = qobject_cast<QComboBox*>(w))
                 seen = combo->currentText();
             const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
                                 || value.typeId() == QMetaType::Int;
-            same = number ? std::abs(lm::Val(seen) - value.toDouble()) < 0.005 : seen == value.toString();
+            const bool isDate = value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;
+            if (isDate)
+                same = lm::CDate(seen) == value.toDate();
+            else
+                same = number ? std::abs(lm::Val(seen) - value.toDouble()) < 0.005 : seen == value.toString();
         }
         if (same)
             return ::testing::AssertionSuccess();
@@ -219,15 +223,21 @@ TEST_F(DealEditor, AnotherCompanysRowsOfTheSameNumbersStayOut)
     mainDb()->execute("Insert Into [Company] ([Co_ID], [Name]) Values (1, 'OTHER LOT')");
     mainDb()->execute("Insert Into [Inventory] ([Co_Link], [StkNum], [Make]) Values (1, '1003', 'OTHER'), "
                       "(1, '1031', 'OTHER')");
-    mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (1, 3, '2026-09-01', 99)");
+    mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (1, 6, '2026-09-01', 99)");
     frmDeals* f = open(3);
-    ASSERT_TRUE(f->Data3->recordset());
-    EXPECT_EQ(f->Data3->recordset()->RecordCount(), 2);
-    for (f->Data3->recordset()->MoveFirst(); f->Data3->recordset()->hasCurrentRow(); f->Data3->recordset()->MoveNext())
-        EXPECT_EQ(f->Data3->recordset()->value("Co_Link").toInt(), 0);
-    ASSERT_TRUE(f->Data6->recordset());
-    for (f->Data6->recordset()->MoveFirst(); f->Data6->recordset()->hasCurrentRow(); f->Data6->recordset()->MoveNext())
-        EXPECT_EQ(f->Data6->recordset()->value("Co_Link").toInt(), 0);
+    auto companies = [](lm::DataControl* data) {
+        QList<int> seen;
+        lm::Recordset* rs = data->recordset();
+        for (int row = 0; rs && row < rs->RecordCount(); ++row) {
+            rs->setAbsolutePosition(row);
+            seen << rs->value("Co_Link").toInt();
+        }
+        return seen;
+    };
+    EXPECT_EQ(companies(f->Data3), QList<int>({0, 0}));
+    close();
+    f = open(6);
+    EXPECT_EQ(companies(f->Data6), QList<int>({0, 0, 0}));
 }
 
 TEST_F(DealEditor, QuoteAndPendingChangeIntoEachOtherWithoutAQuestion)
