@@ -319,6 +319,7 @@ private:
     void statusShown();
     void notesMode();
     void stampRow();
+    void derivedTotals();
 
     QWidget* activeField() const;
     void keyReleased();

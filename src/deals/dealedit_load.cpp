@@ -9,6 +9,7 @@
 #include "deals/calc/coverage.h"
 #include "deals/calc/dbsources.h"
 #include "deals/calc/finance.h"
+#include "deals/calc/frequency.h"
 #include "deals/calc/profits.h"
 #include "deals/calc/salestax.h"
 #include "deals/dealedit_links.h"
@@ -210,6 +211,7 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
     for (int i = 0; i < 3; ++i)
         lm::Trap([this, i] { dealedit::RepName(txtRep(i)->text(), cboRep(i)); });
     lm::Trap([this] { Set_InsCombos(); });
+    derivedTotals();
     GetPayment();
     lm::Trap([this] {
         Data3->setDatabaseName(lmbas::MainDBPath);
@@ -309,6 +311,18 @@ void frmDeals::GetPayment()
         financeFields().copyOut(b, this);
         buyPeriodRate_ = b.buyPeriodRate;
         buyPayment_ = b.buyPayment;
+    });
+}
+
+void frmDeals::derivedTotals()
+{
+    // The payment reads the cash and trade totals and the first payment
+    // date, so they are worked out from the boxes before it.
+    lm::Skip([this] { labTotDown->setText(deals::totalDown(txtFI_COD->text(), txtFI_CashDeposit->text())); });
+    lm::Skip([this] { labNetTrd->setText(deals::netTrade(txtFI_Allow->text(), txtPO1->text(), txtPO2->text())); });
+    lm::Skip([this] {
+        if (const auto first = deals::firstPaymentDate(txtDelDate(0)->text(), cboDaysTil->currentText()))
+            txtPmt1->setText(*first);
     });
 }
 

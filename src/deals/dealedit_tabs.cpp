@@ -27,6 +27,7 @@ QLabel* sunken(QLabel* label)
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setMinimumWidth(80);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
 
@@ -138,7 +139,7 @@ void frmDeals::buildVendors(QWidget* page)
     auto* links = new QGroupBox(page);
     auto* grid = new QGridLayout;
     for (int i = 0; i < deals::kVendorSlots; ++i) {
-        optVendor.add(i, links)->setText(deals::VendorCaption(i));
+        optVendor.add(i, links)->setText(QString(deals::VendorCaption(i)).replace(QLatin1Char('&'), QLatin1String("&&")));
         dbcVendors.add(i, links)->setMinimumWidth(220);
         optionsButton(cmdVend_Opts.add(i, links));
         grid->addWidget(optVendor(i), i, 0);
@@ -191,7 +192,7 @@ void frmDeals::buildVendors(QWidget* page)
                         {"Cost", txtWarrCost, "Deductible", txtWarrDed},
                         {"Expiration Date", dteWarExp, nullptr, cmdRates(1)}});
     // Slot 5: credit insurance.
-    QWidget* lah = lm::AddPage(tabVend, QStringLiteral("tabVend5"), QStringLiteral("LA&H"));
+    QWidget* lah = lm::AddPage(tabVend, QStringLiteral("tabVend5"), QStringLiteral("LA&&H"));
     LM_NEW(txtLife, lah)->setMaxLength(6);
     LM_NEW(txtAH, lah)->setMaxLength(6);
     lm::Grid(lah, {{"Life Commission %", txtLife}, {"A&H Commission %", txtAH}});
@@ -288,7 +289,7 @@ void frmDeals::buildBuyPage(QWidget* page)
                     {"Disability Insurance", lm::Cell(cboINS(1), 2)},
                     {"Amt Financed", txtAmtFin}});
     auto* terms = new QGroupBox(page);
-    lm::Grid(terms, {{"A.P.R. %", txtFI_APR},
+    QGridLayout* termRows = lm::Grid(terms, {{"A.P.R. %", txtFI_APR},
                      {lab(78), txtFI_Term},
                      {"Balloon", txtBalloon},
                      {"Delivery Date", txtDelDate(0)},
@@ -297,6 +298,7 @@ void frmDeals::buildBuyPage(QWidget* page)
                      {"1st Pmt", txtPmt1},
                      {"Payment", txtFI_MonthlyPayment, cmdRoll},
                      {"Finance Charge", lab(174)}});
+    termRows->setRowStretch(termRows->rowCount(), 1);
     lm::HBox(page, {figures, more, terms});
 }
 
@@ -354,7 +356,9 @@ void frmDeals::buildLeasePage(QWidget* page)
                    {lab(210), txtLAdmin},
                    {lab(209), txtLTitle},
                    {"Taxes Financed", txtTaxFin(1), Command1(1)},
-                   {"Gross Cap", labCap}});
+                   {lm::Cell(labCap, 3)}});
+    labCap->setWordWrap(true);
+    labCap->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* reductions = new QGroupBox(page);
     lm::Grid(reductions, {{"Trade Allow", txtLAllow},
                           {"Net Trade", labLNetTrd},

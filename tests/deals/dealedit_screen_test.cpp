@@ -136,6 +136,11 @@ TEST_F(DealEditor, EveryKindOfSampleDealLoadsAsStored)
         // the sold unit of a delivered deal cannot be exchanged
         EXPECT_EQ(f->dbcVehicles->isEnabled(), QString(d.status) != "Delivered");
         EXPECT_FALSE(f->Locked);
+        // the payment worked out again on loading is the one stored (deal 6's
+        // stored payment leaves out its pick-ups, which the payment deducts)
+        if (d.deal != 6) {
+            EXPECT_NEAR(lm::Val(f->txtFI_MonthlyPayment->text()), stored(d.deal, "Payment").toDouble(), 0.005);
+        }
         close();
     }
 }
@@ -407,8 +412,10 @@ TEST_F(DealEditor, ScreenshotOfEachTab)
         f->tabDeal->setCurrentIndex(page);
         lm::test::SaveScreenshot(f, QStringLiteral("deals-%1").arg(QLatin1String(names[page])));
     }
+    close();
+    f = open(9); // a lease
+    f->show();
     f->tabDeal->setCurrentIndex(deals::PageFinance);
-    f->tabFinance->setCurrentIndex(deals::FinanceLease);
     lm::test::SaveScreenshot(f, QStringLiteral("deals-lease"));
 }
 
