@@ -4,7 +4,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "deals/dealedit_links.h"
+#include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
 #include "platform/basic.h"
@@ -197,7 +197,7 @@ void frmDeals::Form_Activate()
         setWindowTitle(QStringLiteral("Deal Editor") + QStringLiteral("  (")
                        + lm::Form<frmInfo>()->txtDlrName->text() + QStringLiteral(")"));
     });
-    if (deals::LockedByRights(lmbas::SecurityOn, lmbas::CurrentUser.DealRecords))
+    if (deals::LockedAtActivation(lmbas::SecurityOn != 0, lmbas::CurrentUser.DealRecords))
         LockIt();
     LevFocus = 0;
     lm::Trap([this] {
@@ -294,7 +294,7 @@ void frmDeals::ChkBHPH()
 {
     lm::ProcScope scope("DEALS.FRM", "ChkBHPH");
     ImgInHouse->hide();
-    lm::Trap([this] { ImgInHouse->setVisible(dealedit::IsBHPH(labDealNum->text())); });
+    lm::Trap([this] { ImgInHouse->setVisible(lm::Form<frmInfo>()->IsBHPH(labDealNum->text()) != 0); });
 }
 
 void frmDeals::LockIt()

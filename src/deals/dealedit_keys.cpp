@@ -2,8 +2,9 @@
 // status, deal type and recourse choices.
 #include "deals/dealedit.h"
 
+#include "core/info.h"
 #include "core/lmbas.h"
-#include "deals/dealedit_links.h"
+#include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
@@ -47,7 +48,7 @@ void frmDeals::installEntryRules()
               lm::KeyRule::Numeric)
         .keys({cboStatus, cboFreq, cboRecourse, cboRetWhsl, cboConjunctive}, lm::KeyRule::NoTyping)
         .keys({dbcBuyers(0), dbcBuyers(1), dbcBuyers(2), dbcVendors(0), dbcVendors(1), dbcVendors(2), dbcVendors(3),
-               dbcVendors(4), dbcVendors(5), dbcMemo},
+               dbcVendors(4), dbcVendors(5), dbcMemo, cboRep(0), cboRep(1), cboRep(2)},
               lm::KeyRule::NoTyping);
 
     connect(txtLEV, &QLineEdit::textEdited, this, [this] {
@@ -100,8 +101,8 @@ void frmDeals::dbcVendors_Click(int slot)
         txtResvPct->setText(b.toString());
     } else if (slot == deals::kBrokerSlot) {
         lm::Trap([&] {
-            if (!dealedit::LAHSetup(id.toString()))
-                lm::MsgBox(deals::MissingRatesMessage(found ? name : dealedit::VendorName(id.toString())),
+            if (lm::Form<frmInfo>()->LAH_Setup(id.toString()) == 0)
+                lm::MsgBox(deals::MissingRatesMessage(found ? name : lm::Form<frmInfo>()->GetVendor_Name(id.toString())),
                            lm::vbExclamation, QStringLiteral("Note"));
         });
         if (found) {
@@ -131,40 +132,28 @@ void frmDeals::cboStatus_Click()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     lmbas::CurrentDealNum = int(lm::Val(labDealNum->text()));
     const QString chosen = cboStatus->currentText();
-    if (chosen != PriorStatus) {
-        const QString delivered = QStringLiteral("Delivered");
-        if (PriorStatus != delivered && chosen != delivered) {
+    const deals::StatusChoice plan = deals::PlanStatusChoice(PriorStatus, chosen);
+    if (plan.kind == deals::StatusChoice::Rewrite) {
+        lm::Trap([&] {
+            labPend->setText(QString::number(plan.pending));
+            SaveDeal();
+        });
+    } else if (plan.kind == deals::StatusChoice::Confirm) {
+        QGuiApplication::restoreOverrideCursor();
+        const int answer = lm::MsgBox(plan.message, lm::vbYesNo | lm::vbQuestion,
+                                      QString::fromLatin1(deals::kStatusChangeTitle));
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (answer == lm::vbYes) {
             lm::Trap([&] {
-                labPend->setText(QString::number(*deals::StatusNumber(chosen)));
+                // What the screen holds is kept before the vehicles move.
                 SaveDeal();
+                const QVariant date = plan.withDate ? QVariant(lm::CDate(labDelDate->text())) : QVariant();
+                if (lm::Form<frmInfo>()->Deal_StatusChange(chosen, labDealNum->text().trimmed(), date) == -1)
+                    Data1->Refresh();
             });
-        } else {
-            QString message;
-            QVariant date;
-            if (chosen == delivered) {
-                message = QStringLiteral("Changing the status of this deal to DELIVERED will remove the sold unit from "
-                                         "inventory and place any trades into inventory!  Click 'Yes' to continue or "
-                                         "'No' to cancel.");
-                date = lm::CDate(labDelDate->text());
-            } else {
-                message = QStringLiteral("Changing the status of this deal back to ") + chosen.toUpper()
-                          + QStringLiteral(" will place the sold unit back into inventory and remove any trades from "
-                                           "inventory!  Click 'Yes' to continue or 'No' to cancel.");
-            }
-            QGuiApplication::restoreOverrideCursor();
-            const int answer = lm::MsgBox(message, lm::vbYesNo | lm::vbQuestion, QStringLiteral("Status Change"));
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            if (answer == lm::vbYes) {
-                lm::Trap([&] {
-                    // Whatever the screen holds is kept before the vehicles move.
-                    SaveDeal();
-                    if (dealedit::StatusChange(chosen, labDealNum->text().trimmed(), date) == -1)
-                        Data1->Refresh();
-                });
-            }
         }
     }
-    const QString shown = deals::StatusText(labPend->text());
+    const QString shown = deals::StatusOfLabel(labPend->text());
     if (!shown.isEmpty())
         cboStatus->setCurrentIndex(cboStatus->findText(shown));
     PriorStatus = cboStatus->currentText();
@@ -176,7 +165,7 @@ void frmDeals::cboStatus_Click()
 
 void frmDeals::cboStatus_LostFocus()
 {
-    const QString shown = deals::StatusText(labPend->text());
+    const QString shown = deals::StatusOfLabel(labPend->text());
     if (!shown.isEmpty() && cboStatus->currentText() != shown)
         cboStatus->setCurrentIndex(cboStatus->findText(shown));
     PriorStatus = cboStatus->currentText();

@@ -12,7 +12,7 @@
 #include "deals/calc/frequency.h"
 #include "deals/calc/profits.h"
 #include "deals/calc/salestax.h"
-#include "deals/dealedit_links.h"
+#include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
 #include "platform/basic.h"
@@ -205,11 +205,11 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
     lm::Trap([this] {
         cboRetWhsl->setCurrentIndex(cboRetWhsl->findText(deals::DealTypeText(chkWhsl->isChecked())));
         cboRecourse->setCurrentIndex(cboRecourse->findText(deals::RecourseText(chkRecourse->isChecked())));
-        const QString status = deals::StatusText(labPend->text());
+        const QString status = deals::StatusOfLabel(labPend->text());
         cboStatus->setCurrentIndex(status.isEmpty() ? -1 : cboStatus->findText(status));
     });
     for (int i = 0; i < 3; ++i)
-        lm::Trap([this, i] { dealedit::RepName(txtRep(i)->text(), cboRep(i)); });
+        lm::Trap([this, i] { lm::Form<frmInfo>()->Get_RepName(txtRep(i)->text(), cboRep(i)); });
     lm::Trap([this] { Set_InsCombos(); });
     derivedTotals();
     GetPayment();
@@ -254,10 +254,10 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
     ChkBHPH();
     lm::Trap([this] { notesMode(); });
     loading_ = false;
-    if (deals::LockedAsDelivered(lmbas::CurrentUser.IsOwner,
-                                 lm::GetSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Allow Edit"),
-                                                QStringLiteral("0")),
-                                 PriorStatus))
+    if (deals::LockedAtLoad(lmbas::CurrentUser.IsOwner != 0,
+                            int(lm::Val(lm::GetSetting(lmbas::AppName, QStringLiteral("Options"),
+                                                       QStringLiteral("Allow Edit"), QStringLiteral("0")))),
+                            PriorStatus))
         LockIt();
 }
 
@@ -377,7 +377,7 @@ void frmDeals::showVehicleSlot(int slot, const QString& stock)
 {
     lm::Skip([&] {
         QString retail = VehRetail;
-        dealedit::VehData(stock, labYear(slot), labMake(slot), labModel(slot), labVIN(slot), labType(slot),
+        lm::Form<frmInfo>()->Get_VehData(stock, labYear(slot), labMake(slot), labModel(slot), labVIN(slot), labType(slot),
                           labColor(slot), txtMiles(slot), retail, slot == 0 && InStockOnly);
         if (slot == 0)
             VehRetail = retail;
@@ -386,7 +386,7 @@ void frmDeals::showVehicleSlot(int slot, const QString& stock)
 
 void frmDeals::statusShown()
 {
-    const QString text = deals::StatusText(labPend->text());
+    const QString text = deals::StatusOfLabel(labPend->text());
     if (!text.isEmpty())
         labStatus->setText(text);
     // The sold unit of a delivered deal cannot be exchanged.

@@ -1,5 +1,6 @@
 // The deal editor's controls, page by page, and their binding to the rows.
 #include "deals/dealedit.h"
+#include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
 #include "platform/db/boundwidgets.h"
@@ -69,7 +70,7 @@ void frmDeals::buildHeader()
         ->setToolTip(QStringLiteral("Displays the stock# of the vehicle that is linked to the current deal."));
     sunken(LM_NEW(labLName, panMain))->setMinimumWidth(160);
     LM_NEW(cboStatus, panMain);
-    listOnly(cboStatus, deals::kStatusList);
+    listOnly(cboStatus, deals::StatusList());
     sunken(LM_NEW(labDelDate, panMain))
         ->setToolTip(QStringLiteral("Displays the delivery date for the current deal.  The delivery date can be "
                                     "edited on the Finance tab."));
@@ -422,7 +423,8 @@ void frmDeals::buildSalesReps(QWidget* page)
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(QString::fromLatin1(slotNames[i]), reps), i + 1, 0);
         QComboBox* combo = cboRep.add(i, reps);
-        combo->setEditable(false);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItem(QStringLiteral("NONE"));
         combo->setMinimumWidth(180);
         grid->addWidget(combo, i + 1, 1);

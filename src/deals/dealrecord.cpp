@@ -1,6 +1,7 @@
 #include "deals/dealrecord.h"
 
 #include "core/help.h"
+#include "deals/deal_status.h"
 #include "platform/basic.h"
 
 #include <array>
@@ -159,28 +160,12 @@ const QStringList& DealFieldsNotShown()
     return fields;
 }
 
-QString StatusText(const QString& pending)
+QString StatusOfLabel(const QString& pendingText)
 {
-    const QString t = pending.trimmed();
+    const QString t = pendingText.trimmed();
     if (t.isEmpty() || !lm::IsNumeric(t))
         return {};
-    switch (int(lm::Val(t))) {
-    case -2: return QStringLiteral("Quote");
-    case -1: return QStringLiteral("Pending");
-    case 0: return QStringLiteral("Delivered");
-    default: return {};
-    }
-}
-
-std::optional<int> StatusNumber(const QString& text)
-{
-    if (text == QLatin1String("Quote"))
-        return -2;
-    if (text == QLatin1String("Pending"))
-        return -1;
-    if (text == QLatin1String("Delivered"))
-        return 0;
-    return std::nullopt;
+    return StatusText(int(lm::Val(t)));
 }
 
 QString DealTypeText(bool wholesale) { return wholesale ? QStringLiteral("Wholesale") : QStringLiteral("Retail"); }
@@ -336,13 +321,6 @@ QString MissingRatesMessage(const QString& brokerName)
            + QStringLiteral("\r\r")
            + QStringLiteral("You must either select a different LA&H Broker or enter the current rates for this "
                             "vendor by clicking 'Utilities' then 'Edit LA&H Rates' from the main menu!");
-}
-
-bool LockedByRights(int securityOn, int dealRecordsRight) { return securityOn != 0 && dealRecordsRight != 1; }
-
-bool LockedAsDelivered(int isOwner, const QString& allowEditSetting, const QString& statusAsLoaded)
-{
-    return isOwner == 0 && lm::Val(allowEditSetting) != 0 && statusAsLoaded == QLatin1String("Delivered");
 }
 
 QString BuyerLastName(lm::Database& main, const QVariant& customerId)

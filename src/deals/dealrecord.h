@@ -30,11 +30,9 @@ const QVector<BoundField>& CommissionFields();
 // ones only other screens write (batch number, delivery mark).
 const QStringList& DealFieldsNotShown();
 
-// Status: -2 Quote, -1 Pending, 0 Delivered; any other value has no text.
-QString StatusText(const QString& pending);
-std::optional<int> StatusNumber(const QString& text);
-inline const QStringList kStatusList = {QStringLiteral("Pending"), QStringLiteral("Delivered"),
-                                        QStringLiteral("Quote")};
+// The status shown for the text of the label bound to Pending (deal_status.h
+// names the numbers); empty while the label is empty.
+QString StatusOfLabel(const QString& pendingText);
 // "Deal Type" and "Recourse?" from their stored flags and back.
 QString DealTypeText(bool wholesale);
 QString RecourseText(bool recourse);
@@ -80,11 +78,6 @@ inline constexpr int kLienholderSlot = 0;
 inline constexpr int kBrokerSlot = 5;
 // The notice for a credit-insurance broker without rate rows.
 QString MissingRatesMessage(const QString& brokerName);
-
-// Read-only rules: at activation (rights) and when a deal is loaded
-// (delivered deals kept for the owner while the option is on).
-bool LockedByRights(int securityOn, int dealRecordsRight);
-bool LockedAsDelivered(int isOwner, const QString& allowEditSetting, const QString& statusAsLoaded);
 
 // The buyer's last or company name kept on the deal row; empty when the
 // customer id is 0 or names no customer.

@@ -54,14 +54,8 @@ TEST(DealRecord, StatusTextsAndChoices)
         const char* pending;
         const char* text;
     } cases[] = {{"-2", "Quote"}, {"-1", "Pending"}, {"0", "Delivered"}, {"1", ""}, {"", ""}, {"X", ""}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(deals::StatusText(c.pending), c.text) << c.pending;
-        if (*c.text) {
-            EXPECT_EQ(deals::StatusNumber(c.text), QString(c.pending).toInt());
-        }
-    }
-    EXPECT_FALSE(deals::StatusNumber("NONE"));
-    EXPECT_EQ(deals::kStatusList, QStringList({"Pending", "Delivered", "Quote"}));
+    for (const auto& c : cases)
+        EXPECT_EQ(deals::StatusOfLabel(c.pending), c.text) << c.pending;
     EXPECT_EQ(deals::DealTypeText(true), "Wholesale");
     EXPECT_EQ(deals::DealTypeText(false), "Retail");
     EXPECT_EQ(deals::RecourseText(true), "Yes");
@@ -117,23 +111,6 @@ TEST(DealRecord, FeeCaptionsRemindersAndVendorSlots)
               "The insurance rates have not been entered for (ACME).\r\rYou must either select a different LA&H "
               "Broker or enter the current rates for this vendor by clicking 'Utilities' then 'Edit LA&H Rates' "
               "from the main menu!");
-}
-
-TEST(DealRecord, ReadOnlyRules)
-{
-    const struct {
-        int owner;
-        const char* allow;
-        const char* status;
-        bool locked;
-    } delivered[] = {{0, "1", "Delivered", true}, {-1, "1", "Delivered", false}, {0, "0", "Delivered", false},
-                     {0, "1", "Pending", false},  {0, "1", "Quote", false},      {0, "", "Delivered", false}};
-    for (const auto& c : delivered)
-        EXPECT_EQ(deals::LockedAsDelivered(c.owner, c.allow, c.status), c.locked) << c.owner << c.allow << c.status;
-    EXPECT_TRUE(deals::LockedByRights(-1, 0));
-    EXPECT_TRUE(deals::LockedByRights(-1, 2));
-    EXPECT_FALSE(deals::LockedByRights(-1, 1));
-    EXPECT_FALSE(deals::LockedByRights(0, 0));
 }
 
 } // namespace
