@@ -263,6 +263,48 @@ TEST_F(DealEditor, QuoteAndPendingChangeIntoEachOtherWithoutAQuestion)
     EXPECT_EQ(f->cboStatus->currentText(), "Pending");
 }
 
+TEST_F(DealEditor, DeliveringAndUndeliveringMoveTheSoldUnitAndShowTheNewStatus)
+{
+    auto stockType = [this](const char* stock) {
+        return mainDb()->scalar("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt();
+    };
+    frmDeals* f = open(7); // pending, with trade-in 1032
+    prompts.answer(lm::vbYes);
+    choose(f->cboStatus, "Delivered");
+    EXPECT_EQ(prompts.last().title, "Status Change");
+    EXPECT_EQ(prompts.last().text,
+              "Changing the status of this deal to DELIVERED will remove the sold unit from inventory and place any "
+              "trades into inventory!  Click 'Yes' to continue or 'No' to cancel.");
+    EXPECT_EQ(stored(7, "Pending").toInt(), 0);
+    EXPECT_EQ(stockType("1007"), 2);
+    EXPECT_EQ(stockType("1032"), 1);
+    EXPECT_EQ(f->cboStatus->currentText(), "Delivered");
+    EXPECT_EQ(f->PriorStatus, "Delivered");
+    EXPECT_FALSE(f->dbcVehicles->isEnabled());
+
+    prompts.answer(lm::vbYes);
+    choose(f->cboStatus, "Quote");
+    EXPECT_EQ(stored(7, "Pending").toInt(), -2);
+    EXPECT_EQ(stockType("1007"), 1);
+    EXPECT_EQ(stockType("1032"), 0);
+    EXPECT_EQ(f->cboStatus->currentText(), "Quote");
+    EXPECT_TRUE(f->dbcVehicles->isEnabled());
+}
+
+TEST_F(DealEditor, ABrokerWithoutRatesIsToldAboutAndStillTakesItsPercentages)
+{
+    mainDb()->execute("Insert Into [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Active], [InsLife], [InsAH]) "
+                      "Values (90, 0, 1, 'NO RATES LIFE', -1, 35, 30)");
+    frmDeals* f = open(6);
+    prompts.answer(lm::vbOK);
+    choose(f->dbcVendors(5), "NO RATES LIFE");
+    EXPECT_EQ(prompts.last().title, "Note");
+    EXPECT_EQ(prompts.last().text, deals::MissingRatesMessage("NO RATES LIFE"));
+    EXPECT_EQ(f->txtLife->text().toDouble(), 35);
+    EXPECT_EQ(f->txtAH->text().toDouble(), 30);
+    EXPECT_EQ(stored(6, "LAH_ID").toInt(), 90);
+}
+
 TEST_F(DealEditor, ChoosingALienholderPresetsItsVsiAndReserve)
 {
     mainDb()->execute("Update [Vendors] Set [BnkVSI] = 45, [BnkReserve] = 75 Where [Vend_ID] = 4");
