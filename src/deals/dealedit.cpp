@@ -128,6 +128,10 @@ void frmDeals::connectEvents()
     for (int i = 1; i <= 2; ++i)
         connect(labStkTrade(i), &lm::BoundLabel::Change, this, [this, i] { showVehicleSlot(i, labStkTrade(i)->text()); });
     connect(Data1, &lm::DataControl::Validate, this, [this](int, bool* save) {
+        // A read-only deal is never written, not even the figures worked
+        // out again on loading.
+        if (Locked)
+            *save = false;
         // The activity date and the buyer's name go into the same write.
         if (*save)
             lm::Skip([this] { stampRow(); });
@@ -349,7 +353,7 @@ bool frmDeals::SaveDeal()
 {
     lm::ProcScope scope("DEALS.FRM", "SaveDeal");
     return lm::Trap([this] {
-        if (!Data1->hasCurrentRow())
+        if (!Data1->hasCurrentRow() || Locked)
             return;
         lm::DB_Save(this, Data1, QStringLiteral("DealInfo"));
         stampRow();
@@ -384,6 +388,8 @@ bool frmDeals::queryUnload(lm::UnloadMode)
     lm::ProcScope scope("DEALS.FRM", "Form_QueryUnload");
     // Closing for any reason writes what the deal shows.
     lm::Trap([this] {
+        if (Locked)
+            return;
         if (Data1->hasCurrentRow() && Data1->anyChanged())
             SaveDeal();
         else if (Data7->hasCurrentRow() && Data7->anyChanged())

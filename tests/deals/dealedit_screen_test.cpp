@@ -200,11 +200,42 @@ TEST_F(DealEditor, ADeliveredDealIsReadOnlyForOthersThanTheOwnerWhileTheOptionIs
         // the tabs, OK and help stay usable
         EXPECT_TRUE(f->cmddone(0)->isEnabled());
         EXPECT_TRUE(f->tabDeal->isEnabled());
+        const QVariant activity = stored(c.deal, "ActivityDate");
+        f->txtComment->setText("CHANGED BY CODE");
         close();
+        // a read-only deal is never written
+        if (c.locked) {
+            EXPECT_EQ(stored(c.deal, "ActivityDate"), activity);
+            EXPECT_NE(stored(c.deal, "Comments").toString(), "CHANGED BY CODE");
+        }
     }
     lm::SaveSetting(lmbas::AppName, "Options", "Allow Edit", "0");
     lmbas::CurrentUser.IsOwner = 0;
     EXPECT_FALSE(open(1)->Locked);
+}
+
+TEST_F(DealEditor, RightsDecideAtActivation)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.DealRecords = 2;
+    frmDeals* f = open(6);
+    f->Form_Activate();
+    EXPECT_TRUE(f->windowTitle().startsWith("Deal Editor  ("));
+    EXPECT_TRUE(f->windowTitle().endsWith("   [READ ONLY]"));
+    EXPECT_FALSE(f->txtComment->isEnabled());
+    close();
+
+    // without the cost right the Sales Reps page stays shut
+    lmbas::CurrentUser.DealRecords = 1;
+    lmbas::CurrentUser.HideCost = 1;
+    f = open(6);
+    f->Form_Activate();
+    EXPECT_FALSE(f->windowTitle().endsWith("   [READ ONLY]"));
+    f->tabDeal->setCurrentIndex(deals::PageMisc);
+    prompts.answer(lm::vbOK);
+    f->tabDeal->setCurrentIndex(deals::PageSalesReps);
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    EXPECT_EQ(f->tabDeal->currentIndex(), deals::PageMisc);
 }
 
 TEST_F(DealEditor, ADealWithoutCommissionRowGetsExactlyOne)
