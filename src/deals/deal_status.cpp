@@ -201,6 +201,13 @@ QString DeliveryQuestion(int count)
         .arg(count == 1 ? QStringLiteral("deal") : QStringLiteral("deals"));
 }
 
+QString RecapOrderMessage(const QString& distributor)
+{
+    const QString gap(2, QChar(13));
+    return QStringLiteral("The Deal Recap is a free report that you can order today!") + gap
+        + QStringLiteral("SIMPLY CALL ...") + gap + distributor;
+}
+
 QVector<MarkedDeal> MarkedDeliveries(lm::Database& mainDb, const QVariant& company, const QDate& today)
 {
     const lm::QueryResult r = mainDb.query(DueDeliveriesSql(), {company, today});

@@ -90,6 +90,12 @@ QString DueDeliveriesSql();
 QString DeliveryQuestion(int count);
 inline constexpr char kDeliveryQuestionTitle[] = "Verification";
 
+// Told when the recap is asked for but its report file is not there
+// (information icon, title kRecapTitle); `distributor` is the forms
+// distributor's contact text.
+QString RecapOrderMessage(const QString& distributor);
+inline constexpr char kRecapTitle[] = "Deal Recap";
+
 struct MarkedDeal {
     QString dealNumber;
     QVariant deliveryDate;

@@ -26,13 +26,26 @@ namespace {
 
 const char kModule[] = "INFO.FRM";
 
-// A label's, a box's or a combo's text.
+// A label's, a box's or a combo's text. A list-only combo shows a text it
+// does not list yet as a new entry (its list is filled when it drops down).
 void setBoxText(QWidget* box, const QString& text)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(box))
+    auto* combo = qobject_cast<QComboBox*>(box);
+    if (!combo) {
+        if (box)
+            box->setProperty("text", text);
+        return;
+    }
+    if (combo->isEditable()) {
         combo->setEditText(text);
-    else if (box)
-        box->setProperty("text", text);
+        return;
+    }
+    int index = combo->findText(text);
+    if (index < 0) {
+        combo->addItem(text);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
 }
 
 std::optional<int> companyNumber(const QVariant& company)

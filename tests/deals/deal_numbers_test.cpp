@@ -99,6 +99,9 @@ TEST_F(DealNumbers, LookUpsAnswerTheirDefaultsWhenNothingMatches)
     EXPECT_EQ(rep.currentText(), "NONE");
     f->Get_RepName("902", &rep); // no middle name
     EXPECT_EQ(rep.currentText(), "NONE");
+    QComboBox listOnly; // the editor's rep combos list only what they hold
+    f->Get_RepName("900", &listOnly);
+    EXPECT_EQ(listOnly.currentText(), "ANN B LEE");
     QLineEdit boxes[5];
     f->Get_RepInfo("900", &boxes[0], &boxes[1], &boxes[2], &boxes[3], &boxes[4]);
     EXPECT_EQ(boxes[0].text() + "," + boxes[1].text() + "," + boxes[2].text() + "," + boxes[3].text() + ","

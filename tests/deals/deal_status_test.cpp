@@ -202,10 +202,33 @@ TEST_F(StatusChange, AProgramKilledInTheMiddleLeavesBothFilesAsTheyWere)
     EXPECT_EQ(info()->Deal_StatusChange("Delivered", "700", "12/01/2026"), lm::vbTrue);
 }
 
+TEST_F(StatusChange, TheSampleCompanysDealsMoveTheirVehicles)
+{
+    lm::SaveSetting(lmbas::AppName, "SysData", "Active Company", "0");
+    const auto status = [&](const char* stock) {
+        return main->scalar("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt();
+    };
+    // Deal 7 (pending) sells 1007 and takes 1032 in trade; deal 3 (delivered)
+    // sold 1003 and took 1031.
+    EXPECT_EQ(info()->Deal_StatusChange("Delivered", "7", "12/02/2026"), lm::vbTrue);
+    EXPECT_EQ(status("1007"), 2);
+    EXPECT_EQ(status("1032"), 1);
+    EXPECT_EQ(info()->Deal_StatusChange("Pending", "3", QVariant()), lm::vbTrue);
+    EXPECT_EQ(status("1003"), 1);
+    EXPECT_EQ(status("1031"), 0);
+    EXPECT_EQ(main->scalar("Select [Pending] || '/' || (Select [Pending] From [DealInfo] Where [Deal_Number] = 3) "
+                           "From [DealInfo] Where [Deal_Number] = 7")
+                  .toString(),
+              "0/-1");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(StatusChange, MarkDeliveriesDeliversTheTickedDueDeals)
 {
     EXPECT_EQ(deals::DeliveryQuestion(1), "You have selected 1 deal to be marked as delivered. Ok?");
     EXPECT_EQ(deals::DeliveryQuestion(3), "You have selected 3 deals to be marked as delivered. Ok?");
+    EXPECT_EQ(deals::RecapOrderMessage("FORMS INC 555-0100"),
+              "The Deal Recap is a free report that you can order today!\r\rSIMPLY CALL ...\r\rFORMS INC 555-0100");
 
     main->execute("Update [DealInfo] Set [Int3] = -1 Where [Deal_Number] = 700");
     main->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [Stock#], [DeliveryDate], [Int3]) "
