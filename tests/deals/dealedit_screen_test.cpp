@@ -157,7 +157,9 @@ TEST_F(DealEditor, EditsAreSavedWholeAndComeBack)
     choose(f->cboRetWhsl, "Wholesale");
     f->chkASIS->setChecked(true);
     f->txtGross(0)->setText("25");
-    close(); // closing writes what the screen shows
+    f->cmddone(0)->click(); // OK works out the payment and closes, writing what the screen shows
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(lm::IsLoaded<frmDeals>());
 
     EXPECT_EQ(stored(6, "Comments").toString(), "CALL AFTER FIVE");
     EXPECT_EQ(stored(6, "SellingPrice").toDouble(), 15250);
