@@ -316,7 +316,7 @@ void frmInvEditor::buildFloor(QWidget* page)
     panFloorCover = coverPanel(fields);
     panFloorCover->setObjectName(QStringLiteral("panFloorCover"));
     lm::VBox(page, {lm::HBox(nullptr, {new QLabel(QStringLiteral("Floor Plan Company"), page), {dbcFloor, 1}, cmdNoFloor}),
-                    {fields, 1}});
+                    fields, lm::Item::Stretch(1)});
 
     connect(dbcFloor, &lm::DataCombo::Click, this, [this] { dbcFloor_Click(); });
     connect(dbcFloor, &QComboBox::activated, this, [this] { dbcFloor_Click(); });

@@ -79,12 +79,15 @@ struct Column {
     const char* caption;
     const char* field;
     Look look;
+    int width; // in average characters: a big lot is never measured row by row
 };
 constexpr Column kColumns[] = {
-    {"Selected", "Int1", Look::Mark},   {"Stock Date", "StkDate", Look::Date}, {"Stock#", "StkNum", Look::Text},
-    {"Payments", "Amt3", Look::Money},  {"Year", "Year", Look::Text},          {"Make", "Make", Look::Text},
-    {"Model", "Model", Look::Text},     {"Type", "Type", Look::Text},          {"Miles", "Miles", Look::Text},
-    {"VIN", "VIN", Look::Text},         {"Retail", "Retail", Look::Money},     {"Delivery Date", "DelDate", Look::Date},
+    {"Selected", "Int1", Look::Mark, 8},      {"Stock Date", "StkDate", Look::Date, 11},
+    {"Stock#", "StkNum", Look::Text, 9},      {"Payments", "Amt3", Look::Money, 9},
+    {"Year", "Year", Look::Text, 6},          {"Make", "Make", Look::Text, 13},
+    {"Model", "Model", Look::Text, 15},       {"Type", "Type", Look::Text, 13},
+    {"Miles", "Miles", Look::Text, 8},        {"VIN", "VIN", Look::Text, 19},
+    {"Retail", "Retail", Look::Money, 10},    {"Delivery Date", "DelDate", Look::Date, 12},
 };
 
 // Dates as mm/dd/yyyy, money with two decimals, and the selection mark as a
@@ -198,6 +201,12 @@ frmInvent::frmInvent()
     for (const Column& c : kColumns)
         model->addColumn(QLatin1String(c.field), QLatin1String(c.caption), c.look == Look::Mark);
     dbgInvent->setItemDelegate(new InventDelegate(dbgInvent));
+    const auto widths = [this] {
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            dbgInvent->setColumnWidth(c, dbgInvent->fontMetrics().averageCharWidth() * kColumns[c].width + 12);
+    };
+    widths();
+    connect(model, &QAbstractItemModel::modelReset, this, widths);
     dbgInvent->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgInvent->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgInvent->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -683,9 +692,13 @@ void frmInvent::Command7_Click()
 void frmInvent::Command3_Click()
 {
     lm::ProcScope scope(kModule, "Command3_Click");
-    frmInfo* info = lm::Form<frmInfo>();
-    info->Inventory_Selection(0, QString());
-    info->Inventory_Selection(-1, m_query.sql, m_query.params);
+    // While the list shows the marked vehicles only, every one shown is
+    // marked already: clearing first would leave none, so the marks stay.
+    if (!chkSelected->isChecked()) {
+        frmInfo* info = lm::Form<frmInfo>();
+        info->Inventory_Selection(0, QString());
+        info->Inventory_Selection(-1, m_query.sql, m_query.params);
+    }
     lm::Trap([this] { Data0->Refresh(); });
     if (chkSelected->isChecked())
         chkSelected->setChecked(false);

@@ -390,9 +390,11 @@ TEST_F(VehicleEditor, EveryPrintMenuFormPrintsAPageForTheCurrentVehicle)
 
 TEST_F(VehicleEditor, ListAndEditorTabsScreenshot)
 {
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
+    lm::SaveSetting(lmbas::AppName, "Inventory", "Last Vehicle", "1010");
     frmInvent* list = lm::Form<frmInvent>();
     list->Form_Activate();
-    list->ShowVehicle("1010");
+    EXPECT_EQ(list->CurrentStock(), "1010");
     lm::test::SaveScreenshot(list, "inventory-list");
     frmInvEditor* e = edit("1010");
     static const char* const kNames[] = {"general", "expenses", "floorplan", "equipment", "additional", "photo"};

@@ -274,6 +274,9 @@ TEST_F(InventList, SelectAllMarksTheListedVehiclesOnlyAndDeselectClearsEveryMark
     EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Int1] = -1"), 4); // 1014 1021 1027 1030
     list->chkSelected->setChecked(true);
     EXPECT_EQ(stocks(list), QStringList({"1014", "1021", "1027", "1030"}));
+    list->Command3_Click(); // the marked ones shown stay marked
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Int1] = -1"), 4);
+    EXPECT_FALSE(list->chkSelected->isChecked());
     list->Command2_Click();
     EXPECT_FALSE(list->chkSelected->isChecked());
     EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Int1] = -1"), 0);
