@@ -11,6 +11,7 @@
 #include "core/hooks.h"
 #include "deals/lahrates.h"
 #include "deals/quote.h"
+#include "inventory/invent.h"
 #include "platform/forms.h"
 #include "records/sysdata.h"
 #include "shell/about.h"
@@ -39,6 +40,7 @@ const std::vector<Screen> kScreens = {
     {"frmQuote", [] { lm::Form<frmQuote>()->show(); lm::Form<frmQuote>()->raise(); lm::Form<frmQuote>()->activateWindow(); }},
     {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
     {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
+    {"frmInvent", [] { lm::ShowModal<frmInvent>(); }},
     // The main menu's pop-ups open over it; their items enable from this table too.
     {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},
     {"mnuUtil", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuUtil")); }},
