@@ -12,6 +12,11 @@
 #include "deals/lahrates.h"
 #include "deals/quote.h"
 #include "platform/forms.h"
+#include "records/billing.h"
+#include "records/fropts.h"
+#include "records/prospect.h"
+#include "records/reminder.h"
+#include "records/reports.h"
 #include "records/sysdata.h"
 #include "shell/about.h"
 #include "shell/launch.h"
@@ -34,6 +39,11 @@ const std::vector<Screen> kScreens = {
     {"frmQuote", [] { lm::Form<frmQuote>()->show(); lm::Form<frmQuote>()->raise(); lm::Form<frmQuote>()->activateWindow(); }},
     {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
     {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
+    {"frmReports", [] { lm::ShowModal<frmReports>(); }},
+    {"frmFROpts", [] { lm::ShowModal<frmFROpts>(); }},
+    {"frmBilling", [] { lm::ShowModal<frmBilling>(); }},
+    {"frmProspect", [] { lm::ShowModal<frmProspect>(); }},
+    {"frmReminder", [] { lm::ShowModal<frmReminder>(); }},
     // The main menu's pop-ups open over it; their items enable from this table too.
     {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},
     {"mnuUtil", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuUtil")); }},

@@ -64,9 +64,9 @@ TEST_F(MenuPopupTest, ItemsWhoseScreensAreNotThereStayDisabledAndDoNothing)
 {
     auto* menu = lm::Form<frmMain>();
     menu->PopUpMenu(QStringLiteral("mnuUtil"));
-    for (const char* off : {"mnuRemind", "mnuGive", "mnuRepair", "mnuForms", "mnuTech", "mnuSvrMsg"})
+    for (const char* off : {"mnuGive", "mnuRepair", "mnuTech", "mnuSvrMsg"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
-    for (const char* on : {"mnuNet", "mnuPref", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb"})
+    for (const char* on : {"mnuNet", "mnuPref", "mnuRemind", "mnuForms", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     EXPECT_FALSE(item("mnuDemo")->isEnabled());
     menu->mnuUtil->close();
