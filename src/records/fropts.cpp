@@ -171,6 +171,11 @@ frmFROpts::frmFROpts(QWidget* parent) : QDialog(parent)
             m->addColumn(QStringLiteral("Bottom"), QStringLiteral("Bottom"));
         m->addColumn(QStringLiteral("FileName"), QStringLiteral("FileName"), false);
         g->horizontalHeader()->setStretchLastSection(true);
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->columnField(c) == QLatin1String("MenuCaption"))
+                g->setColumnWidth(c, 260);
+            else if (QStringList{"Left", "Right", "Top", "Bottom", "InActive"}.contains(m->columnField(c)))
+                g->setColumnWidth(c, 70);
         connect(t.data, &lm::DataControl::Reposition, this, [this, i] { rowChanged(i); });
         // Header clicks sort the list; the credit applications keep their order.
         if (i != 2)
@@ -221,6 +226,7 @@ void frmFROpts::Activate()
     lmbas::Chk_ShutOffTips(this);
     setWindowTitle(QStringLiteral("Form & Report Options  (") + lm::Form<frmInfo>()->txtDlrName->text() + u')');
     tabList->setCurrentIndex(0);
+    rowChanged(0);
     cmdPrint->setVisible(lmbas::FileExists(lmbas::GetFilePath(QStringLiteral("\\forms.rep"))));
 }
 

@@ -71,12 +71,15 @@ frmReminder::frmReminder(QWidget* parent) : QDialog(parent)
     dbgRemind->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgRemind->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgRemind->verticalHeader()->hide();
+    // Every column gets the same share of the grid's width.
+    dbgRemind->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     dbgRemind->hide();
     LM_NEW(cmdGo, QStringLiteral("&Go There"), bottom);
     cmdGo->setEnabled(false);
     LM_NEW(panProgress, this);
     panProgress->setRange(0, 100);
     panProgress->setValue(0);
+    panProgress->setTextVisible(false);
     LM_NEW(SSCommand2, QStringLiteral("&Done"), this)->setToolTip(QStringLiteral("Click this button to exit the Reminders screen."));
     LM_NEW(cmdHelp, QStringLiteral("Help"), this)->setToolTip(QStringLiteral("Display help for this screen."));
     for (QPushButton* b : {cmdGo, SSCommand2, cmdHelp})
@@ -231,8 +234,6 @@ void frmReminder::lstRemind_Click(int row)
             dbgRemind->setCurrentCell(0, 0);
     });
     dbgRemind->setToolTip(lstRemind->item(row)->text());
-    for (int c = 0; c < dbgRemind->columnCount(); ++c)
-        dbgRemind->setColumnWidth(c, qMax(60, dbgRemind->width() / qMax(1, dbgRemind->columnCount())));
     // Go There needs the screen that handles the line's records.
     cmdGo->setEnabled(shell::HasScreen(records::TargetScreen(kind)));
 }
