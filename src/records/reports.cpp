@@ -139,7 +139,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent)
     lm::VBox(panFilters, {labRptFName, dbgQuery,
                           lm::Grid(nullptr, {{"Field Name", cboField}, {"Operator", cboOperator}, {"Value", cboValue}}),
                           lm::ButtonRow({cmdAdd, cmdXRow}, lm::Align::Left)});
-    LM_NEW(panCover, this);
+    LM_NEW(panCover, this)->hide(); // the filter panel itself is hidden while the box is clear
     panFilters->hide();
 
     LM_NEW(labID, this)->hide();
