@@ -13,6 +13,11 @@
 #include "deals/quote.h"
 #include "inventory/invent.h"
 #include "platform/forms.h"
+#include "records/billing.h"
+#include "records/fropts.h"
+#include "records/prospect.h"
+#include "records/reminder.h"
+#include "records/reports.h"
 #include "records/sysdata.h"
 #include "shell/about.h"
 #include "shell/email.h"
@@ -41,6 +46,11 @@ const std::vector<Screen> kScreens = {
     {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
     {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
     {"frmInvent", [] { lm::ShowModal<frmInvent>(); }},
+    {"frmReports", [] { lm::ShowModal<frmReports>(); }},
+    {"frmFROpts", [] { lm::ShowModal<frmFROpts>(); }},
+    {"frmBilling", [] { lm::ShowModal<frmBilling>(); }},
+    {"frmProspect", [] { lm::ShowModal<frmProspect>(); }},
+    {"frmReminder", [] { lm::ShowModal<frmReminder>(); }},
     // The main menu's pop-ups open over it; their items enable from this table too.
     {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},
     {"mnuUtil", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuUtil")); }},

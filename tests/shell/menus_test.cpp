@@ -64,9 +64,10 @@ TEST_F(MenuPopupTest, ItemsWhoseScreensAreNotThereStayDisabledAndDoNothing)
 {
     auto* menu = lm::Form<frmMain>();
     menu->PopUpMenu(QStringLiteral("mnuUtil"));
-    for (const char* off : {"mnuRemind", "mnuGive", "mnuRepair", "mnuForms", "mnuTech"})
+    for (const char* off : {"mnuGive", "mnuRepair", "mnuTech"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
-    for (const char* on : {"mnuNet", "mnuPref", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb", "mnuSvrMsg"})
+    for (const char* on : {"mnuNet", "mnuPref", "mnuRemind", "mnuForms", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb",
+                           "mnuSvrMsg"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     EXPECT_FALSE(item("mnuDemo")->isEnabled());
     menu->mnuUtil->close();
