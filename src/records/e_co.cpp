@@ -20,17 +20,15 @@ frmE_Co::frmE_Co() : RecordEditor(kSpec)
                                                   {6, "FedTax_ID"}};
     for (const auto& [i, field] : texts)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(field));
-    LM_NEW(txtCity, this)->setDataSource(Data1, QStringLiteral("City"));
-    LM_NEW(txtState, this)->setDataSource(Data1, QStringLiteral("State"));
-    LM_NEW(cboZip, this)->setDataSource(Data1, QStringLiteral("ZipCode"));
-    cboZip->setEditable(true);
+    cityStateZip(txtCity, txtState, cboZip);
     Mask.add(0, this)->setDataSource(Data1, QStringLiteral("Phone"));
     Mask.add(1, this)->setDataSource(Data1, QStringLiteral("Fax"));
     for (int i : {0, 1})
         Mask(i)->setMask(QStringLiteral("(###) ###-####"));
     lab.add(15, this)->setDataSource(Data1, QStringLiteral("Co_ID"));
-    lab(15)->setFrameShape(QFrame::Panel);
-    lab(15)->setFrameShadow(QFrame::Sunken);
+    keyPanel(lab(15));
+    LM_NEW(chkAct, this)->setDataSource(Data1, QStringLiteral("ActiveCo"));
+    chkAct->setText(QStringLiteral("Act"));
 
     auto* defaults = new QGroupBox(QStringLiteral("Defaults"), this);
     const QList<QPair<int, const char*>> fees = {{2, "Exp2"}, {7, "AdminFees"}, {8, "Pack"}};
@@ -39,7 +37,7 @@ frmE_Co::frmE_Co() : RecordEditor(kSpec)
     lm::Grid(defaults, {{"Title Fees", Text(2), "Admin Fees", Text(7), "Pack/Lot Fee", Text(8)}});
 
     QGridLayout* grid = lm::Grid(nullptr, {
-        {"Company Name", lm::Cell(Text(0), 3), "Co. ID#", lab(15)},
+        {"Company Name", lm::Cell(Text(0), 3), "Co. ID#", lab(15), nullptr, chkAct},
         {"Address", lm::Cell(Text(1), 3), "County", Text(4)},
         {"City", txtCity, "State", txtState, "ZipCode", cboZip},
         {"Phone #", Mask(0), "Fax #", Mask(1)},
@@ -48,23 +46,18 @@ frmE_Co::frmE_Co() : RecordEditor(kSpec)
     });
     finish(grid,
            {Text(0), Text(1), txtCity, txtState, cboZip, Text(4), Mask(0), Mask(1), Text(5), Text(6), Text(2), Text(7),
-            Text(8)},
+            Text(8), chkAct},
            Text(0));
-    zipLookup(cboZip, txtCity, txtState);
 }
 
 std::optional<qlonglong> frmE_Co::AddRecord(const QString& caption)
 {
-    frmE_Co* e = lm::Form<frmE_Co>();
-    e->StartNew();
-    return e->RunModal(caption);
+    return addModal<frmE_Co>(caption);
 }
 
 std::optional<qlonglong> frmE_Co::EditRecord(qlonglong id, const QString& caption)
 {
-    frmE_Co* e = lm::Form<frmE_Co>();
-    e->OpenRecord(id);
-    return e->RunModal(caption);
+    return editModal<frmE_Co>(id, caption);
 }
 
 void frmE_Co::rowShown()

@@ -21,6 +21,7 @@ public:
     lm::BoundComboBox* cboZip = nullptr;
     LM_CONTROL_ARRAY(lm::BoundMaskedEdit, Mask); // 0 phone, 1 fax
     LM_CONTROL_ARRAY(lm::BoundLabel, lab);       // lab(15): Co_ID
+    lm::BoundCheckBox* chkAct = nullptr;         // ActiveCo: kept with the company, read nowhere else
 
 protected:
     QLabel* keyLabel() const override { return lab(15); }

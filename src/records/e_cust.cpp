@@ -23,10 +23,7 @@ frmE_Cust::frmE_Cust() : RecordEditor(kSpec)
 {
     for (int i = 0; i <= 8; ++i)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(kTextFields[i]));
-    LM_NEW(txtCity, this)->setDataSource(Data1, QStringLiteral("City"));
-    LM_NEW(txtState, this)->setDataSource(Data1, QStringLiteral("State"));
-    LM_NEW(cboZip, this)->setDataSource(Data1, QStringLiteral("ZipCode"));
-    cboZip->setEditable(true);
+    cityStateZip(txtCity, txtState, cboZip);
     const char* const masks[][2] = {{"HPhone", "(###) ###-####"}, {"WPhone", "(###) ###-####"}, {"SocSec", "###-##-####"}};
     for (int i = 0; i <= 2; ++i) {
         Mask.add(i, this)->setDataSource(Data1, QString::fromLatin1(masks[i][0]));
@@ -40,8 +37,7 @@ frmE_Cust::frmE_Cust() : RecordEditor(kSpec)
     txtAge->setFocusPolicy(Qt::NoFocus);
     LM_NEW(cmdCopy, QStringLiteral("Copy Address Of &Buyer"), this)->hide();
     cmdCopy->setAutoDefault(false);
-    labCustID->setFrameShape(QFrame::Panel);
-    labCustID->setFrameShadow(QFrame::Sunken);
+    keyPanel(labCustID);
 
     QGridLayout* grid = lm::Grid(nullptr, {
         {"Last/Company Name", lm::Cell(Text(0), 3), "ID#", labCustID},
@@ -59,7 +55,6 @@ frmE_Cust::frmE_Cust() : RecordEditor(kSpec)
            {Text(0), Text(1), Text(2), Text(3), txtCity, txtState, cboZip, Text(4), Mask(0), Mask(1), Mask(2), Text(5),
             txtDOB, Text(6), Text(7), Text(8)},
            Text(0));
-    zipLookup(cboZip, txtCity, txtState);
     QList<QLineEdit*> names;
     for (lm::BoundTextBox* box : Text.controls())
         names << box;
@@ -71,17 +66,12 @@ frmE_Cust::frmE_Cust() : RecordEditor(kSpec)
 
 std::optional<qlonglong> frmE_Cust::AddRecord(const QString& caption)
 {
-    frmE_Cust* e = lm::Form<frmE_Cust>();
-    e->StartNew();
-    e->PresetNew();
-    return e->RunModal(caption);
+    return addModal<frmE_Cust>(caption);
 }
 
 std::optional<qlonglong> frmE_Cust::EditRecord(qlonglong id, const QString& caption)
 {
-    frmE_Cust* e = lm::Form<frmE_Cust>();
-    e->OpenRecord(id);
-    return e->RunModal(caption);
+    return editModal<frmE_Cust>(id, caption);
 }
 
 void frmE_Cust::PresetNew()

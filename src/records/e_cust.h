@@ -19,7 +19,7 @@ public:
     static std::optional<qlonglong> EditRecord(qlonglong id,
                                                const QString& caption = QStringLiteral("Edit Customer Record"));
     // The presets of a new customer, on a started row.
-    void PresetNew();
+    void PresetNew() override;
     // Shows "Copy Address Of Buyer", copying from that customer (the deal's buyer).
     void ShowCopyAddress(qlonglong buyerId);
     void cmdCopy_Click();

@@ -25,10 +25,7 @@ frmE_Emp::frmE_Emp() : RecordEditor(kSpec)
 {
     for (int i = 0; i <= 8; ++i)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(kTextFields[i]));
-    LM_NEW(txtCity, this)->setDataSource(Data1, QStringLiteral("City"));
-    LM_NEW(txtState, this)->setDataSource(Data1, QStringLiteral("State"));
-    LM_NEW(cboZip, this)->setDataSource(Data1, QStringLiteral("ZipCode"));
-    cboZip->setEditable(true);
+    cityStateZip(txtCity, txtState, cboZip);
     Mask.add(0, this)->setDataSource(Data1, QStringLiteral("HPhone"));
     Mask(0)->setMask(QStringLiteral("(###) ###-####"));
     Mask.add(1, this)->setDataSource(Data1, QStringLiteral("SocSec"));
@@ -41,8 +38,7 @@ frmE_Emp::frmE_Emp() : RecordEditor(kSpec)
     LM_NEW(cboJob, this);
     cboJob->addItems(JobTitles());
     LM_NEW(labEmpID, this)->setDataSource(Data1, QStringLiteral("Emp_ID"));
-    labEmpID->setFrameShape(QFrame::Panel);
-    labEmpID->setFrameShadow(QFrame::Sunken);
+    keyPanel(labEmpID);
     LM_NEW(labCoID, this)->setDataSource(Data1, QStringLiteral("Co_Link"));
     labCoID->hide();
     LM_NEW(labCO, this);
@@ -69,7 +65,6 @@ frmE_Emp::frmE_Emp() : RecordEditor(kSpec)
            {cboJob, Text(0), Text(1), Text(2), Text(3), txtCity, txtState, cboZip, Mask(0), Mask(1), txtDOB, txtStart,
             txtTerm, Text(4), Text(5), Text(6), Text(7), Text(8)},
            cboJob);
-    zipLookup(cboZip, txtCity, txtState);
     QList<QLineEdit*> names;
     for (lm::BoundTextBox* box : Text.controls())
         names << box;
@@ -83,17 +78,12 @@ frmE_Emp::frmE_Emp() : RecordEditor(kSpec)
 
 std::optional<qlonglong> frmE_Emp::AddRecord(const QString& caption)
 {
-    frmE_Emp* e = lm::Form<frmE_Emp>();
-    e->StartNew();
-    e->PresetNew();
-    return e->RunModal(caption);
+    return addModal<frmE_Emp>(caption);
 }
 
 std::optional<qlonglong> frmE_Emp::EditRecord(qlonglong id, const QString& caption)
 {
-    frmE_Emp* e = lm::Form<frmE_Emp>();
-    e->OpenRecord(id);
-    return e->RunModal(caption);
+    return editModal<frmE_Emp>(id, caption);
 }
 
 void frmE_Emp::PresetNew()

@@ -19,7 +19,7 @@ public:
     static std::optional<qlonglong> AddRecord(const QString& caption = QStringLiteral("Add New Employee Record"));
     static std::optional<qlonglong> EditRecord(qlonglong id,
                                                const QString& caption = QStringLiteral("Edit Employee Record"));
-    void PresetNew();
+    void PresetNew() override;
 
     LM_CONTROL_ARRAY(lm::BoundTextBox, Text); // 0 last, 1 first, 2 middle name, 3 address, 4-8 commission
     lm::BoundTextBox* txtCity = nullptr;

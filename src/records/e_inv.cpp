@@ -15,8 +15,7 @@ frmE_Inv::frmE_Inv() : RecordEditor(kSpec)
 {
     LM_NEW(Text, this)->setDataSource(Data1, QStringLiteral("Title"));
     LM_NEW(labMID, this)->setDataSource(Data1, QStringLiteral("Memo_ID"));
-    labMID->setFrameShape(QFrame::Panel);
-    labMID->setFrameShadow(QFrame::Sunken);
+    keyPanel(labMID);
     labMID->setMinimumWidth(60);
     QGridLayout* grid = lm::Grid(nullptr, {{"Invoice Memo Title", Text, labMID}});
     QList<QWidget*> order{Text};
@@ -34,16 +33,12 @@ frmE_Inv::frmE_Inv() : RecordEditor(kSpec)
 
 std::optional<qlonglong> frmE_Inv::AddRecord(const QString& caption)
 {
-    frmE_Inv* e = lm::Form<frmE_Inv>();
-    e->StartNew();
-    return e->RunModal(caption);
+    return addModal<frmE_Inv>(caption);
 }
 
 std::optional<qlonglong> frmE_Inv::EditRecord(qlonglong id, const QString& caption)
 {
-    frmE_Inv* e = lm::Form<frmE_Inv>();
-    e->OpenRecord(id);
-    return e->RunModal(caption);
+    return editModal<frmE_Inv>(id, caption);
 }
 
 } // namespace records

@@ -32,17 +32,13 @@ frmE_Vnd::frmE_Vnd() : RecordEditor(kSpec)
     const QList<QPair<int, const char*>> header = {{0, "AcctNo"}, {1, "Name"}, {24, "Address"}, {25, "GovCode"}};
     for (const auto& [i, field] : header)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(field));
-    LM_NEW(txtCity, this)->setDataSource(Data1, QStringLiteral("City"));
-    LM_NEW(txtState, this)->setDataSource(Data1, QStringLiteral("State"));
-    LM_NEW(cboZip, this)->setDataSource(Data1, QStringLiteral("ZipCode"));
-    cboZip->setEditable(true);
+    cityStateZip(txtCity, txtState, cboZip);
     Mask.add(0, this)->setDataSource(Data1, QStringLiteral("Phone"));
     Mask.add(1, this)->setDataSource(Data1, QStringLiteral("Fax"));
     for (int i : {0, 1})
         Mask(i)->setMask(QStringLiteral("(###) ###-####"));
     lab.add(62, this)->setDataSource(Data1, QStringLiteral("Vend_ID"));
-    lab(62)->setFrameShape(QFrame::Panel);
-    lab(62)->setFrameShadow(QFrame::Sunken);
+    keyPanel(lab(62));
     chkActive.add(0, this)->setDataSource(Data1, QStringLiteral("Active"));
     chkActive(0)->setText(QStringLiteral("ACTIVE"));
 
@@ -88,7 +84,6 @@ frmE_Vnd::frmE_Vnd() : RecordEditor(kSpec)
            {Combo1, Text(1), Text(24), txtCity, txtState, cboZip, Text(25), Text(0), Mask(0), Mask(1), Text1,
             txtFloorLmt, txtMaxDays, Text(2), Text(3), Text(4), Text(15), Text(16), Text(17), Text(18)},
            Text(0));
-    zipLookup(cboZip, txtCity, txtState);
 
     connect(Combo1, &QComboBox::activated, this, [this](int index) { ChooseKind(index); });
     connect(labType, &lm::BoundLabel::Change, this, [this] { kindChanged(); });
@@ -107,9 +102,7 @@ std::optional<qlonglong> frmE_Vnd::AddRecord(int kind, const QString& caption)
 
 std::optional<qlonglong> frmE_Vnd::EditRecord(qlonglong id, const QString& caption)
 {
-    frmE_Vnd* e = lm::Form<frmE_Vnd>();
-    e->OpenRecord(id);
-    return e->RunModal(caption);
+    return editModal<frmE_Vnd>(id, caption);
 }
 
 int frmE_Vnd::Kind() const
@@ -144,20 +137,7 @@ void frmE_Vnd::kindChanged()
 void frmE_Vnd::updateFloor()
 {
     lm::ProcScope scope("E_VND.FRM", "Update_Floor");
-    // The floor-plan balances of the active company's vehicles this lender
-    // finances; a company without vehicles leaves the totals as they were.
-    lm::Skip([this] {
-        const QVariant company = lm::Form<frmInfo>()->companyValue();
-        const lm::QueryResult r = lm::Database::open(lmbas::MainDBPath)
-            ->query(QStringLiteral("Select Count(*), Total(Case When [FlrVend_ID] = ? Then [FloorBal] End)"
-                                   " From [Inventory] Where [Co_Link] = ?"),
-                    {static_cast<qlonglong>(lm::Val(lab(62)->text())), company});
-        if (r.isEmpty() || r.rows.front().value(0).toLongLong() == 0)
-            return;
-        const double floored = r.rows.front().value(1).toDouble();
-        labFloored->setText(lm::Str(floored).trimmed());
-        labAvail->setText(lm::Str(lm::Val(txtFloorLmt->text()) - floored).trimmed());
-    });
+    lm::Form<frmInfo>()->Update_Floor(lab(62)->text(), txtFloorLmt->text(), labFloored, labAvail);
 }
 
 void frmE_Vnd::activated()

@@ -56,14 +56,24 @@ void RecordEditor::finish(QLayout* body, const QList<QWidget*>& order, QWidget* 
     rules_->capitals().enterMoves(enter);
 }
 
-void RecordEditor::zipLookup(QComboBox* zip, QLineEdit* city, QLineEdit* state)
+void RecordEditor::cityStateZip(lm::BoundTextBox*& txtCity, lm::BoundTextBox*& txtState, lm::BoundComboBox*& cboZip)
 {
-    m_zip = zip;
-    m_city = city;
-    m_state = state;
-    zip->installEventFilter(this);
-    if (zip->lineEdit())
-        zip->lineEdit()->installEventFilter(this);
+    LM_NEW(txtCity, this)->setDataSource(Data1, QStringLiteral("City"));
+    LM_NEW(txtState, this)->setDataSource(Data1, QStringLiteral("State"));
+    LM_NEW(cboZip, this)->setDataSource(Data1, QStringLiteral("ZipCode"));
+    cboZip->setEditable(true);
+    m_zip = cboZip;
+    m_city = txtCity;
+    m_state = txtState;
+    cboZip->installEventFilter(this);
+    if (cboZip->lineEdit())
+        cboZip->lineEdit()->installEventFilter(this);
+}
+
+void RecordEditor::keyPanel(QLabel* key)
+{
+    key->setFrameShape(QFrame::Panel);
+    key->setFrameShadow(QFrame::Sunken);
 }
 
 void RecordEditor::trimOnLeave(const QList<QLineEdit*>& boxes)

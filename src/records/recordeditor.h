@@ -12,7 +12,9 @@
 //   frmE_Vnd* e = lm::Form<frmE_Vnd>(); e->StartNew(); e->Combo1->setCurrentIndex(4);
 //   e->RunModal(QStringLiteral("Add New Vendor Record"));
 #include "platform/db/datacontrol.h"
+#include "platform/db/boundwidgets.h"
 #include "platform/formkit.h"
+#include "platform/forms.h"
 
 #include <QDialog>
 #include <optional>
@@ -57,6 +59,8 @@ public:
     QString HandedBackId() const { return m_handedBack; }
     // The key of the row shown.
     QString KeyText() const;
+    // What a new row of this editor starts with when a screen adds one.
+    virtual void PresetNew() {}
 
 protected:
     explicit RecordEditor(const EditorSpec& spec);
@@ -65,8 +69,27 @@ protected:
     // walking `order` (hidden and disabled fields passed over) and wrapping
     // to `wrapTo` after the last.
     void finish(QLayout* body, const QList<QWidget*>& order, QWidget* wrapTo);
-    // The zip combo lists the zip codes known for the city when it is entered.
-    void zipLookup(QComboBox* zip, QLineEdit* city, QLineEdit* state);
+    // The City, State and ZipCode boxes of a party record; the zip combo lists
+    // the zip codes known for the city when it is entered.
+    void cityStateZip(lm::BoundTextBox*& txtCity, lm::BoundTextBox*& txtState, lm::BoundComboBox*& cboZip);
+    // The record's key, shown as a sunken panel.
+    static void keyPanel(QLabel* key);
+    // Opens a started row or a positioned one modally; the direct API of each editor.
+    template <class Editor>
+    static std::optional<qlonglong> addModal(const QString& caption)
+    {
+        Editor* e = lm::Form<Editor>();
+        e->StartNew();
+        e->PresetNew();
+        return e->RunModal(caption);
+    }
+    template <class Editor>
+    static std::optional<qlonglong> editModal(qlonglong id, const QString& caption)
+    {
+        Editor* e = lm::Form<Editor>();
+        e->OpenRecord(id);
+        return e->RunModal(caption);
+    }
     // Names keep a single preset blank, but lose blanks typed around them.
     void trimOnLeave(const QList<QLineEdit*>& boxes);
 

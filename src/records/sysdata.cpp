@@ -255,10 +255,13 @@ void frmSysData::applyColumns()
         case ColumnLook::ActiveFlag: model->addLookupColumn(c.field, c.caption, flags); break;
         }
     }
+    // The listed widths were chosen for a smaller screen font: a short column (a date, a zip code) widens to
+    // what its rows show, so a birth date never breaks over two lines; a wide one keeps its width.
+    dbgList->setWordWrap(false);
     for (int i = 0; i < def.columns.size(); ++i)
-        if (def.columns.at(i).widthTwips > 0)
-            dbgList->setColumnWidth(i, std::max(def.columns.at(i).widthTwips / 12,
-                                                dbgList->horizontalHeader()->sectionSizeHint(i)));
+        if (const int listed = def.columns.at(i).widthTwips / 12; listed > 0)
+            dbgList->setColumnWidth(i, std::max({listed, dbgList->horizontalHeader()->sectionSizeHint(i),
+                                                 std::min(static_cast<QAbstractItemView*>(dbgList)->sizeHintForColumn(i), 2 * listed)}));
     cmdCredit->setVisible(m_list == Customers);
     splitterChanged();
 }

@@ -62,25 +62,27 @@ protected:
 
 TEST_F(MenuPopupTest, ItemsWhoseScreensAreNotThereStayDisabledAndDoNothing)
 {
+    // Two screens taken out of the table stand for screens not built.
+    shell::ScopedScreen noRepair(QStringLiteral("frmRepair"), {});
+    shell::ScopedScreen noTech(QStringLiteral("frmTech"), {});
     auto* menu = lm::Form<frmMain>();
     menu->PopUpMenu(QStringLiteral("mnuUtil"));
-    for (const char* off : {"mnuRemind", "mnuForms", "mnuSvrMsg"})
+    for (const char* off : {"mnuRepair", "mnuTech"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
-    for (const char* on : {"mnuNet", "mnuPref", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb", "mnuRepair", "mnuTech",
-                           "mnuGive", "mnuDemo"})
+    for (const char* on : {"mnuNet", "mnuPref", "mnuRemind", "mnuForms", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb",
+                           "mnuSvrMsg", "mnuGive", "mnuDemo"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     menu->mnuUtil->close();
     menu->PopUpMenu(QStringLiteral("mnuSupport"));
-    EXPECT_FALSE(item("mnuEmail")->isEnabled());
-    EXPECT_FALSE(item("mnuDownload")->isEnabled());
+    EXPECT_TRUE(item("mnuEmail")->isEnabled());
+    EXPECT_TRUE(item("mnuDownload")->isEnabled());
     EXPECT_TRUE(item("mnuInternet")->isEnabled());
     EXPECT_TRUE(item("mnuPhone")->isEnabled());
     menu->mnuSupport->close();
 
     // Even when reached by code, an item without its screen opens nothing.
     fakeScreen(QStringLiteral("frmNet")); // records what opens
-    item("mnuForms")->trigger();
-    item("mnuEmail")->trigger();
+    item("mnuTech")->trigger();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(lm::IsLoaded<frmMain>());
 }
