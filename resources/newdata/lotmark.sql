@@ -26,3 +26,7 @@ INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [I
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (16, 'stktag.rep', 'WINDOW STOCK TAG', 2, 0, 0);
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (17, 'vehicle.rep', 'VEHICLE EXPENSE HISTORY', 2, 0, 0);
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (18, 'wsticker.rep', 'RETAIL WINDOW STICKER', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (19, 'invstock.smp', 'SAMPLE INVENTORY REPORT', 0, 4, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (20, 'psales.smp', 'SAMPLE SALES REPORT', 0, 4, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (21, 'commsmp.smp', 'SAMPLE COMMISSION REPORT', 0, 4, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (22, 'billsale.rep', 'BILL OF SALE', 1, 0, 0);

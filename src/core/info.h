@@ -215,6 +215,13 @@ public:
     void AutoPack(lm::Currency pack);
     void Inventory_Selection(int flag, const QString& query, const QVariantList& params = {});
     void TakeSnapShot();
+    // Moves a vehicle's rows to another company or stock number and, in the
+    // company it leaves, its deal links: one transaction across both files
+    // (inventory/info_transfer.cpp). False when nothing was moved.
+    bool Vehicle_XFer(const QString& oldCompany, const QString& oldStock, const QString& newCompany,
+                      const QString& newStock);
+    // The advertised payments of the in-stock vehicles from the payment criteria.
+    void Calc_Pmts();
 
     // ---- report catalogue and field helpers (records/info_reports.cpp); they
     // read the files themselves, so they need no loaded form

@@ -57,7 +57,7 @@ TEST_F(ReportCatalogue, CaptionsFollowTheFixedTableTheRegistrationAndTheSampleMa
         {"instock.irt", "In Stock"},
         {"other.irt", "other.irt"},
         {"isales.smp", "Sales Sample (SAMPLE REPORT)"},
-        {"psales.smp", "psales.smp (SAMPLE REPORT)"},
+        {"qsales.smp", "qsales.smp (SAMPLE REPORT)"}, // a sample report without a Forms row
     };
     for (const auto& [file, caption] : cases)
         EXPECT_EQ(frmInfo::ReportCaption(QString::fromLatin1(file)), QLatin1String(caption)) << file;

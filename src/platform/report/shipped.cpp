@@ -20,7 +20,8 @@ int InstallShippedReports(const QString& dataFolder)
     for (const QString& f : to.entryList(QDir::Files))
         present << f.toLower();
     int copied = 0;
-    for (const QString& f : from.entryList({QStringLiteral("*.rep")}, QDir::Files)) {
+    // Sample reports of the report menu come as .smp files beside the .rep ones.
+    for (const QString& f : from.entryList({QStringLiteral("*.rep"), QStringLiteral("*.smp")}, QDir::Files)) {
         if (present.contains(f.toLower()))
             continue;
         if (QFile::copy(from.filePath(f), to.filePath(f)))

@@ -1,0 +1,165 @@
+#include "records/prospect.h"
+#include "records/prospectrules.h"
+#include "records/prospmatch.h"
+#include "reports_env.h"
+#include "screenshot.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+class Prospects : public recordstest::ReportsEnv {
+protected:
+    void SetUp() override
+    {
+        ReportsEnv::SetUp();
+        clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+        const char* rows[] = {
+            "('2026-11-02', 'SMITH', 'JOE', 2019, 'HONDA', 'ACCORD', 15000, 21000, 400, 1000)",
+            "('2026-11-05', 'SMALLS', 'ANN', 2020, 'FORD', 'ESCAPE', 18000, 22000, 350, 0)",
+            "('2026-11-09', 'O''BRIEN', 'PAT', 2019, 'TOYOTA', 'CAMRY', 9000, 12000, 250, 500)",
+            "('2026-11-12', 'JONES', 'KIM', 0, 'CHEVROLET', '', 0, 0, 0, 0)",
+        };
+        for (const char* r : rows)
+            exec(QStringLiteral("Insert Into [Prospects] ([Date], [Last/CoName], [FirstName], [Year], [Make], [Model], [PriceLow], "
+                                "[PriceHigh], [Payments], [CashDown]) Values ")
+                 + QLatin1String(r));
+    }
+
+    QStringList names(frmProspect* p)
+    {
+        QStringList out;
+        for (int i = 0; i < p->dbgProspects->rowCount(); ++i)
+            out << p->dbgProspects->item(i, 1)->text();
+        return out;
+    }
+
+    // The stock numbers the match screen lists for the prospect now in the editor.
+    QStringList match(frmProspect* p, QString* info = nullptr, QString* records = nullptr)
+    {
+        QStringList stock;
+        whenModal([&] {
+            auto* m = lm::Form<frmProspMatch>();
+            for (int i = 0; i < m->dbgMatches->rowCount(); ++i)
+                stock << m->dbgMatches->item(i, 1)->text();
+            if (info)
+                *info = m->panInfo->text();
+            if (records)
+                *records = m->labRecords->text();
+            m->close();
+        });
+        p->SSCommand1->click();
+        return stock;
+    }
+};
+
+} // namespace
+
+TEST_F(Prospects, SearchBoxesNarrowTheListAndTypedTextIsOnlyAValue)
+{
+    auto* p = lm::Form<frmProspect>();
+    EXPECT_EQ(p->listedCount(), 4);
+    struct Case { const char* name; const char* year; const char* make; const char* range; const char* pmt; QStringList names; };
+    const Case cases[] = {
+        {"S", "", "", "", "", {"SMITH", "SMALLS"}},
+        {"S", "2019", "", "", "", {"SMITH"}},
+        {"", "", "TOY", "", "", {"O'BRIEN"}},
+        {"O'B", "", "", "", "", {"O'BRIEN"}},            // a quote is part of the name
+        {"", "", "", "20000", "", {"SMITH", "SMALLS"}},  // price range holds the amount
+        {"", "", "", "", "300", {"O'BRIEN", "JONES"}},  // payments at most
+        {"%", "", "", "", "", {}},
+        {"", "1 or 1=1", "", "", "", {}},                // letters in a number box select nothing
+    };
+    for (const Case& c : cases) {
+        p->cmdReset->click();
+        p->txtName->setText(QString::fromLatin1(c.name));
+        p->txtYR->setText(QString::fromLatin1(c.year));
+        p->txtMK->setText(QString::fromLatin1(c.make));
+        p->txtRange->setText(QString::fromLatin1(c.range));
+        p->txtPmt->setText(QString::fromLatin1(c.pmt));
+        EXPECT_EQ(names(p), c.names) << c.name << c.year << c.make << c.range << c.pmt;
+    }
+    p->cmdReset->click();
+    EXPECT_EQ(p->listedCount(), 4);
+}
+
+TEST_F(Prospects, AddedProspectIsSavedWhenTheEditorIsLeftWithBlankNumbersAsZero)
+{
+    auto* p = lm::Form<frmProspect>();
+    prompts.answer(lm::vbYes);
+    p->cmdAdd->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Add Record"));
+    EXPECT_EQ(p->tabProsp->currentIndex(), 1);
+    EXPECT_EQ(p->dteDate->text(), QStringLiteral("12/10/2026"));
+    p->txtLast->setText(QStringLiteral("ZELLER"));
+    p->txtMake->setText(QStringLiteral("FORD"));
+    p->txtPriceL->setText(QStringLiteral("10000"));
+    p->txtPriceH->setText(QStringLiteral("25000"));
+    p->dbdRep->setCurrentIndex(p->dbdRep->findText(QStringLiteral("MORALES"), Qt::MatchStartsWith));
+    const qint64 id = p->currentID();
+    p->tabProsp->setCurrentIndex(0);
+
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Prospects] WHERE [ID] = ? AND [Last/CoName] = 'ZELLER' AND [CashDown] = 0 "
+                                   "AND [Payments] = 0 AND [RepID] = 2 AND [Date] = '2026-12-10'"),
+                    {id}),
+              1);
+    EXPECT_EQ(p->listedCount(), 5);
+    EXPECT_EQ(p->currentID(), id); // the list stays on the new prospect
+    EXPECT_EQ(p->dbgProspects->item(p->dbgProspects->currentRow(), 1)->text(), QStringLiteral("ZELLER"));
+
+    prompts.answer(lm::vbNo);
+    p->cmdDelete->click();
+    EXPECT_EQ(p->listedCount(), 5);
+    prompts.answer(lm::vbYes);
+    p->cmdDelete->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Delete this record?  Are you sure?"));
+    EXPECT_EQ(p->listedCount(), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Prospects] WHERE [ID] = ?"), {id}), 0);
+}
+
+TEST_F(Prospects, MatchFindsTheCompanysIncomingAndInStockVehicles)
+{
+    // Another company's Honda never matches; a delivered one neither.
+    exec(QStringLiteral("Insert Into [Inventory] ([Co_Link], [StkNum], [InventType], [Year], [Make], [Model], [Retail]) "
+                        "Values (1, 'X1', 1, 2019, 'HONDA', 'ACCORD', 17000)"));
+    auto* p = lm::Form<frmProspect>();
+    struct Case { const char* year; const char* make; const char* model; const char* low; const char* high; const char* pmts; QStringList stock; };
+    const Case cases[] = {
+        {"", "HONDA", "", "", "", "", {"1015", "1020"}},          // 1001 is delivered
+        {"", "CHEV", "", "", "", "", {"1010", "1016", "1017", "1031"}},
+        {"2019", "CHEV", "", "", "", "", {"1010"}},
+        {"", "FORD", "", "15000", "22000", "", {"1014", "1021", "1027"}},
+        {"", "FORD", "", "15000", "", "", {}},                   // a low price without a high one finds nothing
+        {"", "TOYOTA", "", "", "", "", {"1011", "1024", "1032"}}, // incoming too
+        {"", "O'", "", "", "", "", {}},
+    };
+    p->ShowProspect(count(QStringLiteral("SELECT min([ID]) FROM [Prospects]")));
+    for (const Case& c : cases) {
+        p->txtYear->setText(QString::fromLatin1(c.year));
+        p->txtMake->setText(QString::fromLatin1(c.make));
+        p->txtModel->setText(QString::fromLatin1(c.model));
+        p->txtPriceL->setText(QString::fromLatin1(c.low));
+        p->txtPriceH->setText(QString::fromLatin1(c.high));
+        p->txtPmts->setText(QString::fromLatin1(c.pmts));
+        QString info, records;
+        QStringList found = match(p, &info, &records);
+        found.sort();
+        EXPECT_EQ(found, c.stock) << c.make << " " << c.low;
+        EXPECT_EQ(records, QStringLiteral("Records = %1").arg(c.stock.size()));
+        EXPECT_EQ(info, c.stock.isEmpty() ? QStringLiteral("No matches were found in your Inventory for this prospect...")
+                                          : QStringLiteral("The following vehicles are potential matches for this propect..."));
+    }
+    // Match saved the prospect first: the blank payments box is 0.
+    EXPECT_EQ(p->txtPmts->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(Prospects, ScreenshotOfTheProspects)
+{
+    auto* p = lm::Form<frmProspect>();
+    lm::test::SaveScreenshot(p, QStringLiteral("prospects"));
+}

@@ -1,0 +1,200 @@
+#include "records/reminder.h"
+#include "records/reminderrules.h"
+#include "reports_env.h"
+#include "screenshot.h"
+#include "shell/screens.h"
+
+#include <QCalendarWidget>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+using records::ReminderKind;
+
+TEST(ReminderLines, TextsAndKindsGoBothWays)
+{
+    struct Case { ReminderKind kind; int n; const char* text; };
+    const Case cases[] = {
+        {ReminderKind::Deliveries, 1, "\u00a4 1 Delivery Scheduled "},
+        {ReminderKind::Deliveries, 2, "\u00a4 2 Deliveries Scheduled"},
+        {ReminderKind::FollowUps, 1, "\u00a4 1 Follow-Up Call To Make"},
+        {ReminderKind::FollowUps, 3, "\u00a4 3 Follow-Up Calls To Make"},
+        {ReminderKind::FloorPlans, 1, "\u00a4 1 Floor Plan Payoff To Make"},
+        {ReminderKind::FloorPlans, 2, "\u00a4 2 Floor Plan Payoffs To Make"},
+        {ReminderKind::TradePayoffs, 1, "\u00a4 1 Trade Payoff To Make"},
+        {ReminderKind::TradePayoffs, 12, "\u00a4 12 Trade Payoffs To Make"},
+        {ReminderKind::PNotes, 1, "\u00a4 1 P-Note Payment Due "},
+        {ReminderKind::PNotes, 2, "\u00a4 2 P-Note Payments Due "},
+        {ReminderKind::MarkDelivered, 1, "\u00a4 1 Vehicle To Mark As Delivered"},
+        {ReminderKind::MarkDelivered, 4, "\u00a4 4 Vehicles To Mark As Delivered"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(records::ReminderText(c.kind, c.n), QString::fromUtf8(c.text));
+        EXPECT_EQ(records::KindOfLine(QString::fromUtf8(c.text)), c.kind) << c.text;
+    }
+    EXPECT_EQ(records::KindOfLine(records::NoRemindersText()), ReminderKind::None);
+    EXPECT_EQ(records::TargetScreen(ReminderKind::FloorPlans), QStringLiteral("frmInvEditor"));
+    EXPECT_EQ(records::TargetScreen(ReminderKind::MarkDelivered), QStringLiteral("frmDelv"));
+    EXPECT_EQ(records::TargetScreen(ReminderKind::PNotes), QStringLiteral("frmDeals"));
+}
+
+namespace {
+
+// The sample company in December 2026, today the 10th: pending deals 6, 7 and 9
+// delivered on 11/20, 12/02 and 12/08 (deal 8 is neither pending nor sold),
+// floor plans due on 12/04 and 12/28, a paid P-note on 12/04 and an unpaid one
+// on 12/18; the test adds a follow-up, trade payoffs and another company's deal.
+class Reminders : public recordstest::ReportsEnv {
+protected:
+    void SetUp() override
+    {
+        ReportsEnv::SetUp();
+        clock.setNow(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+        exec(QStringLiteral("UPDATE [DealInfo] SET [FollowDate] = '2026-12-15' WHERE [Deal_Number] = 3"));
+        exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil2] = '2026-12-21' WHERE [Deal_Number] = 5"));
+        exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil1] = '2026-12-21 00:00:00' WHERE [Deal_Number] = 2"));
+        exec(QStringLiteral("INSERT INTO [DealInfo] ([Co_Link], [Deal_Number], [Pending], [DeliveryDate], [POGoodTil2], [FollowDate], [Stock#]) "
+                            "VALUES (1, 99, -1, '2026-12-02', '2026-12-21', '2026-12-15', 'X9')"));
+        // Another P-note of deal 7 on the 18th, and a text that is no date.
+        exec(QStringLiteral("INSERT INTO [PNotes] ([Co_Link], [Deal_ID], [DueDate], [Amount], [AmtDue]) VALUES (0, 7, '2026-12-18', 0.5, 100)"));
+        exec(QStringLiteral("UPDATE [DealInfo] SET [FollowDate] = '12/15/26' WHERE [Deal_Number] = 4"));
+    }
+
+    QStringList lines(frmReminder* r)
+    {
+        QStringList out;
+        for (int i = 0; i < r->lstRemind->count(); ++i)
+            out << r->lstRemind->item(i)->text();
+        return out;
+    }
+    frmReminder* openOn(const QDate& day)
+    {
+        auto* r = lm::Form<frmReminder>();
+        r->Activate();
+        r->Timer1_Timer();
+        r->SSMonth1->setSelectedDate(day);
+        return r;
+    }
+    QList<QStringList> grid(frmReminder* r)
+    {
+        QList<QStringList> out;
+        for (int i = 0; i < r->dbgRemind->rowCount(); ++i) {
+            QStringList row;
+            for (int c = 0; c < r->dbgRemind->columnCount(); ++c)
+                row << r->dbgRemind->item(i, c)->text();
+            out << row;
+        }
+        return out;
+    }
+};
+
+QString line(ReminderKind k, int n)
+{
+    return records::ReminderText(k, n);
+}
+
+} // namespace
+
+TEST_F(Reminders, MonthMarksTheDaysAndEachDayListsItsReminders)
+{
+    auto* r = openOn(QDate(2026, 12, 10));
+    EXPECT_EQ(r->windowTitle(), QStringLiteral("Reminders  (SAMPLE AUTO SALES)"));
+    const QList<int> days = [&] {
+        QList<int> d;
+        for (const QDate& m : r->markedDays())
+            d << m.day();
+        return d;
+    }();
+    EXPECT_EQ(days, (QList<int>{2, 4, 8, 10, 15, 18, 21, 28}));
+
+    struct Case { int day; QStringList lines; };
+    const Case cases[] = {
+        {2, {line(ReminderKind::Deliveries, 1)}},
+        {4, {line(ReminderKind::FloorPlans, 1)}}, // the P-note of the 4th is paid
+        {8, {line(ReminderKind::Deliveries, 1)}},
+        {10, {line(ReminderKind::MarkDelivered, 3)}},
+        {15, {line(ReminderKind::FollowUps, 1)}},
+        {18, {line(ReminderKind::PNotes, 2)}},
+        {21, {line(ReminderKind::TradePayoffs, 2)}},
+        {28, {line(ReminderKind::FloorPlans, 1)}},
+        {5, {records::NoRemindersText()}},
+        {31, {records::NoRemindersText()}},
+    };
+    for (const Case& c : cases) {
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, c.day));
+        EXPECT_EQ(lines(r), c.lines) << c.day;
+        EXPECT_EQ(r->lstRemind->toolTip(), QDate(2026, 12, c.day).toString(QStringLiteral("'Reminders For 'MM/dd/yyyy")));
+    }
+    // Another day never shows the overdue deliveries of today.
+    records::Reminders rules(mainDb, 0, QDate(2026, 12, 12));
+    EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 10)), 0);
+    EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 12)), 3);
+}
+
+TEST_F(Reminders, LinesShowTheirRecords)
+{
+    struct Case { int day; QStringList columns; QList<QStringList> rows; };
+    const Case cases[] = {
+        {10, {"Deal#", "DelDate", "Stock#", "Customer"},
+         {{"6", "11/20/2026", "1006", "GARCIA"}, {"7", "12/02/2026", "1007", "HUGHES"}, {"9", "12/08/2026", "1012", "JENKINS"}}},
+        {4, {"Stock#", "Year", "Make", "Balance"}, {{"1010", "2019", "CHEVROLET", "25400"}}},
+        {18, {"Deal#", "Stock#", "Customer", "Amt Due"}, {{"6", "1006", "GARCIA", "600"}, {"7", "1007", "HUGHES", "0"}}},
+        {21, {"Deal#", "Stock#", "Customer", "DeliveryDate"}, {{"2", "1002", "BAKER", "08/12/2026"}, {"5", "1005", "FOSTER", "09/12/2026"}}},
+        {15, {"Deal#", "Stock#", "Customer", "FollowDate"}, {{"3", "1003", "CARTER", "12/15/2026"}}},
+    };
+    auto* r = openOn(QDate(2026, 12, 10));
+    for (const Case& c : cases) {
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, c.day));
+        ASSERT_FALSE(r->dbgRemind->isHidden()) << c.day;
+        QStringList captions;
+        for (int i = 0; i < r->dbgRemind->columnCount(); ++i)
+            captions << r->dbgRemind->horizontalHeaderItem(i)->text();
+        EXPECT_EQ(captions, c.columns) << c.day;
+        EXPECT_EQ(grid(r), c.rows) << c.day;
+        EXPECT_EQ(r->dbgRemind->toolTip(), r->lstRemind->item(0)->text());
+    }
+    r->SSMonth1->setSelectedDate(QDate(2026, 12, 5));
+    EXPECT_TRUE(r->dbgRemind->isHidden());
+    EXPECT_FALSE(r->cmdGo->isEnabled());
+}
+
+TEST_F(Reminders, GoThereOpensTheScreenOfTheLineWhenItExistsAndTheRightAllows)
+{
+    QStringList opened;
+    auto* r = openOn(QDate(2026, 12, 15));
+    EXPECT_FALSE(r->cmdGo->isEnabled()); // no deal editor yet
+    {
+        shell::ScopedScreen deals(QStringLiteral("frmDeals"), [&] { opened << QStringLiteral("deal %1").arg(lmbas::CurrentDealNum); });
+        shell::ScopedScreen cars(QStringLiteral("frmInvEditor"), [&] { opened << QStringLiteral("car ") + lmbas::CurrentStkNum; });
+        shell::ScopedScreen delv(QStringLiteral("frmDelv"), [&] { opened << QStringLiteral("deliveries"); });
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, 14));
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, 15));
+        ASSERT_TRUE(r->cmdGo->isEnabled());
+        r->cmdGo->click();
+        for (int day : {4, 21, 18}) {
+            r->SSMonth1->setSelectedDate(QDate(2026, 12, day));
+            r->dbgRemind->setCurrentCell(r->dbgRemind->rowCount() - 1, 0);
+            r->cmdGo->click();
+        }
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, 10)); // back to today after each, as on return
+        r->cmdGo->click();
+        EXPECT_EQ(opened, (QStringList{"deal 3", "car 1010", "deal 5", "deal 7", "deliveries"}));
+        EXPECT_EQ(r->SSMonth1->selectedDate(), QDate(2026, 12, 10));
+
+        lmbas::SecurityOn = -1;
+        lmbas::CurrentUser.DealRecords = 0;
+        lmbas::CurrentUser.MarkDeliveries = 2;
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, 15));
+        prompts.answer(lm::vbOK);
+        r->cmdGo->click();
+        EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
+        EXPECT_EQ(opened.size(), 5);
+        lmbas::SecurityOn = 0;
+    }
+}
+
+TEST_F(Reminders, ScreenshotOfTheReminders)
+{
+    auto* r = openOn(QDate(2026, 12, 10));
+    lm::test::SaveScreenshot(r, QStringLiteral("reminders"));
+}

@@ -1,0 +1,295 @@
+#include "records/reportfilters.h"
+#include "records/reports.h"
+#include "reports_env.h"
+#include "screenshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+using records::BuildSelection;
+using records::FilterLine;
+using reporttest::InOrder;
+
+namespace {
+
+int typeOf(const QString&, const QString& field)
+{
+    if (field == QLatin1String("Retail"))
+        return 5;
+    if (field == QLatin1String("Year"))
+        return 3;
+    if (field == QLatin1String("StkDate") || field == QLatin1String("DeliveryDate"))
+        return 8;
+    return 10;
+}
+
+} // namespace
+
+TEST(ReportMenuRules, FileNamesGiveTheKindAndThePanels)
+{
+    using P = records::ReportPanels;
+    struct Case { int tab; const char* file; int sampleKind; bool commission; P panels; };
+    const Case cases[] = {
+        {4, "INVSTOCK.SMP", 1, false, {true, false, false, false}},
+        {4, "psales.smp", 2, false, {true, true, false, false}},
+        {4, "COMMSMP.SMP", 2, true, {true, true, true, false}},
+        {4, "XOTHER.SMP", 0, false, {}},
+        {0, "stock.irt", 0, false, {true, false, false, true}},
+        {1, "sales.srt", 0, false, {true, true, false, true}},
+        {1, "COMMRPT.SRT", 0, true, {true, true, true, true}},
+        {2, "system.yrt", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        const records::ReportKind k = records::KindOf(QString::fromLatin1(c.file));
+        EXPECT_EQ(k.sampleKind, c.sampleKind) << c.file;
+        EXPECT_EQ(k.commission, c.commission) << c.file;
+        EXPECT_TRUE(records::PanelsFor(c.tab, k) == c.panels) << c.file;
+    }
+}
+
+TEST(ReportMenuRules, SelectionFromCompanyDefaultsAndSavedLines)
+{
+    const QString cap = QStringLiteral("STOCK");
+    struct Case { int sampleKind, typeSub; bool filtered; QList<FilterLine> lines; const char* selection; const char* title; };
+    const Case cases[] = {
+        {0, 1, false, {}, "{Inventory.Co_Link} = 3 and {Inventory.InventType} = 1", "STOCK : In-Stock Inventory"},
+        {0, 1, true, {}, "{Inventory.Co_Link} = 3 and {Inventory.InventType} = 1", "STOCK : In-Stock Inventory"},
+        {0, 1, true, {{0, "{Inventory.Make}", "=", "FORD"}}, "{Inventory.Co_Link} = 3 and {Inventory.Make} ='FORD'", "STOCK"},
+        {1, 4, true, {{0, "{Inventory.Retail}", ">", "5000"}}, "{Inventory.Co_Link} = 3 and {Inventory.Retail} >5000", "STOCK"},
+        {0, 1, true, {{0, "{Inventory.StkDate}", "=", "03/15/2004"}},
+         "{Inventory.Co_Link} = 3 and {Inventory.StkDate} =Date( 2004, 3, 15)", "STOCK"},
+        {0, 1, true, {{0, "{Inventory.StkDate}", "=", "soon"}}, "{Inventory.Co_Link} = 3 and {Inventory.StkDate} ='soon'", "STOCK"},
+        // a quote stays inside the text; a number field with more than a number in it stays a text
+        {0, 1, true, {{0, "{Inventory.Make}", "Like", "O'B*"}}, "{Inventory.Co_Link} = 3 and {Inventory.Make} Like'O''B*'", "STOCK"},
+        {0, 1, true, {{0, "{Inventory.Year}", "=", "1 or {Inventory.Co_Link} = 4"}},
+         "{Inventory.Co_Link} = 3 and {Inventory.Year} ='1 or {Inventory.Co_Link} = 4'", "STOCK"},
+        {2, 4, false, {{0, "{DealInfo.Buyer_LName}", "=", "X"}}, "{DealInfo.Co_Link} = 3 and {DealInfo.Pending} = 0", "STOCK : DELIVERED"},
+        {0, 3, true, {{0, "{Company.Name}", "<>", "A"}}, "{Company.Name} <>'A'", "STOCK"},
+        {0, 3, false, {}, "", "STOCK"},
+    };
+    for (const Case& c : cases) {
+        const auto r = BuildSelection(QStringLiteral("3"), c.sampleKind, c.typeSub, c.filtered, c.lines, cap, typeOf);
+        EXPECT_EQ(r.selection, QLatin1String(c.selection)) << c.selection;
+        EXPECT_EQ(r.title, QLatin1String(c.title)) << c.selection;
+    }
+    // An operator or field the lists never offer is refused as a bad query.
+    EXPECT_THROW(BuildSelection("3", 0, 1, true, {{0, "{Inventory.Make}", "= 1 or", "X"}}, cap, typeOf), lm::RuntimeError);
+    EXPECT_THROW(BuildSelection("3", 0, 1, true, {{0, "Make", "=", "X"}}, cap, typeOf), lm::RuntimeError);
+}
+
+TEST(ReportMenuRules, SortRepAndDeliveryClauses)
+{
+    EXPECT_EQ(records::SortField(0, "{Inventory.StkNum}", "ASC"), QStringLiteral("+{Inventory.StkNum}"));
+    for (const char* order : {"DESC", "Desc", ""})
+        EXPECT_EQ(records::SortField(1, "{DealInfo.Stock#}", QString::fromLatin1(order)), QStringLiteral("-{DealInfo.Stock#}")) << order;
+    for (int tab : {2, 3, 4})
+        EXPECT_EQ(records::SortField(tab, "{Inventory.StkNum}", "ASC"), QString());
+
+    EXPECT_EQ(records::CommissionSelection("{DealInfo.Co_Link} = 3", "2"),
+              QStringLiteral("{DealInfo.Co_Link} = 3 and {EmpComm.Emp_ID} = 2 and ({DealInfo.Rep1_ID}={EmpComm.Emp_ID} or "
+                             "{DealInfo.Rep2_ID} = {EmpComm.Emp_ID} or {DealInfo.Rep3_ID} = {EmpComm.Emp_ID})"));
+    EXPECT_TRUE(records::CommissionSelection(" ", "7").startsWith(QLatin1String("{EmpComm.Emp_ID} = 7 and (")));
+
+    EXPECT_EQ(records::DeliveryDateClauses(1, QDate(2004, 3, 1), QDate(2004, 3, 15)),
+              QStringLiteral(" and {DealInfo.DeliveryDate} >= Date(2004,03,01) and {DealInfo.DeliveryDate} <= Date(2004,03,15)"));
+    EXPECT_EQ(records::DeliveryDateClauses(1, {}, {}), QString());
+    EXPECT_EQ(records::DeliveryDateClauses(4, QDate(2004, 3, 1), QDate(2004, 3, 15)), QString());
+}
+
+namespace {
+
+class ReportMenu : public recordstest::ReportsEnv {
+protected:
+    frmReports* open(int tab)
+    {
+        lmbas::ReportsTab = tab;
+        auto* menu = lm::Form<frmReports>();
+        menu->Activate();
+        return menu;
+    }
+    // Picks the report whose file name is given on the current tab.
+    void choose(frmReports* menu, const QString& file)
+    {
+        for (int i = 0; i < menu->SSDBGrid1->rowCount(); ++i) {
+            menu->SSDBGrid1->setCurrentCell(i, 0);
+            if (menu->labFileName->text().compare(file, Qt::CaseInsensitive) == 0)
+                return;
+        }
+        ADD_FAILURE() << "no report " << file.toStdString();
+    }
+    void pickRep(frmReports* menu, const QString& name)
+    {
+        menu->FillReps();
+        const int i = menu->cboRep->findText(name, Qt::MatchContains);
+        ASSERT_GE(i, 0) << name.toStdString();
+        menu->cboRep->setCurrentIndex(i);
+        menu->ChooseRep(i);
+    }
+};
+
+} // namespace
+
+TEST_F(ReportMenu, SampleTabListsTheShippedReportsAndAnEmptyTabFallsBackToInventory)
+{
+    auto* menu = open(4);
+    EXPECT_EQ(menu->windowTitle(), QStringLiteral("Reports Menu  (SAMPLE AUTO SALES)"));
+    EXPECT_EQ(menu->tabReports->currentIndex(), 4);
+    ASSERT_EQ(menu->reportCount(), 3);
+    EXPECT_EQ(menu->SSDBGrid1->item(0, 0)->text(), QStringLiteral("SAMPLE COMMISSION REPORT"));
+
+    exec(QStringLiteral("UPDATE [Forms] SET [InActive] = -1 WHERE [TypeSub] = 4"));
+    menu->Activate();
+    EXPECT_EQ(menu->tabReports->currentIndex(), 0);
+    EXPECT_EQ(menu->reportCount(), 0);
+
+    // The Reports row exists for the company, and Done sets the tab back.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Reports]")), 1);
+    lmbas::ReportsTab = 1;
+    menu->cmdDone->click();
+    EXPECT_EQ(lmbas::ReportsTab, 4);
+}
+
+TEST_F(ReportMenu, EverySampleReportPrintsItsRowsAndTotals)
+{
+    struct Case {
+        const char* file;
+        const char* preset;    // date range entry
+        const char* from;      // typed dates, when no preset
+        const char* to;
+        const char* rep;       // sales rep, when the report asks for one
+        QStringList expected;  // in this order
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"invstock.smp", "ALL", "", "", "",
+         {"SAMPLE INVENTORY REPORT : In-Stock Inventory", "SAMPLE AUTO SALES", "1006", "HYUNDAI", "13,295.00", "1031",
+          "Vehicles", "25", "404,600.00", "542,175.00"},
+         {"1001", "1029", "1032"}},
+        {"psales.smp", "ALL", "", "", "",
+         {"SAMPLE SALES REPORT : DELIVERED", "ANDERSON", "19,095.00", "KELLER", "Deals", "6", "111,875.00", "84,700.00", "995.00"},
+         {"GARCIA", "HUGHES", "JENKINS", "From"}},
+        {"psales.smp", "", "08/01/2026", "08/31/2026", "",
+         {"From", "08/01/2026", "To", "08/31/2026", "ANDERSON", "BAKER", "CARTER", "EVANS", "Deals", "4", "77,880.00"},
+         {"FOSTER", "KELLER"}},
+        {"commsmp.smp", "ALL", "", "", "MORALES",
+         {"SAMPLE COMMISSION REPORT : DELIVERED", "Sales Person", "ANGELA", "MORALES", "ANDERSON", "CARTER", "FOSTER", "Deals", "3",
+          "73,685.00"},
+         {"BAKER", "EVANS", "KELLER"}},
+        {"commsmp.smp", "ALL", "", "", "WALSH", {"KAREN", "WALSH", "Deals", "4", "88,580.00"}, {"EVANS", "KELLER"}},
+    };
+    auto* menu = open(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        choose(menu, QString::fromLatin1(c.file));
+        if (*c.preset) {
+            menu->cboDate->setCurrentIndex(menu->cboDate->findText(QString::fromLatin1(c.preset)));
+        } else {
+            menu->dteFrom->setText(QString::fromLatin1(c.from));
+            menu->dteTo->setText(QString::fromLatin1(c.to));
+        }
+        if (*c.rep)
+            pickRep(menu, QString::fromLatin1(c.rep));
+        const QString text = printOne([menu] { menu->cmdPrinter->click(); });
+        EXPECT_TRUE(InOrder(text, c.expected)) << text.toStdString();
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(text.contains(a)) << a.toStdString();
+    }
+    // The range of the last print is the shared Reports row's.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM [Reports]")).toString(), QStringLiteral("ALL"));
+}
+
+TEST_F(ReportMenu, CommissionReportWithoutARepRefusesToPrint)
+{
+    auto* menu = open(4);
+    choose(menu, QStringLiteral("commsmp.smp"));
+    EXPECT_FALSE(menu->panOpts(2)->isHidden());
+    pickRep(menu, QStringLiteral("NONE"));
+    prompts.answer(lm::vbOK);
+    menu->cmdPrinter->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("You Must Choose A Sales Rep To Run This Report!"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+    EXPECT_TRUE(printed().isEmpty());
+}
+
+TEST_F(ReportMenu, SavedFilterWithAQuoteAndADateRangeRoundTripsAndSelectsItsDeal)
+{
+    exec(QStringLiteral("UPDATE [DealInfo] SET [Buyer_LName] = ? WHERE [Deal_Number] = 3"), {QStringLiteral("O'NEIL")});
+    // A sales report of the company's own, on the sales tab.
+    exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES ('psales.smp', 'MY SALES', 0, 2, 0)"));
+    auto* menu = open(1);
+    choose(menu, QStringLiteral("psales.smp"));
+    EXPECT_FALSE(menu->chkFiltered->isHidden());
+
+    prompts.answer(lm::vbYes);
+    menu->chkFiltered->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Setup Report Filters"));
+    auto line = [menu](const char* field, const char* op, const QString& value) {
+        menu->cboField->setCurrentIndex(menu->cboField->findText(QString::fromLatin1(field)));
+        menu->cboOperator->setCurrentIndex(menu->cboOperator->findText(QString::fromLatin1(op)));
+        menu->cboValue->setEditText(value);
+        menu->SaveCurrentLine();
+    };
+    line("{DealInfo.Buyer_LName}", "Like", QStringLiteral("O'N*"));
+    menu->cmdAdd->click();
+    line("{DealInfo.DeliveryDate}", ">=", QStringLiteral("08/01/2026"));
+    menu->cmdAdd->click();
+    line("{DealInfo.DeliveryDate}", "<=", QStringLiteral("08/31/2026"));
+    lm::Unload(menu);
+
+    // Stored as typed, read back by a new menu.
+    menu = open(1);
+    choose(menu, QStringLiteral("psales.smp"));
+    ASSERT_EQ(menu->dbgQuery->rowCount(), 3);
+    EXPECT_EQ(menu->dbgQuery->item(0, 2)->text(), QStringLiteral("O'N*"));
+    EXPECT_EQ(menu->dbgQuery->item(2, 2)->text(), QStringLiteral("08/31/2026"));
+    menu->chkFiltered->click();
+    ASSERT_TRUE(menu->chkFiltered->isChecked());
+    const QString text = printOne([menu] { menu->cmdPrinter->click(); });
+    EXPECT_EQ(menu->selection(),
+              QStringLiteral("{DealInfo.Co_Link} = 0 and {DealInfo.Buyer_LName} Like'O''N*' and {DealInfo.DeliveryDate} >=Date( 2026, 8, 1)"
+                             " and {DealInfo.DeliveryDate} <=Date( 2026, 8, 31)"));
+    EXPECT_TRUE(InOrder(text, {"MY SALES", "O'NEIL", "26,195.00", "Deals", "1"})) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("ANDERSON")));
+
+    // Deleting the lines clears the box; no line is made when the question is answered No.
+    for (int i = 0; i < 3; ++i)
+        menu->cmdXRow->click();
+    EXPECT_FALSE(menu->chkFiltered->isChecked());
+    prompts.answer(lm::vbNo);
+    menu->chkFiltered->click();
+    EXPECT_FALSE(menu->chkFiltered->isChecked());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Queries]")), 0);
+}
+
+TEST_F(ReportMenu, SalesTabAddsTheDeliveryRangeAfterTheFilters)
+{
+    clock.setNow(QDateTime(QDate(2026, 8, 15), QTime(9, 0)));
+    exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES ('psales.smp', 'MY SALES', 0, 2, 0)"));
+    auto* menu = open(1);
+    choose(menu, QStringLiteral("psales.smp"));
+    menu->cboDate->setCurrentIndex(menu->cboDate->findText(QStringLiteral("MTD")));
+    emit menu->cboDate->activated(menu->cboDate->currentIndex());
+    EXPECT_EQ(menu->dteFrom->text(), QStringLiteral("08/01/2026"));
+    menu->cboSort->setCurrentIndex(menu->cboSort->findText(QStringLiteral("{DealInfo.Buyer_LName}")));
+    menu->cboOrder->setCurrentIndex(0);
+    const QString text = printOne([menu] { menu->cmdPrinter->click(); });
+    EXPECT_EQ(menu->selection(), QStringLiteral("{DealInfo.Co_Link} = 0 and {DealInfo.Pending} = 0 and {DealInfo.DeliveryDate} >= "
+                                                "Date(2026,08,01) and {DealInfo.DeliveryDate} <= Date(2026,08,15)"));
+    EXPECT_EQ(menu->sortField(), QStringLiteral("+{DealInfo.Buyer_LName}"));
+    EXPECT_TRUE(InOrder(text, {"ANDERSON", "BAKER", "Deals", "2"})) << text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [DateTo] FROM [Reports]")).toString(), QStringLiteral("2026-08-15"));
+}
+
+TEST_F(ReportMenu, ScreenshotOfTheSampleReports)
+{
+    auto* menu = open(4);
+    choose(menu, QStringLiteral("commsmp.smp"));
+    lm::test::SaveScreenshot(menu, QStringLiteral("reports-menu"));
+}
