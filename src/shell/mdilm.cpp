@@ -7,7 +7,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/serverlink.h"
-#include "maint/backup.h"
+#include "shell/backup.h"
 #include "platform/appversion.h"
 #include "platform/basic.h"
 #include "platform/clock.h"

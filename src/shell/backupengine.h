@@ -3,7 +3,7 @@
 // into an archive from a consistent snapshot taken with SQLite's online
 // backup, never by reading the live file; an archive replaces its older copy
 // only when whole; a restore is staged, checked and then swapped in.
-#include "maint/ziparchive.h"
+#include "shell/ziparchive.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "maint/install.h"
+#include "shell/install.h"
 
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "maint/drives.h"
+#include "shell/drives.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"

@@ -1,4 +1,4 @@
-#include "maint/sampleremoval.h"
+#include "shell/sampleremoval.h"
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"

@@ -1,4 +1,4 @@
-#include "maint/backupengine.h"
+#include "shell/backupengine.h"
 
 #include "core/lmbas.h"
 #include "platform/basic.h"

@@ -1,8 +1,8 @@
-#include "maint/remove.h"
+#include "shell/remove.h"
 
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "maint/sampleremoval.h"
+#include "shell/sampleremoval.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"

@@ -1,4 +1,4 @@
-#include "maint/ziparchive.h"
+#include "shell/ziparchive.h"
 
 #include "platform/db/backup.h"
 

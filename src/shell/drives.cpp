@@ -1,4 +1,4 @@
-#include "maint/drives.h"
+#include "shell/drives.h"
 
 #include "platform/volumes.h"
 

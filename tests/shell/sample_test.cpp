@@ -3,8 +3,8 @@
 #include "maint_env.h"
 
 #include "core/info.h"
-#include "maint/remove.h"
-#include "maint/sampleremoval.h"
+#include "shell/remove.h"
+#include "shell/sampleremoval.h"
 #include "shell/shareddata.h"
 
 using namespace mainttest;

@@ -6,7 +6,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "datafolder.h"
-#include "maint/backupengine.h"
+#include "shell/backupengine.h"
 #include "platform/db/database.h"
 #include "platform/forms.h"
 #include "program_env.h"

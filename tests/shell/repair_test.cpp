@@ -3,7 +3,7 @@
 #include "maint_env.h"
 
 #include "core/hooks.h"
-#include "maint/repairscreen.h"
+#include "shell/repairscreen.h"
 #include "platform/db/dberror.h"
 #include "shell/screens.h"
 

@@ -1,8 +1,8 @@
 // Archives, the daily backup and the restore, below the screens.
 #include "maint_env.h"
 
-#include "maint/backupengine.h"
-#include "maint/ziparchive.h"
+#include "shell/backupengine.h"
+#include "shell/ziparchive.h"
 #include "platform/db/backup.h"
 #include "platform/settings.h"
 

@@ -1,8 +1,8 @@
-#include "maint/cdemo.h"
+#include "shell/cdemo.h"
 
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "maint/copy.h"
+#include "shell/copy.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/launcher.h"

@@ -3,7 +3,7 @@
 // of a forms disk into the data folder and registers them in the Forms table.
 // It does its work when activated and closes itself.
 
-#include "maint/formsinstall.h"
+#include "shell/formsinstall.h"
 #include "platform/formkit.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "maint/formsinstall.h"
+#include "shell/formsinstall.h"
 
-#include "maint/ziparchive.h"
+#include "shell/ziparchive.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"

@@ -1,7 +1,7 @@
-#include "maint/copy.h"
+#include "shell/copy.h"
 
 #include "core/lmbas.h"
-#include "maint/drives.h"
+#include "shell/drives.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"

@@ -3,9 +3,9 @@
 #include "maint_env.h"
 
 #include "core/info.h"
-#include "maint/tech.h"
-#include "maint/techtools.h"
-#include "maint/ziparchive.h"
+#include "shell/tech.h"
+#include "shell/techtools.h"
+#include "shell/ziparchive.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
 #include "platform/settings.h"

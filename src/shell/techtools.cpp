@@ -1,7 +1,7 @@
-#include "maint/techtools.h"
+#include "shell/techtools.h"
 
 #include "core/lmbas.h"
-#include "maint/formsinstall.h"
+#include "shell/formsinstall.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"

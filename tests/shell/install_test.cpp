@@ -1,8 +1,8 @@
 // Forms installation from a folder standing in for the forms disk.
 #include "maint_env.h"
 
-#include "maint/formsinstall.h"
-#include "maint/install.h"
+#include "shell/formsinstall.h"
+#include "shell/install.h"
 #include "platform/volumes.h"
 
 using namespace mainttest;

@@ -1,4 +1,4 @@
-#include "maint/repairscreen.h"
+#include "shell/repairscreen.h"
 
 #include "core/info.h"
 #include "core/lmbas.h"
