@@ -125,6 +125,11 @@ TEST_F(Reminders, MonthMarksTheDaysAndEachDayListsItsReminders)
         EXPECT_EQ(lines(r), c.lines) << c.day;
         EXPECT_EQ(r->lstRemind->toolTip(), QDate(2026, 12, c.day).toString(QStringLiteral("'Reminders For 'MM/dd/yyyy")));
     }
+    // Another month shown is marked on the next tick, and the chosen day listed again.
+    r->SSMonth1->setCurrentPage(2027, 1);
+    r->Timer1_Timer();
+    ASSERT_EQ(r->markedDays().size(), 1);
+    EXPECT_EQ(r->markedDays().first(), QDate(2027, 1, 2)); // deal 6's last P-note
     // Another day never shows the overdue deliveries of today.
     records::Reminders rules(mainDb, 0, QDate(2026, 12, 12));
     EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 10)), 0);
