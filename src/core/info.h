@@ -147,6 +147,48 @@ public:
     lm::Currency GetTax(const QString& customerId, const deals::TaxableAmounts& amounts);
     QString GetTaxOnPmt(const QString& customerId, double payment, int term);
 
+    // ---- deals of the active company (deals/info_deals.cpp); the rules and
+    // the writes are in deals/deal_*.h, these run them on the form's files
+    // under the error kit. Deal numbers come from the table's counter only.
+    // A new Pending (status -1) or Quote (any other) deal; its number as text
+    // with a leading blank, empty when it could not be added.
+    QString NewDeal(int status);
+    // "Delivered", "Pending" or "Quote": moves the sold unit and the trade-ins
+    // and stores the status, all in one transaction. -1 when changed; 0 when
+    // refused (its message shown) or failed (nothing changed).
+    int Deal_StatusChange(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate);
+    // The vehicle's year, make, model, VIN, type and colour into the six
+    // labels (emptied first), its miles into the miles box and its retail
+    // price into `retail`; with `inStockOnly` only an in-stock vehicle counts.
+    void Get_VehData(const QString& stock, QWidget* year, QWidget* make, QWidget* model, QWidget* vin,
+                     QWidget* type, QWidget* color, QWidget* miles, QString& retail, bool inStockOnly);
+    int Get_NextDealNum();
+    QString Get_LastDealNum();
+    int Get_BatchID();
+    QString GetCustName(const QString& id);
+    void Get_BuyerInfo(const QString& id, QWidget* address, QWidget* phones);
+    QString GetVendor_Name(const QString& id);
+    QString Get_WarrMU(const QString& id);
+    int IsBHPH(const QString& dealNumber);
+    void Get_RepName(const QString& id, QWidget* combo);
+    void Get_RepInfo(const QString& id, QWidget* gross, QWidget* warranty, QWidget* finance, QWidget* lah,
+                     QWidget* gap);
+    void Get_VendList(int kind, QComboBox* combo, QListWidget* list);
+    void List_Reps(const QString& excluded1, const QString& excluded2, QComboBox* combo, QListWidget* list);
+    void Fill_LAHCombos(QComboBox* combo, int kind);
+    void Get_Margins(QString& left, QString& top, const QString& fileName);
+    void SaveNewDefault(const QString& vendorId, int which, const QString& value);
+    QString Control_Num(const QString& stock);
+    void Update_Control(const QString& stock, const QString& controlNumber);
+    // The deal, its notes, its commission row and its in-house account, in
+    // one transaction: true when removed; a failure keeps all and is reported.
+    bool Delete_Deal(const QString& dealNumber);
+    void ChkForComm(const QString& dealNumber, const QString& stock);
+    void Change_Miles(const QString& stock, const QString& miles);
+    double PNote_Bal(const QString& dealNumber);
+    int LAH_Setup(const QString& brokerId);
+    void Add_LAHTable(const QString& brokerId);
+
     // ---- vehicles of the active company (inventory/info_inventory.cpp):
     // flags answer -1 or 0; a failed lookup keeps its first answer
     int Dup_Stk(const QString& stock);
@@ -173,6 +215,13 @@ public:
     void AutoPack(lm::Currency pack);
     void Inventory_Selection(int flag, const QString& query, const QVariantList& params = {});
     void TakeSnapShot();
+    // Moves a vehicle's rows to another company or stock number and, in the
+    // company it leaves, its deal links: one transaction across both files
+    // (inventory/info_transfer.cpp). False when nothing was moved.
+    bool Vehicle_XFer(const QString& oldCompany, const QString& oldStock, const QString& newCompany,
+                      const QString& newStock);
+    // The advertised payments of the in-stock vehicles from the payment criteria.
+    void Calc_Pmts();
 
     // ---- report catalogue and field helpers (records/info_reports.cpp); they
     // read the files themselves, so they need no loaded form

@@ -48,10 +48,12 @@ TcpChannel::TcpChannel(QObject* parent)
     connect(m_socket, &QTcpSocket::disconnected, this, &TcpChannel::peerClosed);
 }
 
-bool TcpChannel::open(const QString& host, quint16 port, int msecs)
+bool TcpChannel::open(const QString& host, quint16 port, int msecs, const QString& from)
 {
     close();
     m_closing = false;
+    if (!from.isEmpty() && !m_socket->bind(QHostAddress(from), 0))
+        return false;
     m_socket->connectToHost(host, port);
     return m_socket->waitForConnected(msecs);
 }

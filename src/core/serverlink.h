@@ -54,8 +54,9 @@ class TcpChannel : public SocketChannel {
     Q_OBJECT
 public:
     explicit TcpChannel(QObject* parent = nullptr);
-    // Connects and waits at most msecs for the connection.
-    bool open(const QString& host, quint16 port, int msecs);
+    // Connects and waits at most msecs for the connection; from `from` when
+    // given (a workstation on a machine of several addresses).
+    bool open(const QString& host, quint16 port, int msecs, const QString& from = {});
     bool isOpen() const override;
     void close() override;
     QString localAddress() const;

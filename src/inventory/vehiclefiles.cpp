@@ -272,6 +272,12 @@ void VehicleFiles::UpdateDMV(const QString& stock, const QString& newStock, cons
     t.commit();
 }
 
+void VehicleFiles::UpdateDMVAttached(const QString& stock, const QString& newStock, const QString& prevOwner,
+                                     const QString& purchFrom, const QString& employee, const QString& soldTo)
+{
+    writeDmv(*main_, QStringLiteral("sysdb."), company_, stock, newStock, {prevOwner, purchFrom, employee, soldTo});
+}
+
 // ---------------------------------------------------------------------------
 // Deletion
 

@@ -74,6 +74,11 @@ public:
     // ---- DMV book: "*" leaves a field as it is
     void UpdateDMV(const QString& stock, const QString& newStock, const QString& prevOwner,
                    const QString& purchFrom, const QString& employee, const QString& soldTo);
+    // The same write inside a caller's transaction on the main file, with
+    // the system file attached to it as "sysdb" (an action of another area
+    // that spans both files and must land whole).
+    void UpdateDMVAttached(const QString& stock, const QString& newStock, const QString& prevOwner,
+                           const QString& purchFrom, const QString& employee, const QString& soldTo);
 
     // ---- deletion of the vehicle and every row of its stock number in both
     // files; all or nothing

@@ -4,6 +4,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/quote.h"
+#include "inventory/invent.h"
 #include "platform/db/database.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -30,8 +31,14 @@ CurrentRows ReadCurrentRows()
         if (rs && rs->hasCurrentRow())
             rows.quoteDeal = rs->value(QStringLiteral("Deal_Number")).toString();
     }
-    // The inventory list and the deal records browser give their current
-    // rows here once they are part of the program.
+    // The vehicle forms print the inventory list's current vehicle.
+    if (lm::IsLoaded<frmInvent>()) {
+        const QString stock = lm::Form<frmInvent>()->CurrentStock();
+        if (!stock.isNull())
+            rows.inventoryStkNum = stock;
+    }
+    // The deal records browser gives its current row here once it is part
+    // of the program.
     return rows;
 }
 

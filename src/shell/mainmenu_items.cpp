@@ -58,7 +58,7 @@ const QList<MenuItemDef> kItems = {
     {"mnuSupport", "mnuPhone", "By T&elephone", "", 0, O::None, true, help::CommonQuestions},
     {"mnuSupport", "", "-", ""},
     // Asks the maker's version service first: off until that call exists.
-    {"mnuSupport", "mnuDownload", "Check Internet For &Updates", "CheckUpdates", 0, O::None},
+    {"mnuSupport", "mnuDownload", "Check Internet For &Updates", "CheckUpdates", 0, O::Stay},
 };
 
 const QHash<QString, QString>& balloons()

@@ -16,12 +16,14 @@
 #include "shell/browse.h"
 #include "shell/mainmenu.h"
 #include "shell/screens.h"
+#include "shell/tcp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -197,8 +199,6 @@ void frmPref::buildGeneral(QWidget* page)
     panELog->setProperty("State", 0);
     lm::AddElements(cmdLogStart, 2, {QStringLiteral("&Start Log")}, fraSupport);
     LM_NEW(cmdLogSend, QStringLiteral("Send &Log"), fraSupport);
-    // Sending goes through the maker's web service; until that exists the button is off.
-    cmdLogSend->setEnabled(false);
     lm::VBox(fraSupport, {panELog, lm::ButtonRow({cmdLogStart(2), cmdLogSend})});
 
     auto* checks = lm::VBox(nullptr, {});
@@ -213,6 +213,7 @@ void frmPref::buildGeneral(QWidget* page)
     connect(cboBU, qOverload<int>(&QComboBox::activated), this, [this] { cboBU_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmdLogStart(2), &QPushButton::clicked, this, [this] { cmdLogStart_Click(); });
+    connect(cmdLogSend, &QPushButton::clicked, this, [this] { cmdLogSend_Click(); });
     connect(cmdSetup, &QPushButton::clicked, this, [this] {
         lm::ProcScope scope("PREF.FRM", "cmdSetup_Click");
         lm::Trap([] { shell::OpenScreen(QStringLiteral("frmSetup")); });
@@ -646,6 +647,37 @@ void frmPref::cmdLogStart_Click()
         panELog->setProperty("State", 3);
         panELog->setStyleSheet(QStringLiteral("background: #ffe08a;"));
     });
+}
+
+void frmPref::cmdLogSend_Click()
+{
+    lm::ProcScope scope("PREF.FRM", "cmdLogSend_Click");
+    const QString log = prefs::ErrorLogPath();
+    const QFileInfo file(log);
+    if (!file.exists()) {
+        lm::MsgBox(QStringLiteral("No Error Log File Was Found!"), lm::vbInformation, QStringLiteral("Notice"));
+        return;
+    }
+    const QString size = prefs::LogSizeText(file.size());
+    if (file.size() > 150000) {
+        lm::MsgBox(QStringLiteral("Error Log Is Too Large To Send Using This Method!\r\nLog Size: ") + size
+                       + QStringLiteral(" Bytes"),
+                   lm::vbInformation, QStringLiteral("Notice"));
+        return;
+    }
+    if (lm::MsgBox(QStringLiteral("Make sure you have an active Internet connection before proceeding.\r\nLog Size: ")
+                       + size + QStringLiteral(" Bytes"),
+                   lm::vbOKCancel | lm::vbInformation, QStringLiteral("Internet Connection Required"))
+        == lm::vbCancel)
+        return;
+    panELog->setText(QStringLiteral("Please Wait"));
+    lm::Trap([&] {
+        QString text = prefs::ErrorLogSTR(log);
+        lm::Form<frmTcp>()->SendErrorLog(text);
+    });
+    panELog->setText(QStringLiteral("Ready"));
+    panELog->setProperty("State", 0);
+    panELog->setStyleSheet(QString());
 }
 
 // ---------------------------------------------------------------------------

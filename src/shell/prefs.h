@@ -89,6 +89,7 @@ public:
     void cboBU_Click();
     void labPath_Click();
     void cmdLogStart_Click();
+    void cmdLogSend_Click();
     void cmdAdd_Click();
     void cmdDelete_Click();
     void chkSplitter_Click();

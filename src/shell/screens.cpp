@@ -11,6 +11,7 @@
 #include "core/hooks.h"
 #include "deals/lahrates.h"
 #include "deals/quote.h"
+#include "inventory/invent.h"
 #include "platform/forms.h"
 #include "records/billing.h"
 #include "records/fropts.h"
@@ -19,13 +20,18 @@
 #include "records/reports.h"
 #include "records/sysdata.h"
 #include "shell/about.h"
+#include "shell/email.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
+#include "shell/messenger.h"
 #include "shell/net.h"
 #include "shell/prefs.h"
+#include "shell/setup.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
+#include "shell/svrmsg.h"
 #include "shell/tipofday.h"
+#include "shell/updates.h"
 
 #include <QHash>
 
@@ -39,6 +45,7 @@ const std::vector<Screen> kScreens = {
     {"frmQuote", [] { lm::Form<frmQuote>()->show(); lm::Form<frmQuote>()->raise(); lm::Form<frmQuote>()->activateWindow(); }},
     {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
     {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
+    {"frmInvent", [] { lm::ShowModal<frmInvent>(); }},
     {"frmReports", [] { lm::ShowModal<frmReports>(); }},
     {"frmFROpts", [] { lm::ShowModal<frmFROpts>(); }},
     {"frmBilling", [] { lm::ShowModal<frmBilling>(); }},
@@ -52,6 +59,13 @@ const std::vector<Screen> kScreens = {
     {"frmPref", [] { lm::ShowModal<frmPref>(); }},
     {"frmAbout", [] { lm::ShowModal<frmAbout>(); }},
     {"frmTip", [] { lm::ShowModal<frmTip>(); }},
+    {"frmMessenger", [] { lm::ShowModal<frmMessenger>(); }},
+    {"frmEmail", [] { lm::ShowModal<frmEmail>(); }},
+    {"frmSvrMsg", [] { lm::ShowModal<frmSvrMsg>(); }},
+    {"frmSetup", [] { lm::ShowModal<frmSetup>(); }},
+    {"frmUpdates", [] { lm::ShowModal<frmUpdates>(); }},
+    // The Support menu's update check: asks the maker's service, then shows the notice for a newer version.
+    {"CheckUpdates", [] { frmUpdates::CheckForUpdates(); }},
 };
 
 // Test stand-ins over the table; an empty opener hides an entry.

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLineEdit;
+
 namespace lmbas {
 class TcpChannel;
 class LocalChannel;
@@ -47,6 +49,18 @@ public:
     static QString LocalChannelName();
 
     bool queryUnload(lm::UnloadMode mode) override;
+
+    // The maker's online services. Each waits for its answer with the
+    // hourglass and offers Retry/Cancel on a refusal or a failed exchange.
+    // The error log goes out as one line (the caller's text is changed so).
+    void SendErrorLog(QString& errorLog);
+    // Empties `description` once the ticket was taken.
+    void SubmitTicket(QString& description, const QString& phone, const QString& contact, const QString& email);
+    // Writes the new corporate ID into `corpId` once the account is open.
+    void SetupAccount(const QString& address, const QString& city, const QString& state, const QString& zip,
+                      const QString& phone, const QString& contact, QLineEdit* corpId);
+    // Stores the newest version and its notes; tells when no update is needed.
+    void CheckUpdates();
 
 private:
     void onLinkLost();

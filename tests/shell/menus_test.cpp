@@ -64,15 +64,16 @@ TEST_F(MenuPopupTest, ItemsWhoseScreensAreNotThereStayDisabledAndDoNothing)
 {
     auto* menu = lm::Form<frmMain>();
     menu->PopUpMenu(QStringLiteral("mnuUtil"));
-    for (const char* off : {"mnuGive", "mnuRepair", "mnuTech", "mnuSvrMsg"})
+    for (const char* off : {"mnuGive", "mnuRepair", "mnuTech"})
         EXPECT_FALSE(item(off)->isEnabled()) << off;
-    for (const char* on : {"mnuNet", "mnuPref", "mnuRemind", "mnuForms", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb"})
+    for (const char* on : {"mnuNet", "mnuPref", "mnuRemind", "mnuForms", "mnuTip", "mnuAbout", "mnuContents", "mnuWeb",
+                           "mnuSvrMsg"})
         EXPECT_TRUE(item(on)->isEnabled()) << on;
     EXPECT_FALSE(item("mnuDemo")->isEnabled());
     menu->mnuUtil->close();
     menu->PopUpMenu(QStringLiteral("mnuSupport"));
-    EXPECT_FALSE(item("mnuEmail")->isEnabled());
-    EXPECT_FALSE(item("mnuDownload")->isEnabled());
+    EXPECT_TRUE(item("mnuEmail")->isEnabled());
+    EXPECT_TRUE(item("mnuDownload")->isEnabled());
     EXPECT_TRUE(item("mnuInternet")->isEnabled());
     EXPECT_TRUE(item("mnuPhone")->isEnabled());
     menu->mnuSupport->close();
@@ -80,7 +81,6 @@ TEST_F(MenuPopupTest, ItemsWhoseScreensAreNotThereStayDisabledAndDoNothing)
     // Even when reached by code, an item without its screen opens nothing.
     fakeScreen(QStringLiteral("frmNet")); // records what opens
     item("mnuTech")->trigger();
-    item("mnuEmail")->trigger();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(lm::IsLoaded<frmMain>());
 }

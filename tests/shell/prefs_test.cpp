@@ -418,7 +418,7 @@ TEST_F(PrefsTest, StartLogEmptiesTheLogAndTheMarkLastsForTheRun)
     ASSERT_TRUE(lm::WriteLatin1Lines(log, {QStringLiteral("old")}));
     auto* pref = open();
     EXPECT_EQ(pref->panELog->text(), QStringLiteral("Ready"));
-    EXPECT_FALSE(pref->cmdLogSend->isEnabled()); // no web service to send it yet
+    EXPECT_TRUE(pref->cmdLogSend->isEnabled());
     pref->cmdLogStart(2)->click();
     EXPECT_FALSE(QFile::exists(log));
     EXPECT_EQ(pref->panELog->text(), QStringLiteral("Tracking Initiated"));

@@ -97,7 +97,7 @@ TEST_F(AboutTest, ShowsVersionReleaseRunsAndTheYear)
     EXPECT_TRUE(about->panNotice->text().contains(QString::number(lm::Today().year())));
     EXPECT_EQ(about->panResv->text(), QString(QChar(174)));
     EXPECT_EQ(about->labBFN->text(), lmbas::MakerName() + QStringLiteral("\n") + lmbas::MakerPhone());
-    EXPECT_FALSE(about->cmdEmail->isEnabled()); // no support ticket screen yet
+    EXPECT_TRUE(about->cmdEmail->isEnabled());
 }
 
 TEST_F(AboutTest, TheProductNameTellsTheFreeMemory)

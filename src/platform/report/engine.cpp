@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTextDocument>
 
 namespace lm::report {
 namespace {
@@ -84,20 +86,59 @@ Document BuildReport(const ReportRequest& request)
     return LayoutReport(def, q, data, opt);
 }
 
+namespace {
+
+// A new file in the fallback folder: two prints within a second keep both.
+QString FallbackPdfPath(const QString& baseName)
+{
+    const QDir dir(pdfFallbackFolder());
+    if (!dir.mkpath(QStringLiteral(".")))
+        Raise(76, QStringLiteral("Path not found: %1").arg(dir.path()), QStringLiteral("Report Engine"));
+    const QString stamp = baseName + u' ' + Now().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
+    QString file = dir.filePath(stamp + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(stamp).arg(n));
+    return file;
+}
+
+void TellSavedPdf(const QString& file)
+{
+    MsgBox(QStringLiteral("No printer is installed on this computer.  The report was saved as a PDF file:") + u'\r'
+               + QDir::toNativeSeparators(file),
+           vbInformation, QStringLiteral("Notice"));
+}
+
+} // namespace
+
+QString PrintText(const QString& text, const PrintChoice& choice, const QString& docName)
+{
+    QTextDocument doc;
+    doc.setPlainText(text);
+    if (!printerProbe()()) {
+        const QString file = FallbackPdfPath(docName);
+        QPdfWriter pdf(file);
+        pdf.setTitle(docName);
+        doc.print(&pdf);
+        TellSavedPdf(file);
+        return file;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choice.printer.isEmpty())
+        printer.setPrinterName(choice.printer);
+    printer.setCopyCount(qMax(1, choice.copies));
+    printer.setDocName(docName);
+    if (!printer.isValid())
+        Raise(482, QStringLiteral("Printer error"), QStringLiteral("Report Engine"));
+    doc.print(&printer);
+    return {};
+}
+
 QString PrintOrSavePdf(const Document& doc, const QString& baseName)
 {
     if (!printerProbe()()) {
-        const QDir dir(pdfFallbackFolder());
-        if (!dir.mkpath(QStringLiteral(".")))
-            Raise(76, QStringLiteral("Path not found: %1").arg(dir.path()), QStringLiteral("Report Engine"));
-        const QString stamp = baseName + u' ' + Now().toString(QStringLiteral("yyyy-MM-dd hhmmss"));
-        QString file = dir.filePath(stamp + QStringLiteral(".pdf"));
-        for (int n = 2; QFileInfo::exists(file); ++n) // two prints within a second keep both files
-            file = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(stamp).arg(n));
+        const QString file = FallbackPdfPath(baseName);
         WritePdf(doc, file);
-        MsgBox(QStringLiteral("No printer is installed on this computer.  The report was saved as a PDF file:") + u'\r'
-                   + QDir::toNativeSeparators(file),
-               vbInformation, QStringLiteral("Notice"));
+        TellSavedPdf(file);
         return file;
     }
     QPrinter printer(QPrinter::HighResolution);

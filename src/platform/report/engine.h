@@ -9,6 +9,7 @@
 
 namespace lm {
 class RuntimeError;
+struct PrintChoice;
 }
 
 namespace lm::report {
@@ -47,6 +48,10 @@ QString RunReport(const ReportRequest& request);
 // Sends pages to the default printer, or when the machine has none writes
 // them to a PDF file in the fallback folder and tells the user where.
 QString PrintOrSavePdf(const Document& doc, const QString& baseName);
+
+// Prints plain text on the chosen printer, or when the machine has none
+// writes it to a PDF file in the fallback folder and tells the user where.
+QString PrintText(const QString& text, const PrintChoice& choice, const QString& docName);
 
 // Where pages go when there is no printer (default: the user's documents
 // folder, subfolder "<program> Reports", "Lotmark Reports" in the main program).

@@ -1,0 +1,410 @@
+#include "deals/dealedit.h"
+
+#include "core/contextids.h"
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "deals/deal_status.h"
+#include "deals/dealrecord.h"
+#include "deals/quote.h"
+#include "platform/basic.h"
+#include "platform/clock.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/database.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/datagrid.h"
+#include "platform/db/dbsave.h"
+#include "platform/errorkit.h"
+#include "platform/launcher.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+const QString kFormName = QStringLiteral("frmDeals");
+const QString kDealSection = QStringLiteral("DealInfo");
+
+QString flagSetting(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString dataFile(const QString& name) { return QDir(lmbas::DataPath).filePath(name); }
+
+} // namespace
+
+frmDeals::frmDeals()
+{
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Deal Editor"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    for (lm::DataControl** d : {&Data1, &Data2, &Data3, &Data5, &Data6, &Data7, &Data8})
+        *d = new lm::DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data2->setObjectName(QStringLiteral("Data2"));
+    Data3->setObjectName(QStringLiteral("Data3"));
+    Data5->setObjectName(QStringLiteral("Data5"));
+    Data6->setObjectName(QStringLiteral("Data6"));
+    Data7->setObjectName(QStringLiteral("Data7"));
+    Data8->setObjectName(QStringLiteral("Data8"));
+    for (int i = 0; i < deals::kVendorSlots; ++i)
+        Data4.adopt(i, new lm::DataControl(this));
+
+    buildHeader();
+    LM_NEW(tabDeal, this);
+    buildBuyers(lm::AddPage(tabDeal, QStringLiteral("tabBuyers"), QStringLiteral("&Buyers")));
+    buildVehicles(lm::AddPage(tabDeal, QStringLiteral("tabVehicles"), QStringLiteral("&Vehicles")));
+    buildVendors(lm::AddPage(tabDeal, QStringLiteral("tabVendors"), QStringLiteral("V&endors")));
+    buildFinance(lm::AddPage(tabDeal, QStringLiteral("tabFinanceTab"), QStringLiteral("&Finance")));
+    buildPickUps(lm::AddPage(tabDeal, QStringLiteral("tabPickUps"), QStringLiteral("&Pick-Ups")));
+    buildSalesReps(lm::AddPage(tabDeal, QStringLiteral("tabSalesReps"), QStringLiteral("&Sales Reps")));
+    buildMisc(lm::AddPage(tabDeal, QStringLiteral("tabMisc"), QStringLiteral("&Misc")));
+    buildHidden();
+    lm::HBox(this, {panSide, lm::VBox(nullptr, {panMain, {tabDeal, 1}})});
+    resize(1000, 560);
+
+    bindFields();
+    setTabPositions();
+    connectEvents();
+    installEntryRules();
+
+    lm::ProcScope scope("DEALS.FRM", "Form_Load");
+    lm::Skip([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
+    lm::Trap([this] {
+        // The fee captions are kept for every deal in the General row.
+        Data8->setDatabaseName(lmbas::SysDBPath);
+        Data8->setRecordSource(QStringLiteral("Select * From [General]"));
+        Data8->Refresh();
+        if (!Data8->hasCurrentRow())
+            return;
+        for (int i = 0; i < deals::kBoundFeeCaptions; ++i) {
+            const QVariant v = Data8->recordset()->value(QStringLiteral("Label%1").arg(i + 1));
+            if (!v.isNull())
+                lab(deals::kFirstFeeCaption + i)->setText(v.toString());
+        }
+    });
+    lm::Skip([this] { panCover->move(2040 / 15, panCover->y()); });
+}
+
+frmDeals::~frmDeals() = default;
+
+void frmDeals::connectEvents()
+{
+    connect(cmddone(0), &QPushButton::clicked, this, [this] { cmddone_Click(0); });
+    connect(cmddone(1), &QPushButton::clicked, this, [this] { cmddone_Click(1); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(cmdRates(0), &QPushButton::clicked, this, [this] { cmdRates_Click(0); });
+    connect(cmdRates(1), &QPushButton::clicked, this, [this] { cmdRates_Click(1); });
+    connect(tabDeal, &QTabWidget::currentChanged, this, [this](int) { tabDeal_Click(currentTab_); });
+    connect(tabFinance, &QTabWidget::currentChanged, this, [this](int) { lm::Skip([this] { Focus_Set(); }); });
+    connect(cboStatus, &QComboBox::activated, this, [this] { cboStatus_Click(); });
+    connect(cboRecourse, &QComboBox::activated, this, [this] { cboRecourse_Click(); });
+    connect(cboRetWhsl, &QComboBox::activated, this, [this] { cboRetWhsl_Click(); });
+    for (int i = 0; i < deals::kVendorSlots; ++i) {
+        connect(dbcVendors(i), &QComboBox::activated, this, [this, i] { dbcVendors_Click(i); });
+        connect(optVendor(i), &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                tabVend->setCurrentIndex(i);
+        });
+        dbcVendors(i)->installEventFilter(this);
+    }
+    connect(Command1(0), &QPushButton::clicked, this, [this] { Command1_Click(0); });
+    connect(Command1(1), &QPushButton::clicked, this, [this] { Command1_Click(1); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(labPend, &lm::BoundLabel::Change, this, [this] { statusShown(); });
+    connect(labStk, &lm::BoundLabel::Change, this, [this] { showVehicleSlot(0, labStk->text()); });
+    for (int i = 1; i <= 2; ++i)
+        connect(labStkTrade(i), &lm::BoundLabel::Change, this, [this, i] { showVehicleSlot(i, labStkTrade(i)->text()); });
+    connect(Data1, &lm::DataControl::Validate, this, [this](int, bool* save) {
+        // A read-only deal is never written, not even the figures worked
+        // out again on loading.
+        if (Locked)
+            *save = false;
+        // The activity date and the buyer's name go into the same write.
+        if (*save)
+            lm::Skip([this] { stampRow(); });
+    });
+    cboStatus->installEventFilter(this);
+    labLName->installEventFilter(this);
+    for (QLabel* caption : lab.controls())
+        caption->installEventFilter(this);
+}
+
+void frmDeals::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    Form_Activate();
+}
+
+void frmDeals::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        Form_Activate();
+}
+
+bool frmDeals::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat())
+        keyReleased();
+    else if (e->type() == QEvent::FocusOut && watched == cboStatus)
+        cboStatus_LostFocus();
+    else if (e->type() == QEvent::FocusOut && watched == txtLEV)
+        LevFocus = 0;
+    else if (e->type() == QEvent::FocusIn) {
+        const int slot = dbcVendors.indexOf(watched);
+        if (slot >= 0)
+            optVendor(slot)->setChecked(true);
+        if (watched == txtLEV)
+            LevFocus = 1;
+        // With the split set, the second rep's gross share follows the first's.
+        if (watched == txtGross(1) && chkSplit->isChecked())
+            QMetaObject::invokeMethod(cboRep(2), [this] { cboRep(2)->setFocus(); }, Qt::QueuedConnection);
+    } else if (e->type() == QEvent::Enter && watched == labLName)
+        labLName->setToolTip(labLName->text());
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmDeals::keyReleased()
+{
+    if (loading_)
+        return;
+    if (tabDeal->currentIndex() == deals::PageFinance)
+        GetPayment();
+    else if (tabDeal->currentIndex() == deals::PageSalesReps)
+        GetComm();
+}
+
+void frmDeals::Form_Activate()
+{
+    if (activating_)
+        return;
+    activating_ = true;
+    lm::ProcScope scope("DEALS.FRM", "Form_Activate");
+    lm::Trap([this] { lmbas::Chk_ShutOffTips(this); });
+    ListOpen = false;
+    InStockOnly = false;
+    lmbas::CallerForm = kFormName;
+    lm::Trap([this] {
+        setWindowTitle(QStringLiteral("Deal Editor") + QStringLiteral("  (")
+                       + lm::Form<frmInfo>()->txtDlrName->text() + QStringLiteral(")"));
+    });
+    if (deals::LockedAtActivation(lmbas::SecurityOn != 0, lmbas::CurrentUser.DealRecords))
+        LockIt();
+    LevFocus = 0;
+    lm::Trap([this] {
+        chkTaxExclude->setChecked(lm::GetSetting(lmbas::AppName, kDealSection, QStringLiteral("Exclude Taxes"),
+                                                 QStringLiteral("0")) != QLatin1String("0"));
+        chkTaxPmt->setChecked(lm::GetSetting(lmbas::AppName, kDealSection, QStringLiteral("Tax On Payments"),
+                                             QStringLiteral("0")) != QLatin1String("0"));
+        chkDetails->setChecked(lm::GetSetting(lmbas::AppName, kDealSection, QStringLiteral("Details"),
+                                              QStringLiteral("1")) != QLatin1String("0"));
+        panCover->setVisible(!chkDetails->isChecked());
+    });
+    showPageButtons();
+    activating_ = false;
+}
+
+void frmDeals::tabDeal_Click(int previousTab)
+{
+    lm::ProcScope scope("DEALS.FRM", "tabDeal_Click");
+    const int tab = tabDeal->currentIndex();
+    if (tab == deals::PageSalesReps && lmbas::SecurityOn != 0 && lmbas::CurrentUser.HideCost == 1) {
+        // Costs and profits are hidden from this user: stay where we were.
+        const QSignalBlocker block(tabDeal);
+        tabDeal->setCurrentIndex(previousTab);
+        lm::Skip([] { lmbas::No_AccessMsg(); });
+        return;
+    }
+    currentTab_ = tab;
+    if (loading_)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (tab == deals::PageSalesReps) {
+        lm::Skip([this] { GetPayment(); });
+        lm::Skip([this] { SaveDeal(); });
+        lm::Skip([this] { refreshProfits(); });
+        lm::Skip([this] { GetComm(); });
+        lm::Skip([this] { cboRep(0)->setFocus(); });
+    }
+    QGuiApplication::restoreOverrideCursor();
+    lm::Skip([this] { Focus_Set(); });
+    for (int i = 0; i < 3; ++i)
+        lm::Skip([this, i] {
+            if (lm::Val(labBID(i)->text()) == 0)
+                dbcBuyers(i)->setEditText(QStringLiteral("NONE"));
+        });
+    showPageButtons();
+}
+
+void frmDeals::showPageButtons()
+{
+    const int tab = tabDeal->currentIndex();
+    lm::Skip([&] {
+        cmdRates(1)->setVisible(tab == deals::PageVendors && lmbas::FileExists(dataFile(QStringLiteral("warrates.pdf"))));
+    });
+    lm::Skip([&] {
+        cmdRates(0)->setVisible(tab == deals::PageFinance && lmbas::FileExists(dataFile(QStringLiteral("aprrates.pdf"))));
+    });
+}
+
+void frmDeals::Focus_Set()
+{
+    const QString name = deals::FirstControl(tabDeal->currentIndex(), tabFinance->currentIndex());
+    if (QWidget* w = findChild<QWidget*>(name); w && w->isEnabled() && w->isVisibleTo(this))
+        w->setFocus();
+}
+
+QString frmDeals::DefaultCaption(int index) { return deals::DefaultCaption(index); }
+
+void frmDeals::Show_Reminder(int code)
+{
+    lm::Skip([&] {
+        panREM->move(4560 / 15, 5400 / 15);
+        const QString text = deals::ReminderText(code);
+        if (!text.isEmpty())
+            panRemind->setText(text);
+        panREM->adjustSize();
+        if (code == 1)
+            panREM->move(width() / 2 - panREM->width() / 2, height() / 2 - panREM->height() / 2);
+        panREM->raise();
+        panREM->show();
+        Timer1->start();
+    });
+}
+
+void frmDeals::Timer1_Timer()
+{
+    lm::Skip([this] { panREM->hide(); });
+    lm::Skip([this] {
+        Timer1->stop();
+        Timer1->setInterval(2000);
+    });
+}
+
+void frmDeals::ChkBHPH()
+{
+    lm::ProcScope scope("DEALS.FRM", "ChkBHPH");
+    ImgInHouse->hide();
+    lm::Trap([this] { ImgInHouse->setVisible(lm::Form<frmInfo>()->IsBHPH(labDealNum->text()) != 0); });
+}
+
+void frmDeals::LockIt()
+{
+    lm::ProcScope scope("DEALS.FRM", "LockIt");
+    Locked = true;
+    setWindowTitle(windowTitle() + QStringLiteral("   [READ ONLY]"));
+    lm::Trap([this] { lmbas::Lock_Controls(this); });
+    QList<QWidget*> more = {tabFinance, cboStatus, cboRetWhsl, cboRecourse, dbgPmts, cmdAddDue, cmdDelPmt,
+                            cmdAddEmp,  cmdMemo_Opts};
+    for (auto* arr : {&cboRep})
+        more += lm::Widgets(*arr);
+    more += lm::Widgets(cmdBuyer);
+    more += lm::Widgets(cmdV_Opts);
+    more += lm::Widgets(cmdVend_Opts);
+    more += lm::Widgets(Command1);
+    for (QWidget* w : std::as_const(more))
+        w->setEnabled(false);
+}
+
+void frmDeals::cmdHelp_Click()
+{
+    const long topic = deals::HelpTopic(tabDeal->currentIndex(), tabFinance->currentIndex());
+    if (topic != 0)
+        lm::Trap([topic] { ContextIDs::Help_Context(topic); });
+}
+
+void frmDeals::cmdRates_Click(int index)
+{
+    lm::Skip([index] {
+        const QString path = dataFile(index == 0 ? QStringLiteral("aprrates.pdf") : QStringLiteral("warrates.pdf"));
+        if (!lmbas::FileExists(path))
+            return;
+        // Opened by the desktop's viewer for PDF files, from the data folder's root.
+        lm::launcher().start(QStringLiteral("xdg-open"), {path}, QDir(lmbas::DataPath).rootPath());
+    });
+}
+
+void frmDeals::cmddone_Click(int index)
+{
+    lm::ProcScope scope("DEALS.FRM", "cmddone_Click");
+    if (index == 0) {
+        GetPayment();
+        lm::Unload(this);
+        return;
+    }
+    // Billing: its screen comes with its own work; until then the button
+    // stays disabled (see installEntryRules), so nothing pretends to open.
+}
+
+bool frmDeals::SaveDeal()
+{
+    lm::ProcScope scope("DEALS.FRM", "SaveDeal");
+    return lm::Trap([this] {
+        if (!Data1->hasCurrentRow() || Locked)
+            return;
+        lm::DB_Save(this, Data1, QStringLiteral("DealInfo"));
+        stampRow();
+        // The deal and its vehicles are one file: written together or not at all.
+        lm::Database& main = *Data1->database();
+        lm::Transaction t(main);
+        Data1->UpdateRecord();
+        if (Data3->hasCurrentRow() && Data3->anyChanged()) {
+            lm::DB_Save(this, Data3, QStringLiteral("Inventory"));
+            Data3->UpdateRecord();
+        }
+        t.commit();
+        if (Data7->hasCurrentRow() && Data7->anyChanged()) {
+            lm::DB_Save(this, Data7, QStringLiteral("Commissions"));
+            Data7->UpdateRecord();
+        }
+    });
+}
+
+void frmDeals::stampRow()
+{
+    if (!Data1->hasCurrentRow())
+        return;
+    const QString name = deals::BuyerLastName(*Data1->database(), dbcBuyers(0)->BoundText());
+    if (labLName->text() != name)
+        labLName->setText(name);
+    txtActivity->setDate(lm::Today());
+}
+
+bool frmDeals::queryUnload(lm::UnloadMode)
+{
+    lm::ProcScope scope("DEALS.FRM", "Form_QueryUnload");
+    // Closing for any reason writes what the deal shows.
+    lm::Trap([this] {
+        if (Locked)
+            return;
+        if (Data1->hasCurrentRow() && Data1->anyChanged())
+            SaveDeal();
+        else if (Data7->hasCurrentRow() && Data7->anyChanged())
+            Data7->UpdateRecord();
+    });
+    lm::Trap([this] {
+        lm::SaveSetting(lmbas::AppName, kDealSection, QStringLiteral("Exclude Taxes"), flagSetting(chkTaxExclude));
+        lm::SaveSetting(lmbas::AppName, kDealSection, QStringLiteral("Tax On Payments"), flagSetting(chkTaxPmt));
+        lm::SaveSetting(lmbas::AppName, kDealSection, QStringLiteral("Details"), flagSetting(chkDetails));
+        lm::SaveSetting(lmbas::AppName, kDealSection, QStringLiteral("Conjunctive"), cboConjunctive->currentText());
+    });
+    return true;
+}
+
+void frmDeals::formUnload()
+{
+    lm::Skip([] { lmbas::LogUsage(QStringLiteral("OUT"), kFormName); });
+}

@@ -1,0 +1,334 @@
+#pragma once
+// frmDeals: "Deal Editor", the modal screen on which one deal of the active
+// company is edited across seven tabs. Nearly every box is bound to the deal
+// row (Data1) or its commission row (Data7); the figures are worked out by the
+// deal calculations (deals/calc) with texts in and texts out. A caller loads a
+// deal with Set_CurrentDeal and then shows the form modal.
+#include "platform/formkit.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace lm {
+class BoundCheckBox;
+class BoundComboBox;
+class BoundDateEdit;
+class BoundLabel;
+class BoundOptionSet;
+class BoundTextBox;
+class DataCombo;
+class DataControl;
+class DataGrid;
+class EntryRules;
+} // namespace lm
+
+namespace deals {
+class CoverageCombo;
+}
+
+class frmDeals : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    frmDeals();
+    ~frmDeals() override;
+
+    // ---- data controls
+    lm::DataControl* Data1 = nullptr; // the deal
+    lm::DataControl* Data2 = nullptr; // customers (the buyer lists)
+    lm::DataControl* Data3 = nullptr; // the deal's vehicles
+    LM_CONTROL_ARRAY(lm::DataControl, Data4); // vendor lists, one a slot
+    lm::DataControl* Data5 = nullptr; // invoice memos
+    lm::DataControl* Data6 = nullptr; // the deal's pick-up rows
+    lm::DataControl* Data7 = nullptr; // the deal's commission row (system file)
+    lm::DataControl* Data8 = nullptr; // General (system file): the fee captions
+
+    // ---- side panel and header
+    QFrame* panSide = nullptr;
+    LM_CONTROL_ARRAY(QPushButton, cmddone); // (0) "&OK", (1) "&Billing>>"
+    QPushButton* cmdHelp = nullptr;
+    LM_CONTROL_ARRAY(QPushButton, cmdRates); // (0) "&Rates", (1) "&Warranty Rates"
+    QLabel* ImgInHouse = nullptr;
+    QFrame* panMain = nullptr;
+    lm::BoundLabel* labDealNum = nullptr;
+    lm::BoundLabel* labStk = nullptr;
+    lm::BoundLabel* labLName = nullptr;
+    QComboBox* cboStatus = nullptr;
+    lm::BoundLabel* labDelDate = nullptr;
+    QTabWidget* tabDeal = nullptr;
+
+    // ---- Buyers
+    LM_CONTROL_ARRAY(lm::DataCombo, dbcBuyers);
+    LM_CONTROL_ARRAY(lm::BoundLabel, labBID);
+    LM_CONTROL_ARRAY(QLabel, labAddress);
+    LM_CONTROL_ARRAY(QLabel, labPhones);
+    LM_CONTROL_ARRAY(QPushButton, cmdBuyer);
+    lm::BoundComboBox* cboConjunctive = nullptr;
+
+    // ---- Vehicles (slot 0 sold, 1 and 2 trades)
+    lm::DataCombo* dbcVehicles = nullptr;
+    LM_CONTROL_ARRAY(lm::BoundLabel, labStkTrade); // (1), (2)
+    LM_CONTROL_ARRAY(QLabel, labYear);
+    LM_CONTROL_ARRAY(QLabel, labMake);
+    LM_CONTROL_ARRAY(QLabel, labModel);
+    LM_CONTROL_ARRAY(QLabel, labType);
+    LM_CONTROL_ARRAY(QLabel, labVIN);
+    LM_CONTROL_ARRAY(QLabel, labColor);
+    LM_CONTROL_ARRAY(QLineEdit, txtMiles);
+    LM_CONTROL_ARRAY(QPushButton, cmdV_Opts);
+
+    // ---- Vendors
+    LM_CONTROL_ARRAY(QRadioButton, optVendor);
+    LM_CONTROL_ARRAY(lm::DataCombo, dbcVendors);
+    LM_CONTROL_ARRAY(QPushButton, cmdVend_Opts);
+    QTabWidget* tabVend = nullptr;
+    lm::BoundTextBox* txtBuyRate = nullptr;
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtVSI); // (0) lienholder frame, (1) Buy page
+    lm::BoundTextBox* txtResvPct = nullptr;
+    lm::BoundCheckBox* chkFlat = nullptr;
+    lm::BoundTextBox* txtPO1 = nullptr;
+    lm::BoundTextBox* txtPO2 = nullptr;
+    lm::BoundTextBox* txtVerified1 = nullptr;
+    lm::BoundTextBox* txtGoodTil1 = nullptr;
+    lm::BoundTextBox* txtVerified2 = nullptr;
+    lm::BoundTextBox* txtFGapC = nullptr;
+    lm::BoundTextBox* txtWarrCode = nullptr;
+    lm::BoundTextBox* txtWarrPlan = nullptr;
+    lm::BoundTextBox* txtWarrMiles = nullptr;
+    lm::BoundTextBox* txtWarrMos = nullptr;
+    lm::BoundTextBox* txtWarrCost = nullptr;
+    lm::BoundTextBox* txtWarrDed = nullptr;
+    lm::BoundTextBox* dteWarExp = nullptr;
+    lm::BoundTextBox* txtLife = nullptr;
+    lm::BoundTextBox* txtAH = nullptr;
+
+    // ---- Finance: Buy page
+    QTabWidget* tabFinance = nullptr;
+    lm::BoundTextBox* txtFI_Sell = nullptr;
+    lm::BoundTextBox* txtFI_APR = nullptr;
+    lm::BoundTextBox* txtFI_Term = nullptr;
+    lm::BoundTextBox* txtFI_MonthlyPayment = nullptr;
+    lm::BoundComboBox* cboFreq = nullptr;
+    lm::BoundComboBox* cboDaysTil = nullptr;
+    lm::BoundTextBox* txtFI_Allow = nullptr;
+    lm::BoundTextBox* txtFI_LifePrem = nullptr;
+    lm::BoundTextBox* txtFI_AHPrem = nullptr;
+    lm::BoundTextBox* txtFI_Warranty = nullptr;
+    lm::BoundTextBox* txtAdmin = nullptr;
+    lm::BoundTextBox* txtTitle = nullptr;
+    lm::BoundTextBox* txtUCC = nullptr;
+    lm::BoundTextBox* txtOth1 = nullptr;
+    lm::BoundTextBox* txtOth2 = nullptr;
+    lm::BoundTextBox* txtFI_CashDeposit = nullptr;
+    lm::BoundTextBox* txtFI_COD = nullptr;
+    lm::BoundTextBox* txtFGapS = nullptr;
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtTaxFin); // (0) Buy, (1) Lease
+    lm::BoundTextBox* txtBalloon = nullptr;
+    LM_CONTROL_ARRAY(lm::BoundDateEdit, txtDelDate); // (0) Buy, (1) Lease
+    QLineEdit* txtPmt1 = nullptr;
+    QLineEdit* txtAmtFin = nullptr;
+    QLabel* labNetTrd = nullptr;
+    QLabel* labTotDown = nullptr;
+    LM_CONTROL_ARRAY(deals::CoverageCombo, cboINS);
+    LM_CONTROL_ARRAY(QPushButton, Command1); // "Calculate Tax" (0) Buy, (1) Lease
+    QPushButton* cmdRoll = nullptr;
+    LM_CONTROL_ARRAY(QLabel, lab); // captions that code changes (60, 78, 125, 174, 200..211)
+
+    // ---- Finance: Lease page
+    lm::BoundTextBox* txtMSRP = nullptr;
+    lm::BoundTextBox* txtGCap = nullptr;
+    lm::BoundTextBox* txtSetup = nullptr;
+    lm::BoundTextBox* txtSoft = nullptr;
+    lm::BoundTextBox* txtHard = nullptr;
+    lm::BoundTextBox* txtLWarr = nullptr;
+    lm::BoundTextBox* txtLGap = nullptr;
+    lm::BoundTextBox* txtLAdmin = nullptr;
+    lm::BoundTextBox* txtLTitle = nullptr;
+    lm::BoundTextBox* txtLAllow = nullptr;
+    lm::BoundTextBox* txtDown = nullptr;
+    lm::BoundTextBox* txtSecDep = nullptr;
+    lm::BoundTextBox* txtMFact = nullptr;
+    lm::BoundTextBox* txtResPct = nullptr;
+    lm::BoundTextBox* txtLEV = nullptr;
+    lm::BoundTextBox* txtXMiles = nullptr;
+    lm::BoundTextBox* txtXMiChg = nullptr;
+    lm::BoundTextBox* txtLTerm = nullptr;
+    lm::BoundTextBox* txtLPament = nullptr;
+    lm::BoundCheckBox* chkFMCC = nullptr;
+    QCheckBox* chkTaxExclude = nullptr;
+    QCheckBox* chkTaxPmt = nullptr;
+    QLabel* labLNetTrd = nullptr;
+    QLabel* labCapRed = nullptr;
+    QLabel* labNetCap = nullptr;
+    QLabel* labCap = nullptr;
+    QLabel* labDOD = nullptr;
+
+    // ---- Pick-Ups
+    lm::BoundOptionSet* SSDBOptSet1 = nullptr;
+    lm::DataGrid* dbgPmts = nullptr;
+    QPushButton* cmdAddDue = nullptr;
+    QPushButton* cmdDelPmt = nullptr;
+    lm::BoundLabel* labOrigAmt = nullptr;
+    lm::BoundLabel* labBalance = nullptr;
+    lm::BoundTextBox* txtCo_Link = nullptr;
+    lm::BoundTextBox* txtDeal_ID = nullptr;
+
+    // ---- Sales Reps
+    LM_CONTROL_ARRAY(QComboBox, cboRep);
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtGross);
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtWarr);
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtFin);
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtLAH);
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtGap);
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtBonus);
+    LM_CONTROL_ARRAY(QLabel, labComm);
+    QLabel* labFGross = nullptr;
+    QLabel* labWarr = nullptr;
+    QLabel* labLAH = nullptr;
+    QLabel* labGap = nullptr;
+    lm::BoundLabel* labFin = nullptr;
+    QLabel* labTGross = nullptr;
+    QLabel* labTComm = nullptr;
+    lm::BoundLabel* labNGross = nullptr;
+    lm::BoundCheckBox* chkSplit = nullptr;
+    QFrame* panSplit = nullptr;
+    QCheckBox* chkDetails = nullptr;
+    QFrame* panCover = nullptr;
+    QPushButton* cmdAddEmp = nullptr;
+    QListWidget* lstRep = nullptr;
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtRep);  // the deal's rep ids
+    LM_CONTROL_ARRAY(lm::BoundTextBox, txtCRep); // the commission row's rep ids
+    lm::BoundTextBox* txtD_ID = nullptr;
+    lm::BoundTextBox* txtCo_ID = nullptr;
+    lm::BoundTextBox* txtStk = nullptr;
+
+    // ---- Misc
+    lm::BoundTextBox* txtTag = nullptr;
+    lm::BoundTextBox* txtGoodTil2 = nullptr;
+    QComboBox* cboRecourse = nullptr;
+    QComboBox* cboRetWhsl = nullptr;
+    lm::BoundDateEdit* txtActivity = nullptr;
+    QLineEdit* txtDays = nullptr;
+    lm::BoundDateEdit* txtFollow = nullptr;
+    lm::BoundTextBox* txtComment = nullptr;
+    lm::BoundCheckBox* chkASIS = nullptr;
+    lm::DataCombo* dbcMemo = nullptr;
+    QPushButton* cmdMemo_Opts = nullptr;
+
+    // ---- hidden helpers
+    lm::BoundLabel* labPend = nullptr;
+    QLabel* labStatus = nullptr;
+    lm::BoundLabel* labLease = nullptr;
+    lm::BoundLabel* labCoverage = nullptr;
+    lm::BoundTextBox* txtLastPmt = nullptr;
+    lm::BoundTextBox* txtAddOn = nullptr;
+    lm::BoundCheckBox* chkRecourse = nullptr;
+    lm::BoundCheckBox* chkWhsl = nullptr;
+
+    // ---- reminder panel
+    QFrame* panREM = nullptr;
+    QLabel* panRemind = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // ---- what other screens call
+    void Set_CurrentDeal(const QString& dealNumber);
+    void ChkBHPH();
+    void Show_Reminder(int code);
+    static QString DefaultCaption(int index);
+    void Focus_Set();
+    void LockIt();
+    void SetVendorsCombos();
+    void Set_InsCombos();
+    void GetPayment();
+    void GetComm();
+    void CalcTax(int page);
+
+    // ---- events a user (or a test) sets off
+    void Form_Activate();
+    void tabDeal_Click(int previousTab);
+    void cmddone_Click(int index);
+    void cmdHelp_Click();
+    void cmdRates_Click(int index);
+    void cboStatus_Click();
+    void cboStatus_LostFocus();
+    void cboRecourse_Click();
+    void cboRetWhsl_Click();
+    void dbcVendors_Click(int slot);
+    void Command1_Click(int index);
+    void Timer1_Timer();
+
+    // Writes the deal row (and the commission row) as it stands now, whole:
+    // blank figures become 0, the activity date and the buyer's name go with
+    // it. False when the write failed (the user has been told).
+    bool SaveDeal();
+    // The profit labels of the Sales Reps page from the stored deal.
+    void refreshProfits();
+    // Controls the bindings and field tables name that the form lacks (none when whole).
+    QStringList missingControls() const;
+
+    // Editor state kept between events.
+    QString PriorStatus;
+    QString PriorFreq;
+    QString VehRetail;
+    bool ListOpen = false;
+    bool InStockOnly = false;
+    int LevFocus = 0;
+    bool Locked = false;
+
+    bool queryUnload(lm::UnloadMode mode) override;
+    void formUnload() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // dealedit_tabs.cpp
+    void buildHeader();
+    void buildBuyers(QWidget* page);
+    void buildVehicles(QWidget* page);
+    void buildVendors(QWidget* page);
+    void buildFinance(QWidget* page);
+    void buildBuyPage(QWidget* page);
+    void buildLeasePage(QWidget* page);
+    void buildPickUps(QWidget* page);
+    void buildSalesReps(QWidget* page);
+    void buildMisc(QWidget* page);
+    void buildHidden();
+    void bindFields();
+    void setTabPositions();
+    void connectEvents();
+    // dealedit_keys.cpp
+    void installEntryRules();
+    // dealedit_load.cpp
+    void pointDataControls();
+    void showVehicleSlot(int slot, const QString& stock);
+    void statusShown();
+    void notesMode();
+    void stampRow();
+    void derivedTotals();
+
+    QWidget* activeField() const;
+    void keyReleased();
+    void showPageButtons();
+
+    lm::EntryRules* rules_ = nullptr;
+    int currentTab_ = 0;
+    bool loading_ = false;
+    bool activating_ = false;
+    double buyPeriodRate_ = 0;
+    double buyPayment_ = 0;
+};

@@ -1,0 +1,184 @@
+#pragma once
+// frmInvEditor: "Inventory Editor", the full editor of one vehicle of the
+// active company: a status panel, six tabs (General, Expenses, Floor Plan,
+// Equipment, Additional, Photo), the quick adds of a customer, vendor or
+// employee, and OK. Callers fill it with GetCar and show it modal; it saves
+// the vehicle and its DMV row however it closes.
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/datagrid.h"
+#include "platform/formkit.h"
+#include "platform/forms.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QGroupBox;
+class QFrame;
+
+class frmInvEditor : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    enum Tab { General = 0, Expenses = 1, FloorPlan = 2, Equipment = 3, Additional = 4, Photo = 5 };
+
+    frmInvEditor();
+    ~frmInvEditor() override;
+
+    // Fills the screen with the vehicle of the active company (stock number
+    // as stored) and prepares its sticker and DMV rows; does not show it.
+    // `added` is -1 right after the list added the vehicle; both load alike.
+    void GetCar(const QString& stock, int added = 0);
+    // The steps each activation runs (caption, rights, captions, age).
+    void Form_Activate();
+    QString StockNumber() const { return m_stock; }
+
+    // ---- data sources
+    lm::DataControl* Data1 = nullptr; // the vehicle row
+    lm::DataControl* Data2 = nullptr; // its window-sticker row (system)
+    lm::DataControl* Data3 = nullptr; // its expense entries
+    lm::DataControl* Data5 = nullptr; // floor-plan lenders
+    lm::DataControl* Data7 = nullptr; // its DMV row (system)
+
+    // ---- top
+    QLabel* panInventType = nullptr;
+    QPushButton* cmdCustomer = nullptr;
+    QPushButton* cmdVendor = nullptr;
+    QPushButton* cmdEmployee = nullptr;
+    QTabWidget* tabInvent = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QPushButton* cmdDone = nullptr;
+
+    // ---- General
+    lm::BoundDateEdit* dteStkDate = nullptr;
+    lm::BoundComboBox* cboNU = nullptr;
+    lm::BoundComboBox* cboCar = nullptr;
+    lm::BoundTextBox* txtVin = nullptr;
+    lm::BoundComboBox* cboRetail = nullptr;
+    lm::BoundComboBox* cboTrans = nullptr;
+    lm::BoundTextBox* txtYear = nullptr;
+    lm::BoundTextBox* txtMake = nullptr;
+    lm::BoundTextBox* txtModel = nullptr;
+    lm::BoundTextBox* txtType = nullptr;
+    lm::BoundTextBox* txtColor = nullptr;
+    lm::BoundTextBox* txtDoors = nullptr;
+    lm::BoundTextBox* txtCyls = nullptr;
+    lm::BoundTextBox* txtPass = nullptr;
+    lm::BoundTextBox* txtMilesIn = nullptr;
+    lm::BoundTextBox* txtMiles = nullptr;
+    lm::BoundTextBox* txtDOM = nullptr;
+    lm::BoundTextBox* txtPrevTitle = nullptr;
+    lm::BoundTextBox* txtTtlState = nullptr;
+    lm::BoundComboBox* cboGas = nullptr;
+    lm::BoundTextBox* txtACV = nullptr;
+    lm::BoundTextBox* txtPack = nullptr;
+    lm::BoundTextBox* txtRetail = nullptr;
+    lm::BoundTextBox* Text1 = nullptr; // options, captioned by labMemo
+    QLabel* labMemo = nullptr;
+    lm::BoundTextBox* txtStock = nullptr;
+    QLineEdit* txtAge = nullptr;
+    lm::BoundLabel* labAdjust = nullptr;
+    QLineEdit* txtCost = nullptr;
+    lm::BoundCheckBox* chkTMU = nullptr;
+    lm::BoundCheckBox* chkSalvage = nullptr;
+    lm::BoundCheckBox* chkExcess = nullptr;
+    lm::BoundCheckBox* chkInspected = nullptr;
+    QPushButton* cmdDetails = nullptr;
+    QFrame* panCover = nullptr;
+
+    // ---- Expenses (the entries are edited with the expense screens)
+    lm::DataGrid* dbgHist = nullptr;
+    QPushButton* cmdAddExp = nullptr;
+    QPushButton* cmdDelExp = nullptr;
+    QLabel* labTotExp = nullptr;
+
+    // ---- Floor Plan
+    lm::DataCombo* dbcFloor = nullptr;
+    lm::BoundDateEdit* dteFloor = nullptr;
+    lm::BoundDateEdit* dteDue = nullptr;
+    lm::BoundTextBox* txtAmount = nullptr;
+    lm::BoundLabel* labBalance = nullptr;
+    QLineEdit* txtInt = nullptr;
+    QLineEdit* txtDays = nullptr;
+    QLabel* labLimit = nullptr;
+    QLabel* labAvail = nullptr;
+    QLabel* labDaysTil = nullptr;
+    QLabel* labFinChg = nullptr;
+    QPushButton* cmdNoFloor = nullptr;
+    QPushButton* cmdAdjust = nullptr;
+    QFrame* panFloorCover = nullptr;
+
+    // ---- Equipment
+    LM_CONTROL_ARRAY(lm::BoundCheckBox, SSCheck1);
+    LM_CONTROL_ARRAY(lm::BoundCheckBox, SSCheck2);
+    QPushButton* cmdEquip = nullptr;
+
+    // ---- Additional
+    lm::BoundTextBox* txtControl = nullptr;
+    lm::DataCombo* SSDBCombo1 = nullptr;
+    lm::DataCombo* SSDBCombo2 = nullptr;
+    lm::DataCombo* SSDBCombo3 = nullptr;
+    lm::DataCombo* SSDBCombo4 = nullptr;
+
+    // ---- Photo
+    QLabel* imgPhoto = nullptr;
+    QLabel* labNoPhoto = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QPushButton* cmdRemove = nullptr;
+    QPushButton* cmdLotmark = nullptr;
+
+    // ---- commands, as the buttons run them
+    void cmdDone_Click();
+    void cmdNoFloor_Click();
+    void cmdAdjust_Click();
+    void dbcFloor_Click();
+    void dteFloor_CloseUp();
+    void cmdCustomer_Click();
+    void cmdVendor_Click();
+    void cmdEmployee_Click();
+    void cmdBrowse_Click();
+    void cmdRemove_Click();
+    void cmdLotmark_Click();
+    void labMemo_Click();
+    void Recalc_Floor();
+    void Get_DaysTil();
+    void Paste_DueDate();
+    // Leaving a DMV combo (n = 1..4): a blank text stores 0, the row is written.
+    void DMVCombo_LostFocus(int n);
+    // The tab change as the user asks it: refused tabs show General.
+    void requestTab(int index);
+
+    bool queryUnload(lm::UnloadMode mode) override;
+    void formUnload() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildGeneral(QWidget* page);
+    void buildExpenses(QWidget* page);
+    void buildFloor(QWidget* page);
+    void buildEquipment(QWidget* page);
+    void buildAdditional(QWidget* page);
+    void buildPhoto(QWidget* page);
+    void tabShown(int index);
+    void showPhoto();
+    void computeAge();
+    void computeCost();
+    void refreshLenderFields();
+    void refreshCombos();
+    bool mayChange() const;
+    bool rowCurrent() const;
+    void saveRows();
+
+    QString m_stock;
+    int m_lastTab = 0;
+    bool m_closing = false;
+    bool m_saved = false;
+    bool m_loading = false;
+};

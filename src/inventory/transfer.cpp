@@ -1,0 +1,70 @@
+#include "inventory/transfer.h"
+
+namespace inventory {
+
+namespace {
+
+// The system file on the main file's connection for the one transaction.
+class SystemAttached {
+public:
+    SystemAttached(lm::Database& main, const lm::Database& sys) : main_(main)
+    {
+        main_.attach(sys.path(), QStringLiteral("sysdb"));
+    }
+    ~SystemAttached()
+    {
+        try {
+            main_.detach(QStringLiteral("sysdb"));
+        } catch (const std::exception&) {
+        }
+    }
+    SystemAttached(const SystemAttached&) = delete;
+    SystemAttached& operator=(const SystemAttached&) = delete;
+
+private:
+    lm::Database& main_;
+};
+
+bool sameCompany(const QVariant& a, const QVariant& b)
+{
+    return !a.isNull() && !b.isNull() && a.toLongLong() == b.toLongLong();
+}
+
+} // namespace
+
+bool TransferVehicle(lm::Database& main, const lm::Database& sys, const QVariant& oldCompany, const QString& oldStock,
+                     const QVariant& newCompany, const QString& newStock)
+{
+    SystemAttached attached(main, sys);
+    lm::Transaction t(main);
+    if (main.scalar(QStringLiteral("Select Count(*) From [Inventory] Where [Co_Link] = ?"), {oldCompany}).toInt() == 0)
+        return false;
+    const QVariantList to{newCompany, newStock, oldCompany, oldStock};
+    // The vehicle, its sticker and its DMV row: the first of each (a file may
+    // hold a number twice; the other row stays where it is).
+    main.execute(QStringLiteral("Update [Inventory] Set [Co_Link] = ?, [StkNum] = ? Where rowid = (Select rowid From "
+                                "[Inventory] Where [Co_Link] = ? And [StkNum] = ? Order By rowid Limit 1)"),
+                 to);
+    main.execute(QStringLiteral("Update sysdb.[WSticker] Set [Co_ID] = ?, [StkNum] = ? Where rowid = (Select rowid "
+                                "From sysdb.[WSticker] Where [Co_ID] = ? And [StkNum] = ? Order By rowid Limit 1)"),
+                 to);
+    main.execute(QStringLiteral("Update sysdb.[DMVRecord] Set [Co_ID] = ?, [Stock#] = ? Where rowid = (Select rowid "
+                                "From sysdb.[DMVRecord] Where [Co_ID] = ? And [Stock#] = ? Order By rowid Limit 1)"),
+                 to);
+    main.execute(QStringLiteral("Update [VehicleHistory] Set [Co_Link] = ?, [StkNum] = ? Where [Co_Link] = ? And "
+                                "[StkNum] = ?"),
+                 to);
+    // The deals of the company the vehicle came from follow its new number;
+    // a move between companies only lets through a vehicle no deal names.
+    for (const char* field : {"Stock#", "Stock#T1", "Stock#T2"})
+        main.execute(QStringLiteral("Update [DealInfo] Set [%1] = ? Where [Co_Link] = ? And [%1] = ?")
+                         .arg(QLatin1String(field)),
+                     {newStock, oldCompany, oldStock});
+    if (sameCompany(oldCompany, newCompany))
+        main.execute(QStringLiteral("Update sysdb.[Commissions] Set [Stock#] = ? Where [Co_ID] = ? And [Stock#] = ?"),
+                     {newStock, oldCompany, oldStock});
+    t.commit();
+    return true;
+}
+
+} // namespace inventory

@@ -1,0 +1,155 @@
+#include "shell/messenger.h"
+
+#include "core/lmbas.h"
+#include "core/serverlink.h"
+#include "platform/errorkit.h"
+#include "platform/formkit.h"
+#include "platform/prompter.h"
+#include "platform/serverlink/protocol.h"
+#include "shell/mainmenu.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace lmbas;
+namespace proto = lm::serverlink;
+
+namespace {
+
+struct Hourglass {
+    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// This workstation's address on the link the requests travel.
+QString LinkAddress()
+{
+    if (auto* tcp = qobject_cast<TcpChannel*>(serverLink().channel()))
+        return tcp->localAddress();
+    return LocalAddress();
+}
+
+} // namespace
+
+frmMessenger::frmMessenger()
+{
+    setObjectName(QStringLiteral("frmMessenger"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* SSFrame1 = lm::Named(new QGroupBox(this), "SSFrame1");
+    LM_NEW(labName, SSFrame1);
+    LM_NEW(labAddress, SSFrame1);
+    lm::LabelledRows(SSFrame1, {{"Computer Name", labName}, {"Computer Address", labAddress}});
+    LM_NEW(txtOut, this);
+    LM_NEW(lstUsers, this);
+    LM_NEW(Command1, QStringLiteral("&Send Message"), this)->setDefault(true);
+    LM_NEW(Command2, QStringLiteral("&Refresh Current User List"), this)->setAutoDefault(false);
+    LM_NEW(Command3, QStringLiteral("&Done"), this)->setAutoDefault(false);
+    auto* message = new QLabel(QStringLiteral("Message"), this);
+    auto* users = new QLabel(QStringLiteral("Send To"), this);
+    lm::VBox(this, {SSFrame1, message, txtOut, users, lstUsers, lm::ButtonRow({Command1, Command2, Command3})});
+
+    // Every typed letter is a capital.
+    connect(txtOut, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int at = txtOut->cursorPosition();
+        txtOut->setText(upper);
+        txtOut->setCursorPosition(at);
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        lm::ProcScope scope("MESSENGER.FRM", "Command1_Click");
+        lm::Trap([this] { MessageSend(); });
+        txtOut->clear();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        lm::ProcScope scope("MESSENGER.FRM", "Command2_Click");
+        if (!lm::Trap([this] { GetUserList(lstUsers); }))
+            return;
+        if (lstUsers->count() == 0)
+            lm::MsgBox(QStringLiteral("There are no other users logged on to LOTMARK!"), lm::vbInformation,
+                       QStringLiteral("Notice"));
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] { lm::Unload(this); });
+
+    lm::ProcScope scope("MESSENGER.FRM", "Form_Load");
+    lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmMessenger")); });
+    const QString address = LinkAddress();
+    labName->setText(QHostInfo::localHostName().toUpper());
+    labAddress->setText(address);
+    // The main menu comes back when the frame is next activated.
+    lm::Skip([] {
+        if (lm::IsLoaded<frmMain>())
+            lm::Unload(lm::Form<frmMain>());
+    });
+    setWindowTitle(QStringLiteral("LOTMARK Messenger - {") + address + QLatin1Char('}'));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void frmMessenger::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    lm::ProcScope scope("MESSENGER.FRM", "Form_Activate");
+    lm::Trap([this] { GetUserList(lstUsers); });
+}
+
+QStringList frmMessenger::OtherAddresses(const QString& reply, const QString& own)
+{
+    QStringList addresses = reply.split(FieldSep);
+    addresses.removeLast(); // what follows the last separator is no whole address
+    addresses.removeAll(own);
+    return addresses;
+}
+
+void frmMessenger::GetUserList(QListWidget* list)
+{
+    lm::ProcScope scope("MESSENGER.FRM", "GetUserList");
+    Hourglass wait;
+    list->clear();
+    const QString reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::RequestUserList), {}));
+    // Nobody is ticked until the user says so: a refresh never picks recipients.
+    for (const QString& address : OtherAddresses(reply, labAddress->text())) {
+        auto* item = new QListWidgetItem(address, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void frmMessenger::MessageSend()
+{
+    lm::ProcScope scope("MESSENGER.FRM", "MessageSend");
+    QStringList fields = {labName->text(), txtOut->text()};
+    bool anyone = false;
+    for (int i = 0; i < lstUsers->count(); ++i) {
+        if (lstUsers->item(i)->checkState() == Qt::Checked) {
+            fields << lstUsers->item(i)->text();
+            anyone = true;
+        }
+    }
+    if (!anyone) {
+        lm::MsgBox(QStringLiteral("You must indicate who the message should be sent to by checking the boxes in the "
+                                  "user list!"),
+                   lm::vbExclamation, QStringLiteral("Notice"));
+        return;
+    }
+    QString reply;
+    {
+        Hourglass wait;
+        reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::Chat_Send), fields));
+    }
+    if (reply == QLatin1String(proto::ReplyDone))
+        lm::MsgBox(QStringLiteral("Message Sent!"), lm::vbInformation, QStringLiteral("Done"));
+}
+
+void frmMessenger::formUnload()
+{
+    lm::Skip([] { LogUsage(QStringLiteral("OUT"), QStringLiteral("frmMessenger")); });
+}

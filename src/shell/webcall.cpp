@@ -1,0 +1,201 @@
+#include "shell/webcall.h"
+
+#include "core/lmbas.h"
+#include "platform/appversion.h"
+#include "platform/basic.h"
+#include "platform/errorkit.h"
+#include "platform/settings.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace shell::web {
+
+namespace {
+
+const QString kDefaultHost = QStringLiteral("https://support.lotmark.example/");
+constexpr int kNoAnswer = 91;
+
+const CallDef kCalls[] = {
+    {"SendLog", "urn:myserver/soap:Error", "urn:myserver/soap:Log#SendLog", "SVR Tech", "SVRTech.asp",
+     {"UserName", "UserID", "ErrorLOG"}, {"ServerMSG", "ServerERROR", "ServerERRORNum"}},
+    {"SupportTicket", "urn:myserver/soap:Support", "urn:myserver/soap:Support#SupportTicket", "SVR Support",
+     "SVRSupport.asp", {"UserName", "UserID", "Message", "AppVersion"},
+     {"ServerMSG", "ServerERROR", "ServerERRORNum", "EndUserMSG"}},
+    {"NewAccount", "urn:myserver/soap:AccountSetup", "urn:myserver/soap:AccountSetup#NewAccount", "SVR New Account",
+     "SVRAddUser.asp", {"UserName", "Address", "City", "State", "ZipCode", "Phone", "Contact", "AppName"},
+     {"CorpID", "ServerMSG", "ServerERROR", "ServerERRORNum"}},
+    {"VersionCheck", "urn:myserver/soap:Support", "urn:myserver/soap:Support#VersionCheck", "SVR Updates",
+     "SVRUpdates.asp", {"UserName", "UserID", "AppVersion"}, {"ProdVersion", "ProdNotes", "ServerERROR", "ServerERRORNum"}},
+};
+
+[[noreturn]] void noAnswer()
+{
+    lm::Raise(kNoAnswer, QStringLiteral("Object variable or With block variable not set"));
+}
+
+} // namespace
+
+const CallDef& Def(Call call)
+{
+    return kCalls[static_cast<int>(call)];
+}
+
+QString Endpoint(Call call)
+{
+    const CallDef& d = Def(call);
+    return lm::GetSetting(lmbas::AppName, QStringLiteral("Options"), QString::fromLatin1(d.settingKey),
+                          kDefaultHost + QString::fromLatin1(d.page));
+}
+
+int TimeoutSeconds()
+{
+    const int seconds =
+        lm::GetSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("SVR Timeout"), QStringLiteral("30"))
+            .toInt();
+    return seconds > 0 ? seconds : 30;
+}
+
+QString AppVersion()
+{
+    const lm::AppVersion v = lm::appVersion();
+    return QString::number(v.major) + QLatin1Char('.') + QStringLiteral("%1").arg(v.revision, 3, 10, QLatin1Char('0'));
+}
+
+QByteArray Envelope(Call call, const QStringList& values)
+{
+    const CallDef& d = Def(call);
+    const QString element = QStringLiteral("m:") + QString::fromLatin1(d.method);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(false);
+    w.writeStartElement(QStringLiteral("SOAP:Envelope"));
+    w.writeAttribute(QStringLiteral("xmlns:SOAP"), QStringLiteral("urn:schemas-xmlsoap-org:soap.v1"));
+    w.writeStartElement(QStringLiteral("SOAP:Header"));
+    w.writeCharacters(QString());
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("SOAP:Body"));
+    w.writeStartElement(element);
+    w.writeAttribute(QStringLiteral("xmlns:m"), QString::fromLatin1(d.ns));
+    for (int i = 0; i < d.requestFields.size(); ++i) {
+        w.writeStartElement(d.requestFields.at(i));
+        QString value = values.value(i);
+        w.writeCharacters(value.replace(QLatin1Char('&'), QLatin1Char('+')));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    return out;
+}
+
+QHash<QString, QString> ReadReply(Call call, const QByteArray& body)
+{
+    const CallDef& d = Def(call);
+    const QStringList base = {QStringLiteral("SOAP:Envelope"), QStringLiteral("SOAP:Body"),
+                              QStringLiteral("m:") + QString::fromLatin1(d.method) + QStringLiteral("Response")};
+    QHash<QString, QString> found;
+    QStringList path;
+    QString text;
+    QXmlStreamReader r(body);
+    // Prefixes are read as they are written: the service answers with SOAP: and m:.
+    r.setNamespaceProcessing(false);
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            path << r.qualifiedName().toString();
+            text.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            text += r.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (path.size() == base.size() + 1 && path.mid(0, base.size()) == base && !found.contains(path.last()))
+                found.insert(path.last(), text);
+            path.removeLast();
+            text.clear();
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        noAnswer();
+    QHash<QString, QString> fields;
+    for (const QString& field : d.replyFields) {
+        if (!found.contains(field))
+            noAnswer();
+        fields.insert(field, found.value(field));
+    }
+    return fields;
+}
+
+QHash<QString, QString> Exchange(Call call, const QStringList& values)
+{
+    const QUrl url(Endpoint(call));
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        lm::Raise(5, QStringLiteral("The service address is not a web address: ") + url.toString());
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    request.setRawHeader("SOAPMethodName", Def(call).soapMethod);
+    request.setTransferTimeout(TimeoutSeconds() * 1000);
+    QNetworkReply* reply = manager.post(request, Envelope(call, values));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer time-out ends a silent server; this one ends anything else that hangs.
+    QTimer::singleShot((TimeoutSeconds() + 5) * 1000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    const QByteArray body = ok ? reply->readAll() : QByteArray();
+    reply->abort();
+    reply->deleteLater();
+    if (!ok)
+        noAnswer();
+    return ReadReply(call, body);
+}
+
+int ErrorNumber(const QString& text)
+{
+    // The leading number of the text, as the services write it ("3", " 3 ", "3 - busy").
+    const double n = lm::Val(text);
+    return n >= 2147483647.0 ? 2147483647 : n <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(n);
+}
+
+QString OneLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString TicketMessage(const QString& contact, const QString& phone, const QString& email, const QString& description)
+{
+    return QStringLiteral("Contact ") + contact + QStringLiteral(" - ") + phone + QStringLiteral(" or ") + email
+        + QStringLiteral(" - about the following...\r\n") + description;
+}
+
+QString ServerErrorText(const QString& number, const QString& error)
+{
+    return QStringLiteral("Error# ") + number + QStringLiteral("\r\r") + error;
+}
+
+QString LocalErrorText(int number, const QString& description)
+{
+    if (number == kNoAnswer)
+        return QStringLiteral("Unable to connect to remote server!  Please make sure you have an active Internet "
+                              "connection and try again!");
+    return QStringLiteral("Error# ") + (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number)
+        + QStringLiteral("\r\r") + description;
+}
+
+} // namespace shell::web

@@ -1,0 +1,497 @@
+// The deal editor on the sample company: each kind of deal loads as stored,
+// edits are saved whole and come back, and the read-only, company and
+// commission-row rules hold.
+#include "screens_env.h"
+
+#include "core/info.h"
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "platform/basic.h"
+#include "platform/launcher.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "platform/settings.h"
+#include "screenshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Fields the loading works out again from the others (payment, reserve,
+// add-on rate, last payment, premiums, the tab-control mirror): compared by
+// their own tests, not against the stored figure.
+const QStringList kWorkedOut = {"Payment", "Reserve", "Txt2", "Txt3", "LifePrem", "AHPrem"};
+
+class DealEditor : public dealtest::ScreenEnv {
+protected:
+    frmDeals* open(int deal)
+    {
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QString::number(deal));
+        return f;
+    }
+    void close()
+    {
+        lm::Unload<frmDeals>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+    }
+    QVariant stored(int deal, const QString& field)
+    {
+        return mainDb()->scalar(QStringLiteral("Select [%1] From [DealInfo] Where [Deal_Number] = ?").arg(field),
+                                {deal});
+    }
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        const int i = combo->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    // What a box shows against what the row holds, by the kind of box.
+    ::testing::AssertionResult shows(QWidget* w, const QVariant& value)
+    {
+        QString seen;
+        bool same = false;
+        if (auto* combo = qobject_cast<lm::DataCombo*>(w)) {
+            seen = combo->BoundText().toString();
+            same = seen == value.toString() || (lm::Val(seen) == lm::Val(value.toString()) && lm::IsNumeric(seen));
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            seen = check->isChecked() ? "checked" : "clear";
+            same = check->isChecked() == (value.toInt() != 0);
+        } else if (auto* options = qobject_cast<lm::BoundOptionSet*>(w)) {
+            seen = QString::number(options->Value());
+            same = options->Value() == value.toInt() || (value.isNull() && options->Value() <= 0);
+        } else if (auto* date = qobject_cast<lm::BoundDateEdit*>(w)) {
+            seen = date->text();
+            same = value.isNull() ? date->isBlank() : date->dateValue().toDate() == value.toDate();
+        } else {
+            seen = w->property("text").toString();
+            if (auto* combo = qobject_cast<QComboBox*>(w))
+                seen = combo->currentText();
+            const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
+                                || value.typeId() == QMetaType::Int;
+            const bool isDate = value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;
+            if (isDate)
+                same = lm::CDate(seen) == value.toDate();
+            else
+                same = number ? std::abs(lm::Val(seen) - value.toDouble()) < 0.005 : seen == value.toString();
+        }
+        if (same)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << w->objectName().toStdString() << " shows '" << seen.toStdString()
+                                             << "', the row holds '" << value.toString().toStdString() << "'";
+    }
+    void expectShowsRow(frmDeals* f, int deal)
+    {
+        const lm::QueryResult row = mainDb()->query(QStringLiteral("Select * From [DealInfo] Where [Deal_Number] = ?"), {deal});
+        ASSERT_FALSE(row.isEmpty());
+        for (const deals::BoundField& b : deals::DealFields()) {
+            if (kWorkedOut.contains(b.field))
+                continue;
+            QWidget* w = f->findChild<QWidget*>(b.control);
+            ASSERT_TRUE(w) << b.control.toStdString();
+            EXPECT_TRUE(shows(w, row.rows.front().value(row.columnIndex(b.field)))) << "deal " << deal;
+        }
+    }
+};
+
+TEST_F(DealEditor, EveryKindOfSampleDealLoadsAsStored)
+{
+    const struct {
+        int deal;
+        const char* status;
+        const char* type;
+        int financePage;
+        const char* trade1;
+    } kinds[] = {{1, "Delivered", "Retail", 0, "0"}, {6, "Pending", "Retail", 0, "0"}, {8, "Quote", "Retail", 0, "0"},
+                 {9, "Pending", "Retail", 1, "0"},   {10, "Delivered", "Wholesale", 0, "0"},
+                 {3, "Delivered", "Retail", 0, "1031"}};
+    for (const auto& d : kinds) {
+        SCOPED_TRACE(d.deal);
+        frmDeals* f = open(d.deal);
+        EXPECT_TRUE(f->missingControls().isEmpty()) << f->missingControls().join(", ").toStdString();
+        expectShowsRow(f, d.deal);
+        EXPECT_EQ(f->cboStatus->currentText(), d.status);
+        EXPECT_EQ(f->labStatus->text(), d.status);
+        EXPECT_EQ(f->PriorStatus, d.status);
+        EXPECT_EQ(f->cboRetWhsl->currentText(), d.type);
+        EXPECT_EQ(f->tabFinance->currentIndex(), d.financePage);
+        EXPECT_EQ(f->labStkTrade(1)->text(), d.trade1);
+        EXPECT_EQ(f->tabDeal->currentIndex(), deals::PageBuyers);
+        // the sold unit of a delivered deal cannot be exchanged
+        EXPECT_EQ(f->dbcVehicles->isEnabled(), QString(d.status) != "Delivered");
+        EXPECT_FALSE(f->Locked);
+        // the payment worked out again on loading is the one stored (deal 6's
+        // stored payment leaves out its pick-ups, which the payment deducts)
+        if (d.deal != 6) {
+            EXPECT_NEAR(lm::Val(f->txtFI_MonthlyPayment->text()), stored(d.deal, "Payment").toDouble(), 0.005);
+        }
+        close();
+    }
+}
+
+TEST_F(DealEditor, EditsAreSavedWholeAndComeBack)
+{
+    frmDeals* f = open(6);
+    f->txtComment->setText("CALL AFTER FIVE");
+    f->txtFI_Sell->setText("15250");
+    f->txtTag->setText("ABC123");
+    f->txtWarrPlan->setText("GOLD");
+    choose(f->cboConjunctive, "AND");
+    choose(f->cboRecourse, "Yes");
+    choose(f->cboRetWhsl, "Wholesale");
+    f->chkASIS->setChecked(true);
+    f->txtGross(0)->setText("25");
+    f->cmddone(0)->click(); // OK works out the payment and closes, writing what the screen shows
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+
+    EXPECT_EQ(stored(6, "Comments").toString(), "CALL AFTER FIVE");
+    EXPECT_EQ(stored(6, "SellingPrice").toDouble(), 15250);
+    EXPECT_EQ(stored(6, "Txt1").toString(), "ABC123");
+    EXPECT_EQ(stored(6, "WarrantyPlan").toString(), "GOLD");
+    EXPECT_EQ(stored(6, "Conjunctive").toString(), "AND");
+    EXPECT_EQ(stored(6, "Recourse").toInt(), -1);
+    EXPECT_EQ(stored(6, "Wholesale").toInt(), -1);
+    EXPECT_EQ(stored(6, "AsIs").toInt(), -1);
+    EXPECT_EQ(stored(6, "ActivityDate").toDate(), lm::Today());
+    EXPECT_EQ(stored(6, "Buyer_LName").toString(), "GARCIA");
+    EXPECT_EQ(sysDb()->scalar("Select [Gross%1] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 6").toDouble(), 25);
+    EXPECT_EQ(lm::GetSetting(lmbas::AppName, "DealInfo", "Conjunctive"), "AND");
+
+    f = open(6);
+    expectShowsRow(f, 6);
+    EXPECT_EQ(f->cboRecourse->currentText(), "Yes");
+    EXPECT_EQ(f->cboRetWhsl->currentText(), "Wholesale");
+    EXPECT_EQ(f->txtGross(0)->text().toDouble(), 25);
+}
+
+TEST_F(DealEditor, ADeliveredDealIsReadOnlyForOthersThanTheOwnerWhileTheOptionIsOn)
+{
+    lm::SaveSetting(lmbas::AppName, "Options", "Allow Edit", "1");
+    const struct {
+        int deal;
+        int owner;
+        bool locked;
+    } cases[] = {{1, 0, true}, {1, -1, false}, {6, 0, false}, {8, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deal);
+        lmbas::CurrentUser.IsOwner = c.owner;
+        frmDeals* f = open(c.deal);
+        EXPECT_EQ(f->Locked, c.locked);
+        EXPECT_EQ(f->windowTitle().endsWith("   [READ ONLY]"), c.locked);
+        for (QWidget* w : {static_cast<QWidget*>(f->txtComment), static_cast<QWidget*>(f->dbcBuyers(0)),
+                           static_cast<QWidget*>(f->cboStatus), static_cast<QWidget*>(f->tabFinance),
+                           static_cast<QWidget*>(f->cboRep(0)), static_cast<QWidget*>(f->txtGross(0))})
+            EXPECT_EQ(w->isEnabled(), !c.locked) << w->objectName().toStdString();
+        // the tabs, OK and help stay usable
+        EXPECT_TRUE(f->cmddone(0)->isEnabled());
+        EXPECT_TRUE(f->tabDeal->isEnabled());
+        const QVariant activity = stored(c.deal, "ActivityDate");
+        f->txtComment->setText("CHANGED BY CODE");
+        close();
+        // a read-only deal is never written
+        if (c.locked) {
+            EXPECT_EQ(stored(c.deal, "ActivityDate"), activity);
+            EXPECT_NE(stored(c.deal, "Comments").toString(), "CHANGED BY CODE");
+        }
+    }
+    lm::SaveSetting(lmbas::AppName, "Options", "Allow Edit", "0");
+    lmbas::CurrentUser.IsOwner = 0;
+    EXPECT_FALSE(open(1)->Locked);
+}
+
+TEST_F(DealEditor, RightsDecideAtActivation)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.DealRecords = 2;
+    frmDeals* f = open(6);
+    f->Form_Activate();
+    EXPECT_TRUE(f->windowTitle().startsWith("Deal Editor  ("));
+    EXPECT_TRUE(f->windowTitle().endsWith("   [READ ONLY]"));
+    EXPECT_FALSE(f->txtComment->isEnabled());
+    close();
+
+    // without the cost right the Sales Reps page stays shut
+    lmbas::CurrentUser.DealRecords = 1;
+    lmbas::CurrentUser.HideCost = 1;
+    f = open(6);
+    f->Form_Activate();
+    EXPECT_FALSE(f->windowTitle().endsWith("   [READ ONLY]"));
+    f->tabDeal->setCurrentIndex(deals::PageMisc);
+    prompts.answer(lm::vbOK);
+    f->tabDeal->setCurrentIndex(deals::PageSalesReps);
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    EXPECT_EQ(f->tabDeal->currentIndex(), deals::PageMisc);
+}
+
+TEST_F(DealEditor, ADealWithoutCommissionRowGetsExactlyOne)
+{
+    sysDb()->execute("Delete From [Commissions] Where [Deal_ID] = 7");
+    auto count = [this] {
+        return sysDb()->scalar("Select Count(*) From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 7").toInt();
+    };
+    open(7);
+    close();
+    open(7);
+    close();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(sysDb()->scalar("Select [Stock#] From [Commissions] Where [Deal_ID] = 7").toString(), "1007");
+    EXPECT_EQ(sysDb()->scalar("Select [Bonus$2] From [Commissions] Where [Deal_ID] = 7").toDouble(), 0);
+}
+
+TEST_F(DealEditor, AnotherCompanysRowsOfTheSameNumbersStayOut)
+{
+    // Company 1 uses the same stock numbers and has notes under the same deal number.
+    mainDb()->execute("Insert Into [Company] ([Co_ID], [Name]) Values (1, 'OTHER LOT')");
+    mainDb()->execute("Insert Into [Inventory] ([Co_Link], [StkNum], [Make]) Values (1, '1003', 'OTHER'), "
+                      "(1, '1031', 'OTHER')");
+    mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (1, 6, '2026-09-01', 99)");
+    frmDeals* f = open(3);
+    auto companies = [](lm::DataControl* data) {
+        QList<int> seen;
+        lm::Recordset* rs = data->recordset();
+        for (int row = 0; rs && row < rs->RecordCount(); ++row) {
+            rs->setAbsolutePosition(row);
+            seen << rs->value("Co_Link").toInt();
+        }
+        return seen;
+    };
+    EXPECT_EQ(companies(f->Data3), QList<int>({0, 0}));
+    close();
+    f = open(6);
+    EXPECT_EQ(companies(f->Data6), QList<int>({0, 0, 0}));
+}
+
+TEST_F(DealEditor, QuoteAndPendingChangeIntoEachOtherWithoutAQuestion)
+{
+    frmDeals* f = open(6);
+    choose(f->cboStatus, "Quote");
+    EXPECT_EQ(stored(6, "Pending").toInt(), -2);
+    EXPECT_EQ(f->cboStatus->currentText(), "Quote");
+    EXPECT_EQ(f->labStatus->text(), "Quote");
+    EXPECT_EQ(f->PriorStatus, "Quote");
+    choose(f->cboStatus, "Pending");
+    EXPECT_EQ(stored(6, "Pending").toInt(), -1);
+    // to delivered, answered No: nothing changes
+    prompts.answer(lm::vbNo);
+    choose(f->cboStatus, "Delivered");
+    EXPECT_EQ(prompts.last().title, "Status Change");
+    EXPECT_EQ(stored(6, "Pending").toInt(), -1);
+    EXPECT_EQ(f->cboStatus->currentText(), "Pending");
+}
+
+TEST_F(DealEditor, DeliveringAndUndeliveringMoveTheSoldUnitAndShowTheNewStatus)
+{
+    auto stockType = [this](const char* stock) {
+        return mainDb()->scalar("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt();
+    };
+    frmDeals* f = open(7); // pending, with trade-in 1032
+    prompts.answer(lm::vbYes);
+    choose(f->cboStatus, "Delivered");
+    EXPECT_EQ(prompts.last().title, "Status Change");
+    EXPECT_EQ(prompts.last().text,
+              "Changing the status of this deal to DELIVERED will remove the sold unit from inventory and place any "
+              "trades into inventory!  Click 'Yes' to continue or 'No' to cancel.");
+    EXPECT_EQ(stored(7, "Pending").toInt(), 0);
+    EXPECT_EQ(stockType("1007"), 2);
+    EXPECT_EQ(stockType("1032"), 1);
+    EXPECT_EQ(f->cboStatus->currentText(), "Delivered");
+    EXPECT_EQ(f->PriorStatus, "Delivered");
+    EXPECT_FALSE(f->dbcVehicles->isEnabled());
+
+    prompts.answer(lm::vbYes);
+    choose(f->cboStatus, "Quote");
+    EXPECT_EQ(stored(7, "Pending").toInt(), -2);
+    EXPECT_EQ(stockType("1007"), 1);
+    EXPECT_EQ(stockType("1032"), 0);
+    EXPECT_EQ(f->cboStatus->currentText(), "Quote");
+    EXPECT_TRUE(f->dbcVehicles->isEnabled());
+}
+
+TEST_F(DealEditor, ABrokerWithoutRatesIsToldAboutAndStillTakesItsPercentages)
+{
+    mainDb()->execute("Insert Into [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Active], [InsLife], [InsAH]) "
+                      "Values (90, 0, 1, 'NO RATES LIFE', -1, 35, 30)");
+    frmDeals* f = open(6);
+    prompts.answer(lm::vbOK);
+    choose(f->dbcVendors(5), "NO RATES LIFE");
+    EXPECT_EQ(prompts.last().title, "Note");
+    EXPECT_EQ(prompts.last().text, deals::MissingRatesMessage("NO RATES LIFE"));
+    EXPECT_EQ(f->txtLife->text().toDouble(), 35);
+    EXPECT_EQ(f->txtAH->text().toDouble(), 30);
+    EXPECT_EQ(stored(6, "LAH_ID").toInt(), 90);
+}
+
+TEST_F(DealEditor, ChoosingALienholderPresetsItsVsiAndReserve)
+{
+    mainDb()->execute("Update [Vendors] Set [BnkVSI] = 45, [BnkReserve] = 75 Where [Vend_ID] = 4");
+    frmDeals* f = open(6);
+    f->txtVSI(0)->setText("10");
+    f->txtResvPct->setText("100");
+    choose(f->dbcVendors(0), "HEARTLAND CREDIT UNION");
+    EXPECT_EQ(f->txtVSI(0)->text().toDouble(), 45);
+    EXPECT_EQ(f->txtResvPct->text().toDouble(), 75);
+    EXPECT_EQ(f->panRemind->text(), "Enter your buy rate and reserve%!");
+    EXPECT_EQ(stored(6, "Bank_ID").toInt(), 4);
+    EXPECT_EQ(stored(6, "Reserve%").toDouble(), 75);
+}
+
+TEST_F(DealEditor, ClosingKeepsTheCheckBoxesForTheNextOpening)
+{
+    frmDeals* f = open(6);
+    f->Form_Activate();
+    EXPECT_TRUE(f->chkDetails->isChecked()); // details show the first time
+    f->chkDetails->setChecked(false);
+    f->chkTaxPmt->setChecked(true);
+    close();
+    f = open(6);
+    f->Form_Activate();
+    EXPECT_FALSE(f->chkDetails->isChecked());
+    EXPECT_TRUE(f->chkTaxPmt->isChecked());
+    EXPECT_FALSE(f->chkTaxExclude->isChecked());
+}
+
+// Keys, as a table of cases: the page shown, the box, what is typed, what it holds.
+TEST_F(DealEditor, KeysFollowTheEntryRulesOfThePage)
+{
+    frmDeals* f = open(6);
+    f->show();
+    QApplication::setActiveWindow(f);
+    const struct {
+        int page;
+        int financePage;
+        QLineEdit* box;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {deals::PageMisc, 0, f->txtComment, "call back", "CALL BACK"},
+        {deals::PageMisc, 0, f->txtTag, "ab-1", "AB-1"},
+        {deals::PageMisc, 0, f->txtDays, "1x5", "15"},
+        {deals::PageFinance, 0, f->txtFI_APR, "7a.9", "7.9"},
+        {deals::PageFinance, 0, f->txtFI_Sell, "12k500", "12500"},
+        {deals::PageFinance, 1, f->txtMSRP, "2x1/0", "21/0"},
+        {deals::PageVendors, 0, f->txtBuyRate, "12a.5", "12.5"},
+        {deals::PageVendors, 0, f->txtVerified2, "pol7", "POL7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        f->tabDeal->setCurrentIndex(c.page);
+        f->tabFinance->setCurrentIndex(c.financePage);
+        if (c.page == deals::PageVendors)
+            f->optVendor(c.box == f->txtBuyRate ? 0 : 2)->setChecked(true);
+        c.box->clear();
+        c.box->setFocus();
+        QTest::keyClicks(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), c.result);
+    }
+    // the list-only combos take no typing
+    f->tabDeal->setCurrentIndex(deals::PageMisc);
+    f->cboRecourse->setFocus();
+    const QString before = f->cboRecourse->currentText();
+    QTest::keyClicks(f->cboRecourse, "y");
+    EXPECT_EQ(f->cboRecourse->currentText(), before);
+}
+
+TEST_F(DealEditor, EnterMovesToTheNextFieldOfThePageAndWrapsToItsFirst)
+{
+    frmDeals* f = open(6);
+    f->show();
+    QApplication::setActiveWindow(f);
+    const struct {
+        int page;
+        int financePage;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {deals::PageMisc, 0, "txtTag", "txtGoodTil2"},
+        {deals::PageMisc, 0, "txtComment", "cboStatus"},
+        {deals::PageBuyers, 0, "cboConjunctive", "dbcBuyers(0)"},
+        {deals::PageFinance, 0, "txtFI_Sell", "txtFI_Allow"},
+        {deals::PageFinance, 0, "txtFI_MonthlyPayment", "txtFI_Sell"},
+        {deals::PageFinance, 1, "txtLPament", "txtMSRP"},
+        {deals::PageSalesReps, 0, "txtBonus(2)", "cboRep(0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        f->tabDeal->setCurrentIndex(c.page);
+        f->tabFinance->setCurrentIndex(c.financePage);
+        QWidget* from = f->findChild<QWidget*>(c.from);
+        ASSERT_TRUE(from);
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        ASSERT_TRUE(QApplication::focusWidget());
+        QWidget* focus = QApplication::focusWidget();
+        // an editable combo's own line edit stands for the combo
+        if (focus->parentWidget() && qobject_cast<QComboBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        EXPECT_EQ(focus->objectName(), c.to);
+    }
+}
+
+TEST_F(DealEditor, TheReminderShowsOneAndAHalfSecondsFirstThenTwo)
+{
+    frmDeals* f = open(6);
+    f->Show_Reminder(3);
+    EXPECT_EQ(f->panRemind->text(), "Enter any payoff information!");
+    EXPECT_FALSE(f->panREM->isHidden());
+    EXPECT_EQ(f->Timer1->interval(), 1500);
+    f->Timer1_Timer();
+    EXPECT_TRUE(f->panREM->isHidden());
+    EXPECT_EQ(f->Timer1->interval(), 2000);
+    f->Show_Reminder(9); // no text of its own: the last one stays
+    EXPECT_EQ(f->panRemind->text(), "Enter any payoff information!");
+}
+
+TEST_F(DealEditor, RateSheetsShowOnlyWhenTheirFileIsThereAndOpenInTheViewer)
+{
+    lm::RecordingLauncher launcher;
+    lm::setLauncher(&launcher);
+    QFile pdf(QDir(df.path()).filePath("aprrates.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    frmDeals* f = open(6);
+    f->tabDeal->setCurrentIndex(deals::PageFinance);
+    EXPECT_FALSE(f->cmdRates(0)->isHidden());
+    f->tabDeal->setCurrentIndex(deals::PageVendors);
+    EXPECT_TRUE(f->cmdRates(0)->isHidden());
+    EXPECT_TRUE(f->cmdRates(1)->isHidden()); // no warrates.pdf
+    f->cmdRates_Click(0);
+    f->cmdRates_Click(1);
+    ASSERT_EQ(launcher.starts().size(), 1);
+    EXPECT_EQ(launcher.starts().front().args, QStringList{pdf.fileName()});
+    lm::setLauncher(nullptr);
+}
+
+TEST_F(DealEditor, ScreenshotOfEachTab)
+{
+    frmDeals* f = open(3);
+    f->show();
+    const char* const names[] = {"buyers", "vehicles", "vendors", "finance", "pickups", "salesreps", "misc"};
+    for (int page = 0; page < deals::PageCount; ++page) {
+        f->tabDeal->setCurrentIndex(page);
+        lm::test::SaveScreenshot(f, QStringLiteral("deals-%1").arg(QLatin1String(names[page])));
+    }
+    close();
+    f = open(9); // a lease
+    f->show();
+    f->tabDeal->setCurrentIndex(deals::PageFinance);
+    lm::test::SaveScreenshot(f, QStringLiteral("deals-lease"));
+}
+
+} // namespace

@@ -1,0 +1,409 @@
+// The vehicle editor on the sample company (its tabs, saving, floor plan,
+// DMV parties, photo, rights), the transfer between companies and the print
+// menu's forms, and the screenshots of the list and the editor's tabs.
+#include "inventory_env.h"
+
+#include "core/lmbas.h"
+#include "inventory/invent.h"
+#include "inventory/equipment.h"
+#include "inventory/invent_rules.h"
+#include "inventory/inveditor.h"
+#include "inventory/transfer.h"
+#include "inventory/transfers.h"
+#include "platform/basic.h"
+#include "platform/db/recordset.h"
+#include "platform/forms.h"
+#include "platform/report/engine.h"
+#include "platform/report/preview.h"
+#include "records/margin.h"
+#include "screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using invtest::InventoryEnv;
+
+// Runs `step` once the named screen is shown modal (its event loop runs).
+void whenShown(const QString& form, std::function<void()> step)
+{
+    QTimer::singleShot(0, [form, step] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == form && w->isVisible())
+            step();
+        else
+            whenShown(form, step);
+    });
+}
+
+class VehicleEditor : public InventoryEnv {
+protected:
+    void TearDown() override
+    {
+        for (const char* f : {"frmMargin", "frmInvEditor", "frmTransfers", "frmInvent"})
+            for (QWidget* w : lm::LoadedForms())
+                if (w->objectName() == QLatin1String(f))
+                    lm::Unload(w);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<lm::report::ReportPreview*>(w))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InventoryEnv::TearDown();
+    }
+
+    frmInvEditor* edit(const QString& stock)
+    {
+        frmInvEditor* e = lm::Form<frmInvEditor>();
+        e->GetCar(stock);
+        e->Form_Activate();
+        return e;
+    }
+    QVariant dmvField(const QString& stock, const QString& field)
+    {
+        return sys->scalar(QStringLiteral("Select [%1] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?").arg(field),
+                           {stock});
+    }
+};
+
+TEST_F(VehicleEditor, OpeningShowsTheStatusAndMakesTheStickerRowOnce)
+{
+    ASSERT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'"), 0);
+    frmInvEditor* e = edit("1001");
+    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Was Delivered To \r"));
+    EXPECT_EQ(e->windowTitle(), "Inventory Editor  (SAMPLE AUTO SALES)");
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'"), 1);
+    EXPECT_EQ(sys->scalar("Select [Price] From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'").toDouble(), 19095);
+    lm::Unload(e);
+    e = edit("1001");
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'"), 1);
+    e->GetCar("1032");
+    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Is Incoming\rThe Expected Arrival Date Is : "));
+    e->GetCar("1009");
+    EXPECT_EQ(e->panInventType->text(), "This Unit Is In-Stock\rThere Are No Pending Deposits On This Vehicle");
+}
+
+TEST_F(VehicleEditor, EditsOfEveryTabAreSavedWithOK)
+{
+    frmInvEditor* e = edit("1009");
+    EXPECT_EQ(e->txtMake->text(), "VOLKSWAGEN");
+    e->txtColor->setText("RED");
+    e->txtDoors->setText("");
+    e->cboGas->setCurrentText("PROPANE");
+    e->txtMilesIn->setText("45200");
+    e->chkSalvage->setChecked(true);
+    e->SSCheck1(3)->setChecked(true);
+    e->SSCheck2(1)->setChecked(false);
+    e->txtControl->setText("CTRL-9");
+    e->SSDBCombo3->setBoundText(5);
+    e->SSDBCombo4->setBoundText(2);
+    e->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
+    EXPECT_EQ(vehicleField(0, "1009", "Color").toString(), "RED");
+    EXPECT_EQ(vehicleField(0, "1009", "Doors").toInt(), 0); // a blank number is stored as 0
+    EXPECT_EQ(vehicleField(0, "1009", "Fuel").toString(), "PROPANE");
+    EXPECT_EQ(vehicleField(0, "1009", "OrigMiles").toInt(), 45200);
+    EXPECT_EQ(vehicleField(0, "1009", "Salvage").toInt(), -1);
+    EXPECT_EQ(vehicleField(0, "1009", "AW").toInt(), -1); // slot 3
+    EXPECT_EQ(sys->scalar("Select [" + inventory::StandardColumns()[0] +
+                          "] From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1009'").toInt(), 0);
+    EXPECT_EQ(dmvField("1009", "Control #").toString(), "CTRL-9");
+    EXPECT_EQ(dmvField("1009", "SoldTo").toInt(), 5);
+    EXPECT_EQ(dmvField("1009", "Emp_ID").toInt(), 2);
+}
+
+TEST_F(VehicleEditor, GeneralTabKeepsCostAndMilesInStep)
+{
+    frmInvEditor* e = edit("1009");
+    e->txtACV->setText("5000");
+    e->labAdjust->setText("350.50");
+    e->txtPack->setText("200");
+    EXPECT_EQ(e->txtCost->text(), "5550.5");
+    e->txtMiles->setText("0");
+    e->txtMilesIn->setText("45200");
+    emit e->txtMilesIn->editingFinished();
+    EXPECT_EQ(e->txtMiles->text(), "45200");
+    EXPECT_EQ(inventory::MemoCaption(QString(25, 'X')), QString(20, 'X'));
+    prompts.input("  NOTES  ");
+    e->labMemo_Click();
+    EXPECT_EQ(e->labMemo->text(), "NOTES");
+    lm::Unload(e);
+    EXPECT_EQ(lm::GetSetting(lmbas::AppName, "Inventory Editor", "MemoCap", ""), "NOTES");
+}
+
+TEST_F(VehicleEditor, FloorPlanWithALenderShowsItsTotals)
+{
+    frmInvEditor* e = edit("1009");
+    EXPECT_TRUE(e->panFloorCover->isVisibleTo(e->tabInvent->widget(frmInvEditor::FloorPlan)));
+    e->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
+    e->dbcFloor->setBoundText(1);
+    e->dbcFloor_Click();
+    EXPECT_EQ(e->txtInt->text(), "7.5");
+    EXPECT_EQ(e->txtDays->text(), "120");
+    EXPECT_FALSE(e->panFloorCover->isVisibleTo(e->tabInvent->widget(frmInvEditor::FloorPlan)));
+    const QDate floored = lm::Today().addDays(-10);
+    e->dteFloor->setDate(floored);
+    e->dteFloor_CloseUp();
+    EXPECT_EQ(lm::CDate(e->dteDue->text()), floored.addDays(120));
+    EXPECT_EQ(e->labDaysTil->text(), "110");
+    e->txtAmount->setText("10000");
+    EXPECT_EQ(e->labBalance->text(), "10000");
+    EXPECT_EQ(e->labFinChg->text(), "20.55"); // 10000 x 7.5% / 365 x 10 days
+    const double others = main->scalar("Select Sum([FloorBal]) From [Inventory] Where [Co_Link] = 0 And "
+                                       "[FlrVend_ID] = 1 And [StkNum] <> '1009'").toDouble();
+    EXPECT_EQ(lm::Val(e->labAvail->text()), 250000 - others - 10000);
+
+    prompts.input("abc").answer(lm::vbOK).input("200");
+    e->cmdAdjust_Click();
+    EXPECT_EQ(prompts.shown()[1].text, "The adjustment must be an amount greater then zero!  Please try again.");
+    EXPECT_EQ(e->labBalance->text(), "9800");
+    prompts.input("-200");
+    e->cmdAdjust_Click();
+    EXPECT_EQ(e->labBalance->text(), "10000");
+    e->cmdDone->click();
+    EXPECT_EQ(vehicleField(0, "1009", "FlrVend_ID").toInt(), 1);
+    EXPECT_EQ(vehicleField(0, "1009", "FloorBal").toDouble(), 10000);
+    EXPECT_EQ(vehicleField(0, "1009", "FloorDate").toDate(), floored);
+
+    e = edit("1009");
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 2;
+    prompts.answer(lm::vbOK);
+    e->cmdNoFloor_Click();
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    lmbas::CurrentUser.Inventory = 1;
+    e->cmdNoFloor_Click(); // saved at once
+    EXPECT_EQ(vehicleField(0, "1009", "FlrVend_ID").toInt(), 0);
+    EXPECT_EQ(vehicleField(0, "1009", "FloorBal").toDouble(), 0);
+    EXPECT_TRUE(vehicleField(0, "1009", "FloorDate").isNull());
+}
+
+TEST_F(VehicleEditor, RightsLockFieldsHideCostsAndRefuseTabs)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 2;
+    lmbas::CurrentUser.VehicleHistory = 1;
+    lmbas::CurrentUser.HideCost = 1;
+    frmInvEditor* e = edit("1009");
+    EXPECT_EQ(e->windowTitle(), "Inventory Editor  (SAMPLE AUTO SALES)   [READ ONLY]");
+    EXPECT_FALSE(e->txtMake->isEnabled());
+    EXPECT_TRUE(e->panCover->isVisibleTo(e->tabInvent->widget(frmInvEditor::General)));
+    for (int tab : {frmInvEditor::Expenses, frmInvEditor::FloorPlan}) {
+        prompts.answer(lm::vbOK);
+        e->tabInvent->setCurrentIndex(tab);
+        EXPECT_EQ(e->tabInvent->currentIndex(), frmInvEditor::General);
+        EXPECT_EQ(prompts.last().title, "Access Denied");
+    }
+    e->tabInvent->setCurrentIndex(frmInvEditor::Additional);
+    EXPECT_FALSE(e->cmdCustomer->isHidden());
+    EXPECT_TRUE(e->cmdVendor->isHidden());
+    prompts.answer(lm::vbOK);
+    e->cmdCustomer_Click(); // the quick adds need the System Data right too
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+}
+
+TEST_F(VehicleEditor, DmvComboLeftBlankStoresNoneAtOnce)
+{
+    frmInvEditor* e = edit("1001");
+    ASSERT_NE(dmvField("1001", "SoldTo").toInt(), 0);
+    e->SSDBCombo3->setCurrentIndex(-1);
+    e->SSDBCombo3->setEditText(QString());
+    e->DMVCombo_LostFocus(3);
+    EXPECT_EQ(dmvField("1001", "SoldTo").toInt(), 0);
+}
+
+TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
+{
+    QTemporaryDir pics;
+    const QString picture = pics.filePath("car.jpg");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture, "PNG")); // the reader goes by the content
+    main->execute("Update [Inventory] Set [ImageSent] = -1 Where [Co_Link] = 0 And [StkNum] = '1009'");
+    frmInvEditor* e = edit("1009");
+    prompts.file(picture);
+    e->cmdBrowse_Click();
+    const QString stored = folder.path() + "/Photos/1009.jpg";
+    EXPECT_TRUE(QFile::exists(stored));
+    EXPECT_EQ(vehicleField(0, "1009", "DetailImage").toString(), "1009.jpg");
+    EXPECT_EQ(vehicleField(0, "1009", "ImageSent").toInt(), 0);
+    EXPECT_FALSE(e->imgPhoto->pixmap().isNull());
+    prompts.answer(lm::vbYes);
+    e->cmdRemove_Click();
+    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_EQ(vehicleField(0, "1009", "DetailImage").toString(), "");
+    EXPECT_TRUE(vehicleField(0, "1009", "ImageSent").isNull());
+
+    // A stock number that would lead out of the Photos folder is refused.
+    for (const char* name : {"../1009.jpg", "A/B.jpg", "..\\x.jpg", ""})
+        EXPECT_FALSE(inventory::PhotoPath(folder.path(), QString::fromLatin1(name))) << name;
+    addVehicle(0, "../X");
+    e->GetCar("../X");
+    prompts.file(picture).answer(lm::vbOK);
+    e->cmdBrowse_Click();
+    EXPECT_EQ(prompts.last().text, "This stock# cannot name a photo file.");
+    EXPECT_FALSE(QFile::exists(folder.path() + "/X.jpg"));
+}
+
+// ---------------------------------------------------------------------------
+// Transfers
+
+class Transfers : public VehicleEditor {
+protected:
+    void SetUp() override
+    {
+        VehicleEditor::SetUp();
+        main->execute("Insert Into [Company] ([Co_ID], [Name]) Values (7, 'SECOND LOT')");
+    }
+};
+
+TEST_F(Transfers, MoveToAnotherCompanyTakesEveryRelatedRow)
+{
+    addDeal(3, {{"Stock#", "1009"}});
+    addExpense(0, "1009", 120);
+    const int expenses = countMain("Select Count(*) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = '1009'");
+    edit("1009"); // gives it a sticker row
+    lm::Unload<frmInvEditor>();
+    ASSERT_TRUE(inventory::TransferVehicle(*main, *sys, 0, "1009", 7, "B7"));
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 7 And [StkNum] = 'B7'"), 1);
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] = '1009'"), 0);
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 7 And [StkNum] = 'B7'"), 1);
+    EXPECT_EQ(countSys("Select Count(*) From [DMVRecord] Where [Co_ID] = 7 And [Stock#] = 'B7'"), 1);
+    EXPECT_EQ(countMain("Select Count(*) From [VehicleHistory] Where [Co_Link] = 7 And [StkNum] = 'B7'"), expenses);
+    EXPECT_EQ(countMain("Select Count(*) From [DealInfo] Where [Co_Link] = 3 And [Stock#] = '1009'"), 1);
+}
+
+TEST_F(Transfers, RenumberInOneCompanyMovesDealLinksAndCommissions)
+{
+    ASSERT_TRUE(inventory::TransferVehicle(*main, *sys, 0, "1001", 0, "A1001"));
+    EXPECT_EQ(countMain("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Stock#] = 'A1001'"), 1);
+    EXPECT_EQ(countSys("Select Count(*) From [Commissions] Where [Co_ID] = 0 And [Stock#] = 'A1001'"), 1);
+    ASSERT_TRUE(inventory::TransferVehicle(*main, *sys, 0, "1031", 0, "T1031"));
+    EXPECT_EQ(countMain("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Stock#T1] = 'T1031'"), 1);
+    // A company without vehicles changes nothing.
+    EXPECT_FALSE(inventory::TransferVehicle(*main, *sys, 9, "1002", 0, "X"));
+}
+
+TEST_F(Transfers, AFailureHalfWayLeavesEverythingAtTheSource)
+{
+    sys->execute("Create Trigger [refuse] Before Update On [DMVRecord] Begin Select Raise(Abort, 'refused'); End");
+    EXPECT_THROW(inventory::TransferVehicle(*main, *sys, 0, "1009", 7, "B7"), lm::RuntimeError);
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1009'"), 1);
+    EXPECT_EQ(countSys("Select Count(*) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = '1009'"), 1);
+    EXPECT_EQ(countMain("Select Count(*) From [VehicleHistory] Where [Co_Link] = 7"), 0);
+}
+
+TEST_F(Transfers, ScreenChecksTheRulesAndTransfers)
+{
+    frmTransfers* t = lm::Form<frmTransfers>();
+    ASSERT_EQ(t->lstDlr->count(), 2);
+    const auto choose = [t](int side, const QString& company) {
+        for (int i = 0; i < t->lstDlr->count(); ++i)
+            if (t->lstDlr->item(i)->text() == company)
+                t->cboDlr(side)->setCurrentIndex(i);
+        t->cboDlr_Click(side);
+    };
+    EXPECT_FALSE(t->cmdXFer->isEnabled());
+    choose(0, "0");
+    choose(1, "7");
+    t->txtXStock(0)->setText("1032"); // incoming
+    EXPECT_FALSE(t->cmdXFer->isEnabled());
+    t->txtXStock(1)->setText("b7");
+    EXPECT_TRUE(t->cmdXFer->isEnabled());
+    prompts.answer(lm::vbOK);
+    t->cmdXFer_Click();
+    EXPECT_EQ(prompts.last().text, QString("The 'TRANSFER FROM' vehicle is not in stock!") + QString(2, QChar(13)) +
+                                       "Please enter a different stock#.");
+    t->txtXStock(0)->setText("1006"); // sold on a pending deal
+    prompts.answer(lm::vbOK);
+    t->cmdXFer_Click();
+    EXPECT_EQ(prompts.last().text, "This Vehicle is linked to one or more deals and cannot be transferred!");
+    t->txtXStock(0)->setText("1009");
+    EXPECT_TRUE(t->labVehicle->text().startsWith("2017 VOLKSWAGEN JETTA"));
+    prompts.answer(lm::vbOK);
+    t->cmdXFer_Click();
+    EXPECT_EQ(prompts.last().text, "Transfer Complete!");
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 7 And [StkNum] = 'B7'"), 1);
+    EXPECT_TRUE(t->txtXStock(0)->text().isEmpty());
+    // Same company, number in use.
+    choose(0, "0");
+    choose(1, "0");
+    t->txtXStock(0)->setText("1010");
+    t->txtXStock(1)->setText("1011");
+    prompts.answer(lm::vbOK);
+    t->cmdXFer_Click();
+    EXPECT_EQ(prompts.last().text, "The 'TRANSFER TO' stock# is already in use!  Please enter a different stock#.");
+}
+
+// ---------------------------------------------------------------------------
+// Print menu
+
+TEST_F(VehicleEditor, EveryPrintMenuFormPrintsAPageForTheCurrentVehicle)
+{
+    QTemporaryDir out;
+    lm::report::setPdfFallbackFolder(out.path());
+    lm::report::setPrinterProbe([] { return false; });
+    main->execute("Update [Inventory] Set [Int1] = -1 Where [Co_Link] = 0 And [StkNum] In ('1009', '1010')");
+    frmInvent* list = lm::Form<frmInvent>();
+    list->Form_Activate();
+    list->ShowVehicle("1009");
+    const QStringList items{"mnuBuyGuide", "mnuJacket", "mnuDMVBook", "mnuKeyTag", "mnuRepair", "mnuStkCard",
+                            "mnuStkTag",   "mnuHistory", "mnuPurchase", "mnuSelected", "mnuRetail"};
+    int printed = 0;
+    for (const QString& item : items) {
+        SCOPED_TRACE(item.toStdString());
+        list->ShowVehicle("1009");
+        whenShown("frmMargin", [] {
+            frmMargin* m = lm::Form<frmMargin>();
+            m->PrintTo(1);
+            lm::Unload(m);
+        });
+        prompts.answer(lm::vbOK);
+        list->PrintItem(item);
+        const int now = QDir(out.path()).entryList({"*.pdf"}, QDir::Files).size();
+        EXPECT_EQ(now, printed + 1) << prompts.last().text.toStdString();
+        printed = now;
+    }
+    // A missing file hides its entry when the menu opens.
+    QFile::remove(folder.path() + "/stktag.rep");
+    list->SSCommand1_Click();
+    list->mnuPrint->hide();
+    EXPECT_FALSE(list->menuItem("mnuStkTag")->isVisible());
+    EXPECT_TRUE(list->menuItem("mnuSelected")->isVisible());
+    lm::report::setPrinterProbe(nullptr);
+    lm::report::setPdfFallbackFolder({});
+}
+
+// ---------------------------------------------------------------------------
+// Screenshots
+
+TEST_F(VehicleEditor, ListAndEditorTabsScreenshot)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
+    lm::SaveSetting(lmbas::AppName, "Inventory", "Last Vehicle", "1010");
+    frmInvent* list = lm::Form<frmInvent>();
+    list->Form_Activate();
+    EXPECT_EQ(list->CurrentStock(), "1010");
+    lm::test::SaveScreenshot(list, "inventory-list");
+    frmInvEditor* e = edit("1010");
+    static const char* const kNames[] = {"general", "expenses", "floorplan", "equipment", "additional", "photo"};
+    for (int tab = 0; tab < 6; ++tab) {
+        e->tabInvent->setCurrentIndex(tab);
+        lm::test::SaveScreenshot(e, QStringLiteral("inventory-editor-") + QLatin1String(kNames[tab]));
+    }
+    lm::Unload(e);
+    lm::test::SaveScreenshot(lm::Form<frmTransfers>(), "inventory-transfers");
+}
+
+} // namespace

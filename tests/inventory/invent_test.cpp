@@ -1,0 +1,367 @@
+// The inventory list on the sample company: its filters and sorts, adding,
+// status change and delete, the selection marks, the utilities and their
+// rights, the advertised payments and the transfer between companies.
+#include "inventory_env.h"
+
+#include "core/lmbas.h"
+#include "deals/pmt.h"
+#include "inventory/advpayments.h"
+#include "inventory/invent.h"
+#include "inventory/invent_query.h"
+#include "inventory/inveditor.h"
+#include "inventory/transfer.h"
+#include "inventory/transfers.h"
+#include "platform/db/recordset.h"
+#include "platform/forms.h"
+#include "platform/settings.h"
+#include "screenshot.h"
+#include "shell/screens.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using invtest::InventoryEnv;
+
+class InventList : public InventoryEnv {
+protected:
+    void TearDown() override
+    {
+        for (const char* f : {"frmInvEditor", "frmTransfers", "frmPmt", "frmInvent"})
+            for (QWidget* w : lm::LoadedForms())
+                if (w->objectName() == QLatin1String(f))
+                    lm::Unload(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InventoryEnv::TearDown();
+    }
+
+    frmInvent* open()
+    {
+        frmInvent* list = lm::Form<frmInvent>();
+        list->Form_Activate();
+        return list;
+    }
+
+    static QStringList stocks(frmInvent* list)
+    {
+        QStringList out;
+        lm::Recordset* rs = list->Data0->recordset();
+        for (int r = 0; r < rs->RecordCount(); ++r)
+            out << rs->valueAt(r, rs->fieldIndex(QStringLiteral("StkNum"))).toString();
+        return out;
+    }
+
+    // Runs `step` once the named screen is shown modal (its event loop runs).
+    static void whenShown(const QString& form, std::function<void()> step)
+    {
+        QTimer::singleShot(0, [form, step] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && w->objectName() == form && w->isVisible())
+                step();
+            else
+                whenShown(form, step);
+        });
+    }
+
+    QString setting(const char* key) { return lm::GetSetting(lmbas::AppName, "Inventory", key, "<none>"); }
+};
+
+const QStringList kInStock{"1006", "1007", "1008", "1009", "1010", "1011", "1012", "1013", "1031",
+                           "1014", "1015", "1016", "1017", "1018", "1019", "1020", "1021", "1022",
+                           "1023", "1024", "1025", "1026", "1027", "1028", "1030"};
+
+TEST_F(InventList, FiltersListTheMatchingVehiclesOldestFirst)
+{
+    struct Case {
+        const char* name;
+        std::function<void(frmInvent*)> set;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"rest", [](frmInvent*) {}, kInStock},
+        {"stock prefix", [](frmInvent* f) { f->txtSStock->setText("101"); },
+         {"1010", "1011", "1012", "1013", "1014", "1015", "1016", "1017", "1018", "1019"}},
+        {"make of every status", [](frmInvent* f) { f->txtSMake->setText("FO"); f->cboShow->setCurrentIndex(3); },
+         {"1003", "1014", "1021", "1027", "1030"}},
+        {"missing titles", [](frmInvent* f) { f->chkMissing->setChecked(true); f->cboShow->setCurrentIndex(3); },
+         {"1004", "1011", "1018", "1025", "1032"}},
+        {"vehicle type", [](frmInvent* f) { f->cboCar->setCurrentText("TRUCK"); }, {"1010", "1018", "1025", "1027"}},
+        {"delivered", [](frmInvent* f) { f->cboShow->setCurrentIndex(2); },
+         {"1001", "1002", "1003", "1004", "1005", "1029"}},
+        {"incoming", [](frmInvent* f) { f->cboShow->setCurrentIndex(0); }, {"1032"}},
+        {"year", [](frmInvent* f) { f->txtSYear->setText("2016"); }, {"1011", "1031", "1021", "1025"}},
+        {"VIN anywhere", [](frmInvent* f) { f->txtSVin->setText("5K"); }, {"1010", "1022"}},
+        {"transmission", [](frmInvent* f) { f->cboSTrans->setCurrentIndex(1); }, {"1021"}},
+        {"wholesale", [](frmInvent* f) { f->cboWR->setCurrentIndex(2); f->cboShow->setCurrentIndex(3); }, {"1029"}},
+        // Typed quotes and wildcards are matched as text, never as SQL.
+        {"quote in a box", [](frmInvent* f) { f->txtSMake->setText("O'R"); }, {}},
+        {"wildcard in a box", [](frmInvent* f) { f->txtSStock->setText("10_1"); }, {}},
+    };
+    frmInvent* list = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->cmdReset_Click();
+        c.set(list);
+        list->Update_Invent();
+        EXPECT_EQ(stocks(list), c.expected);
+        EXPECT_EQ(list->txtMess->text(), QString::number(c.expected.size()));
+    }
+}
+
+TEST_F(InventList, PaymentComparisonFlipsAndFilters)
+{
+    main->execute("Update [Inventory] Set [Amt3] = 300 Where [Co_Link] = 0 And [StkNum] In ('1006', '1007')");
+    frmInvent* list = open();
+    list->cmdPmt_Click(); // empty box: the caption flips and nothing more
+    EXPECT_EQ(list->cmdPmt->text(), ">=");
+    list->txtPmt->setText("250");
+    list->Update_Invent();
+    EXPECT_EQ(stocks(list), QStringList({"1006", "1007"}));
+    list->cmdPmt_Click();
+    EXPECT_EQ(list->cmdPmt->text(), "<=");
+    EXPECT_EQ(stocks(list).size(), kInStock.size() - 2);
+}
+
+TEST_F(InventList, HeaderSortLastsUntilTheNextRebuildUnlessSaved)
+{
+    lmbas::SortDir.clear();
+    frmInvent* list = open();
+    list->HeadClick(2); // Stock#, descending first
+    EXPECT_EQ(stocks(list).first(), "1031");
+    list->Update_Invent(); // back to the saved sort
+    EXPECT_EQ(stocks(list).first(), "1006");
+    list->HeadClick(2); // ascending
+    EXPECT_EQ(stocks(list).first(), "1006");
+    EXPECT_EQ(stocks(list).last(), "1031");
+    list->HeadClick(2); // descending
+    list->Save_Settings();
+    EXPECT_EQ(setting("Sorting"), " ORDER BY [STKNUM] DESC");
+    list->Update_Invent();
+    EXPECT_EQ(stocks(list).first(), "1031");
+}
+
+TEST_F(InventList, ActivationRestoresSettingsAndTheLastVehicle)
+{
+    lm::SaveSetting(lmbas::AppName, "Inventory", "Last Vehicle", "1012");
+    lm::SaveSetting(lmbas::AppName, "Inventory", "Inventory Show", "3");
+    lm::SaveSetting(lmbas::AppName, "Inventory", "Whsl-Ret", "1");
+    frmInvent* list = open();
+    EXPECT_EQ(list->cboShow->currentIndex(), 3);
+    EXPECT_EQ(list->cboWR->currentIndex(), 1);
+    EXPECT_EQ(list->CurrentStock(), "1012");
+    EXPECT_EQ(list->panStat->text(), "1012 is In-Stock");
+    EXPECT_EQ(list->windowTitle(), "Inventory Records  (SAMPLE AUTO SALES)");
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 2;
+    list->Form_Activate();
+    EXPECT_EQ(list->windowTitle(), "Inventory Records  (SAMPLE AUTO SALES)   [READ ONLY]");
+    EXPECT_TRUE(lm::Unload(list));
+    EXPECT_EQ(setting("Last Vehicle"), "1012");
+    EXPECT_EQ(setting("Inventory Show"), "3");
+}
+
+TEST_F(InventList, InventoryButtonOfTheMainMenuOpensTheList)
+{
+    EXPECT_TRUE(shell::HasScreen(QStringLiteral("frmInvent")));
+}
+
+TEST_F(InventList, AddAsksForAFreeStockNumberAndOpensTheEditor)
+{
+    frmInvent* list = open();
+    // The sample company's warning, then 0 (asked again silently), a number
+    // in use, and a new one typed in small letters with blanks.
+    prompts.answer(lm::vbOK).input("0").input("1010").answer(lm::vbOK).input("  n77 ");
+    QString editorStock;
+    whenShown("frmInvEditor", [&] {
+        frmInvEditor* e = lm::Form<frmInvEditor>();
+        editorStock = e->StockNumber();
+        e->txtMake->setText("SAAB");
+        e->cmdDone->click();
+    });
+    list->cmdAdd_Click();
+    EXPECT_EQ(editorStock, "N77");
+    const auto& shown = prompts.shown();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[0].title, "Warning");
+    EXPECT_EQ(shown[1].title, "Assign Stock#");
+    EXPECT_EQ(shown[1].text, QString("Enter the stock# that you wish to assign to the vehicle?") + QString(2, QChar(13)) +
+                                 "LAST RECORDED STOCK# WAS ... 1032");
+    EXPECT_EQ(shown[3].text, "This stock# is already in use!  Please enter a different stock#.");
+    EXPECT_EQ(shown[3].title, "Note");
+    struct Field {
+        const char* name;
+        QVariant value;
+    };
+    for (const Field& f : std::initializer_list<Field>{{"InventType", 1}, {"Pack", 300}, {"Year", 0}, {"Miles", 0},
+                                                       {"Doors", 4}, {"Cylinders", 6}, {"Pass", 5}, {"Trans", "AUTO"},
+                                                       {"Fuel", "GAS"}, {"CarTrk", "CAR"}, {"N/U", "USED"},
+                                                       {"Ret/Wsl", "RETAIL"}, {"Make", "SAAB"}}) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(vehicleField(0, "N77", f.name).toString(), f.value.toString());
+    }
+    EXPECT_EQ(vehicleField(0, "N77", "StkDate").toDate(), lm::Today());
+    EXPECT_EQ(countSys("Select Count(*) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = 'N77'"), 1);
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = 'N77'"), 1);
+    EXPECT_EQ(main->scalar("Select [Exp1] From [Company] Where [Co_ID] = 0").toString(), "N77");
+    EXPECT_EQ(list->CurrentStock(), "N77");
+}
+
+TEST_F(InventList, AddCancelledAddsNothingAndReadOnlyIsRefused)
+{
+    frmInvent* list = open();
+    prompts.answer(lm::vbOK).input("");
+    list->cmdAdd_Click();
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0"), 32);
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 2;
+    prompts.answer(lm::vbOK);
+    list->cmdAdd_Click();
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+}
+
+TEST_F(InventList, StatusChangeAsksUntilInRangeAndResetsThePhotoFlag)
+{
+    main->execute("Update [Inventory] Set [ImageSent] = -1 Where [Co_Link] = 0");
+    frmInvent* list = open();
+    ASSERT_EQ(list->CurrentStock(), "1006");
+    prompts.input("3").input("1").input("1.6");
+    list->Command7_Click(); // 3 beeps, 1 is the status it has
+    EXPECT_EQ(prompts.beeps(), 1);
+    EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), -1);
+    EXPECT_TRUE(prompts.shown()[0].text.contains("The current status of this vehicle is ... In-Stock"));
+    EXPECT_EQ(prompts.shown()[0].title, "Vehicle Status Change ");
+    EXPECT_EQ(prompts.shown()[0].defaultText, "1");
+    list->Command7_Click(); // 1.6 rounds to Delivered: the vehicle leaves the In-Stock list
+    EXPECT_EQ(vehicleField(0, "1006", "InventType").toInt(), 2);
+    EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), 0);
+    EXPECT_FALSE(stocks(list).contains("1006"));
+}
+
+TEST_F(InventList, DeleteRefusesALinkedVehicleAndRemovesAnUnlinkedOne)
+{
+    frmInvent* list = open();
+    ASSERT_EQ(list->CurrentStock(), "1006"); // the vehicle pending deal 6 sells
+    prompts.answer(lm::vbOK);
+    list->cmdDelete_Click();
+    EXPECT_EQ(prompts.last().text, "This Vehicle is linked to one or more deals and cannot be deleted!");
+    list->ShowVehicle("1009");
+    prompts.answer(lm::vbNo);
+    list->cmdDelete_Click();
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1009'"), 1);
+    prompts.answer(lm::vbYes);
+    list->cmdDelete_Click();
+    EXPECT_EQ(prompts.last().title, "Delete Record");
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1009'"), 0);
+    EXPECT_EQ(countSys("Select Count(*) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = '1009'"), 0);
+    EXPECT_FALSE(stocks(list).contains("1009"));
+}
+
+TEST_F(InventList, SelectAllMarksTheListedVehiclesOnlyAndDeselectClearsEveryMark)
+{
+    main->execute("Update [Inventory] Set [Int1] = -1 Where [Co_Link] = 0 And [StkNum] = '1001'");
+    frmInvent* list = open();
+    list->txtSMake->setText("FORD");
+    list->Update_Invent();
+    list->Command3_Click();
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Int1] = -1"), 4); // 1014 1021 1027 1030
+    list->chkSelected->setChecked(true);
+    EXPECT_EQ(stocks(list), QStringList({"1014", "1021", "1027", "1030"}));
+    list->Command3_Click(); // the marked ones shown stay marked
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Int1] = -1"), 4);
+    EXPECT_FALSE(list->chkSelected->isChecked());
+    list->Command2_Click();
+    EXPECT_FALSE(list->chkSelected->isChecked());
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Int1] = -1"), 0);
+}
+
+TEST_F(InventList, GlobalMarkupAndPackNeedTheInventoryRightInFull)
+{
+    frmInvent* list = open();
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 2;
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    list->menuItem("mnuMarkup")->trigger();
+    list->menuItem("mnuPack")->trigger();
+    EXPECT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    EXPECT_EQ(vehicleField(0, "1009", "Pack").toDouble(), 300);
+
+    lmbas::CurrentUser.Inventory = 1;
+    prompts.input("").input("150").answer(lm::vbOK);
+    list->menuItem("mnuPack")->trigger(); // blank: nothing
+    list->menuItem("mnuPack")->trigger();
+    EXPECT_EQ(vehicleField(0, "1009", "Pack").toDouble(), 150);
+    EXPECT_EQ(prompts.last().title, "DONE");
+    prompts.input("0");
+    list->menuItem("mnuMarkup")->trigger(); // 0 does nothing
+    prompts.input("1000").answer(lm::vbNo).answer(lm::vbOK);
+    list->menuItem("mnuMarkup")->trigger(); // only vehicles without a retail amount
+    EXPECT_EQ(vehicleField(0, "1009", "Retail").toDouble(), 11395);
+}
+
+TEST_F(InventList, ExportWritesTheListIntoTheProgramFolder)
+{
+    frmInvent* list = open();
+    list->menuItem("mnuExport")->trigger();
+    QFile file(lmbas::ProgramFolder() + "/text.hml");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), kInStock.size() + 1);
+    EXPECT_TRUE(lines[0].startsWith("Selected\tStock Date\tStock#"));
+    EXPECT_TRUE(lines[1].contains("\t1006\t"));
+}
+
+TEST_F(InventList, AdvertisedPaymentsFromThePaymentCriteria)
+{
+    deals::PaymentCriteria c;
+    c.txtMU = "2000";
+    c.labFreq = "Monthly";
+    c.txtRate[0] = "9";
+    c.txtTerm[0] = "60";
+    const int year = 2026;
+    EXPECT_NEAR(*inventory::AdvertisedPayment(c, year, 10000, 0, 0, 0, year), 249.10, 0.005);
+    c.Combo1 = 1; // on the stored retail
+    EXPECT_NEAR(*inventory::AdvertisedPayment(c, year, 10000, 0, 0, 12000, year), 249.10, 0.005);
+    EXPECT_EQ(*inventory::AdvertisedPayment(c, year, 10000, 0, 0, 12000, year - 11), 0);
+    EXPECT_EQ(*inventory::AdvertisedPayment(c, year, 10000, 0, 0, 12000, year + 1), 0);
+    EXPECT_FALSE(inventory::AdvertisedPayment(c, year, 1, 0, 0, 12000, year));
+
+    // Through the list: changed criteria offer the recalculation.
+    frmInvent* list = open();
+    for (int age = 0; age <= 10; ++age) {
+        lm::SaveSetting(lmbas::AppName, "Defaults", QString("Rate%1").arg(age), "12");
+        lm::SaveSetting(lmbas::AppName, "Defaults", QString("Term%1").arg(age), "36");
+    }
+    lm::SaveSetting(lmbas::AppName, "Defaults", "MarkUp", "1000");
+    whenShown("frmPmt", [] {
+        lm::Form<frmPmt>()->txtTerm(8)->setText("48");
+        lm::Unload<frmPmt>();
+    });
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    list->Command5_Click();
+    EXPECT_EQ(prompts.shown()[0].title, "Re-Calculate Payments?");
+    EXPECT_EQ(prompts.last().text, "Payment calculations completed!");
+    const deals::PaymentCriteria now = deals::LoadPaymentCriteria();
+    EXPECT_EQ(now.txtTerm[8], "48");
+    const lm::QueryResult r = main->query("Select [ACV], [CostAdjust], [Pack], [Retail], [Year], [Amt3] From [Inventory] "
+                                          "Where [Co_Link] = 0 And [StkNum] = '1013'");
+    const auto expected = inventory::AdvertisedPayment(now, lm::Today().year(), r.rows[0][0].toDouble(),
+                                                       r.rows[0][1].toDouble(), r.rows[0][2].toDouble(),
+                                                       r.rows[0][3].toDouble(), r.rows[0][4].toInt());
+    ASSERT_TRUE(expected);
+    EXPECT_GT(*expected, 0);
+    EXPECT_NEAR(r.rows[0][5].toDouble(), *expected, 1e-6);
+    // A delivered vehicle keeps its payment.
+    EXPECT_EQ(vehicleField(0, "1001", "Amt3").toDouble(), 0);
+    EXPECT_EQ(list->cboShow->currentIndex(), 1);
+}
+
+} // namespace
