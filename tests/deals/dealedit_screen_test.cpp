@@ -444,6 +444,34 @@ TEST_F(DealEditor, EnterMovesToTheNextFieldOfThePageAndWrapsToItsFirst)
     }
 }
 
+TEST_F(DealEditor, FocusRulesOfSingleFields)
+{
+    frmDeals* f = open(6);
+    f->show();
+    QApplication::setActiveWindow(f);
+    // a vendor combo taking the focus shows its slot's details
+    f->tabDeal->setCurrentIndex(deals::PageVendors);
+    f->dbcVendors(4)->setFocus();
+    EXPECT_TRUE(f->optVendor(4)->isChecked());
+    EXPECT_EQ(f->tabVend->currentIndex(), 4);
+    // the L.E.V. box sets the residual mode while it has the focus; typing in it empties the excess-miles charge
+    f->tabDeal->setCurrentIndex(deals::PageFinance);
+    f->tabFinance->setCurrentIndex(deals::FinanceLease);
+    f->txtXMiChg->setText("0.2");
+    f->txtLEV->setFocus();
+    EXPECT_EQ(f->LevFocus, 1);
+    QTest::keyClicks(f->txtLEV, "5");
+    EXPECT_EQ(f->txtXMiChg->text(), "");
+    f->txtMSRP->setFocus();
+    EXPECT_EQ(f->LevFocus, 0);
+    // with the split set, the second rep's gross share is passed over
+    f->tabDeal->setCurrentIndex(deals::PageSalesReps);
+    f->chkSplit->setChecked(true);
+    f->txtGross(1)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "cboRep(2)");
+}
+
 TEST_F(DealEditor, TheReminderShowsOneAndAHalfSecondsFirstThenTwo)
 {
     frmDeals* f = open(6);
