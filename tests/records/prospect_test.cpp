@@ -170,7 +170,7 @@ TEST_F(Prospects, PrintListsEveryProspect)
         });
         p->cmdPrint->click();
     });
-    EXPECT_TRUE(reporttest::InOrder(text, {"Prospecting Report", "SMITH", "HONDA", "15,000", "21,000", "O'BRIEN", "TOYOTA", "JONES",
+    EXPECT_TRUE(reporttest::InOrder(text, {"PROSPECTING REPORT", "SMITH", "HONDA", "15,000", "21,000", "O'BRIEN", "TOYOTA", "JONES",
                                            "Prospects", "4"}))
         << text.toStdString();
 }
