@@ -4,6 +4,8 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "deals/dealedit.h"
+#include "inventory/inveditor.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
@@ -234,16 +236,23 @@ void frmReminder::lstRemind_Click(int row)
             dbgRemind->setCurrentCell(0, 0);
     });
     dbgRemind->setToolTip(lstRemind->item(row)->text());
-    // Go There needs the screen that handles the line's records.
-    cmdGo->setEnabled(shell::HasScreen(records::TargetScreen(kind)));
+    cmdGo->setEnabled(CanGoThere(kind));
+}
+
+bool frmReminder::CanGoThere(records::ReminderKind kind)
+{
+    // The deal and vehicle editors are the program's own; Mark Deliveries is
+    // reached by its form name once it is one of the screens.
+    if (kind == records::ReminderKind::MarkDelivered)
+        return shell::HasScreen(records::TargetScreen(kind));
+    return kind != records::ReminderKind::None;
 }
 
 void frmReminder::cmdGo_Click()
 {
     lm::ProcScope scope("REMINDER.FRM", "cmdGo_Click");
     const records::ReminderKind kind = currentKind();
-    const QString target = records::TargetScreen(kind);
-    if (target.isEmpty() || !shell::HasScreen(target)) {
+    if (!CanGoThere(kind)) {
         lm::Beep();
         return;
     }
@@ -254,16 +263,25 @@ void frmReminder::cmdGo_Click()
     if (!lmbas::Chk_Access(right))
         return;
     const int row = dbgRemind->currentRow();
+    QString key;
     if (kind != records::ReminderKind::MarkDelivered) {
         if (row < 0 || !dbgRemind->item(row, 0))
             lm::Raise(3021, QStringLiteral("No current record."), kFormName);
-        const QString key = dbgRemind->item(row, 0)->text();
-        if (kind == records::ReminderKind::FloorPlans)
-            lmbas::CurrentStkNum = key;
-        else
-            lmbas::CurrentDealNum = int(lm::Val(key));
+        key = dbgRemind->item(row, 0)->text();
     }
-    shell::OpenScreen(target);
+    if (kind == records::ReminderKind::MarkDelivered) {
+        shell::OpenScreen(records::TargetScreen(kind));
+    } else if (kind == records::ReminderKind::FloorPlans) {
+        lmbas::CurrentStkNum = key;
+        auto* editor = lm::Form<frmInvEditor>();
+        editor->GetCar(key, 0);
+        editor->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
+        lm::ShowModal(editor);
+    } else {
+        lmbas::CurrentDealNum = int(lm::Val(key));
+        lm::Form<frmDeals>()->Set_CurrentDeal(key);
+        lm::ShowModal<frmDeals>();
+    }
     // Back from the other screen: today and the month marked again.
     Activate();
 }

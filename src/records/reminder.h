@@ -35,6 +35,8 @@ public:
     void Timer1_Timer();
 
     QList<QDate> markedDays() const { return marked_; }
+    // Whether Go There has a screen to open for a kind of line.
+    static bool CanGoThere(records::ReminderKind kind);
 
     QSplitter* SSSplitter1 = nullptr;
     QCalendarWidget* SSMonth1 = nullptr;

@@ -1,3 +1,4 @@
+#include "records/margin.h"
 #include "records/prospect.h"
 #include "records/prospectrules.h"
 #include "records/prospmatch.h"
@@ -156,6 +157,22 @@ TEST_F(Prospects, MatchFindsTheCompanysIncomingAndInStockVehicles)
     }
     // Match saved the prospect first: the blank payments box is 0.
     EXPECT_EQ(p->txtPmts->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(Prospects, PrintListsEveryProspect)
+{
+    auto* p = lm::Form<frmProspect>();
+    const QString text = printOne([&] {
+        whenModal([] {
+            auto* d = lm::Form<frmMargin>();
+            d->PrintTo(1);
+            d->close();
+        });
+        p->cmdPrint->click();
+    });
+    EXPECT_TRUE(reporttest::InOrder(text, {"PROSPECTING REPORT", "SMITH", "HONDA", "15,000", "21,000", "O'BRIEN", "TOYOTA", "JONES",
+                                           "Prospects", "4"}))
+        << text.toStdString();
 }
 
 TEST_F(Prospects, ScreenshotOfTheProspects)

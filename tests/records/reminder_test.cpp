@@ -1,3 +1,6 @@
+#include "deals/dealedit.h"
+#include "inventory/inveditor.h"
+#include "platform/db/boundwidgets.h"
 #include "records/reminder.h"
 #include "records/reminderrules.h"
 #include "reports_env.h"
@@ -7,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 using records::ReminderKind;
@@ -125,6 +129,11 @@ TEST_F(Reminders, MonthMarksTheDaysAndEachDayListsItsReminders)
         EXPECT_EQ(lines(r), c.lines) << c.day;
         EXPECT_EQ(r->lstRemind->toolTip(), QDate(2026, 12, c.day).toString(QStringLiteral("'Reminders For 'MM/dd/yyyy")));
     }
+    // Another month shown is marked on the next tick, and the chosen day listed again.
+    r->SSMonth1->setCurrentPage(2027, 1);
+    r->Timer1_Timer();
+    ASSERT_EQ(r->markedDays().size(), 1);
+    EXPECT_EQ(r->markedDays().first(), QDate(2027, 1, 2)); // deal 6's last P-note
     // Another day never shows the overdue deliveries of today.
     records::Reminders rules(mainDb, 0, QDate(2026, 12, 12));
     EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 10)), 0);
@@ -158,39 +167,56 @@ TEST_F(Reminders, LinesShowTheirRecords)
     EXPECT_FALSE(r->cmdGo->isEnabled());
 }
 
-TEST_F(Reminders, GoThereOpensTheScreenOfTheLineWhenItExistsAndTheRightAllows)
+TEST_F(Reminders, GoThereOpensTheDealOrVehicleOfTheLineWhenTheRightAllows)
 {
     QStringList opened;
+    // Each editor is read and closed from inside its own modal loop.
+    auto closeDeal = [&] {
+        whenModal([&] {
+            opened << QStringLiteral("deal ") + lm::Form<frmDeals>()->labDealNum->text();
+            lm::Unload<frmDeals>();
+        });
+    };
+    auto closeCar = [&] {
+        whenModal([&] {
+            auto* e = lm::Form<frmInvEditor>();
+            opened << QStringLiteral("car %1 tab %2").arg(e->StockNumber()).arg(e->tabInvent->currentIndex());
+            lm::Unload<frmInvEditor>();
+        });
+    };
     auto* r = openOn(QDate(2026, 12, 15));
-    EXPECT_FALSE(r->cmdGo->isEnabled()); // no deal editor yet
+    ASSERT_TRUE(r->cmdGo->isEnabled());
+    closeDeal();
+    r->cmdGo->click();
+    r->SSMonth1->setSelectedDate(QDate(2026, 12, 4));
+    closeCar();
+    r->cmdGo->click();
+    r->SSMonth1->setSelectedDate(QDate(2026, 12, 18));
+    r->dbgRemind->setCurrentCell(1, 0);
+    closeDeal();
+    r->cmdGo->click();
+    EXPECT_EQ(opened, (QStringList{"deal 3", "car 1010 tab 2", "deal 7"}));
+    EXPECT_EQ(r->SSMonth1->selectedDate(), QDate(2026, 12, 10)); // back on today after each
+
+    // Mark Deliveries opens by its form name once it is one of the screens.
+    EXPECT_FALSE(r->cmdGo->isEnabled());
     {
-        shell::ScopedScreen deals(QStringLiteral("frmDeals"), [&] { opened << QStringLiteral("deal %1").arg(lmbas::CurrentDealNum); });
-        shell::ScopedScreen cars(QStringLiteral("frmInvEditor"), [&] { opened << QStringLiteral("car ") + lmbas::CurrentStkNum; });
         shell::ScopedScreen delv(QStringLiteral("frmDelv"), [&] { opened << QStringLiteral("deliveries"); });
-        r->SSMonth1->setSelectedDate(QDate(2026, 12, 14));
-        r->SSMonth1->setSelectedDate(QDate(2026, 12, 15));
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, 9));
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, 10));
         ASSERT_TRUE(r->cmdGo->isEnabled());
         r->cmdGo->click();
-        for (int day : {4, 21, 18}) {
-            r->SSMonth1->setSelectedDate(QDate(2026, 12, day));
-            r->dbgRemind->setCurrentCell(r->dbgRemind->rowCount() - 1, 0);
-            r->cmdGo->click();
-        }
-        r->SSMonth1->setSelectedDate(QDate(2026, 12, 10)); // back to today after each, as on return
-        r->cmdGo->click();
-        EXPECT_EQ(opened, (QStringList{"deal 3", "car 1010", "deal 5", "deal 7", "deliveries"}));
-        EXPECT_EQ(r->SSMonth1->selectedDate(), QDate(2026, 12, 10));
-
-        lmbas::SecurityOn = -1;
-        lmbas::CurrentUser.DealRecords = 0;
-        lmbas::CurrentUser.MarkDeliveries = 2;
-        r->SSMonth1->setSelectedDate(QDate(2026, 12, 15));
-        prompts.answer(lm::vbOK);
-        r->cmdGo->click();
-        EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
-        EXPECT_EQ(opened.size(), 5);
-        lmbas::SecurityOn = 0;
+        EXPECT_EQ(opened.last(), QStringLiteral("deliveries"));
     }
+
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.DealRecords = 0;
+    r->SSMonth1->setSelectedDate(QDate(2026, 12, 15));
+    prompts.answer(lm::vbOK);
+    r->cmdGo->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
+    EXPECT_EQ(opened.size(), 4);
+    lmbas::SecurityOn = 0;
 }
 
 TEST_F(Reminders, ScreenshotOfTheReminders)
