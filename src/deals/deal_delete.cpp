@@ -1,6 +1,6 @@
 #include "deals/deal_delete.h"
 
-#include "deals/system_attached.h"
+#include "core/system_attached.h"
 #include "platform/basic.h"
 #include "platform/db/dbvalue.h"
 
@@ -20,7 +20,7 @@ DealRows::DealRows(lm::DatabasePtr mainDb, lm::DatabasePtr sysDb, QVariant compa
 void DealRows::Delete_Deal(const QString& dealNumber)
 {
     lm::Database& db = *main_;
-    SystemAttached attached(db, *sys_);
+    lmbas::SystemAttached attached(db, *sys_);
     lm::Transaction t(db);
     const QVariantList key{company_, idValue(dealNumber)};
     // Account rows carry the number alone; a number that another company's

@@ -1,6 +1,6 @@
 #include "deals/deal_status.h"
 
-#include "deals/system_attached.h"
+#include "core/system_attached.h"
 #include "inventory/vehiclefiles.h"
 #include "platform/basic.h"
 
@@ -115,7 +115,7 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
                                      const QVariant& deliveryDate)
 {
     lm::Database& db = *main_;
-    SystemAttached attached(db, *sys_);
+    lmbas::SystemAttached attached(db, *sys_);
     // One write transaction from the first read: another workstation cannot
     // deliver the same trade-in between our check and our writes.
     lm::Transaction t(db);

@@ -1,29 +1,10 @@
 #include "inventory/transfer.h"
 
+#include "core/system_attached.h"
+
 namespace inventory {
 
 namespace {
-
-// The system file on the main file's connection for the one transaction.
-class SystemAttached {
-public:
-    SystemAttached(lm::Database& main, const lm::Database& sys) : main_(main)
-    {
-        main_.attach(sys.path(), QStringLiteral("sysdb"));
-    }
-    ~SystemAttached()
-    {
-        try {
-            main_.detach(QStringLiteral("sysdb"));
-        } catch (const std::exception&) {
-        }
-    }
-    SystemAttached(const SystemAttached&) = delete;
-    SystemAttached& operator=(const SystemAttached&) = delete;
-
-private:
-    lm::Database& main_;
-};
 
 bool sameCompany(const QVariant& a, const QVariant& b)
 {
@@ -35,7 +16,7 @@ bool sameCompany(const QVariant& a, const QVariant& b)
 bool TransferVehicle(lm::Database& main, const lm::Database& sys, const QVariant& oldCompany, const QString& oldStock,
                      const QVariant& newCompany, const QString& newStock)
 {
-    SystemAttached attached(main, sys);
+    lmbas::SystemAttached attached(main, sys);
     lm::Transaction t(main);
     if (main.scalar(QStringLiteral("Select Count(*) From [Inventory] Where [Co_Link] = ?"), {oldCompany}).toInt() == 0)
         return false;

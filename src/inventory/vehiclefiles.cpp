@@ -1,5 +1,6 @@
 #include "inventory/vehiclefiles.h"
 
+#include "core/system_attached.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/db/recordset.h"
@@ -30,28 +31,6 @@ QString numberText(const QVariant& v) { return lm::Str(lm::Val(v.toString())).tr
 QVariant idValue(const QString& text) { return static_cast<qlonglong>(lm::Val(text)); }
 
 bool any(lm::Database& db, const QString& sql, const QVariantList& params) { return !db.query(sql, params).isEmpty(); }
-
-// The system file attached to the main file's connection for one action
-// that spans both, and detached again so no copy of it stays open.
-class SystemAttached {
-public:
-    SystemAttached(lm::Database& main, const lm::Database& sys) : main_(main)
-    {
-        main_.attach(sys.path(), QStringLiteral("sysdb"));
-    }
-    ~SystemAttached()
-    {
-        try {
-            main_.detach(QStringLiteral("sysdb"));
-        } catch (const std::exception&) {
-        }
-    }
-    SystemAttached(const SystemAttached&) = delete;
-    SystemAttached& operator=(const SystemAttached&) = delete;
-
-private:
-    lm::Database& main_;
-};
 
 // The DMV row of a stock number: the first of the company's, added when
 // missing. `db` is the system file or, in a spanning action, the main file
@@ -253,7 +232,7 @@ AddResult VehicleFiles::WithFreeStock(const QString& stock, const std::function<
 
 AddResult VehicleFiles::AddVehicle(const QString& stock, const NewVehicle& values)
 {
-    SystemAttached attached(*main_, *sys_);
+    lmbas::SystemAttached attached(*main_, *sys_);
     return WithFreeStock(stock, [&] {
         main_->execute(QStringLiteral("Insert Into [Inventory] ([Co_Link], [StkNum], [InventType], [StkDate], [Pack], "
                                       "[OrigMiles], [Miles], [Year]) Values (?, ?, ?, ?, ?, 0, 0, 0)"),
@@ -283,7 +262,7 @@ void VehicleFiles::UpdateDMVAttached(const QString& stock, const QString& newSto
 
 void VehicleFiles::Vehicle_Delete(const QString& stock)
 {
-    SystemAttached attached(*main_, *sys_);
+    lmbas::SystemAttached attached(*main_, *sys_);
     lm::Transaction t(*main_);
     const QVariantList key{company_, stock};
     // The vehicle, its sticker and its DMV row: the first match each (a file

@@ -1,10 +1,11 @@
 #pragma once
 // The system file attached to the main file's connection as "sysdb" for one
-// deal action that spans both files, so both commit or roll back together;
-// detached again at the end of the scope, so no copy of it stays open.
+// action that spans both files (a deal's status change or deletion, a
+// vehicle's transfer), so both commit or roll back together; detached again
+// at the end of the scope, so no copy of it stays open.
 #include "platform/db/database.h"
 
-namespace deals {
+namespace lmbas {
 
 class SystemAttached {
 public:
@@ -26,4 +27,4 @@ private:
     lm::Database& main_;
 };
 
-} // namespace deals
+} // namespace lmbas
