@@ -4,6 +4,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "deals/dealedit.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/entryrules.h"
@@ -14,7 +15,6 @@
 #include "records/auxilary.h"
 #include "records/billingrules.h"
 #include "records/margin.h"
-#include "shell/screens.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -177,9 +177,7 @@ void frmBilling::Activate()
     setWindowTitle(caption);
     txtTop->setReadOnly(readOnly);
     txtLeft->setReadOnly(readOnly);
-    // The deal editor opens from here once it is one of the program's screens.
-    cmdView->setEnabled(shell::HasScreen(QStringLiteral("frmDeals"))
-                        && !(lmbas::SecurityOn == -1 && lmbas::CurrentUser.DealRecords != 1));
+    cmdView->setEnabled(!(lmbas::SecurityOn == -1 && lmbas::CurrentUser.DealRecords != 1));
 }
 
 void frmBilling::loadForms()
@@ -333,7 +331,8 @@ void frmBilling::cmdView_Click()
     }
     lmbas::CurrentDealNum = deal;
     lm::Unload(this);
-    shell::OpenScreen(QStringLiteral("frmDeals"));
+    lm::Form<frmDeals>()->Set_CurrentDeal(QString::number(deal));
+    lm::ShowModal<frmDeals>();
 }
 
 void frmBilling::PrintForm(int dest)
