@@ -21,7 +21,7 @@
 #include "platform/forms.h"
 #include "records/billing.h"
 #include "records/fropts.h"
-#include "records/prospect.h"
+#include "records/prosp.h"
 #include "records/reminder.h"
 #include "records/reports.h"
 #include "records/sysdata.h"

@@ -7,6 +7,20 @@
 
 namespace lm::report {
 
+namespace {
+
+// The data folder's name of a shipped file: the prospecting report is kept
+// as prosp.rep here and installed as the Prospect.rep its Forms row and the
+// prospects screen print.
+QString InstalledName(const QString& shipped)
+{
+    if (shipped.compare(QLatin1String("prosp.rep"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Prospect.rep");
+    return shipped;
+}
+
+} // namespace
+
 QString ShippedReportsFolder()
 {
     return ShippedFolder(QStringLiteral("reports"));
@@ -22,9 +36,10 @@ int InstallShippedReports(const QString& dataFolder)
     int copied = 0;
     // Sample reports of the report menu come as .smp files beside the .rep ones.
     for (const QString& f : from.entryList({QStringLiteral("*.rep"), QStringLiteral("*.smp")}, QDir::Files)) {
-        if (present.contains(f.toLower()))
+        const QString name = InstalledName(f);
+        if (present.contains(name.toLower()))
             continue;
-        if (QFile::copy(from.filePath(f), to.filePath(f)))
+        if (QFile::copy(from.filePath(f), to.filePath(name)))
             ++copied;
     }
     return copied;

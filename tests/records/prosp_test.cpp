@@ -1,6 +1,6 @@
 #include "records/margin.h"
-#include "records/prospect.h"
-#include "records/prospectrules.h"
+#include "records/prosp.h"
+#include "records/prosprules.h"
 #include "records/prospmatch.h"
 #include "reports_env.h"
 #include "screenshot.h"
@@ -178,5 +178,5 @@ TEST_F(Prospects, PrintListsEveryProspect)
 TEST_F(Prospects, ScreenshotOfTheProspects)
 {
     auto* p = lm::Form<frmProspect>();
-    lm::test::SaveScreenshot(p, QStringLiteral("prospects"));
+    lm::test::SaveScreenshot(p, QStringLiteral("prosp"));
 }

@@ -1,4 +1,4 @@
-#include "records/prospect.h"
+#include "records/prosp.h"
 
 #include "core/info.h"
 #include "core/lmbas.h"

@@ -1,4 +1,4 @@
-#include "records/prospectrules.h"
+#include "records/prosprules.h"
 
 #include "platform/basic.h"
 

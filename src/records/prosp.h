@@ -3,7 +3,7 @@
 // what they want, what they can pay and their trade-in. One tab searches the
 // list, the other edits one prospect and matches it against the stock.
 #include "platform/formkit.h"
-#include "records/prospectrules.h"
+#include "records/prosprules.h"
 
 #include <QDialog>
 
