@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 
 #include <QGuiApplication>
@@ -37,15 +38,6 @@ ReplyShape replyShape(const QString& word)
         return {Expect::Fields, 1, true};
     return {Expect::Word, 0};
 }
-
-// The hourglass for the life of a request.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 const QString kNoServer = QStringLiteral(
     "Could not communicate with the LOTMARK server!  Make sure LMServer is running on the host machine and "
@@ -109,7 +101,7 @@ QString ServerRequest(const QString& request)
 bool SecurityIsOn()
 {
     lm::ProcScope scope("LMBAS.BAS", "SecurityIsOn");
-    WaitCursor hourglass;
+    lm::Hourglass hourglass;
     bool result = false;
     const QStringList fields =
         ReplyFields(ServerRequest(BuildRequest(QLatin1String(proto::cmd::GetOwnerProfile), {})));
@@ -123,7 +115,7 @@ bool SecurityIsOn()
 PasswordCheck UserPassword(const QString& userName, const QString& password, QString& rights, QString& userID)
 {
     lm::ProcScope scope("LMBAS.BAS", "UserPassword");
-    WaitCursor hourglass;
+    lm::Hourglass hourglass;
     rights.clear();
     const QString reply =
         ServerRequest(BuildRequest(QLatin1String(proto::cmd::GetUserPassword), {userName, password}));
@@ -144,7 +136,7 @@ bool GetUserProfile(const QString& employeeID, QString& userName, QString& passw
                     QListWidget* reportList)
 {
     lm::ProcScope scope("LMBAS.BAS", "GetUserProfile");
-    WaitCursor hourglass;
+    lm::Hourglass hourglass;
     userName.clear();
     password.clear();
     rights.clear();
@@ -182,7 +174,7 @@ void SaveUserProfile(const QString& employeeID, const QString& userName, const Q
                      const QString& rights, QListWidget* reportList)
 {
     lm::ProcScope scope("LMBAS.BAS", "SaveUserProfile");
-    WaitCursor hourglass;
+    lm::Hourglass hourglass;
     QStringList fields{employeeID, userName, password, rights};
     if (reportList) {
         for (int i = 0; i < reportList->count(); ++i) {
@@ -211,7 +203,7 @@ void SaveOwnerProfile(const QString& ownerPassword, int securityFlag)
 bool ReportAccess(const QString& userID, const QString& reportFile)
 {
     lm::ProcScope scope("LMBAS.BAS", "ReportAccess");
-    WaitCursor hourglass;
+    lm::Hourglass hourglass;
     return ServerRequest(BuildRequest(QLatin1String(proto::cmd::UserReportAccess), {userID, reportFile}))
         == QLatin1String(proto::ReplyYes);
 }

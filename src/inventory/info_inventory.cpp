@@ -9,6 +9,7 @@
 
 #include "platform/basic.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -17,14 +18,6 @@
 namespace {
 
 const char kModule[] = "INFO.FRM";
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 int flag(bool b) { return b ? lm::vbTrue : lm::vbFalse; }
 
@@ -200,7 +193,7 @@ void frmInfo::AutoMarkup(lm::Currency markup, int changeAll)
     lm::ProcScope scope(kModule, "AutoMarkup");
     bool ran = false;
     {
-        Hourglass wait;
+        lm::Hourglass wait;
         if (!lm::Trap([&] { ran = vehicleFiles(*this).AutoMarkup(markup, changeAll != 0); }))
             return;
     }
@@ -213,7 +206,7 @@ void frmInfo::AutoPack(lm::Currency pack)
     lm::ProcScope scope(kModule, "AutoPack");
     bool ran = false;
     {
-        Hourglass wait;
+        lm::Hourglass wait;
         if (!lm::Trap([&] { ran = vehicleFiles(*this).AutoPack(pack); }))
             return;
     }
@@ -230,7 +223,7 @@ void frmInfo::Inventory_Selection(int flagValue, const QString& query, const QVa
 void frmInfo::TakeSnapShot()
 {
     lm::ProcScope scope(kModule, "TakeSnapShot");
-    Hourglass wait;
+    lm::Hourglass wait;
     lm::Trap([&] {
         const lm::DatabasePtr features = lm::Database::open(lmbas::DataPath + QStringLiteral("/features.mdb"));
         inventory::TakeSnapShot(*infosteps::Opened(mainDb()), *infosteps::Opened(sysDb()), *features, companyValue(),

@@ -16,6 +16,7 @@
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "records/e_cust.h"
@@ -40,14 +41,6 @@ namespace {
 const QString kFormName = QStringLiteral("frmInvEditor");
 const char kModule[] = "INVEDITOR.FRM";
 const QChar kCR(13);
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 bool securityOn() { return lmbas::SecurityOn == -1; }
 
@@ -426,7 +419,7 @@ void frmInvEditor::refreshCombos()
 void frmInvEditor::GetCar(const QString& stock, int /*added*/)
 {
     lm::ProcScope scope(kModule, "GetCar");
-    Hourglass wait;
+    lm::Hourglass wait;
     m_loading = true;
     m_stock = stock;
     frmInfo* info = lm::Form<frmInfo>();
@@ -575,7 +568,7 @@ void frmInvEditor::requestTab(int index)
 
 void frmInvEditor::tabShown(int index)
 {
-    Hourglass wait;
+    lm::Hourglass wait;
     cmdCustomer->hide();
     cmdVendor->hide();
     cmdEmployee->hide();
@@ -769,13 +762,21 @@ void frmInvEditor::DMVCombo_LostFocus(int n)
     lm::Skip([this] { Data7->UpdateRecord(); });
 }
 
+// The quick adds need both the Inventory and the System Data rights in full.
+bool frmInvEditor::mayQuickAdd() const
+{
+    if (securityOn() && !(lmbas::CurrentUser.Inventory == 1 && lmbas::CurrentUser.SystemData == 1)) {
+        lmbas::No_AccessMsg();
+        return false;
+    }
+    return true;
+}
+
 void frmInvEditor::cmdCustomer_Click()
 {
     lm::ProcScope scope(kModule, "cmdCustomer_Click");
-    if (securityOn() && !(lmbas::CurrentUser.Inventory == 1 && lmbas::CurrentUser.SystemData == 1)) {
-        lmbas::No_AccessMsg();
+    if (!mayQuickAdd())
         return;
-    }
     const int target = lmbas::ReturnCode;
     const auto id = records::frmE_Cust::AddRecord(QStringLiteral("Add New Customer Record"));
     lm::Trap([this] { refreshCombos(); });
@@ -789,10 +790,8 @@ void frmInvEditor::cmdCustomer_Click()
 void frmInvEditor::cmdVendor_Click()
 {
     lm::ProcScope scope(kModule, "cmdVendor_Click");
-    if (securityOn() && !(lmbas::CurrentUser.Inventory == 1 && lmbas::CurrentUser.SystemData == 1)) {
-        lmbas::No_AccessMsg();
+    if (!mayQuickAdd())
         return;
-    }
     const bool floor = tabInvent->currentIndex() == FloorPlan;
     const QVariant lender = dbcFloor->BoundText();
     const auto id = records::frmE_Vnd::AddRecord(floor ? 0 : 4, QStringLiteral("Add New Vendor Record"));
@@ -811,14 +810,12 @@ void frmInvEditor::cmdVendor_Click()
 void frmInvEditor::cmdEmployee_Click()
 {
     lm::ProcScope scope(kModule, "cmdEmployee_Click");
-    if (securityOn() && !(lmbas::CurrentUser.Inventory == 1 && lmbas::CurrentUser.SystemData == 1)) {
-        lmbas::No_AccessMsg();
+    if (!mayQuickAdd())
         return;
-    }
     const int target = lmbas::ReturnCode;
     std::optional<qlonglong> id;
     {
-        Hourglass wait;
+        lm::Hourglass wait;
         id = records::frmE_Emp::AddRecord(QStringLiteral("Add New Employee Record"));
     }
     lm::Trap([this] { refreshCombos(); });

@@ -173,6 +173,7 @@ private:
     void refreshLenderFields();
     void refreshCombos();
     bool mayChange() const;
+    bool mayQuickAdd() const; // tells the user when not
     bool rowCurrent() const;
     void saveRows();
 

@@ -16,6 +16,7 @@
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "records/margin.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTextStream>
 
@@ -42,14 +44,6 @@ const QString kSection = QStringLiteral("Inventory");
 const char kModule[] = "INVENT.FRM";
 const QChar kCR(13);
 
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
 QString setting(const char* key, const QString& def)
 {
     return lm::GetSetting(lmbas::AppName, kSection, QString::fromLatin1(key), def);
@@ -59,19 +53,6 @@ void saveSetting(const char* key, const QString& value)
 {
     lm::SaveSetting(lmbas::AppName, kSection, QString::fromLatin1(key), value);
 }
-
-// Holds a flag for a scope.
-class Quiet {
-public:
-    explicit Quiet(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~Quiet() { flag_ = old_; }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 // The grid's columns: caption, field, how it shows.
 enum class Look { Text, Mark, Date, Money };
@@ -304,7 +285,7 @@ frmInvent::frmInvent()
                 m_fields << f.name;
     });
     {
-        Quiet quiet(m_quiet);
+        QScopedValueRollback<bool> quiet(m_quiet, true);
         cboCar->addItem(QStringLiteral("ALL"));
         cboCar->setCurrentIndex(cboCar->count() - 1);
         cboShow->setCurrentIndex(1);
@@ -378,7 +359,7 @@ inventory::InventSearch frmInvent::Search() const
 void frmInvent::Update_Invent()
 {
     lm::ProcScope scope(kModule, "Update_Invent");
-    Hourglass wait;
+    lm::Hourglass wait;
     lm::Trap([this] {
         QString sorting = inventory::CheckedSort(setting("Sorting", inventory::kDefaultSorting), m_fields);
         if (sorting.isEmpty())
@@ -448,7 +429,7 @@ void frmInvent::Form_Activate()
     lm::ProcScope scope(kModule, "Form_Activate");
     lm::Trap([this] { lmbas::Chk_ShutOffTips(this); });
     {
-        Quiet quiet(m_quiet);
+        QScopedValueRollback<bool> quiet(m_quiet, true);
         chkSelected->setChecked(false);
     }
     lmbas::CallerForm = kFormName;
@@ -464,7 +445,7 @@ void frmInvent::Form_Activate()
         setWindowTitle(caption);
     });
     {
-        Quiet quiet(m_quiet);
+        QScopedValueRollback<bool> quiet(m_quiet, true);
         lm::Trap([this] {
             chkSplitter->setChecked(lm::Val(setting("Splitter Visible", QStringLiteral("1"))) != 0);
             const int show = int(lm::Val(setting("Inventory Show", QStringLiteral("1"))));
@@ -501,7 +482,7 @@ void frmInvent::showStatus()
 void frmInvent::cmdReset_Click()
 {
     {
-        Quiet quiet(m_quiet);
+        QScopedValueRollback<bool> quiet(m_quiet, true);
         for (QLineEdit* box : {txtSStock, txtSYear, txtSMake, txtSModel, txtSVin, txtPmt})
             box->clear();
         cboCar->setCurrentIndex(cboCar->findText(QStringLiteral("ALL")));
@@ -555,7 +536,7 @@ void frmInvent::cmdEdit_Click()
     lm::Skip([this] { Data0->UpdateRecord(); });
     const QString stock = CurrentStock();
     {
-        Hourglass wait;
+        lm::Hourglass wait;
         Save_Settings();
         lm::Form<frmInvEditor>()->GetCar(stock, 0);
     }
@@ -619,7 +600,7 @@ void frmInvent::cmdAdd_Click()
     });
     ShowVehicle(stock);
     {
-        Hourglass wait;
+        lm::Hourglass wait;
         Save_Settings();
         lm::Form<frmInvEditor>()->GetCar(stock, -1);
     }
@@ -648,7 +629,7 @@ void frmInvent::cmdDelete_Click()
     if (lm::MsgBox(QStringLiteral("Delete this inventory record?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
                    QStringLiteral("Delete Record")) != lm::vbYes)
         return;
-    Hourglass wait;
+    lm::Hourglass wait;
     info->Vehicle_Delete(stock);
     lm::Trap([this] {
         Data0->Refresh();
@@ -719,7 +700,7 @@ void frmInvent::Command2_Click()
 
 void frmInvent::panStat_Click()
 {
-    Hourglass wait;
+    lm::Hourglass wait;
     lm::Form<frmInfo>()->Synchro_Costs();
 }
 
@@ -779,7 +760,7 @@ void frmInvent::printMarked(const QString& file, const QString& caption)
     lm::ProcScope scope(kModule, "mnuSelected_Click");
     Save_Settings();
     {
-        Quiet quiet(m_quiet);
+        QScopedValueRollback<bool> quiet(m_quiet, true);
         chkSelected->setChecked(true);
         cboShow->setCurrentIndex(3);
     }

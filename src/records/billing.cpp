@@ -14,6 +14,7 @@
 #include "records/align.h"
 #include "records/auxilary.h"
 #include "records/billingrules.h"
+#include "records/listgrid.h"
 #include "records/margin.h"
 
 #include <QApplication>
@@ -33,18 +34,6 @@ const QString kFormName = QStringLiteral("frmBilling");
 lm::DatabasePtr mainDb()
 {
     return lm::Database::open(lmbas::MainDBPath);
-}
-
-QTableWidget* listGrid(QWidget* parent, const QStringList& captions)
-{
-    auto* g = new QTableWidget(0, int(captions.size()), parent);
-    g->setHorizontalHeaderLabels(captions);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
 }
 
 // id -> name of the rows of a table, for the deal list's lookup columns.
@@ -75,12 +64,12 @@ frmBilling::frmBilling(QWidget* parent) : QDialog(parent)
     LM_NEW(txtSearch, this)->setToolTip(QStringLiteral("Enter either a Stock# or customer last name here to search for a record."));
     txtSearch->setPlaceholderText(QStringLiteral("Search String ... "));
     LM_NEW(labCount, this);
-    dbgDeals = lm::Named(listGrid(this, {QStringLiteral("Deal #"), QStringLiteral("Stock#"), QStringLiteral("Del. Date"),
+    dbgDeals = lm::Named(records::ListGrid(this, {QStringLiteral("Deal #"), QStringLiteral("Stock#"), QStringLiteral("Del. Date"),
                                          QStringLiteral("Buyer"), QStringLiteral("Co-Buyer"), QStringLiteral("Lienholder"),
                                          QStringLiteral("Warranty Co."), QStringLiteral("LA&H Broker")}),
                          "dbgDeals");
     dbgDeals->setToolTip(QStringLiteral("Deals List"));
-    dbgForms = lm::Named(listGrid(this, {QStringLiteral("Forms List")}), "dbgForms");
+    dbgForms = lm::Named(records::ListGrid(this, {QStringLiteral("Forms List")}), "dbgForms");
     LM_NEW(txtReport, this)->setReadOnly(true);
     txtReport->setToolTip(QStringLiteral("The file name of the currently selected print form"));
     LM_NEW(txtTop, this)->setToolTip(QStringLiteral("Top Margin"));

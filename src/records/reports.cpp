@@ -14,6 +14,7 @@
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
 #include "records/auxilary.h"
+#include "records/listgrid.h"
 #include "records/margin.h"
 
 #include <QApplication>
@@ -51,18 +52,6 @@ QVariant boxToDate(const QString& text)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-QTableWidget* listGrid(QWidget* parent, const QStringList& captions)
-{
-    auto* g = new QTableWidget(0, int(captions.size()), parent);
-    g->setHorizontalHeaderLabels(captions);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
 void setCombo(QComboBox* combo, const QString& text)
 {
     const int i = combo->findText(text, Qt::MatchFixedString);
@@ -88,7 +77,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent)
     LM_NEW(tabReports, this);
     for (const char* t : {"Inventory", "&Sales && Profit", "S&ystem Reports", "&Other Reports", "&Sample Reports"})
         tabReports->addTab(QString::fromLatin1(t));
-    SSDBGrid1 = listGrid(this, {QStringLiteral("Report Title")});
+    SSDBGrid1 = records::ListGrid(this, {QStringLiteral("Report Title")});
     lm::Named(SSDBGrid1, "SSDBGrid1");
     SSDBGrid1->setMinimumWidth(300);
 
@@ -126,7 +115,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent)
     LM_NEW(chkFiltered, QStringLiteral("Report Filters"), this);
     LM_NEW(panFilters, QStringLiteral("Report Filters For :"), this);
     LM_NEW(labRptFName, panFilters);
-    dbgQuery = listGrid(panFilters, {QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value")});
+    dbgQuery = records::ListGrid(panFilters, {QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value")});
     lm::Named(dbgQuery, "dbgQuery");
     dbgQuery->setToolTip(QStringLiteral("Report Query"));
     LM_NEW(cboField, panFilters)->setToolTip(QStringLiteral("Field Name"));

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -50,19 +51,6 @@ QString activeCompany()
 {
     return setting("Active Company", "0");
 }
-
-// Holds a flag for a scope.
-class Quiet {
-public:
-    explicit Quiet(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~Quiet() { flag_ = old_; }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 } // namespace
 
@@ -208,7 +196,7 @@ void frmSysData::ChooseList(int list)
 void frmSysData::loadFullList()
 {
     {
-        Quiet quiet(m_quiet);
+        QScopedValueRollback<bool> quiet(m_quiet, true);
         const ListQuery q = FullList(m_list);
         lmbas::SQLText = q.sql;
         Data1->setRecordSource(q.sql, q.params);
@@ -326,7 +314,7 @@ void frmSysData::SortColumn(int column)
 {
     const QString active = activeCompany();
     {
-        Quiet quiet(m_quiet);
+        QScopedValueRollback<bool> quiet(m_quiet, true);
         lmbas::Record_Sort(dbgList, column, Data1, 0);
         if (m_list == Companies)
             findCompany(active);
@@ -337,7 +325,7 @@ void frmSysData::SortColumn(int column)
 
 void frmSysData::backToRow(std::optional<qlonglong> key)
 {
-    Quiet quiet(m_quiet);
+    QScopedValueRollback<bool> quiet(m_quiet, true);
     lm::Trap([this] { Data1->Refresh(); });
     lm::Recordset* rs = Data1->recordset();
     if (!key || !rs)
@@ -370,7 +358,7 @@ void frmSysData::cmdAddEdit_Click(int index)
         // The edited or added company, or the active one after Cancel.
         lm::Trap([this] { Data2->Refresh(); });
         {
-            Quiet quiet(m_quiet);
+            QScopedValueRollback<bool> quiet(m_quiet, true);
             lm::Trap([this] { Data1->Refresh(); });
             findCompany(saved ? QString::number(*saved) : activeCompany());
         }

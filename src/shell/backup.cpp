@@ -1,3 +1,4 @@
+#include "platform/hourglass.h"
 #include "shell/backup.h"
 
 #include "core/contextids.h"
@@ -38,15 +39,6 @@ QString option(const char* key, const QString& def)
 {
     return lm::GetSetting(AppName, QStringLiteral("Options"), QString::fromLatin1(key), def);
 }
-
-// The hourglass for the life of an operation.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 void paintNow(QWidget* w)
 {
@@ -183,7 +175,7 @@ void frmBackup::backUp()
     ProgressBar->setValue(0);
     int result = 0;
     {
-        Hourglass busy;
+        lm::Hourglass busy;
         maint::BackupContents contents;
         contents.templates = !chkDBs->isChecked();
         const QString shown = m_archiveText.toUpper();
@@ -215,7 +207,7 @@ void frmBackup::restore()
     ProgressBar->setValue(0);
     int result = 0;
     {
-        Hourglass busy;
+        lm::Hourglass busy;
         result = maint::RestoreBackup(
             m_archive, DataPath, maint::ArchivePassword(), othersConnected, [this](int p) { progress(p); },
             [this](const QString& file) { status(QStringLiteral("Restoring ... (") + file + QLatin1Char(')')); });
@@ -320,7 +312,7 @@ void AutoBackUp()
     // Without a data folder there is nothing of the dealer's to keep.
     if (DataPath.trimmed().isEmpty() || !DailyBackupDue(lm::Today()))
         return;
-    Hourglass busy;
+    lm::Hourglass busy;
     frmAutBU* window = nullptr;
     lm::Skip([&window] {
         window = lm::Form<frmAutBU>();

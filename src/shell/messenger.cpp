@@ -1,3 +1,4 @@
+#include "platform/hourglass.h"
 #include "shell/messenger.h"
 
 #include "core/lmbas.h"
@@ -21,11 +22,6 @@ using namespace lmbas;
 namespace proto = lm::serverlink;
 
 namespace {
-
-struct Hourglass {
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // This workstation's address on the link the requests travel.
 QString LinkAddress()
@@ -112,7 +108,7 @@ QStringList frmMessenger::OtherAddresses(const QString& reply, const QString& ow
 void frmMessenger::GetUserList(QListWidget* list)
 {
     lm::ProcScope scope("MESSENGER.FRM", "GetUserList");
-    Hourglass wait;
+    lm::Hourglass wait;
     list->clear();
     const QString reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::RequestUserList), {}));
     // Nobody is ticked until the user says so: a refresh never picks recipients.
@@ -142,7 +138,7 @@ void frmMessenger::MessageSend()
     }
     QString reply;
     {
-        Hourglass wait;
+        lm::Hourglass wait;
         reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::Chat_Send), fields));
     }
     if (reply == QLatin1String(proto::ReplyDone))

@@ -1,5 +1,6 @@
 // frmTcp's calls to the maker's online services: the boxes and the Retry
 // loop around the exchange of shell/webcall.
+#include "platform/hourglass.h"
 #include "shell/tcp.h"
 
 #include "core/lmbas.h"
@@ -21,11 +22,6 @@ namespace web = shell::web;
 namespace {
 
 using Fields = QHash<QString, QString>;
-
-struct Hourglass {
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // The notice that Internet access is needed; the call goes ahead whichever
 // button closed it.
@@ -53,7 +49,7 @@ std::optional<Fields> Exchange(web::Call call, const std::function<QStringList()
         Fields reply;
         std::optional<lm::RuntimeError> failure;
         {
-            Hourglass wait;
+            lm::Hourglass wait;
             try {
                 reply = web::Exchange(call, values());
             } catch (const lm::RuntimeError& e) {

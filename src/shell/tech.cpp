@@ -1,3 +1,4 @@
+#include "platform/hourglass.h"
 #include "shell/tech.h"
 
 #include "core/check_fields.h"
@@ -60,14 +61,6 @@ void setOption(const QString& key, const QString& value)
 {
     lm::SaveSetting(AppName, QStringLiteral("Options"), key, value);
 }
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 {
@@ -374,7 +367,7 @@ void frmTech::showWarning()
 void frmTech::cboTable_Click()
 {
     lm::ProcScope scope("TECH.FRM", "cboTable_Click");
-    Hourglass busy;
+    lm::Hourglass busy;
     grdTable->setVisible(true);
     const bool ok = lm::Trap([this] {
         if (cboTable->currentText().isEmpty()) {
@@ -565,7 +558,7 @@ void frmTech::cmdZip_Click()
 {
     DisconnectDBs();
     CloseAllForms(objectName());
-    Hourglass busy;
+    lm::Hourglass busy;
     const QString archive = DataPath + QStringLiteral("/tech.zip");
     QList<maint::ZipSource> files;
     for (const QListWidgetItem* item : File1->selectedItems())
@@ -608,7 +601,7 @@ void frmTech::cmdUnzip_Click()
                    lm::vbYesNo | lm::vbCritical, QStringLiteral("Unzip Files"))
         != lm::vbYes)
         return;
-    Hourglass busy;
+    lm::Hourglass busy;
     const QString archive = Folder() + clickedFile();
     const QString target = Folder();
     // A database is replaced only while no other program has it open.
@@ -651,7 +644,7 @@ void frmTech::cmdZipRepair_Click()
     CloseAllForms(objectName());
     int result = 0;
     {
-        Hourglass busy;
+        lm::Hourglass busy;
         const QString archive = Folder() + clickedFile();
         File1->clear();
         result = maint::RepairZip(archive, maint::ArchivePassword());
@@ -662,7 +655,7 @@ void frmTech::cmdZipRepair_Click()
 
 void frmTech::cmdFloppy_Click()
 {
-    Hourglass busy;
+    lm::Hourglass busy;
     // The files are read from the folder the list shows.
     const QString target = maint::DriveFolder(OptFormsDrive);
     int count = 0;

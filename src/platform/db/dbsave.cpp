@@ -3,6 +3,7 @@
 #include "platform/db/boundcontrol.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
+#include "platform/hourglass.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,10 +12,7 @@ namespace lm {
 
 void DB_Save(QWidget* form, DataControl* data, const QString& table)
 {
-    struct Hourglass {
-        Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    } hourglass;
+    Hourglass hourglass;
     const QList<QWidget*> controls = form ? form->findChildren<QWidget*>() : QList<QWidget*>();
     for (QWidget* w : controls) {
         auto* box = dynamic_cast<BoundControl*>(w);

@@ -1,0 +1,20 @@
+#include "records/listgrid.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace records {
+
+QTableWidget* ListGrid(QWidget* parent, const QStringList& captions)
+{
+    auto* g = new QTableWidget(0, int(captions.size()), parent);
+    g->setHorizontalHeaderLabels(captions);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+} // namespace records
