@@ -430,7 +430,7 @@ VinValues VinDatabase::Decode(const QString& text)
         return wa != wb ? wa > wb : a < b;
     });
     for (const int id : std::as_const(ids))
-        if (id != MakeElement)
+        if (id != MakeElement && id != ModelElement) // already named above
             out.items.append({m_elements[id].name, values[id]});
     return out;
 }
