@@ -247,6 +247,7 @@ frmHist::frmHist()
     for (QLabel* l : {static_cast<QLabel*>(labStk), labYear, labMake, labModel, labVin, labTot})
         panel(l);
     labVin->setMinimumWidth(160);
+    labMake->setMinimumWidth(110);
 
     LM_NEW(SSDBGrid1, this);
     SSDBGrid1->setDataSource(Data1);
@@ -254,7 +255,7 @@ frmHist::frmHist()
     inventory::AddExpenseColumns(SSDBGrid1);
     SSDBGrid1->setItemDelegate(new inventory::ExpenseDelegate(
         Data2, Data3, [this](const std::function<void()>& write) { writeEntries(write); }, SSDBGrid1));
-    SSDBGrid1->setMinimumSize(620, 220);
+    SSDBGrid1->setMinimumSize(720, 220);
     SSDBGrid1->horizontalHeader()->setStretchLastSection(true);
     SSDBGrid1->setColumnWidth(inventory::ColDescription, 220);
 
