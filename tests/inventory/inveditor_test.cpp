@@ -40,18 +40,6 @@ namespace {
 
 using invtest::InventoryEnv;
 
-// Runs `step` once the named screen is shown modal (its event loop runs).
-void whenShown(const QString& form, std::function<void()> step)
-{
-    QTimer::singleShot(0, [form, step] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == form && w->isVisible())
-            step();
-        else
-            whenShown(form, step);
-    });
-}
-
 class VehicleEditor : public InventoryEnv {
 protected:
     void TearDown() override
@@ -401,7 +389,7 @@ TEST_F(VehicleEditor, EveryPrintMenuFormPrintsAPageForTheCurrentVehicle)
     for (const QString& item : items) {
         SCOPED_TRACE(item.toStdString());
         list->ShowVehicle("1009");
-        whenShown("frmMargin", [] {
+        invtest::WhenShown("frmMargin", [] {
             frmMargin* m = lm::Form<frmMargin>();
             m->PrintTo(1);
             lm::Unload(m);
