@@ -111,9 +111,11 @@ frmWholesale::frmWholesale()
     auto* top = new QWidget(this);
     lm::HBox(top, {Frame1, {dbgInvent, 1}});
     auto* bottom = new QWidget(this);
+    Frame2->setMaximumWidth(330);
+    Frame3->setMaximumWidth(300);
     lm::HBox(bottom, {Frame2, {dbgBatch, 1}, Frame3});
     lm::VBox(this, {labHeader, {top, 1}, {bottom, 1}, lm::ButtonRow({cmdHelp, cmdDone}, lm::Align::Right)});
-    resize(1100, 640);
+    resize(1240, 660);
 
     (new lm::EntryRules(this))->capitals().keys(txtDelDate, lm::KeyRule::Date);
 
@@ -256,6 +258,7 @@ void frmWholesale::showBatch()
             item->setText(texts[c]);
         }
     }
+    dbgBatch->resizeColumnsToContents();
     filling_ = false;
 }
 

@@ -157,14 +157,14 @@ TEST_F(Wholesale, LeavingWithAnUnprocessedBatchAsksFirst)
 
 TEST_F(Wholesale, ScreenshotOfTheWizard)
 {
-    frmWholesale* f = open();
+    frmWholesale* f = lm::Form<frmWholesale>();
+    f->show(); // activated as it shows, then the batch is made
     f->ChooseBuyer(11);
     add(f, "1010");
     add(f, "1013");
     f->SetPrice(0, "9000");
     f->SetPrice(1, "8000");
     f->cmdCalc->click();
-    f->show();
     lm::test::SaveScreenshot(f, "wholesale");
     prompts.answer(lm::vbYes); // the batch is left unprocessed
 }
