@@ -9,12 +9,18 @@ namespace lmbas {
 
 class SystemAttached {
 public:
+    // Within an action that has attached it already (one action made of
+    // several), the file stays attached and the outer scope detaches it.
     SystemAttached(lm::Database& main, const lm::Database& sys) : main_(main)
     {
-        main_.attach(sys.path(), QStringLiteral("sysdb"));
+        owner_ = main_.scalar(QStringLiteral("Select 1 From pragma_database_list Where [name] = 'sysdb'")).isNull();
+        if (owner_)
+            main_.attach(sys.path(), QStringLiteral("sysdb"));
     }
     ~SystemAttached()
     {
+        if (!owner_)
+            return;
         try {
             main_.detach(QStringLiteral("sysdb"));
         } catch (const std::exception&) {
@@ -25,6 +31,7 @@ public:
 
 private:
     lm::Database& main_;
+    bool owner_ = true;
 };
 
 } // namespace lmbas

@@ -4,6 +4,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/quote.h"
+#include "deals/search.h"
 #include "inventory/invent.h"
 #include "platform/db/database.h"
 #include "platform/basic.h"
@@ -37,8 +38,12 @@ CurrentRows ReadCurrentRows()
         if (!stock.isNull())
             rows.inventoryStkNum = stock;
     }
-    // The deal records browser gives its current row here once it is part
-    // of the program.
+    // The quote and the recap print the browser's current deal.
+    if (lm::IsLoaded<frmSearch>()) {
+        const QString deal = lm::Form<frmSearch>()->CurrentDeal();
+        if (!deal.isEmpty())
+            rows.browserDeal = deal;
+    }
     return rows;
 }
 

@@ -10,7 +10,10 @@
 
 #include "core/hooks.h"
 #include "deals/lahrates.h"
+#include "deals/delv.h"
 #include "deals/quote.h"
+#include "deals/search.h"
+#include "deals/wholesale.h"
 #include "inventory/invent.h"
 #include "shell/backup.h"
 #include "shell/cdemo.h"
@@ -57,6 +60,9 @@ const std::vector<Screen> kScreens = {
     {"frmReports", [] { lm::ShowModal<frmReports>(); }},
     {"frmFROpts", [] { lm::ShowModal<frmFROpts>(); }},
     {"frmBilling", [] { lm::ShowModal<frmBilling>(); }},
+    {"frmSearch", [] { lm::ShowModal<frmSearch>(); }},
+    {"frmDelv", [] { lm::ShowModal<frmDelv>(); }},
+    {"frmWholesale", [] { lm::ShowModal<frmWholesale>(); }},
     {"frmProspect", [] { lm::ShowModal<frmProspect>(); }},
     {"frmReminder", [] { lm::ShowModal<frmReminder>(); }},
     // The main menu's pop-ups open over it; their items enable from this table too.

@@ -198,8 +198,8 @@ TEST_F(Reminders, GoThereOpensTheDealOrVehicleOfTheLineWhenTheRightAllows)
     EXPECT_EQ(opened, (QStringList{"deal 3", "car 1010 tab 2", "deal 7"}));
     EXPECT_EQ(r->SSMonth1->selectedDate(), QDate(2026, 12, 10)); // back on today after each
 
-    // Mark Deliveries opens by its form name once it is one of the screens.
-    EXPECT_FALSE(r->cmdGo->isEnabled());
+    // Mark Deliveries is one of the screens: Go There opens it by its form name.
+    EXPECT_TRUE(r->cmdGo->isEnabled());
     {
         shell::ScopedScreen delv(QStringLiteral("frmDelv"), [&] { opened << QStringLiteral("deliveries"); });
         r->SSMonth1->setSelectedDate(QDate(2026, 12, 9));

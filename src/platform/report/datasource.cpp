@@ -47,7 +47,18 @@ ReportData::ReportData(const QString& dataFolder, const QString& mainFile)
     db_ = Database::open(QDir(folder_).filePath(mainFile));
 }
 
-ReportData::~ReportData() = default;
+ReportData::~ReportData()
+{
+    // The connection is the program's shared one: a file left attached to it
+    // would be open twice in later actions that attach it under their own
+    // name, and their writes would wait on themselves.
+    for (const QString& schema : ownAttachments_) {
+        try {
+            db_->detach(schema);
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 QString ReportData::schemaFor(const QString& file)
 {
@@ -59,8 +70,10 @@ QString ReportData::schemaFor(const QString& file)
         if (a.first == file.toLower())
             return a.second;
     const QString schema = aliasFor(file);
-    if (db_->scalar(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {schema}).isNull())
+    if (db_->scalar(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {schema}).isNull()) {
         db_->attach(QDir(folder_).filePath(file), schema);
+        ownAttachments_ << schema;
+    }
     attached_.append({file.toLower(), schema});
     return schema;
 }

@@ -47,6 +47,7 @@ private:
     QString mainName_;
     DatabasePtr db_;
     QList<QPair<QString, QString>> attached_; // file (lower case) -> schema
+    QStringList ownAttachments_;               // schemas this run attached (detached at its end)
 };
 
 } // namespace lm::report

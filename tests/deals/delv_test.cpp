@@ -1,0 +1,138 @@
+// Mark Deliveries: the due pending deals, ticks kept in the deals, the
+// delivery of the ticked ones with their recap, and the read-only screen.
+#include "dealrecords_env.h"
+#include "deals/delv.h"
+#include "platform/prompter.h"
+#include "screenshot.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+class MarkDeliveries : public dealtest::DealRecordsEnv {
+protected:
+    void SetUp() override
+    {
+        DealRecordsEnv::SetUp();
+        clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        // Not due: no vehicle (11), a date after today (12); another company's
+        // ticked pending deal (13) under a buyer of its own.
+        exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_LName], [Stock#], [DeliveryDate]) Values "
+             "(0, -1, 'NOCAR', '0', '2026-12-01'), (0, -1, 'LATER', '1013', '2026-12-20')");
+        exec("Insert Into [Customers] ([Cust_ID], [Co_Link], [Last/CoName]) Values (30, 1, 'ZEBRA')");
+        exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_ID], [Buyer_LName], [Stock#], [DeliveryDate], [Int3]) "
+             "Values (1, -1, 30, 'ZEBRA', '2001', '2026-12-01', -1)");
+    }
+    frmDelv* open()
+    {
+        frmDelv* f = lm::Form<frmDelv>();
+        f->Form_Activate();
+        return f;
+    }
+    static QStringList listed(frmDelv* f)
+    {
+        QStringList deals;
+        for (int row = 0; row < f->grdList->rowCount(); ++row)
+            deals << f->DealAt(row);
+        return deals;
+    }
+    int field(const char* sql, const QVariantList& params = {}) { return value(QString::fromLatin1(sql), params).toInt(); }
+};
+
+TEST_F(MarkDeliveries, TicksStayInTheDealsUntilDelivered)
+{
+    frmDelv* f = open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Mark Deliveries  (SAMPLE AUTO SALES)"));
+    EXPECT_EQ(listed(f), (QStringList{"6", "7", "9"})); // due and pending, earliest first
+    EXPECT_EQ(f->grdList->item(1, 2)->text(), QStringLiteral("HUGHES"));
+    EXPECT_EQ(f->grdList->item(1, 3)->text(), QStringLiteral("12/02/2026"));
+
+    f->SetMark(0, true);
+    f->SetMark(1, true);
+    EXPECT_EQ(field("Select [Int3] From [DealInfo] Where [Deal_Number] = 6"), -1);
+    lm::Unload(f);
+    f = open();
+    EXPECT_TRUE(f->IsMarked(0));
+    EXPECT_TRUE(f->IsMarked(1));
+    EXPECT_FALSE(f->IsMarked(2));
+
+    f->cmdDeselect->click();
+    EXPECT_EQ(field("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Int3] = -1"), 0);
+    f->cmdSelect->click();
+    EXPECT_EQ(field("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Int3] = -1"), 3);
+
+    // Nothing ticked: Done just closes.
+    f->cmdDeselect->click();
+    f->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmDelv>());
+}
+
+TEST_F(MarkDeliveries, DoneDeliversTheTickedDealsAfterTheirRecap)
+{
+    frmDelv* f = open();
+    f->SetMark(0, true);
+    f->SetMark(1, true);
+
+    prompts.answer(lm::vbNo);
+    f->cmdDone->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("You have selected 2 deals to be marked as delivered. Ok?"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Verification"));
+    EXPECT_TRUE(lm::IsLoaded<frmDelv>());
+    EXPECT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = 6"), -1);
+
+    f->chkRecap->setChecked(true);
+    EXPECT_EQ(sysDb()->scalar("Select [Option6] From [General]").toInt(), -1);
+    prompts.answer(lm::vbYes);
+    const QString recap = printOne([f] { f->cmdDone->click(); });
+    // Printed while still pending: exactly this company's ticked deals.
+    EXPECT_TRUE(reporttest::InOrder(recap, {"GARCIA", "HUGHES"})) << recap.toStdString();
+    EXPECT_FALSE(recap.contains("ZEBRA"));
+    EXPECT_FALSE(recap.contains("JENKINS"));
+    EXPECT_FALSE(lm::IsLoaded<frmDelv>());
+
+    for (const int deal : {6, 7}) {
+        EXPECT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = ?", {deal}), 0);
+        EXPECT_EQ(field("Select [Int3] From [DealInfo] Where [Deal_Number] = ?", {deal}), 0);
+    }
+    EXPECT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = 9"), -1);
+    // The units left stock on their delivery dates, the trade-in came in.
+    EXPECT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1006'"), 2);
+    EXPECT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1007'"), 2);
+    EXPECT_EQ(value("Select [DelDate] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1007'").toString().left(10),
+              QStringLiteral("2026-12-02"));
+    EXPECT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1032'"), 1);
+    EXPECT_EQ(field("Select [Int3] From [DealInfo] Where [Buyer_LName] = 'ZEBRA'"), -1);
+}
+
+TEST_F(MarkDeliveries, WithoutTheRightTheScreenIsReadOnly)
+{
+    exec("Update [DealInfo] Set [Int3] = -1 Where [Deal_Number] = 6");
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.MarkDeliveries = 2;
+    frmDelv* f = open();
+    EXPECT_TRUE(f->windowTitle().endsWith("   [READ ONLY]"));
+    EXPECT_FALSE(f->grdList->isEnabled());
+    EXPECT_FALSE(f->chkRecap->isEnabled());
+    prompts.answer(lm::vbOK);
+    f->cmdSelect->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
+    EXPECT_EQ(field("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Int3] = -1"), 1);
+    prompts.answer(lm::vbOK);
+    f->cmdDone->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
+    EXPECT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = 6"), -1);
+    EXPECT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1006'"), 1);
+    lmbas::SecurityOn = 0;
+}
+
+TEST_F(MarkDeliveries, ScreenshotOfMarkDeliveries)
+{
+    exec("Update [DealInfo] Set [Int3] = -1 Where [Deal_Number] = 7");
+    frmDelv* f = open();
+    f->show();
+    lm::test::SaveScreenshot(f, "mark-deliveries");
+}
+
+} // namespace

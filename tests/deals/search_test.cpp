@@ -1,0 +1,341 @@
+// The deal records browser: its search on the sample company, opening, adding
+// and deleting deals (a deal's own trade-ins go with it, others' stay), and
+// the print menu's forms.
+#include "dealrecords_env.h"
+#include "deals/dealedit.h"
+#include "deals/search.h"
+#include "platform/basic.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+#include "records/margin.h"
+
+#include <functional>
+#include "screenshot.h"
+#include "shell/screens.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using deals::DealSearch;
+
+class DealRecords : public dealtest::DealRecordsEnv {
+protected:
+    void SetUp() override
+    {
+        DealRecordsEnv::SetUp();
+        // Names that hold a quote and the LIKE wildcards, with deals of their own
+        // (11, 12, 13), and a deal of another company under a sample buyer.
+        exec("Insert Into [Customers] ([Cust_ID], [Co_Link], [Last/CoName], [FirstName]) Values "
+             "(19, 0, 'O''BRIEN', 'SEAN'), (20, 0, '50% MOTORS', ''), (21, 0, '500 AUTO', '')");
+        for (const int buyer : {19, 20, 21})
+            exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_ID], [Stock#]) Values (0, -1, ?, '0')", {buyer});
+        exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_ID], [Stock#]) Values (1, 0, 1, '1001')");
+    }
+
+    QList<int> found(const DealSearch& s, const QString& sort = deals::kDefaultDealSorting)
+    {
+        const deals::DealListQuery q = deals::DealsQuery(0, s, deals::CheckedDealSort(sort));
+        QList<int> deals;
+        for (const QVariantList& row : mainDb()->query(q.sql, q.params).rows)
+            deals << row[1].toInt();
+        return deals;
+    }
+    static QList<int> listed(frmSearch* f)
+    {
+        QList<int> deals;
+        for (int i = 0; i < f->dbgDeals->rowCount(); ++i)
+            deals << f->dbgDeals->item(i, 1)->text().toInt();
+        return deals;
+    }
+    frmSearch* open()
+    {
+        frmSearch* f = lm::Form<frmSearch>();
+        f->Form_Activate();
+        return f;
+    }
+    QString setting(const char* key) { return lm::GetSetting(lmbas::AppName, "Deals", key, "(none)"); }
+};
+
+TEST_F(DealRecords, SearchFindsTheCompanysDealsByEveryCriterion)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DealSearch&)> set;
+        QList<int> deals; // in the buyers' name order
+    };
+    const Case cases[] = {
+        {"pending", [](DealSearch&) {}, {12, 13, 6, 7, 9, 11}},
+        {"quotes", [](DealSearch& s) { s.Combo1 = 1; }, {8}},
+        {"delivered", [](DealSearch& s) { s.Combo1 = 2; }, {1, 2, 3, 4, 5, 10}},
+        {"all", [](DealSearch& s) { s.Combo1 = 3; }, {12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"deal number", [](DealSearch& s) { s.Combo1 = 3; s.txtDeal = "3"; }, {3}},
+        {"deal number not a number", [](DealSearch& s) { s.Combo1 = 3; s.txtDeal = "3 OR 1=1"; }, {}},
+        {"batch", [](DealSearch& s) { s.Combo1 = 3; s.txtBatch = "1"; }, {10}},
+        {"name in any case", [](DealSearch& s) { s.Combo1 = 3; s.txtName = "gar"; }, {6}},
+        {"name with a quote", [](DealSearch& s) { s.Combo1 = 3; s.txtName = "O'B"; }, {11}},
+        {"percent is a character", [](DealSearch& s) { s.Combo1 = 3; s.txtName = "50%"; }, {12}},
+        {"underscore is a character", [](DealSearch& s) { s.Combo1 = 3; s.txtName = "50_"; }, {}},
+        {"first name", [](DealSearch& s) { s.Combo1 = 3; s.txtFirst = "MAR"; }, {2}},
+        {"city", [](DealSearch& s) { s.Combo1 = 3; s.txtCity = "NIXA"; }, {3, 8}},
+        {"city and state", [](DealSearch& s) { s.txtCity = "OZ"; s.txtState = "MO"; }, {9}},
+        {"stock", [](DealSearch& s) { s.Combo1 = 2; s.txtSStock = "100"; }, {1, 2, 3, 4, 5}},
+        {"year", [](DealSearch& s) { s.Combo1 = 3; s.txtSYear = "2019"; }, {1, 5, 9}},
+        {"make and model", [](DealSearch& s) { s.Combo1 = 3; s.txtSMake = "FORD"; s.txtSModel = "F-"; }, {3}},
+        {"vin", [](DealSearch& s) { s.Combo1 = 3; s.txtSVin = "1hg"; }, {1}},
+        {"delivery dates",
+         [](DealSearch& s) {
+             s.Combo1 = 3;
+             s.dteFrom = QDate(2026, 8, 10);
+             s.dteTo = QDate(2026, 8, 31);
+         },
+         {2, 3, 4}},
+        {"from a date only", [](DealSearch& s) { s.Combo1 = 2; s.dteFrom = QDate(2026, 9, 1); }, {5, 10}},
+    };
+    for (const Case& c : cases) {
+        DealSearch s;
+        c.set(s);
+        EXPECT_EQ(found(s), c.deals) << c.what;
+    }
+    // A kept sort is rebuilt from the list's own columns; anything else falls back.
+    DealSearch all;
+    all.Combo1 = 2;
+    EXPECT_EQ(found(all, " order by [deal_number] desc"), (QList<int>{10, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(deals::CheckedDealSort(" Order By [Deal_Number]; Drop Table [DealInfo]"), deals::kDefaultDealSorting);
+    EXPECT_EQ(deals::CheckedDealSort(" Order By [Password] Asc"), deals::kDefaultDealSorting);
+    EXPECT_EQ(deals::MatchingCaption(6), QStringLiteral(" 6 Matching Deals"));
+}
+
+TEST_F(DealRecords, ScreenKeepsStatusSortAndLastDealAcrossOpenings)
+{
+    lm::SaveSetting(lmbas::AppName, "Deals", "Deals Show", "2");
+    lm::SaveSetting(lmbas::AppName, "Deals", "Last Deal Number", "4");
+    frmSearch* f = open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Deal Records  (SAMPLE AUTO SALES)"));
+    EXPECT_EQ(listed(f), (QList<int>{1, 2, 3, 4, 5, 10}));
+    EXPECT_EQ(f->labGrid->text(), QStringLiteral(" 6 Matching Deals"));
+    EXPECT_EQ(f->CurrentDeal(), QStringLiteral("4"));
+    EXPECT_EQ(f->dbgDeals->item(0, 0)->text(), QStringLiteral("Delivered"));
+
+    // Typing a deal number clears the other criteria and searches every status.
+    f->txtName->setText("ZZZ");
+    QTest::keyClicks(f->txtDeal, "8");
+    EXPECT_TRUE(f->txtName->text().isEmpty());
+    EXPECT_EQ(f->Combo1->currentIndex(), deals::kAllDeals);
+    EXPECT_EQ(listed(f), QList<int>{8});
+    EXPECT_EQ(f->dbgDeals->item(0, 0)->text(), QStringLiteral("Quote"));
+    // Clearing it by keys does not search.
+    QTest::keyClick(f->txtDeal, Qt::Key_Backspace);
+    EXPECT_EQ(listed(f), QList<int>{8});
+    // A date picked from the calendar clears the numbers and searches.
+    f->PickDate(f->dteTo, QDate(2026, 8, 12));
+    EXPECT_TRUE(f->txtDeal->text().isEmpty());
+    EXPECT_EQ(listed(f), (QList<int>{1, 2}));
+    f->cmdReset->click();
+    EXPECT_TRUE(f->dteTo->isBlank());
+    EXPECT_EQ(listed(f).size(), 13);
+
+    // A header click sorts, a second one turns the order round; the sort survives closing.
+    f->HeadClick(1);
+    f->HeadClick(1);
+    EXPECT_EQ(listed(f).first(), 13);
+    f->FindDeal("5");
+    f->cmdCancel->click();
+    EXPECT_EQ(setting("Sorting"), QStringLiteral(" Order By [Deal_Number] Desc"));
+    EXPECT_EQ(setting("Last Deal Number"), QStringLiteral("5"));
+    EXPECT_EQ(setting("Deals Show"), QStringLiteral("3"));
+    f = open();
+    EXPECT_EQ(listed(f).first(), 13);
+    EXPECT_EQ(f->CurrentDeal(), QStringLiteral("5"));
+
+    // A last deal that is not listed (and a blank one) leaves the list on its first row.
+    lm::SaveSetting(lmbas::AppName, "Deals", "Last Deal Number", " ");
+    f->Form_Activate();
+    EXPECT_EQ(f->dbgDeals->currentRow(), 0);
+}
+
+TEST_F(DealRecords, EditAndAddOpenTheEditorOnTheDeal)
+{
+    frmSearch* f = open();
+    ASSERT_TRUE(f->FindDeal("7"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        shown = lm::Form<frmDeals>()->labDealNum->text();
+        lm::Unload<frmDeals>();
+    });
+    f->cmdEdit->click();
+    EXPECT_EQ(lm::Val(shown), 7);
+    EXPECT_EQ(setting("Last Deal Number"), QStringLiteral("7"));
+    EXPECT_EQ(f->CurrentDeal(), QStringLiteral("7")); // back on the deal after the editor
+
+    // Add New on "Delivered Deals" with a name that matches nothing: pending
+    // list, criteria cleared, a new pending deal, the editor on it.
+    f->Combo1->setCurrentIndex(2);
+    f->txtName->setText("NOBODY");
+    f->Fetch_Deals();
+    ASSERT_EQ(f->RowCount(), 0);
+    QTimer::singleShot(0, [&] {
+        shown = lm::Form<frmDeals>()->labDealNum->text();
+        lm::Unload<frmDeals>();
+    });
+    f->cmdAdd->click();
+    const int added = value("Select Max([Deal_Number]) From [DealInfo]").toInt();
+    EXPECT_EQ(value("Select [Pending] From [DealInfo] Where [Deal_Number] = ?", {added}).toInt(), -1);
+    EXPECT_EQ(f->Combo1->currentIndex(), 0);
+    EXPECT_EQ(f->CurrentDeal(), QString::number(added));
+    EXPECT_EQ(lm::Val(shown), added);
+    EXPECT_EQ(setting("Last Deal Number"), QString::number(added));
+
+    // Without the right nothing is added.
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.DealRecords = 2;
+    prompts.answer(lm::vbOK);
+    f->cmdAdd->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied"));
+    EXPECT_EQ(value("Select Max([Deal_Number]) From [DealInfo]").toInt(), added);
+    f->Form_Activate();
+    EXPECT_TRUE(f->windowTitle().endsWith("   [READ ONLY]"));
+    lmbas::SecurityOn = 0;
+}
+
+TEST_F(DealRecords, DeleteTakesOnlyPendingDealsAndTheirOwnTradeIns)
+{
+    // Deal 7 trades in 1032 and 1031 (deal 3's trade-in); deal 9 trades in
+    // 1006, which deal 6 sells.
+    exec("Update [DealInfo] Set [Stock#T2] = '1031' Where [Deal_Number] = 7");
+    exec("Update [DealInfo] Set [Stock#T1] = '1006' Where [Deal_Number] = 9");
+    auto vehicle = [this](const char* stock) {
+        return value("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {QString::fromLatin1(stock)}).toInt();
+    };
+    frmSearch* f = open();
+
+    // A delivered deal is never deleted.
+    f->Combo1->setCurrentIndex(2);
+    ASSERT_TRUE(f->FindDeal("3"));
+    prompts.answer(lm::vbOK);
+    f->cmdDelete->click();
+    EXPECT_TRUE(prompts.last().text.startsWith("You cannot delete a delivered deal!"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Note"));
+    EXPECT_EQ(value("Select Count(*) From [DealInfo] Where [Deal_Number] = 3").toInt(), 1);
+
+    f->Combo1->setCurrentIndex(0);
+    ASSERT_TRUE(f->FindDeal("7"));
+    prompts.answer(lm::vbNo);
+    f->cmdDelete->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Delete this record?  Are you sure?"));
+    EXPECT_EQ(value("Select Count(*) From [DealInfo] Where [Deal_Number] = 7").toInt(), 1);
+
+    // 1032 is deal 7's alone; deal 3 names 1031 too, so it stays.
+    prompts.answer(lm::vbYes);
+    f->cmdDelete->click();
+    EXPECT_EQ(value("Select Count(*) From [DealInfo] Where [Deal_Number] = 7").toInt(), 0);
+    EXPECT_EQ(sysDb()->scalar("Select Count(*) From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 7").toInt(), 0);
+    EXPECT_EQ(vehicle("1032"), 0);
+    EXPECT_EQ(vehicle("1031"), 1);
+    EXPECT_EQ(vehicle("1007"), 1); // the sold unit stays
+    EXPECT_FALSE(listed(f).contains(7));
+
+    // A trade-in another deal sells stays; one delivered since stays too.
+    exec("Update [Inventory] Set [InventType] = 2 Where [StkNum] = '1013'");
+    exec("Update [DealInfo] Set [Stock#T2] = '1013' Where [Deal_Number] = 9");
+    ASSERT_TRUE(f->FindDeal("9"));
+    prompts.answer(lm::vbYes);
+    f->cmdDelete->click();
+    EXPECT_EQ(value("Select Count(*) From [DealInfo] Where [Deal_Number] = 9").toInt(), 0);
+    EXPECT_EQ(vehicle("1006"), 1);
+    EXPECT_EQ(vehicle("1013"), 1);
+}
+
+TEST_F(DealRecords, DeleteIsWholeOrNothing)
+{
+    // The deal's row cannot go: its trade-in stays with it.
+    exec("Create Trigger keep7 Before Delete On [DealInfo] When old.[Deal_Number] = 7 "
+         "Begin Select Raise(Abort, 'kept'); End");
+    EXPECT_THROW(deals::DeleteDealWithTrades(mainDb(), sysDb(), 0, "7"), lm::RuntimeError);
+    EXPECT_EQ(value("Select Count(*) From [Inventory] Where [StkNum] = '1032'").toInt(), 1);
+    EXPECT_EQ(value("Select Count(*) From [DealInfo] Where [Deal_Number] = 7").toInt(), 1);
+}
+
+TEST_F(DealRecords, PrintMenuPrintsTheCurrentDealsForms)
+{
+    frmSearch* f = open();
+    f->Combo1->setCurrentIndex(deals::kAllDeals);
+    // Prints from the print dialog once it shows (the amortization builds its schedule first).
+    std::function<void()> printWhenShown = [&] {
+        if (!lm::IsLoaded<frmMargin>() || !lm::Form<frmMargin>()->isVisible()) {
+            QTimer::singleShot(0, printWhenShown);
+            return;
+        }
+        lm::Form<frmMargin>()->PrintTo(1);
+        lm::Unload<frmMargin>();
+    };
+    auto printVia = [&](const char* action) {
+        return printOne([&] {
+            QTimer::singleShot(0, printWhenShown);
+            f->mnuPrint->findChild<QAction*>(QLatin1String(action))->trigger();
+        });
+    };
+    ASSERT_TRUE(f->FindDeal("3"));
+    QString text = printVia("mnuQuote");
+    EXPECT_TRUE(reporttest::InOrder(text, {"FINANCE QUOTE", "CARTER", "Deal # 3", "26195.00"})) << text.toStdString();
+
+    text = printVia("mnuRecap");
+    EXPECT_TRUE(reporttest::InOrder(text, {"DEAL RECAP", "Deal # 3", "CARTER", "1003"})) << text.toStdString();
+    EXPECT_FALSE(text.contains("ANDERSON"));
+    // The dealer's figures: the deal's net gross and the commission rates.
+    EXPECT_TRUE(text.contains("Net Gross Profit")) << text.toStdString();
+    EXPECT_TRUE(text.contains("5,133.85")) << text.toStdString();
+
+    // The amortization schedule of a financed deal, worked out as the editor does.
+    ASSERT_TRUE(f->FindDeal("1"));
+    text = printVia("mnuAmort");
+    EXPECT_TRUE(reporttest::InOrder(text, {"AMORTIZATION SCHEDULE", "ANDERSON", "Deal # 1", "372.47", "09/02/2026"}))
+        << text.toStdString();
+    EXPECT_EQ(lmbas::CurrentDealNum, 1);
+
+    // A lease prints the lease quote, its Forms row added when missing;
+    // amortization is for financed deals only.
+    exec("Delete From [Forms] Where [FileName] = 'quote1.rep'");
+    ASSERT_TRUE(f->FindDeal("9"));
+    text = printVia("mnuQuote");
+    EXPECT_TRUE(reporttest::InOrder(text, {"JENKINS", "Deal # 9"})) << text.toStdString();
+    EXPECT_EQ(value("Select [MenuCaption] From [Forms] Where [FileName] = 'quote1.rep'").toString(), QStringLiteral("Lease Quote"));
+    EXPECT_EQ(value("Select [MenuCaption] From [Forms] Where [FileName] = 'quote1.rep'").toString(), QStringLiteral("Lease Quote"));
+    prompts.answer(lm::vbOK);
+    f->mnuPrint->findChild<QAction*>("mnuAmort")->trigger();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Amortization Schedules can only be printed on financed deals!"));
+
+    // Without the recap's file the dealer is told where to order it.
+    QFile::remove(lmbas::GetFilePath("\\recap.rep"));
+    prompts.answer(lm::vbOK);
+    f->mnuPrint->findChild<QAction*>("mnuRecap")->trigger();
+    EXPECT_TRUE(prompts.last().text.startsWith("The Deal Recap is a free report that you can order today!"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Deal Recap"));
+}
+
+TEST_F(DealRecords, MainMenuOpensTheBrowser)
+{
+    EXPECT_TRUE(shell::HasScreen("frmSearch"));
+    EXPECT_TRUE(shell::HasScreen("frmDelv"));
+    EXPECT_TRUE(shell::HasScreen("frmWholesale"));
+}
+
+TEST_F(DealRecords, ScreenshotOfTheBrowser)
+{
+    frmSearch* f = open();
+    f->Combo1->setCurrentIndex(deals::kAllDeals);
+    f->FindDeal("3");
+    f->show();
+    lm::test::SaveScreenshot(f, "deal-records");
+}
+
+} // namespace
