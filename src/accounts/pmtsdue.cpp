@@ -428,7 +428,7 @@ void PostPaymentsPage::chkShowAll_Click()
 void PostPaymentsPage::Command2_Click()
 {
     // The two column groups at 3240 and 5000 twips.
-    const int widths[ColumnCount] = {600, 600, 1040, 1000, 1000, 1000, 1000, 1000, 1000};
+    const int widths[ColumnCount] = {540, 600, 1200, 900, 1000, 1000, 1000, 1000, 1000};
     for (int c = 0; c < ColumnCount; ++c)
         dbgPost->setColumnWidth(c, lm::Twips(0, 0, widths[c], 0).width());
 }
