@@ -91,25 +91,33 @@ AccountRecord ComputeAccount(const AccountRows& rows, Currency balloon, Currency
     a.PrinOwed = a.PrinTot - a.PrinPaid;
 
     // An installment counts as made once the principal and interest collected
-    // on its number reach the regular payment.
-    for (int i = 1; i <= term; ++i) {
-        Currency collected;
-        const PaymentRow* first = nullptr;
+    // on its number reach the regular payment. One pass: per installment
+    // number, the due date of its first row and what its rows collected.
+    if (term > 0) {
+        struct Installment {
+            const PaymentRow* first = nullptr;
+            Currency collected;
+        };
+        std::vector<Installment> byNumber(static_cast<std::size_t>(term) + 1);
         for (const PaymentRow& p : rows.payments) {
-            if (p.pmtNo != i)
+            if (p.pmtNo < 1 || p.pmtNo > term)
                 continue;
-            if (!first)
-                first = &p;
-            collected += p.principal + p.interest;
+            Installment& k = byNumber[std::size_t(p.pmtNo)];
+            if (!k.first)
+                k.first = &p;
+            k.collected += p.principal + p.interest;
         }
-        if (!first)
-            continue;
-        if (first->due.isValid() && first->due <= rules.today && collected < payment)
-            ++a.PmtsMissed;
-        if (collected >= payment)
-            ++a.PmtsMade;
-        else
-            ++a.PmtsLeft;
+        for (int i = 1; i <= term; ++i) {
+            const Installment& k = byNumber[std::size_t(i)];
+            if (!k.first)
+                continue;
+            if (k.first->due.isValid() && k.first->due <= rules.today && k.collected < payment)
+                ++a.PmtsMissed;
+            if (k.collected >= payment)
+                ++a.PmtsMade;
+            else
+                ++a.PmtsLeft;
+        }
     }
     if (balloon > Currency())
         ++a.PmtsLeft;

@@ -4,6 +4,7 @@
 #include "platform/basic.h"
 
 #include <QHash>
+#include <sqlite3.h>
 #include <algorithm>
 
 namespace accounts {
@@ -41,28 +42,22 @@ struct DealFields {
     int payPeriods = 12;
 };
 
-struct AllRows {
-    std::vector<std::pair<qint64, int>> accounts; // rowid, deal
+// The deals and adjustment sums of every account, read at once.
+struct AccountTables {
     QHash<int, DealFields> deals;
-    QHash<int, std::vector<PaymentRow>> payments;
     QHash<int, std::pair<Currency, Currency>> adjusts; // Type 0, Type 1
 };
 
-AllRows readAll(lm::Database& db)
+AccountTables readTables(lm::Database& db)
 {
-    AllRows all;
-    {
-        lm::Statement s = db.prepare(QStringLiteral("Select rowid, [Deal#] From [BHPH_Accounts] Order By rowid"));
-        while (s.next())
-            all.accounts.emplace_back(s.value(0).toLongLong(), s.value(1).toInt());
-    }
+    AccountTables t;
     {
         lm::Statement s = db.prepare(QStringLiteral(
             "Select [Deal_Number], [APR], [DeliveryDate], [TaxRate2], [Payment], [Term], [PmtFrequency] From [DealInfo] "
             "Where [Deal_Number] In (Select [Deal#] From [BHPH_Accounts]) Order By rowid"));
         while (s.next()) {
             const int deal = s.value(0).toInt();
-            if (all.deals.contains(deal))
+            if (t.deals.contains(deal))
                 continue;
             DealFields d;
             d.apr = s.value(1).toDouble();
@@ -71,57 +66,63 @@ AllRows readAll(lm::Database& db)
             d.payment = Currency::fromDouble(lm::Val(s.value(4).toString()));
             d.term = static_cast<int>(lm::Val(s.value(5).toString()));
             d.payPeriods = PaymentsPerYear(s.value(6).toString());
-            all.deals.insert(deal, d);
+            t.deals.insert(deal, d);
         }
     }
-    {
-        lm::Statement s = db.prepare(QStringLiteral(
-            "Select [Deal#], [Type], Sum([Amount]) From [BHPH_Adjusts] Where [Type] In (0, 1) Group By [Deal#], [Type]"));
-        while (s.next()) {
-            auto& pair = all.adjusts[s.value(0).toInt()];
-            (s.value(1).toInt() == 0 ? pair.first : pair.second) = Currency::fromVariant(s.value(2));
-        }
+    lm::Statement s = db.prepare(QStringLiteral(
+        "Select [Deal#], [Type], Sum([Amount]) From [BHPH_Adjusts] Where [Type] In (0, 1) Group By [Deal#], [Type]"));
+    while (s.next()) {
+        auto& pair = t.adjusts[s.value(0).toInt()];
+        (s.value(1).toInt() == 0 ? pair.first : pair.second) = Currency::fromVariant(s.value(2));
     }
-    {
-        // One pass in the table's order; each account's rows then sorted by
-        // installment number, keeping the order they were written in.
-        lm::Statement s
-            = db.prepare(QStringLiteral("Select [Deal#], ") + rowreader::kPaymentColumns + QStringLiteral(" From [BHPH_Payments]"));
-        int lastDeal = 0;
-        std::vector<PaymentRow>* rows = nullptr;
-        while (s.next()) {
-            const int deal = s.value(0).toInt();
-            if (!rows || deal != lastDeal) {
-                rows = &all.payments[deal];
-                lastDeal = deal;
-            }
-            rows->push_back(rowreader::ReadPayment(s, 1));
-        }
-        for (auto& v : all.payments)
-            std::stable_sort(v.begin(), v.end(), [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; });
-    }
-    return all;
+    return t;
 }
 
+// Walks the accounts in deal-number order beside one pass over the payment
+// rows in the same order (the Deal# index), so each account's rows are
+// gathered as the pass reaches them and only one account's rows are held.
 template <typename Each>
 int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const AccountRules& rules, Each&& each)
 {
-    AllRows all = readAll(*db);
-    if (all.accounts.empty())
+    std::vector<std::pair<int, qint64>> accounts; // deal, rowid
+    {
+        lm::Statement s = db->prepare(QStringLiteral("Select [Deal#], rowid From [BHPH_Accounts] Order By [Deal#], rowid"));
+        while (s.next())
+            accounts.emplace_back(sqlite3_column_int(s.handle(), 0), sqlite3_column_int64(s.handle(), 1));
+    }
+    if (accounts.empty())
         return 0;
+    const AccountTables tables = readTables(*db);
     const rowreader::PreloadedProfits profits(*db, company);
-    for (const auto& [rowid, deal] : all.accounts) {
-        AccountRows rows;
+    lm::Statement pay = db->prepare(QStringLiteral("Select [Deal#], ") + rowreader::kPaymentColumns
+                                    + QStringLiteral(" From [BHPH_Payments] Order By [Deal#], rowid"));
+    bool more = pay.next();
+    AccountRows rows;
+    int gathered = 0;
+    bool any = false;
+    for (const auto& [deal, rowid] : accounts) {
+        if (!any || deal != gathered) {
+            rows = AccountRows();
+            while (more && sqlite3_column_int(pay.handle(), 0) < deal)
+                more = pay.next();
+            while (more && sqlite3_column_int(pay.handle(), 0) == deal) {
+                rows.payments.push_back(rowreader::ReadPayment(pay, 1));
+                more = pay.next();
+            }
+            std::stable_sort(rows.payments.begin(), rows.payments.end(),
+                             [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; });
+            gathered = deal;
+            any = true;
+        }
         DealFields d;
-        const auto found = all.deals.constFind(deal);
-        if (found != all.deals.cend()) {
+        rows.dealApr.reset();
+        rows.dealDelivery = QDate();
+        if (const auto found = tables.deals.constFind(deal); found != tables.deals.cend()) {
             d = *found;
             rows.dealApr = d.apr;
             rows.dealDelivery = d.delivery;
         }
-        if (const auto p = all.payments.find(deal); p != all.payments.end())
-            rows.payments = *p; // copied: an account listed twice reads the same rows
-        const auto adj = all.adjusts.value(deal);
+        const auto adj = tables.adjusts.value(deal);
         rows.adjustTot = adj.first;
         rows.latesTot = adj.second;
         rows.grossOrig = rowreader::TotalGross(profits, deal);
@@ -129,7 +130,7 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
         kept.PayPeriods = d.payPeriods;
         each(rowid, deal, ComputeAccount(rows, d.balloon, d.payment, d.term, rules, kept));
     }
-    return static_cast<int>(all.accounts.size());
+    return static_cast<int>(accounts.size());
 }
 
 } // namespace

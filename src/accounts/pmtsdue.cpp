@@ -8,11 +8,13 @@
 #include "core/lmbas_helpers.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -127,7 +129,9 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
 
     connect(dteRcvd, &QDateEdit::editingFinished, this, [this] { dteRcvd_LostFocus(); });
     connect(txtAmtRcvd, &QLineEdit::editingFinished, this, [this] { txtAmtRcvd_LostFocus(); });
-    connect(txtAmtRcvd, &QLineEdit::returnPressed, this, [this] { dbgPost->setFocus(); });
+    txtAmtRcvd->installEventFilter(this);
+    // Enter walks the date, the amount and then the grid.
+    (new lm::EntryRules(this))->enterMoves(lm::EnterOrder::inOrder({dteRcvd, txtAmtRcvd, dbgPost}));
     connect(txtAmtRcvd, &QLineEdit::textEdited, this, [this] {
         tab_.txtAmtRcvd = txtAmtRcvd->text();
         tab_.gridEditable = !tab_.chkShowAll && lm::Val(tab_.txtAmtRcvd) > 0;
@@ -156,6 +160,18 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
         chkBreak->setChecked(false);
         chkBreak->setEnabled(false);
     }
+}
+
+bool PostPaymentsPage::eventFilter(QObject* watched, QEvent* e)
+{
+    // The amount is typed from the left, whole text selected, and shown to the right.
+    if (watched == txtAmtRcvd && e->type() == QEvent::FocusIn) {
+        txtAmtRcvd->setAlignment(Qt::AlignLeft);
+        QMetaObject::invokeMethod(txtAmtRcvd, &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (watched == txtAmtRcvd && e->type() == QEvent::FocusOut) {
+        txtAmtRcvd->setAlignment(Qt::AlignRight);
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void PostPaymentsPage::copyIn()
@@ -428,7 +444,7 @@ void PostPaymentsPage::chkShowAll_Click()
 void PostPaymentsPage::Command2_Click()
 {
     // The two column groups at 3240 and 5000 twips.
-    const int widths[ColumnCount] = {600, 600, 1040, 1000, 1000, 1000, 1000, 1000, 1000};
+    const int widths[ColumnCount] = {540, 600, 1200, 900, 1000, 1000, 1000, 1000, 1000};
     for (int c = 0; c < ColumnCount; ++c)
         dbgPost->setColumnWidth(c, lm::Twips(0, 0, widths[c], 0).width());
 }

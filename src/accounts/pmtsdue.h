@@ -67,6 +67,9 @@ public:
 
     const PostingTab& state() const { return tab_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void copyIn();
     void render();

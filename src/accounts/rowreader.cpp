@@ -3,6 +3,7 @@
 #include "deals/calc/dbsources.h"
 #include "platform/basic.h"
 
+#include <cmath>
 #include <sqlite3.h>
 
 namespace accounts::rowreader {
@@ -42,7 +43,8 @@ Currency moneyColumn(sqlite3_stmt* st, int col)
     case SQLITE_INTEGER:
         return Currency::fromRaw(sqlite3_column_int64(st, col) * Currency::kScale);
     case SQLITE_FLOAT:
-        return Currency::fromDouble(sqlite3_column_double(st, col));
+        // Stored money holds four decimals: the nearest ten-thousandth is the amount.
+        return Currency::fromRaw(std::llround(sqlite3_column_double(st, col) * Currency::kScale));
     default:
         return Currency::fromVal(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))));
     }
@@ -93,10 +95,15 @@ Currency TotalGross(const lm::DatabasePtr& db, int deal, std::optional<int> comp
 PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
 {
     const QString accountDeals = QStringLiteral("(Select [Deal#] From [BHPH_Accounts])");
+    // Only the fields the profit figures read.
+    const QString fields = QStringLiteral(
+        "Select [Deal_Number], [Stock#], [Stock#T1], [Stock#T2], [Lease], [SellingPrice], [Allowance], [COD], "
+        "[Deposit], [PayOff1], [PayOff2], [OrigFee], [TitleFee], [AdminFees], [SetUpFee], [WarrantySell], "
+        "[WarrantyCost], [LifePrem], [AHPrem], [LifeComm%], [AHComm%], [GapIns], [TaxRate4], [Reserve], "
+        "[OtherFin1], [OtherFin2], [UCC], [VSI], [TaxFin] From [DealInfo] Where ");
     const lm::QueryResult d = company
-        ? db.query(QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? And [Deal_Number] In ") + accountDeals,
-                   {*company})
-        : db.query(QStringLiteral("Select * From [DealInfo] Where [Deal_Number] In ") + accountDeals);
+        ? db.query(fields + QStringLiteral("[Co_Link] = ? And [Deal_Number] In ") + accountDeals, {*company})
+        : db.query(fields + QStringLiteral("[Deal_Number] In ") + accountDeals);
     const int number = d.columnIndex(QStringLiteral("Deal_Number"));
     for (std::size_t i = 0; i < d.rows.size(); ++i) {
         const int key = d.rows[i][number].toInt();
@@ -110,14 +117,15 @@ PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
         QSet<QString> wanted;
         for (const deals::DealRow& r : std::as_const(deals_))
             wanted << r.StockNo << r.StockNoT1 << r.StockNoT2;
+        sqlite3_stmt* st = v.handle();
         const auto amount = [&](int col) -> std::optional<double> {
-            const QVariant x = v.value(col);
-            if (x.isNull())
+            if (sqlite3_column_type(st, col) == SQLITE_NULL)
                 return std::nullopt;
-            return x.toDouble();
+            return sqlite3_column_double(st, col);
         };
         while (v.next()) {
-            const QString stock = v.value(0).toString();
+            const QString stock = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                                    sqlite3_column_bytes(st, 0));
             if (wanted.contains(stock)) // the first row of a stock number wins, as a lookup finds it
                 vehicles_.insert(stock, deals::VehicleRow{amount(1), amount(2), amount(3)});
         }

@@ -32,7 +32,7 @@ TEST(PayoffArithmetic, DailyInterestToTheDate)
     EXPECT_EQ(accounts::CalculatedPayoff(a, QDate()), "");
 }
 
-TEST_F(AccountsEnv, PayoffCalculatorFollowsTheDate)
+TEST_F(AccountsEnv, PayoffCalculatorFollowsTheDateScreenshot)
 {
     info()->Get_AccountData("900", Currency(), Currency(), 300, 4);
     auto* po = lm::Form<frmPO>();
@@ -46,6 +46,7 @@ TEST_F(AccountsEnv, PayoffCalculatorFollowsTheDate)
     EXPECT_EQ(po->labTotPO->text(), "583.00");
     po->SSDateCombo1->setDate(QDate(2026, 2, 1));
     EXPECT_EQ(po->labPO->text(), "515.00");
+    po->SSDateCombo1->setDate(QDate(2026, 3, 25));
     lm::test::SaveScreenshot(po, "payoff");
     po->SSCommand1->click();
     EXPECT_FALSE(lm::IsLoaded<frmPO>());
@@ -123,6 +124,7 @@ TEST_F(AccountsEnv, PaymentsDueScreenshot)
     pay(900, 3, "2026-03-09", 250, 50);
     main->execute("Update [BHPH_Payments] Set [Received] = '2026-01-09' Where [Deal#] = 900 And [Pmt#] = 1");
     clock.setNow(QDateTime(QDate(2026, 4, 20), QTime(10, 0)));
+    main->execute("Update [DealInfo] Set [SellingPrice] = 16995 Where [Deal_Number] = 900");
     accounts::PostPaymentsPage page;
     page.resize(1000, 520);
     page.Update_Account(900);
