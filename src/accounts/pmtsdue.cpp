@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -130,6 +131,17 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     connect(dteRcvd, &QDateEdit::editingFinished, this, [this] { dteRcvd_LostFocus(); });
     connect(txtAmtRcvd, &QLineEdit::editingFinished, this, [this] { txtAmtRcvd_LostFocus(); });
     txtAmtRcvd->installEventFilter(this);
+    // The mouse over the two grid buttons takes the focus there, so a cell
+    // edit in progress ends (and is counted) before the click.
+    Command1->installEventFilter(this);
+    Command4->installEventFilter(this);
+    // A date picked from the calendar other than the one shown when it
+    // dropped moves on to the amount.
+    dteRcvd->calendarWidget()->installEventFilter(this);
+    connect(dteRcvd->calendarWidget(), &QCalendarWidget::clicked, this, [this](QDate picked) {
+        if (picked != droppedDate_)
+            QMetaObject::invokeMethod(txtAmtRcvd, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    });
     // Enter walks the date, the amount and then the grid.
     (new lm::EntryRules(this))->enterMoves(lm::EnterOrder::inOrder({dteRcvd, txtAmtRcvd, dbgPost}));
     connect(txtAmtRcvd, &QLineEdit::textEdited, this, [this] {
@@ -162,6 +174,14 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     }
 }
 
+PostPaymentsPage::~PostPaymentsPage()
+{
+    // The boxes outlive the page's own members by a moment: a focus leaving
+    // them while the page goes must not run the page's handlers.
+    for (QWidget* w : {static_cast<QWidget*>(dteRcvd), static_cast<QWidget*>(txtAmtRcvd)})
+        w->disconnect(this);
+}
+
 bool PostPaymentsPage::eventFilter(QObject* watched, QEvent* e)
 {
     // The amount is typed from the left, whole text selected, and shown to the right.
@@ -170,6 +190,10 @@ bool PostPaymentsPage::eventFilter(QObject* watched, QEvent* e)
         QMetaObject::invokeMethod(txtAmtRcvd, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (watched == txtAmtRcvd && e->type() == QEvent::FocusOut) {
         txtAmtRcvd->setAlignment(Qt::AlignRight);
+    } else if ((watched == Command1 || watched == Command4) && e->type() == QEvent::Enter) {
+        static_cast<QWidget*>(watched)->setFocus(Qt::MouseFocusReason);
+    } else if (watched == dteRcvd->calendarWidget() && e->type() == QEvent::Show) {
+        droppedDate_ = dteRcvd->date();
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -6,6 +6,7 @@
 #include "accounts/posting.h"
 #include "platform/formkit.h"
 
+#include <QDate>
 #include <QWidget>
 
 class QCheckBox;
@@ -23,6 +24,7 @@ class PostPaymentsPage : public QWidget {
     Q_OBJECT
 public:
     explicit PostPaymentsPage(QWidget* parent = nullptr);
+    ~PostPaymentsPage() override;
 
     QDateEdit* dteRcvd = nullptr;
     QLineEdit* txtAmtRcvd = nullptr;
@@ -80,6 +82,7 @@ private:
     PostingAccount account_;
     int deal_ = 0;
     bool rendering_ = false;
+    QDate droppedDate_;
 };
 
 } // namespace accounts

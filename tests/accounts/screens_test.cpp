@@ -5,7 +5,10 @@
 #include "accounts_env.h"
 #include "screenshot.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +108,29 @@ TEST_F(AccountsEnv, PostingPageListsSpreadsAndRecords)
     page.chkPayoff->click();
     EXPECT_FALSE(page.chkShowAll->isChecked());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(AccountsEnv, MouseOverTheGridButtonsAndAPickedDateMoveTheFocus)
+{
+    accounts::PostPaymentsPage page;
+    page.Update_Account(900);
+    page.show();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(page.Command4, &enter);
+    EXPECT_EQ(page.focusWidget(), page.Command4);
+    QApplication::sendEvent(page.Command1, &enter);
+    EXPECT_EQ(page.focusWidget(), page.Command1);
+
+    // Closing the calendar on the date it dropped with stays; another date moves on to the amount.
+    QCalendarWidget* calendar = page.dteRcvd->calendarWidget();
+    QShowEvent dropped;
+    QApplication::sendEvent(calendar, &dropped);
+    emit calendar->clicked(page.dteRcvd->date());
+    QApplication::processEvents();
+    EXPECT_EQ(page.focusWidget(), page.Command1);
+    emit calendar->clicked(page.dteRcvd->date().addDays(1));
+    QApplication::processEvents();
+    EXPECT_EQ(page.focusWidget(), page.txtAmtRcvd);
 }
 
 TEST_F(AccountsEnv, ReceivedBeforeTheLastPaymentIsRefused)
