@@ -67,6 +67,8 @@ void frmVehData::showEvent(QShowEvent* e)
         move(s->availableGeometry().center() - rect().center());
 }
 
+void frmVehData::reject() { lm::Unload(this, lm::UnloadMode::User); }
+
 void frmVehData::formUnload()
 {
     lmbas::LogUsage(QStringLiteral("OUT"), kFormName);

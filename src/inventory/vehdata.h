@@ -23,4 +23,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void formUnload() override;
+    // Esc closes it as the window's own close does: every opening starts fresh.
+    void reject() override;
 };

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -158,7 +159,7 @@ TEST_F(VehicleEditor, VinBoxDecodesAndDetailsListsTheDecodersData)
     invtest::WhenShown("frmVehData", [&rows] {
         auto* data = lm::Form<frmVehData>();
         rows = data->dbgOther->rowCount();
-        lm::Unload(data);
+        QTest::keyClick(data, Qt::Key_Escape); // Esc unloads it: the next opening starts fresh
     });
     e->cmdDetails->click();
     EXPECT_GT(rows, 10);
