@@ -349,7 +349,6 @@ void frmHist::Form_Activate()
         Data1->Refresh();
         Data3->Refresh();
     });
-    m_activating = false;
     lm::Trap([this] {
         if (!Data1->recordset() || !Data1->recordset()->hasCurrentRow()) {
             lm::MsgBox(inventory::NoExpensesNote(lmbas::CurrentStkNum), lm::vbInformation, QStringLiteral("Note"));
@@ -361,7 +360,9 @@ void frmHist::Form_Activate()
         lm::Form<frmInfo>()->Get_VehData(labStk->text(), labYear, labMake, labModel, labVin, nullptr, nullptr, nullptr,
                                           retail, false);
         showTotal();
+        lmbas::SetDataChanged(this);
     });
+    m_activating = false;
 }
 
 void frmHist::showTotal()
@@ -398,7 +399,9 @@ void frmHist::writeEntries(const std::function<void()>& write)
 void frmHist::columnChanged(int column)
 {
     panStatus->setText(inventory::ExpenseColumnHint(column));
-    if (column != inventory::ColDate || !mayChange())
+    // Only the user's own move into an empty date fills it, never the
+    // screen's positioning while it opens.
+    if (m_activating || column != inventory::ColDate || !mayChange())
         return;
     const QModelIndex index = SSDBGrid1->currentIndex();
     if (index.isValid() && index.data(Qt::EditRole).isNull())
