@@ -140,6 +140,9 @@ void frmDeals::connectEvents()
     labLName->installEventFilter(this);
     for (QLabel* caption : lab.controls())
         caption->installEventFilter(this);
+    connectPeople();
+    connectVendors();
+    buildMenus();
 }
 
 void frmDeals::showEvent(QShowEvent* e)

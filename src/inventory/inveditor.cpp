@@ -12,6 +12,8 @@
 #include "inventory/invent.h"
 #include "inventory/invent_query.h"
 #include "inventory/invent_rules.h"
+#include "inventory/vehdata.h"
+#include "inventory/vinbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/db/dbsave.h"
@@ -216,8 +218,8 @@ void frmInvEditor::buildGeneral(QWidget* page)
     LM_NEW(chkInspected, page)->setText(QStringLiteral("INSPECTED"));
     chkInspected->setDataSource(Data1, QStringLiteral("RS"));
     LM_NEW(cmdDetails, QStringLiteral("Details"), page)->setAutoDefault(false);
-    // The decoded-data screen comes with the VIN decoding.
     cmdDetails->setEnabled(false);
+    txtVin->installEventFilter(this);
 
     QGridLayout* grid = lm::Grid(page, {{"Stock #", txtStock, "Stock Date", dteStkDate, "Age", txtAge},
                                         {"New / Used", cboNU, "Vehicle Type", cboCar, "Retail / Whsl", cboRetail},
@@ -237,6 +239,9 @@ void frmInvEditor::buildGeneral(QWidget* page)
     grid->addWidget(panCover, 8, 0, 1, 8);
     panCover->raise();
 
+    connect(txtVin, &QLineEdit::textChanged, this,
+            [this] { cmdDetails->setEnabled(inventory::DetailsEnabled(txtVin->text())); });
+    connect(cmdDetails, &QPushButton::clicked, this, [this] { cmdDetails_Click(); });
     connect(txtMilesIn, &QLineEdit::editingFinished, this, [this] {
         if (lm::Val(txtMiles->text()) == 0)
             txtMiles->setText(txtMilesIn->text());
@@ -621,6 +626,8 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
         if (n.isValid())
             lmbas::ReturnCode = n.toInt();
     }
+    if (watched == txtVin && e->type() == QEvent::FocusOut && !m_closing)
+        txtVin_LostFocus();
     if (e->type() == QEvent::FocusOut) {
         const QVariant n = watched->property("dmvCombo");
         if (n.isValid() && !m_closing)
@@ -631,6 +638,26 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 
 // ---------------------------------------------------------------------------
 // General tab
+
+void frmInvEditor::txtVin_LostFocus()
+{
+    inventory::VinBoxes6 boxes{txtYear->text(), txtMake->text(), txtModel->text(),
+                               txtType->text(), txtCyls->text(),  txtDoors->text()};
+    if (!inventory::DecodeOnLeavingVin(txtVin->text(), boxes))
+        return;
+    txtYear->setText(boxes.txtYear);
+    txtMake->setText(boxes.txtMake);
+    txtModel->setText(boxes.txtModel);
+    txtType->setText(boxes.txtType);
+    txtCyls->setText(boxes.txtCyls);
+    txtDoors->setText(boxes.txtDoors);
+}
+
+void frmInvEditor::cmdDetails_Click()
+{
+    frmVehData::ShowFor(txtVin->text());
+    txtVin->setFocus();
+}
 
 void frmInvEditor::computeCost()
 {

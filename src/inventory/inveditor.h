@@ -149,6 +149,10 @@ public:
     void cmdRemove_Click();
     void cmdLotmark_Click();
     void labMemo_Click();
+    // Leaving the VIN box decodes it into the description boxes (year 0 only).
+    void txtVin_LostFocus();
+    // Details: the decoder's further data on the VIN, then back to the VIN box.
+    void cmdDetails_Click();
     void Recalc_Floor();
     void Get_DaysTil();
     void Paste_DueDate();
