@@ -9,6 +9,7 @@
 #include "deals/deal_links.h"
 #include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
+#include "inventory/invedit.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
@@ -217,16 +218,15 @@ void frmDeals::mnuRemoveBuyer_Click()
 
 // ---- the vehicle sold and the trade-ins
 
-bool frmDeals::VehicleEditorAvailable()
-{
-    // The compact vehicle editor comes with its own work; until then the
-    // entries that open it stay disabled.
-    return false;
-}
+bool frmDeals::VehicleEditorAvailable() { return true; }
 
-bool frmDeals::runVehicleEditor(const QString&, int)
+// The compact vehicle editor on the vehicle, modal; the callers read the
+// vehicle back into the deal when it closes.
+bool frmDeals::runVehicleEditor(const QString& stock, int stockType)
 {
-    return VehicleEditorAvailable();
+    lm::Form<frmInvEdit>()->Set_Car(stock, stockType);
+    lm::ShowModal<frmInvEdit>();
+    return true;
 }
 
 void frmDeals::mnuAddVehicle_Click()

@@ -76,6 +76,10 @@ public:
     void cmdHist_Click();
     void cmdDone_Click(int index);
     void labMemo_Click();
+    // Leaving the VIN box decodes it into the description boxes (year 0 only).
+    void txtVin_LostFocus();
+    // Details: the decoder's further data on the VIN, then back to the VIN box.
+    void cmdDetails_Click();
 
     bool queryUnload(lm::UnloadMode mode) override;
     void formUnload() override;

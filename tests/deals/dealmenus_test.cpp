@@ -9,6 +9,7 @@
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
+#include "inventory/invedit.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "records/e_cust.h"
@@ -153,11 +154,27 @@ TEST_F(DealMenus, TheVehicleMenusOfferWhatTheDealAllows)
     EXPECT_FALSE(f->mnuDeleteTrade->isEnabled());
     EXPECT_FALSE(f->mnuTradeDMV->isEnabled());
     f->mnuTrade->hide();
-    // Adding or editing a vehicle waits for the compact vehicle editor.
+    // Adding or editing a vehicle opens the compact vehicle editor.
     f->cmdV_Opts(0)->click();
     EXPECT_EQ(f->mnuAddVehicle->isEnabled(), frmDeals::VehicleEditorAvailable());
     EXPECT_TRUE(f->mnuVehicleDMV->isEnabled());
     f->mnuPurchase->hide();
+}
+
+TEST_F(DealMenus, EditingTheSoldVehicleOpensTheCompactEditorAndReadsTheVehicleBack)
+{
+    frmDeals* f = open(6);
+    f->cmdV_Opts(0)->click();
+    QString caption;
+    whenModal([&] {
+        frmInvEdit* e = lm::Form<frmInvEdit>();
+        caption = e->windowTitle();
+        e->txtColor->setText("TEAL");
+        e->cmdDone(frmInvEdit::Ok)->click();
+    });
+    pick(f->mnuPurchase, f->mnuEditVehicle);
+    EXPECT_TRUE(caption.startsWith("Edit Inventory Record")) << caption.toStdString();
+    EXPECT_EQ(f->labColor(0)->text(), "TEAL");
 }
 
 TEST_F(DealMenus, OnlyAnIncomingTradeIsDeletedAndTradeTwoGoesFirst)
