@@ -83,6 +83,8 @@ void AddExpenseColumns(lm::DataGrid* grid)
     model->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
     model->addColumn(QStringLiteral("Amount"), QStringLiteral("Amount"));
     model->addColumn(QStringLiteral("VendorID"), QStringLiteral("Vendor"));
+    grid->setColumnWidth(ColDescription, 220);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 ExpenseDelegate::ExpenseDelegate(lm::DataControl* vendors, lm::DataControl* descriptions, WriteScope writeScope,
@@ -256,8 +258,6 @@ frmHist::frmHist()
     SSDBGrid1->setItemDelegate(new inventory::ExpenseDelegate(
         Data2, Data3, [this](const std::function<void()>& write) { writeEntries(write); }, SSDBGrid1));
     SSDBGrid1->setMinimumSize(720, 220);
-    SSDBGrid1->horizontalHeader()->setStretchLastSection(true);
-    SSDBGrid1->setColumnWidth(inventory::ColDescription, 220);
 
     LM_NEW(cmdAdd, QStringLiteral("&Add Expense"), this);
     LM_NEW(cmdDelete, QStringLiteral("&Delete"), this);
