@@ -163,9 +163,9 @@ frmInvEdit::frmInvEdit()
         .keys({cboCar, cboNU, cboRetail, cboTrans}, lm::KeyRule::NoTyping);
 
     connect(cmdHist, &QPushButton::clicked, this, [this] { cmdHist_Click(); });
-    connect(cmdDetails, &QPushButton::clicked, this, [this] { cmdDetails_Click(); });
     connect(txtVin, &QLineEdit::textChanged, this,
             [this] { cmdDetails->setEnabled(inventory::DetailsEnabled(txtVin->text())); });
+    connect(cmdDetails, &QPushButton::clicked, this, [this] { cmdDetails_Click(); });
     connect(cmdDone(Ok), &QPushButton::clicked, this, [this] { cmdDone_Click(Ok); });
     connect(cmdDone(Cancel), &QPushButton::clicked, this, [this] { cmdDone_Click(Cancel); });
     connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) { panCover->setVisible(!on); });
@@ -247,6 +247,26 @@ void frmInvEdit::VinChk()
         txtVin->setFocus();
 }
 
+void frmInvEdit::txtVin_LostFocus()
+{
+    inventory::VinBoxes6 boxes{txtYear->text(), txtMake->text(), txtModel->text(),
+                               txtType->text(), txtCyls->text(),  txtDoors->text()};
+    if (!inventory::DecodeOnLeavingVin(txtVin->text(), boxes))
+        return;
+    txtYear->setText(boxes.txtYear);
+    txtMake->setText(boxes.txtMake);
+    txtModel->setText(boxes.txtModel);
+    txtType->setText(boxes.txtType);
+    txtCyls->setText(boxes.txtCyls);
+    txtDoors->setText(boxes.txtDoors);
+}
+
+void frmInvEdit::cmdDetails_Click()
+{
+    frmVehData::ShowFor(txtVin->text());
+    txtVin->setFocus();
+}
+
 void frmInvEdit::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -267,30 +287,9 @@ bool frmInvEdit::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == labMemo && e->type() == QEvent::MouseButtonRelease)
         labMemo_Click();
-    if (watched == txtVin && e->type() == QEvent::FocusOut && isVisible())
+    if (watched == txtVin && e->type() == QEvent::FocusOut)
         txtVin_LostFocus();
     return QDialog::eventFilter(watched, e);
-}
-
-void frmInvEdit::txtVin_LostFocus()
-{
-    // Only a VIN that decoded replaces what the user typed.
-    inventory::VinBoxes6 boxes{txtYear->text(), txtMake->text(), txtModel->text(),
-                               txtType->text(), txtCyls->text(),  txtDoors->text()};
-    if (!inventory::DecodeOnLeavingVin(txtVin->text(), boxes))
-        return;
-    txtYear->setText(boxes.txtYear);
-    txtMake->setText(boxes.txtMake);
-    txtModel->setText(boxes.txtModel);
-    txtType->setText(boxes.txtType);
-    txtCyls->setText(boxes.txtCyls);
-    txtDoors->setText(boxes.txtDoors);
-}
-
-void frmInvEdit::cmdDetails_Click()
-{
-    frmVehData::ShowFor(txtVin->text());
-    txtVin->setFocus();
 }
 
 void frmInvEdit::computeCost()
