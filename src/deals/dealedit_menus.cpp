@@ -218,21 +218,16 @@ void frmDeals::mnuRemoveBuyer_Click()
 
 // ---- the vehicle sold and the trade-ins
 
-bool frmDeals::VehicleEditorAvailable() { return true; }
-
-// The compact vehicle editor on the vehicle, modal; the callers read the
-// vehicle back into the deal when it closes.
-bool frmDeals::runVehicleEditor(const QString& stock, int stockType)
+void frmDeals::runVehicleEditor(const QString& stock, int stockType)
 {
     lm::Form<frmInvEdit>()->Set_Car(stock, stockType);
     lm::ShowModal<frmInvEdit>();
-    return true;
 }
 
 void frmDeals::mnuAddVehicle_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddVehicle_Click");
-    if (!VehicleEditorAvailable() || !mayAddVehicles())
+    if (!mayAddVehicles())
         return;
     const QString stock = newStockNumber();
     if (stock.isEmpty())
@@ -243,6 +238,7 @@ void frmDeals::mnuAddVehicle_Click()
     runVehicleEditor(stock, 1);
     lm::Trap([&] {
         labStk->setText(stock);
+        dbcVehicles->setEditText(stock); // the list is built around the combo's text
         dbcVehicles_CloseUp();
         dbcVehicles->setBoundText(stock);
         SaveDeal();
@@ -252,7 +248,7 @@ void frmDeals::mnuAddVehicle_Click()
 void frmDeals::mnuEditVehicle_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuEditVehicle_Click");
-    if (!VehicleEditorAvailable() || !lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
         return;
     const QString stock = dbcVehicles->currentText();
     runVehicleEditor(stock, 0);
@@ -264,7 +260,7 @@ void frmDeals::mnuEditVehicle_Click()
 void frmDeals::mnuAddTrade_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddTrade_Click");
-    if (!VehicleEditorAvailable() || !mayAddVehicles())
+    if (!mayAddVehicles())
         return;
     const int slot = lmbas::MenuSlot == 2 ? 2 : 1;
     const QString stock = newStockNumber();
@@ -281,7 +277,7 @@ void frmDeals::mnuAddTrade_Click()
 void frmDeals::mnuEditTrade_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuEditTrade_Click");
-    if (!VehicleEditorAvailable() || !lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
         return;
     const int slot = lmbas::MenuSlot == 2 ? 2 : 1;
     const QString stock = labStkTrade(slot)->text();

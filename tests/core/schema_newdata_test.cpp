@@ -210,12 +210,8 @@ TEST(NewDataFolder, EveryShippedReportFileHasItsCatalogueRow)
     const QStringList files = QDir(df.path()).entryList({"*.rep"}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     lmtest::FileDb main(df.mainDb(), false);
-    for (const QString& f : files) {
-        // The master equipment list prints from its own screen only.
-        const QString expected = f == QLatin1String("equiplst.rep") ? QStringLiteral("0") : QStringLiteral("1");
-        EXPECT_EQ(main.column(QStringLiteral("SELECT count(*) FROM Forms WHERE FileName = '%1'").arg(f)),
-                  QStringList{expected})
+    for (const QString& f : files)
+        EXPECT_EQ(main.column(QStringLiteral("SELECT count(*) FROM Forms WHERE FileName = '%1'").arg(f)), QStringList{"1"})
             << f.toStdString();
-    }
     EXPECT_EQ(main.column("SELECT count(*) FROM Forms WHERE [Top] <> '0.00' OR [InActive] <> 0"), QStringList{"0"});
 }
