@@ -83,6 +83,8 @@ void AddExpenseColumns(lm::DataGrid* grid)
     model->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
     model->addColumn(QStringLiteral("Amount"), QStringLiteral("Amount"));
     model->addColumn(QStringLiteral("VendorID"), QStringLiteral("Vendor"));
+    grid->setColumnWidth(ColDescription, 220);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 ExpenseDelegate::ExpenseDelegate(lm::DataControl* vendors, lm::DataControl* descriptions, WriteScope writeScope,
@@ -256,8 +258,6 @@ frmHist::frmHist()
     SSDBGrid1->setItemDelegate(new inventory::ExpenseDelegate(
         Data2, Data3, [this](const std::function<void()>& write) { writeEntries(write); }, SSDBGrid1));
     SSDBGrid1->setMinimumSize(720, 220);
-    SSDBGrid1->horizontalHeader()->setStretchLastSection(true);
-    SSDBGrid1->setColumnWidth(inventory::ColDescription, 220);
 
     LM_NEW(cmdAdd, QStringLiteral("&Add Expense"), this);
     LM_NEW(cmdDelete, QStringLiteral("&Delete"), this);
@@ -349,7 +349,6 @@ void frmHist::Form_Activate()
         Data1->Refresh();
         Data3->Refresh();
     });
-    m_activating = false;
     lm::Trap([this] {
         if (!Data1->recordset() || !Data1->recordset()->hasCurrentRow()) {
             lm::MsgBox(inventory::NoExpensesNote(lmbas::CurrentStkNum), lm::vbInformation, QStringLiteral("Note"));
@@ -361,7 +360,9 @@ void frmHist::Form_Activate()
         lm::Form<frmInfo>()->Get_VehData(labStk->text(), labYear, labMake, labModel, labVin, nullptr, nullptr, nullptr,
                                           retail, false);
         showTotal();
+        lmbas::SetDataChanged(this);
     });
+    m_activating = false;
 }
 
 void frmHist::showTotal()
@@ -398,7 +399,9 @@ void frmHist::writeEntries(const std::function<void()>& write)
 void frmHist::columnChanged(int column)
 {
     panStatus->setText(inventory::ExpenseColumnHint(column));
-    if (column != inventory::ColDate || !mayChange())
+    // Only the user's own move into an empty date fills it, never the
+    // screen's positioning while it opens.
+    if (m_activating || column != inventory::ColDate || !mayChange())
         return;
     const QModelIndex index = SSDBGrid1->currentIndex();
     if (index.isValid() && index.data(Qt::EditRole).isNull())

@@ -337,12 +337,10 @@ void frmInvEdit::cmdHist_Click()
     }
     lmbas::CurrentStkNum = txtStock->text();
     saveRow();
-    lm::Trap([] {
-        if (lmbas::CurrentStkNum != QLatin1String("0") && lm::IsLoaded<frmInvEdit>()) {
-            lm::Recordset* rs = lm::Form<frmInvEdit>()->Data1->recordset();
-            if (rs && rs->RecordCount() > 0)
-                rs->FindFirst({{QStringLiteral("StkNum"), lmbas::CurrentStkNum}});
-        }
+    lm::Trap([this] {
+        lm::Recordset* rs = Data1->recordset();
+        if (lmbas::CurrentStkNum != QLatin1String("0") && rs && rs->RecordCount() > 0)
+            rs->FindFirst({{QStringLiteral("StkNum"), lmbas::CurrentStkNum}});
     });
     lm::ShowModal<frmHist>();
 }

@@ -152,6 +152,20 @@ TEST_F(Expenses, DeletingAsksFirstAndTheTotalFollows)
     EXPECT_EQ(costAdjust("1001"), 0);
 }
 
+TEST_F(Expenses, MovingIntoAnEmptyDateCellFillsTodayAndHintsTheColumn)
+{
+    main->execute("Update [VehicleHistory] Set [Date] = Null Where [Co_Link] = 0 And [StkNum] = '1001'");
+    frmHist* h = history("1001");
+    EXPECT_TRUE(main->scalar("Select [Date] From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = '1001'")
+                    .isNull()); // opening alone writes nothing
+    h->SSDBGrid1->setCurrentIndex(h->SSDBGrid1->model()->index(0, inventory::ColVendor));
+    EXPECT_EQ(h->panStatus->text(), "<< SELECT A VENDOR >>");
+    h->SSDBGrid1->setCurrentIndex(h->SSDBGrid1->model()->index(0, inventory::ColDate));
+    EXPECT_EQ(h->panStatus->text(), "Enter the date of the expense and then press <Tab>.");
+    EXPECT_EQ(main->scalar("Select [Date] From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = '1001'").toDate(),
+              lm::Today());
+}
+
 TEST_F(Expenses, ReadOnlyHistoryRefusesEveryChange)
 {
     lmbas::SecurityOn = -1;

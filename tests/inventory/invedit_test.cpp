@@ -104,6 +104,26 @@ TEST_F(CompactEditor, OkSavesTheEditsAndCancelDropsThem)
     EXPECT_EQ(vehicleField(0, "1009", "Color").toString(), "RED");
 }
 
+TEST_F(CompactEditor, DetailsNeedsAWholeVinAndAFilledYearIsNeverDecoded)
+{
+    frmInvEdit* e = open("1009");
+    struct Case {
+        const char* vin;
+        bool details;
+    } const cases[] = {{"1GCUYDED5KZ43231", false}, {"1GCUYDED5KZ432319", true}, {" 1GCUYDED5KZ43231", false}, {"", false}};
+    for (const Case& c : cases) {
+        e->txtVin->setText(c.vin);
+        EXPECT_EQ(e->cmdDetails->isEnabled(), c.details) << c.vin;
+    }
+    lmbas::OptVINDecoder = -1;
+    e->txtVin->setText("1GCUYDED5KZ432319");
+    e->txtYear->setText("2019");
+    e->txtMake->setText("TYPED");
+    e->txtVin_LostFocus(); // a year is given: nothing is decoded or wiped
+    EXPECT_EQ(e->txtMake->text(), "TYPED");
+    lmbas::OptVINDecoder = 0;
+}
+
 TEST_F(CompactEditor, CostRowAddsUpAndItsCoverFollowsDetailsAndTheHideCostRight)
 {
     frmInvEdit* e = open("1009");
