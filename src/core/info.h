@@ -21,6 +21,8 @@ class QComboBox;
 class QTextEdit;
 class QLabel;
 class QListWidget;
+class QProgressBar;
+class QDate;
 
 namespace lm {
 class Currency;
@@ -222,6 +224,35 @@ public:
                       const QString& newStock);
     // The advertised payments of the in-stock vehicles from the payment criteria.
     void Calc_Pmts();
+
+    // ---- in-house accounts (accounts/info_accounts.cpp): the figures go into
+    // the global record accounts::AccountData (accounts/accountdata.h)
+    void Get_AccountData(const QString& dealNumber, lm::Currency amountFinanced, lm::Currency balloon, double payment,
+                         double term);
+    void LatePmts(const QString& dealNumber);
+    void Get_DealInfo(const QString& dealNumber, lm::Currency& amountFinanced, lm::Currency& balloon, QString& apr,
+                      QString& term, QString& payment, QDate& firstPayment, QString& frequency, QDate& delivery,
+                      QString& stock);
+    // The payoff from the unpaid installments (needs AccountData of the same account).
+    QString CalculatedPO(const QString& dealNumber, const QDate& payoffDate);
+    double Get_Adjusts(const QString& dealNumber);
+    void Save_AccountData(const QString& dealNumber);
+    // Every account; progress on `bar` when given (the accounts list's bar).
+    void Save_AllAccountData(bool showMessage, QProgressBar* bar = nullptr);
+    void SaveBHPHRefresh();
+    QDate LastBHPHRefresh();
+    void CreatePmtSchedule(const QString& dealNumber);
+    void Payment_Reg(const QString& dealNumber, const QString& installment, bool sound);
+    void Payment_Delete(const QString& dealNumber, const QString& installment, bool sound);
+    // True only once the vehicle row was written.
+    bool Repo_Add(const QString& oldStock, const QString& newStock, const QDate& stockDate, const QString& customer,
+                  const QString& buyer, const QString& dealNumber);
+    void Change_StkDate(const QString& stock, const QDate& date);
+    QString GetDealRep(const QString& dealNumber, int n);
+    QString GetDealBuyer(const QString& dealNumber, int n);
+    QString GetRepName(const QString& employee);
+    QString ExtractVehicleInfo(const QString& stock, int item);
+    QString ExtractCustomerInfo(const QString& customer, int item);
 
     // ---- report catalogue and field helpers (records/info_reports.cpp); they
     // read the files themselves, so they need no loaded form

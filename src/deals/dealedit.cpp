@@ -139,6 +139,9 @@ void frmDeals::connectEvents()
     labLName->installEventFilter(this);
     for (QLabel* caption : lab.controls())
         caption->installEventFilter(this);
+    connectPeople();
+    connectVendors();
+    buildMenus();
     connectFinance();
     connectCommissions();
     connectNotes();

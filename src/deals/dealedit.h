@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +20,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QAction;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -244,6 +247,84 @@ public:
     QLabel* panRemind = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // ---- buyers, vehicles, vendors and context menus
+    // The slots' option menus; each entry's enabled state is set just before
+    // its menu pops up (MenuSlot, CaptionIndex).
+    QMenu* mnuBuyers = nullptr; // "Options"
+    QAction* mnuAddBuyer = nullptr;
+    QAction* mnuEditBuyer = nullptr;
+    QAction* mnuRemoveBuyer = nullptr;
+    QMenu* mnuPurchase = nullptr; // "Purchase"
+    QAction* mnuAddVehicle = nullptr;
+    QAction* mnuEditVehicle = nullptr;
+    QAction* mnuVehicleDMV = nullptr;
+    QMenu* mnuTrade = nullptr; // "Trade"
+    QAction* mnuAddTrade = nullptr;
+    QAction* mnuEditTrade = nullptr;
+    QAction* mnuDeleteTrade = nullptr;
+    QAction* mnuTradeDMV = nullptr;
+    QMenu* mnuVendors = nullptr; // "Vendors"
+    QAction* mnuAddVendor = nullptr;
+    QAction* mnuEditVendor = nullptr;
+    QAction* mnuRemoveVendor = nullptr;
+    QMenu* mnuMemos = nullptr; // "Memos"
+    QAction* mnuAddMemo = nullptr;
+    QAction* mnuEditMemo = nullptr;
+    QAction* mnuUnlinkMemo = nullptr;
+    QMenu* mnuCaptions = nullptr; // "Captions"
+    QAction* mnuChangeCaption = nullptr;
+    QAction* mnuRestoreCaption = nullptr;
+
+    // dealedit_people.cpp: buyer and vehicle slots
+    void dbcBuyers_Click(int slot);
+    void showBuyer(int slot); // the slot's details after its id changed
+    void cmdBuyer_Click(int slot);
+    void dbcVehicles_DropDown();
+    void dbcVehicles_CloseUp();
+    void dbcVehicles_Click();
+    void dbcVehicles_LostFocus();
+    void txtMiles_LostFocus(int slot);
+    void cmdV_Opts_Click(int slot);
+    // dealedit_vendors.cpp: vendor and memo links
+    void Remove_VendorVariables(int slot);
+    void cmdVend_Opts_Click(int slot);
+    void cmdMemo_Opts_Click();
+    void refreshMemos();
+    // dealedit_menus.cpp: the menus' entries
+    void lab_Click(int index);
+    void mnuAddBuyer_Click();
+    void mnuEditBuyer_Click();
+    void mnuRemoveBuyer_Click();
+    void mnuAddVehicle_Click();
+    void mnuEditVehicle_Click();
+    void mnuAddTrade_Click();
+    void mnuEditTrade_Click();
+    void mnuDeleteTrade_Click();
+    void mnuDMV_Click(const QString& stock);
+    void mnuAddVendor_Click();
+    void mnuEditVendor_Click();
+    void mnuRemoveVendor_Click();
+    void mnuAddMemo_Click();
+    void mnuEditMemo_Click();
+    void mnuUnlinkMemo_Click();
+    void mnuChangeCaption_Click();
+    void mnuRestoreCaption_Click();
+    // The compact vehicle editor on `stock` (stock type 1 in stock, 0
+    // incoming), shown modal; false while that editor is not part of the program.
+    static bool VehicleEditorAvailable();
+    bool runVehicleEditor(const QString& stock, int stockType);
+
+private:
+    void connectPeople();
+    void connectVendors();
+    void buildMenus();
+    void popUp(QMenu* menu, QWidget* button);
+    void trackListOpen(QComboBox* combo, std::function<void(bool open)> changed = {});
+    void refreshCustomers();
+    void setCaption(int index, const QString& caption);
+    bool vehicleByCode_ = false; // the vehicle combo's text is being set by code
+
+public:
     // ---- what other screens call
     void Set_CurrentDeal(const QString& dealNumber);
     void ChkBHPH();

@@ -5,10 +5,15 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "inventory/equip.h"
 #include "inventory/equipment.h"
+#include "inventory/expenses.h"
+#include "inventory/hist.h"
 #include "inventory/invent.h"
 #include "inventory/invent_query.h"
 #include "inventory/invent_rules.h"
+#include "inventory/vehdata.h"
+#include "inventory/vinbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/db/dbsave.h"
@@ -30,6 +35,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,8 +71,10 @@ frmInvEditor::frmInvEditor()
     LM_NEW(Data1, this);
     LM_NEW(Data2, this);
     LM_NEW(Data3, this);
+    LM_NEW(Data4, this);
     LM_NEW(Data5, this);
     LM_NEW(Data7, this);
+    LM_NEW(Data9, this);
 
     LM_NEW(panInventType, this);
     panInventType->setFrameShape(QFrame::Panel);
@@ -127,12 +135,14 @@ frmInvEditor::frmInvEditor()
     lm::ProcScope scope(kModule, "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
     lm::Trap([this] {
-        for (lm::DataControl* d : {Data1, Data3, Data5})
+        for (lm::DataControl* d : {Data1, Data3, Data4, Data5, Data9})
             d->setDatabaseName(lmbas::MainDBPath);
         for (lm::DataControl* d : {Data2, Data7})
             d->setDatabaseName(lmbas::SysDBPath);
         Data5->setRecordSource(QStringLiteral("Select * From Vendors Where [VendType] = 0 Order By [Name] Asc"));
         Data5->Refresh();
+        Data9->setRecordSource(QStringLiteral("Select * From [Vendors] Order By [Name] Asc"));
+        Data9->Refresh();
     });
     lm::Trap([this] { refreshCombos(); });
     tabShown(0);
@@ -208,8 +218,8 @@ void frmInvEditor::buildGeneral(QWidget* page)
     LM_NEW(chkInspected, page)->setText(QStringLiteral("INSPECTED"));
     chkInspected->setDataSource(Data1, QStringLiteral("RS"));
     LM_NEW(cmdDetails, QStringLiteral("Details"), page)->setAutoDefault(false);
-    // The decoded-data screen comes with the VIN decoding.
     cmdDetails->setEnabled(false);
+    txtVin->installEventFilter(this);
 
     QGridLayout* grid = lm::Grid(page, {{"Stock #", txtStock, "Stock Date", dteStkDate, "Age", txtAge},
                                         {"New / Used", cboNU, "Vehicle Type", cboCar, "Retail / Whsl", cboRetail},
@@ -229,6 +239,9 @@ void frmInvEditor::buildGeneral(QWidget* page)
     grid->addWidget(panCover, 8, 0, 1, 8);
     panCover->raise();
 
+    connect(txtVin, &QLineEdit::textChanged, this,
+            [this] { cmdDetails->setEnabled(inventory::DetailsEnabled(txtVin->text())); });
+    connect(cmdDetails, &QPushButton::clicked, this, [this] { cmdDetails_Click(); });
     connect(txtMilesIn, &QLineEdit::editingFinished, this, [this] {
         if (lm::Val(txtMiles->text()) == 0)
             txtMiles->setText(txtMilesIn->text());
@@ -243,13 +256,25 @@ void frmInvEditor::buildExpenses(QWidget* page)
 {
     LM_NEW(dbgHist, page);
     dbgHist->setDataSource(Data3);
-    dbgHist->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lm::RecordsetModel* model = dbgHist->recordsetModel();
-    model->addColumn(QStringLiteral("Date"), QStringLiteral("Date"), false);
-    model->addColumn(QStringLiteral("Description"), QStringLiteral("Description"), false);
-    model->addColumn(QStringLiteral("Amount"), QStringLiteral("Amount"), false);
-    LM_NEW(cmdAddExp, QStringLiteral("A&dd Expense"), page)->setEnabled(false);
-    LM_NEW(cmdDelExp, QStringLiteral("&Delete Expense"), page)->setEnabled(false);
+    dbgHist->setToolTip(QStringLiteral("Expense History"));
+    inventory::AddExpenseColumns(dbgHist);
+    auto* cells = new inventory::ExpenseDelegate(
+        Data9, Data4, [this](const std::function<void()>& write) { writeExpenses(write); }, dbgHist);
+    cells->setNumericAmount(true);
+    dbgHist->setItemDelegate(cells);
+    LM_NEW(cmdAddExp, QStringLiteral("A&dd Expense"), page)->setAutoDefault(false);
+    LM_NEW(cmdDelExp, QStringLiteral("&Delete Expense"), page)->setAutoDefault(false);
+    connect(cmdAddExp, &QPushButton::clicked, this, [this] { cmdAddExp_Click(); });
+    connect(cmdDelExp, &QPushButton::clicked, this, [this] { cmdDelExp_Click(); });
+    connect(Data3, &lm::DataControl::Reposition, this, [this] {
+        if (m_loading || m_stock.isEmpty())
+            return;
+        lm::Trap([this] {
+            showExpenseTotal(inventory::ExpenseBook(Data3->database(), lm::Form<frmInfo>()->companyValue()).Total(m_stock));
+        });
+    });
+    connect(dbgHist->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { lmbas::Record_Sort(dbgHist, column, Data3, 0); });
     LM_NEW(labTotExp, page)->setFrameShape(QFrame::Panel);
     labTotExp->setFrameShadow(QFrame::Sunken);
     lm::VBox(page, {{dbgHist, 1},
@@ -357,8 +382,7 @@ void frmInvEditor::buildEquipment(QWidget* page)
     lm::Flow(new QGridLayout(fraOpt), opt, 2, 0);
     lm::Flow(new QGridLayout(fraStd), std, 2, 0);
     LM_NEW(cmdEquip, QStringLiteral("Edit Eq&uipment Lists"), page)->setAutoDefault(false);
-    // The list editor comes with the equipment lists' own screen.
-    cmdEquip->setEnabled(false);
+    connect(cmdEquip, &QPushButton::clicked, this, [this] { cmdEquip_Click(); });
     lm::VBox(page, {lm::HBox(nullptr, {fraOpt, fraStd}), lm::ButtonRow({cmdEquip}, lm::Align::Right)});
 }
 
@@ -459,11 +483,12 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
         }
     });
     lm::Trap([&] {
-        Data3->setRecordSource(QStringLiteral("Select * From [VehicleHistory] Where [StkNum] = ? and [Co_Link] = ? "
-                                              "Order By [Date] Asc"),
-                               {stock, company});
+        Data3->setRecordSource(inventory::ExpenseListSql(), {stock, company});
         Data3->Refresh();
-        labTotExp->setText(info->Get_Expense(stock).toText());
+        labTotExp->setText(inventory::ExpenseTotalText(info->Get_Expense(stock)));
+        Data4->setRecordSource(QStringLiteral("Select DISTINCT [Description] From [VehicleHistory] Group By [Description] "
+                                              "Order By [Description] Asc"));
+        Data4->Refresh();
     });
     lm::Trap([&] {
         Data7->setRecordSource(QStringLiteral("Select * From [DMVRecord] Where [Co_ID] = ? and [Stock#] = ?"),
@@ -532,6 +557,9 @@ void frmInvEditor::Form_Activate()
             lmbas::Lock_Controls(this);
         }
         setWindowTitle(caption);
+        dbgHist->setEditTriggers(mayChangeExpenses() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                                           QAbstractItemView::AnyKeyPressed
+                                                     : QAbstractItemView::NoEditTriggers);
     });
     lm::Trap([this] { panCover->setVisible(securityOn() && lmbas::CurrentUser.HideCost == 1); });
     lm::Trap([this] {
@@ -598,6 +626,8 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
         if (n.isValid())
             lmbas::ReturnCode = n.toInt();
     }
+    if (watched == txtVin && e->type() == QEvent::FocusOut && !m_closing)
+        txtVin_LostFocus();
     if (e->type() == QEvent::FocusOut) {
         const QVariant n = watched->property("dmvCombo");
         if (n.isValid() && !m_closing)
@@ -608,6 +638,26 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 
 // ---------------------------------------------------------------------------
 // General tab
+
+void frmInvEditor::txtVin_LostFocus()
+{
+    inventory::VinBoxes6 boxes{txtYear->text(), txtMake->text(), txtModel->text(),
+                               txtType->text(), txtCyls->text(),  txtDoors->text()};
+    if (!inventory::DecodeOnLeavingVin(txtVin->text(), boxes))
+        return;
+    txtYear->setText(boxes.txtYear);
+    txtMake->setText(boxes.txtMake);
+    txtModel->setText(boxes.txtModel);
+    txtType->setText(boxes.txtType);
+    txtCyls->setText(boxes.txtCyls);
+    txtDoors->setText(boxes.txtDoors);
+}
+
+void frmInvEditor::cmdDetails_Click()
+{
+    frmVehData::ShowFor(txtVin->text());
+    txtVin->setFocus();
+}
 
 void frmInvEditor::computeCost()
 {
@@ -631,6 +681,86 @@ void frmInvEditor::labMemo_Click()
         lm::InputBox(QStringLiteral("Enter the new caption for this label?"), QStringLiteral("Caption Change"), labMemo->text());
     if (const auto caption = inventory::MemoCaption(answer))
         labMemo->setText(*caption);
+}
+
+// ---------------------------------------------------------------------------
+// Expenses: each change of the entries stores the new total as the vehicle's
+// cost adjustment with it.
+
+bool frmInvEditor::mayChangeExpenses() const
+{
+    return inventory::MayChangeEditorExpenses(securityOn(), lmbas::CurrentUser.Inventory,
+                                              lmbas::CurrentUser.VehicleHistory);
+}
+
+void frmInvEditor::showExpenseTotal(lm::Currency total)
+{
+    labTotExp->setText(inventory::ExpenseTotalText(total));
+    if (rowCurrent() && labAdjust->text() != labTotExp->text())
+        labAdjust->setText(labTotExp->text());
+}
+
+void frmInvEditor::writeExpenses(const std::function<void()>& write)
+{
+    lm::Trap([&] {
+        inventory::ExpenseBook book(Data3->database(), lm::Form<frmInfo>()->companyValue());
+        showExpenseTotal(book.Write(m_stock, write));
+    });
+}
+
+void frmInvEditor::cmdAddExp_Click()
+{
+    lm::ProcScope scope(kModule, "cmdAdd_Click");
+    if (!mayChangeExpenses()) {
+        lmbas::No_AccessMsg();
+        return;
+    }
+    lm::Recordset* rs = Data3->recordset();
+    if (!rs)
+        return;
+    const QVariant company = lm::Form<frmInfo>()->companyValue();
+    writeExpenses([&] {
+        rs->AddNew();
+        rs->setValue(QStringLiteral("Co_Link"), company);
+        rs->setValue(QStringLiteral("StkNum"), m_stock);
+        rs->setValue(QStringLiteral("Date"), lm::Today());
+        rs->Update();
+    });
+    lm::Trap([&] {
+        rs->setBookmark(rs->LastModified());
+        inventory::EditNewEntryDate(dbgHist);
+    });
+}
+
+void frmInvEditor::cmdDelExp_Click()
+{
+    lm::ProcScope scope(kModule, "cmdDelete_Click");
+    if (!mayChangeExpenses()) {
+        lmbas::No_AccessMsg();
+        return;
+    }
+    lm::Recordset* rs = Data3->recordset();
+    if (!rs || !rs->hasCurrentRow()) {
+        lm::Beep();
+        return;
+    }
+    if (lm::MsgBox(QStringLiteral("Delete this expense entry?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
+                   QStringLiteral("Delete Record")) != lm::vbYes)
+        return;
+    writeExpenses([&] { rs->Delete(); });
+    lm::Trap([this] { Data3->Refresh(); });
+    lmbas::Transaction_Snd();
+}
+
+// ---------------------------------------------------------------------------
+// Equipment
+
+void frmInvEditor::cmdEquip_Click()
+{
+    lm::ProcScope scope(kModule, "cmdEquip_Click");
+    lm::ShowModal<frmEquip>();
+    // The captions follow the edited lists at once.
+    Form_Activate();
 }
 
 // ---------------------------------------------------------------------------

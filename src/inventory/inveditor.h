@@ -4,6 +4,7 @@
 // Equipment, Additional, Photo), the quick adds of a customer, vendor or
 // employee, and OK. Callers fill it with GetCar and show it modal; it saves
 // the vehicle and its DMV row however it closes.
+#include "platform/currency.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
@@ -11,6 +12,7 @@
 #include "platform/forms.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -39,8 +41,10 @@ public:
     lm::DataControl* Data1 = nullptr; // the vehicle row
     lm::DataControl* Data2 = nullptr; // its window-sticker row (system)
     lm::DataControl* Data3 = nullptr; // its expense entries
+    lm::DataControl* Data4 = nullptr; // the expense descriptions in use
     lm::DataControl* Data5 = nullptr; // floor-plan lenders
     lm::DataControl* Data7 = nullptr; // its DMV row (system)
+    lm::DataControl* Data9 = nullptr; // the vendors an expense names
 
     // ---- top
     QLabel* panInventType = nullptr;
@@ -88,7 +92,7 @@ public:
     QPushButton* cmdDetails = nullptr;
     QFrame* panCover = nullptr;
 
-    // ---- Expenses (the entries are edited with the expense screens)
+    // ---- Expenses
     lm::DataGrid* dbgHist = nullptr;
     QPushButton* cmdAddExp = nullptr;
     QPushButton* cmdDelExp = nullptr;
@@ -131,6 +135,9 @@ public:
 
     // ---- commands, as the buttons run them
     void cmdDone_Click();
+    void cmdAddExp_Click();
+    void cmdDelExp_Click();
+    void cmdEquip_Click();
     void cmdNoFloor_Click();
     void cmdAdjust_Click();
     void dbcFloor_Click();
@@ -142,6 +149,10 @@ public:
     void cmdRemove_Click();
     void cmdLotmark_Click();
     void labMemo_Click();
+    // Leaving the VIN box decodes it into the description boxes (year 0 only).
+    void txtVin_LostFocus();
+    // Details: the decoder's further data on the VIN, then back to the VIN box.
+    void cmdDetails_Click();
     void Recalc_Floor();
     void Get_DaysTil();
     void Paste_DueDate();
@@ -176,6 +187,9 @@ private:
     bool mayQuickAdd() const; // tells the user when not
     bool rowCurrent() const;
     void saveRows();
+    bool mayChangeExpenses() const;
+    void writeExpenses(const std::function<void()>& write);
+    void showExpenseTotal(lm::Currency total);
 
     QString m_stock;
     int m_lastTab = 0;

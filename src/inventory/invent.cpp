@@ -248,9 +248,8 @@ frmInvent::frmInvent()
                 Update_Invent();
         });
     connect(chkSplitter, &QCheckBox::toggled, this, [this](bool on) {
-        // The first three columns stay in view while the rest scroll.
-        dbgInvent->horizontalHeader()->setFirstSectionMovable(false);
-        dbgInvent->setProperty("splitter", on ? 3 : 0);
+        // The first three columns, up to the stock number, stay in view while the rest scroll.
+        dbgInvent->setSplit(on ? 3 : 0);
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Update_Invent(); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
@@ -448,6 +447,7 @@ void frmInvent::Form_Activate()
         QScopedValueRollback<bool> quiet(m_quiet, true);
         lm::Trap([this] {
             chkSplitter->setChecked(lm::Val(setting("Splitter Visible", QStringLiteral("1"))) != 0);
+            dbgInvent->setSplit(chkSplitter->isChecked() ? 3 : 0);
             const int show = int(lm::Val(setting("Inventory Show", QStringLiteral("1"))));
             cboShow->setCurrentIndex(show >= 0 && show < cboShow->count() ? show : 1);
             cmdPmt->setText(setting("Pmt", QStringLiteral("<=")));

@@ -425,63 +425,8 @@ void frmSysData::cmdDelete_Click()
 
 void frmSysData::splitterChanged()
 {
-    // The splitter keeps the first column in view while the others scroll:
-    // a second view of the same rows, showing that column only, over the grid.
-    if (!m_frozen) {
-        m_frozen = new QTableView(dbgList);
-        m_frozen->setObjectName(QStringLiteral("dbgSplit"));
-        m_frozen->setFocusPolicy(Qt::NoFocus);
-        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_frozen->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_frozen->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_frozen->verticalHeader()->hide();
-        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; border-right: 3px solid palette(dark); }"));
-        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, dbgList->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(dbgList->verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(dbgList->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeSplit(); });
-        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { SortColumn(0); });
-        connect(m_frozen, &QAbstractItemView::doubleClicked, this, [this] { cmdAddEdit_Click(1); });
-        dbgList->installEventFilter(this);
-        m_frozen->hide();
-    }
-    if (!chkSplitter->isChecked() || !dbgList->model()) {
-        m_frozen->hide();
-        return;
-    }
-    if (m_frozen->model() != dbgList->model()) {
-        m_frozen->setModel(dbgList->model());
-        m_frozen->setSelectionModel(dbgList->selectionModel());
-    }
-    for (int c = 0; c < dbgList->model()->columnCount(); ++c)
-        m_frozen->setColumnHidden(c, c != 0);
-    m_frozen->show();
-    placeSplit();
-}
-
-void frmSysData::placeSplit()
-{
-    if (!m_frozen || !m_frozen->isVisible())
-        return;
-    m_frozen->setColumnWidth(0, dbgList->columnWidth(0));
-    for (int r = 0; r < dbgList->model()->rowCount() && r < 200; ++r)
-        m_frozen->setRowHeight(r, dbgList->rowHeight(r));
-    m_frozen->horizontalHeader()->setFixedHeight(dbgList->horizontalHeader()->height());
-    m_frozen->setGeometry(dbgList->verticalHeader()->width() + dbgList->frameWidth(), dbgList->frameWidth(),
-                          dbgList->columnWidth(0),
-                          dbgList->viewport()->height() + dbgList->horizontalHeader()->height());
-    m_frozen->verticalScrollBar()->setValue(dbgList->verticalScrollBar()->value());
-}
-
-bool frmSysData::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == dbgList && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
-        placeSplit();
-    return QDialog::eventFilter(watched, e);
+    // The splitter keeps the first column in view while the others scroll.
+    dbgList->setSplit(chkSplitter->isChecked() ? 1 : 0);
 }
 
 void frmSysData::leave()

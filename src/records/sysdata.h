@@ -59,7 +59,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void reject() override; // Esc leaves as Done does
-    bool eventFilter(QObject* watched, QEvent* e) override;
     bool queryUnload(lm::UnloadMode mode) override;
     void formUnload() override;
 
@@ -76,11 +75,9 @@ private:
     void backToRow(std::optional<qlonglong> key);
     void leave();
     void splitterChanged();
-    void placeSplit();
 
     int m_list = -1;
     QString m_entryCompany;
     bool m_quiet = false;
     bool m_left = false;
-    QTableView* m_frozen = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "inventory/inveditor.h"
 #include "inventory/transfer.h"
 #include "inventory/transfers.h"
+#include "inventory/vehdata.h"
+#include "inventory/vinbas.h"
 #include "platform/basic.h"
 #include "platform/db/recordset.h"
 #include "platform/forms.h"
@@ -22,12 +24,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -35,18 +39,6 @@
 namespace {
 
 using invtest::InventoryEnv;
-
-// Runs `step` once the named screen is shown modal (its event loop runs).
-void whenShown(const QString& form, std::function<void()> step)
-{
-    QTimer::singleShot(0, [form, step] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == form && w->isVisible())
-            step();
-        else
-            whenShown(form, step);
-    });
-}
 
 class VehicleEditor : public InventoryEnv {
 protected:
@@ -140,6 +132,39 @@ TEST_F(VehicleEditor, GeneralTabKeepsCostAndMilesInStep)
     EXPECT_EQ(e->labMemo->text(), "NOTES");
     lm::Unload(e);
     EXPECT_EQ(lm::GetSetting(lmbas::AppName, "Inventory Editor", "MemoCap", ""), "NOTES");
+}
+
+TEST_F(VehicleEditor, VinBoxDecodesAndDetailsListsTheDecodersData)
+{
+    if (!QFileInfo(inventory::VinDatabasePath()).isFile())
+        GTEST_SKIP() << "VIN database not installed";
+    frmInvEditor* e = edit("1009");
+    e->txtVin->setText("1HGCM82633A00435");
+    EXPECT_FALSE(e->cmdDetails->isEnabled());
+    e->txtVin->setText("1HGCM82633A004352");
+    EXPECT_TRUE(e->cmdDetails->isEnabled());
+
+    lmbas::OptVINDecoder = -1;
+    e->txtYear->setText("0");
+    e->txtVin_LostFocus();
+    EXPECT_EQ(e->txtYear->text(), "2003");
+    EXPECT_EQ(e->txtMake->text(), "HONDA");
+    EXPECT_EQ(e->txtModel->text(), "ACCORD");
+    EXPECT_EQ(e->txtType->text(), "COUPE");
+    EXPECT_EQ(e->txtDoors->text(), "2");
+    EXPECT_EQ(e->txtCyls->text(), "6");
+
+    int rows = 0;
+    whenShown("frmVehData", [&rows] {
+        auto* data = lm::Form<frmVehData>();
+        rows = data->dbgOther->rowCount();
+        lm::Unload(data);
+    });
+    e->cmdDetails->click();
+    EXPECT_GT(rows, 10);
+    EXPECT_FALSE(lm::IsLoaded<frmVehData>());
+    lmbas::OptVINDecoder = 0;
+    vinbas::ReleaseVINDecoder();
 }
 
 TEST_F(VehicleEditor, FloorPlanWithALenderShowsItsTotals)
@@ -364,7 +389,7 @@ TEST_F(VehicleEditor, EveryPrintMenuFormPrintsAPageForTheCurrentVehicle)
     for (const QString& item : items) {
         SCOPED_TRACE(item.toStdString());
         list->ShowVehicle("1009");
-        whenShown("frmMargin", [] {
+        invtest::WhenShown("frmMargin", [] {
             frmMargin* m = lm::Form<frmMargin>();
             m->PrintTo(1);
             lm::Unload(m);

@@ -159,6 +159,16 @@ TEST_F(InventList, ActivationRestoresSettingsAndTheLastVehicle)
     EXPECT_EQ(list->CurrentStock(), "1012");
     EXPECT_EQ(list->panStat->text(), "1012 is In-Stock");
     EXPECT_EQ(list->windowTitle(), "Inventory Records  (SAMPLE AUTO SALES)");
+    // "Splitter Visible" (default on) keeps the columns up to the stock number in view.
+    QTableView* split = list->dbgInvent->splitView();
+    ASSERT_NE(split, nullptr);
+    EXPECT_FALSE(split->isHidden());
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(split->isColumnHidden(c), c >= 3) << c;
+    EXPECT_EQ(split->width(), list->dbgInvent->columnWidth(0) + list->dbgInvent->columnWidth(1) +
+                                  list->dbgInvent->columnWidth(2));
+    list->chkSplitter->setChecked(false);
+    EXPECT_TRUE(split->isHidden());
     lmbas::SecurityOn = -1;
     lmbas::CurrentUser.Inventory = 2;
     list->Form_Activate();

@@ -11,10 +11,25 @@
 #include "platform/db/database.h"
 #include "platform/forms.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
+#include <functional>
 
 namespace invtest {
+
+// Runs `step` once the named screen is shown modal (its event loop runs).
+inline void WhenShown(const QString& form, std::function<void()> step)
+{
+    QTimer::singleShot(0, [form, step] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == form && w->isVisible())
+            step();
+        else
+            WhenShown(form, step);
+    });
+}
 
 class InventoryEnv : public lmtest::ProgramEnv {
 protected:

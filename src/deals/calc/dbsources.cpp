@@ -123,22 +123,13 @@ std::optional<TaxLocation> DbTaxSource::customerLocation(int custId) const
     return TaxLocation{r.value(0, QStringLiteral("State")).toString(), r.value(0, QStringLiteral("County")).toString()};
 }
 
-std::optional<DealRow> DbProfitSource::deal(const QString& dealNumber) const
+DealRow DealRowOf(const lm::QueryResult& r, std::size_t row)
 {
-    const auto id = wholeNumber(dealNumber);
-    if (!id)
-        return std::nullopt;
-    const lm::QueryResult r = company_
-        ? db_->query(QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? And [Deal_Number] = ?"),
-                     {*company_, *id})
-        : db_->query(QStringLiteral("Select * From [DealInfo] Where [Deal_Number] = ?"), {*id});
-    if (r.isEmpty())
-        return std::nullopt;
-    const auto f = [&](const char* field) { return amount(r.value(0, QLatin1String(field))); };
+    const auto f = [&](const char* field) { return amount(r.value(row, QLatin1String(field))); };
     DealRow d;
-    d.StockNo = r.value(0, QStringLiteral("Stock#")).toString();
-    d.StockNoT1 = r.value(0, QStringLiteral("Stock#T1")).toString();
-    d.StockNoT2 = r.value(0, QStringLiteral("Stock#T2")).toString();
+    d.StockNo = r.value(row, QStringLiteral("Stock#")).toString();
+    d.StockNoT1 = r.value(row, QStringLiteral("Stock#T1")).toString();
+    d.StockNoT2 = r.value(row, QStringLiteral("Stock#T2")).toString();
     d.Lease = static_cast<int>(f("Lease").value_or(0));
     d.SellingPrice = f("SellingPrice");
     d.Allowance = f("Allowance");
@@ -165,6 +156,20 @@ std::optional<DealRow> DbProfitSource::deal(const QString& dealNumber) const
     d.VSI = f("VSI");
     d.TaxFin = f("TaxFin");
     return d;
+}
+
+std::optional<DealRow> DbProfitSource::deal(const QString& dealNumber) const
+{
+    const auto id = wholeNumber(dealNumber);
+    if (!id)
+        return std::nullopt;
+    const lm::QueryResult r = company_
+        ? db_->query(QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? And [Deal_Number] = ?"),
+                     {*company_, *id})
+        : db_->query(QStringLiteral("Select * From [DealInfo] Where [Deal_Number] = ?"), {*id});
+    if (r.isEmpty())
+        return std::nullopt;
+    return DealRowOf(r, 0);
 }
 
 std::optional<VehicleRow> DbProfitSource::vehicle(const QString& stockNumber) const

@@ -47,6 +47,9 @@ private:
     lm::DatabasePtr sys_, main_;
 };
 
+// The profit fields of row `row` of a DealInfo query (Select * or the fields by name).
+DealRow DealRowOf(const lm::QueryResult& r, std::size_t row);
+
 // Deals and vehicles of one company (any company's deal when none is given).
 // Vehicles are looked up among all the company's vehicles, whatever their status,
 // so a sold vehicle still brings its cost and pack.

@@ -1,0 +1,45 @@
+#pragma once
+// Reading the account tables the same way for one account and for all of
+// them: the payment columns in one order, dates read straight from their
+// stored text, and the deal's total gross from the profit figures.
+#include "accounts/accountdata.h"
+#include "deals/calc/profits.h"
+#include "platform/db/database.h"
+
+#include <QHash>
+#include <QVariant>
+
+namespace accounts::rowreader {
+
+// [Pmt#], [Received], [Due Date], [Principal Due], [Interest Due],
+// [Total Amount], [Principal], [Interest], [Late Fees], [Adjustments]
+extern const QString kPaymentColumns;
+
+// The row's payment columns, starting at column `first`.
+PaymentRow ReadPayment(const lm::Statement& s, int first);
+
+// A stored date (ISO text, with or without a time); invalid when empty or none.
+QDate DateOf(const QVariant& value);
+
+// The deal's total gross as the deal's profit figures give it (the
+// company's deals; any company's when none is given); 0 without the deal.
+Currency TotalGross(const lm::DatabasePtr& db, int deal, std::optional<int> company);
+
+// The deals, vehicles and pick-ups of every account of the company, read at
+// once, for the refresh of all accounts.
+class PreloadedProfits : public deals::ProfitSource {
+public:
+    PreloadedProfits(lm::Database& db, std::optional<int> company);
+    std::optional<deals::DealRow> deal(const QString& dealNumber) const override;
+    std::optional<deals::VehicleRow> vehicle(const QString& stockNumber) const override;
+    std::optional<double> pickUpTotal(const QString& dealNumber) const override;
+
+private:
+    QHash<int, deals::DealRow> deals_;
+    QHash<QString, deals::VehicleRow> vehicles_;
+    QHash<int, double> pickUps_;
+};
+
+Currency TotalGross(const deals::ProfitSource& source, int deal);
+
+} // namespace accounts::rowreader

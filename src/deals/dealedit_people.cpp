@@ -1,0 +1,229 @@
+// The deal editor's buyer slots and vehicle slots: choosing a customer or the
+// vehicle sold, the details each slot shows, the vehicle list (in-stock
+// vehicles while it is dropped down, the deal's own otherwise), the miles
+// written back to the vehicle, and the slots' option buttons.
+#include "deals/dealedit.h"
+
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "deals/deal_links.h"
+#include "deals/dealedit_hooks.h"
+#include "deals/dealrecord.h"
+#include "inventory/invent_query.h"
+#include "platform/basic.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "platform/entryrules.h"
+#include "platform/errorkit.h"
+#include "platform/settings.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+void frmDeals::connectPeople()
+{
+    for (int i = 0; i < 3; ++i) {
+        connect(dbcBuyers(i), &lm::DataCombo::Click, this, [this, i] { dbcBuyers_Click(i); });
+        connect(labBID(i), &lm::BoundLabel::Change, this, [this, i] { showBuyer(i); });
+        connect(dbcBuyers(i)->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            // Clearing the name takes the customer off the deal.
+            if (text.trimmed().isEmpty())
+                labBID(i)->setText(QStringLiteral("0"));
+        });
+        connect(cmdBuyer(i), &QPushButton::clicked, this, [this, i] { cmdBuyer_Click(i); });
+        trackListOpen(dbcBuyers(i));
+    }
+
+    // Runs after the slot's details were looked up (connectEvents), so the
+    // retail price it found is the one offered.
+    connect(labStk, &lm::BoundLabel::Change, this, [this] {
+        if (loading_ || Locked)
+            return;
+        if (lm::Val(txtFI_Sell->text()) == 0 && !VehRetail.isEmpty())
+            txtFI_Sell->setText(VehRetail);
+    });
+    connect(dbcVehicles->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        labStk->setText(text);
+    });
+    connect(dbcVehicles, &lm::DataCombo::Click, this, [this] { dbcVehicles_Click(); });
+    trackListOpen(dbcVehicles, [this](bool open) {
+        if (open)
+            dbcVehicles_DropDown();
+        else // after the choice is taken from the list it closes on
+            QMetaObject::invokeMethod(this, [this] { dbcVehicles_CloseUp(); }, Qt::QueuedConnection);
+    });
+    for (QObject* target : {static_cast<QObject*>(dbcVehicles), static_cast<QObject*>(dbcVehicles->lineEdit())})
+        deals::OnEvent(target, [this](QEvent* e) {
+            if (e->type() == QEvent::KeyRelease)
+                InStockOnly = cboStatus->currentText() == QLatin1String("Pending");
+            return false;
+        });
+    deals::OnEvent(dbcVehicles, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            dbcVehicles_LostFocus();
+        return false;
+    });
+    deals::OnEvent(txtMiles(0), [this](QEvent* e) {
+        if (e->type() == QEvent::FocusOut)
+            txtMiles_LostFocus(0);
+        return false;
+    });
+    for (int i = 0; i < 3; ++i)
+        connect(cmdV_Opts(i), &QPushButton::clicked, this, [this, i] { cmdV_Opts_Click(i); });
+}
+
+void frmDeals::trackListOpen(QComboBox* combo, std::function<void(bool)> changed)
+{
+    if (!changed) {
+        // Buyer, vendor and memo combos take keys only while their list is
+        // down; dropping it selects the whole text, so typing replaces it.
+        changed = [this, combo](bool open) {
+            ListOpen = open;
+            if (rules_)
+                rules_->keys(combo, open ? lm::KeyRule::Any : lm::KeyRule::NoTyping);
+            if (open && combo->lineEdit()) {
+                combo->lineEdit()->home(false);
+                combo->lineEdit()->end(true);
+            }
+        };
+    }
+    deals::OnEvent(combo->view()->window(), [changed = std::move(changed)](QEvent* e) {
+        if (e->type() == QEvent::Show)
+            changed(true);
+        else if (e->type() == QEvent::Hide)
+            changed(false);
+        return false;
+    });
+}
+
+void frmDeals::dbcBuyers_Click(int slot)
+{
+    lm::ProcScope scope("DEALS.FRM", "dbcBuyers_Click");
+    const QString id = dbcBuyers(slot)->BoundText().toString();
+    lm::Trap([&] {
+        if (slot == 0)
+            labLName->setText(lm::Form<frmInfo>()->GetCustName(id));
+        labBID(slot)->setText(id);
+    });
+}
+
+void frmDeals::showBuyer(int slot)
+{
+    lm::ProcScope scope("DEALS.FRM", "labBID_Change");
+    lm::Trap([&] {
+        lm::DataCombo* combo = dbcBuyers(slot);
+        if (combo->currentText().trimmed().isEmpty()) {
+            labBID(slot)->setText(QStringLiteral("0"));
+            combo->setEditText(QStringLiteral("NONE"));
+        }
+        lm::Form<frmInfo>()->Get_BuyerInfo(labBID(slot)->text(), labAddress(slot), labPhones(slot));
+        if (lm::Val(labBID(slot)->text()) == 0 && combo->currentText() != QLatin1String("NONE"))
+            combo->setEditText(QStringLiteral("NONE"));
+    });
+}
+
+void frmDeals::cmdBuyer_Click(int slot)
+{
+    lmbas::MenuSlot = slot;
+    const bool linked = lm::Val(labBID(slot)->text()) != 0;
+    mnuRemoveBuyer->setEnabled(linked);
+    mnuEditBuyer->setEnabled(linked);
+    popUp(mnuBuyers, cmdBuyer(slot));
+}
+
+void frmDeals::dbcVehicles_DropDown()
+{
+    lm::ProcScope scope("DEALS.FRM", "dbcVehicles_DropDown");
+    lm::Trap([this] {
+        const deals::VehicleQuery q = deals::InStockVehicles(
+            *Data1->database(), lm::Form<frmInfo>()->companyValue(),
+            lm::GetSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Sorting"),
+                           inventory::kDefaultSorting));
+        const QString typed = dbcVehicles->currentText();
+        dbcVehicles->setRowSource(Data1->database(), q.sql, q.params, QStringLiteral("StkNum"),
+                                  QStringLiteral("StkNum"));
+        if (dbcVehicles->currentText() != typed)
+            dbcVehicles->setEditText(typed);
+    });
+}
+
+void frmDeals::dbcVehicles_CloseUp()
+{
+    lm::ProcScope scope("DEALS.FRM", "dbcVehicles_CloseUp");
+    lm::Trap([this] {
+        if (!Data1->database())
+            return;
+        const QString typed = dbcVehicles->currentText();
+        const deals::VehicleQuery q = deals::DealVehicles(lm::Form<frmInfo>()->companyValue(), typed,
+                                                          labStkTrade(1)->text(), labStkTrade(2)->text());
+        dbcVehicles->setRowSource(Data1->database(), q.sql, q.params, QStringLiteral("StkNum"),
+                                  QStringLiteral("StkNum"));
+        if (dbcVehicles->currentText() != typed)
+            dbcVehicles->setEditText(typed);
+    });
+}
+
+void frmDeals::dbcVehicles_Click()
+{
+    lm::ProcScope scope("DEALS.FRM", "dbcVehicles_Click");
+    labStk->setText(dbcVehicles->currentText());
+    Show_Reminder(1);
+    lm::Skip([this] { txtMiles(0)->setFocus(); });
+}
+
+void frmDeals::dbcVehicles_LostFocus()
+{
+    lm::ProcScope scope("DEALS.FRM", "dbcVehicles_LostFocus");
+    if (Locked || !Data1->hasCurrentRow())
+        return;
+    lm::Trap([this] {
+        const QString stock = dbcVehicles->currentText();
+        labStk->setText(stock);
+        // The value follows the text when the company has that vehicle; the
+        // label carries the number either way.
+        if (dbcVehicles->BoundText().toString() != stock) {
+            dbcVehicles_CloseUp();
+            if (dbcVehicles->findText(stock) >= 0)
+                dbcVehicles->setBoundText(stock);
+        }
+        SaveDeal();
+    });
+    InStockOnly = false;
+}
+
+void frmDeals::txtMiles_LostFocus(int slot)
+{
+    // Only the sold vehicle's miles go back to the vehicle; a trade's are
+    // recorded with the trade itself.
+    if (slot != 0 || Locked || loading_)
+        return;
+    const QString stock = labStk->text().trimmed();
+    if (stock.isEmpty() || stock == QLatin1String("0"))
+        return;
+    lm::Form<frmInfo>()->Change_Miles(stock, txtMiles(0)->text());
+}
+
+void frmDeals::cmdV_Opts_Click(int button)
+{
+    const deals::VehicleMenu plan =
+        deals::PlanVehicleMenu(button, labStatus->text() == QLatin1String("Delivered"),
+                               dbcVehicles->BoundText().toString(), labStkTrade(1)->text(), labStkTrade(2)->text());
+    lmbas::MenuSlot = plan.slot;
+    const bool editor = VehicleEditorAvailable();
+    if (plan.slot == 0) {
+        mnuAddVehicle->setEnabled(plan.add && editor);
+        mnuEditVehicle->setEnabled(plan.edit && editor);
+        mnuVehicleDMV->setEnabled(plan.dmv);
+        popUp(mnuPurchase, cmdV_Opts(button));
+        return;
+    }
+    mnuAddTrade->setEnabled(plan.add && editor);
+    mnuEditTrade->setEnabled(plan.edit && editor);
+    mnuDeleteTrade->setEnabled(plan.remove);
+    mnuTradeDMV->setEnabled(plan.dmv);
+    popUp(mnuTrade, cmdV_Opts(button));
+}

@@ -1,0 +1,72 @@
+#include "inventory/vehdata.h"
+
+#include "core/lmbas.h"
+#include "inventory/vinbas.h"
+#include "platform/errorkit.h"
+#include "platform/forms.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace {
+const QString kFormName = QStringLiteral("frmVehData");
+}
+
+frmVehData::frmVehData(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Other Vehicle Data"));
+    // A fixed tool window: no minimize or maximize, not in the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    LM_NEW(labCaption, QStringLiteral("Other Vehicle Data"), this);
+    labCaption->setAlignment(Qt::AlignCenter);
+    labCaption->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px;"));
+    LM_NEW(dbgOther, this);
+    dbgOther->setColumnCount(2);
+    dbgOther->setHorizontalHeaderLabels({QStringLiteral("Description"), QStringLiteral("Value")});
+    dbgOther->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgOther->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgOther->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgOther->verticalHeader()->hide();
+    dbgOther->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    dbgOther->horizontalHeader()->setStretchLastSection(true);
+    dbgOther->setColumnWidth(0, 230);
+    dbgOther->setWordWrap(false);
+    lm::VBox(this, {labCaption, {dbgOther, 1}});
+    setFixedSize(560, 460);
+
+    lm::ProcScope scope("VEHDATA.FRM", "Form_Load");
+    lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
+    const QList<inventory::VinItem> items = vinbas::GetVINOther();
+    dbgOther->setRowCount(int(items.size()));
+    for (int r = 0; r < items.size(); ++r) {
+        dbgOther->setItem(r, 0, new QTableWidgetItem(items[r].name));
+        auto* value = new QTableWidgetItem(items[r].value);
+        value->setToolTip(items[r].value);
+        dbgOther->setItem(r, 1, value);
+    }
+}
+
+void frmVehData::ShowFor(const QString& vin)
+{
+    // A VIN that did not decode has nothing to list; its notice said why.
+    if (vinbas::DecodeVIN(vin, true).ok())
+        lm::ShowModal<frmVehData>();
+}
+
+void frmVehData::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void frmVehData::formUnload()
+{
+    lmbas::LogUsage(QStringLiteral("OUT"), kFormName);
+}

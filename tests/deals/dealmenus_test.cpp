@@ -1,0 +1,412 @@
+// The deal editor's option menus on the sample company: the entries each
+// slot offers, adds and edits through the record editors (driven the moment
+// they show), removing links, trade deletes, DMV control numbers, new stock
+// numbers and the fee captions.
+#include "screens_env.h"
+
+#include "core/info.h"
+#include "deals/deal_links.h"
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "deals/quote.h"
+#include "platform/basic.h"
+#include "platform/db/boundwidgets.h"
+#include "records/e_cust.h"
+#include "records/e_inv.h"
+#include "records/e_vnd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using records::frmE_Cust;
+using records::frmE_Inv;
+using records::frmE_Vnd;
+
+namespace {
+
+class DealMenus : public dealtest::ScreenEnv {
+protected:
+    frmDeals* open(int deal)
+    {
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QString::number(deal));
+        return f;
+    }
+    // The step runs once the editor about to be shown is up.
+    static void whenModal(std::function<void()> step) { QTimer::singleShot(0, qApp, std::move(step)); }
+    static void pick(QMenu* menu, QAction* action)
+    {
+        EXPECT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
+        menu->hide();
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        action->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVariant stored(int deal, const QString& field)
+    {
+        return mainDb()->scalar(QStringLiteral("Select [%1] From [DealInfo] Where [Deal_Number] = ?").arg(field),
+                                {deal});
+    }
+    QString controlNumber(const QString& stock)
+    {
+        return sysDb()
+            ->scalar("Select [Control #] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?", {stock})
+            .toString();
+    }
+};
+
+TEST_F(DealMenus, BuyersAreAddedEditedAndRemovedThroughTheCustomerEditor)
+{
+    frmDeals* f = open(6);
+    f->cmdBuyer(1)->click();
+    EXPECT_EQ(lmbas::MenuSlot, 1);
+    EXPECT_FALSE(f->mnuEditBuyer->isEnabled());
+    EXPECT_FALSE(f->mnuRemoveBuyer->isEnabled());
+
+    // A co-buyer of a deal with a buyer may take the buyer's address.
+    bool copyOffered = false;
+    whenModal([&] {
+        frmE_Cust* e = lm::Form<frmE_Cust>();
+        copyOffered = e->cmdCopy->isVisible();
+        EXPECT_EQ(e->windowTitle(), "Add New Customer Record");
+        e->Text(0)->setText("NEWMAN");
+        e->Text(1)->setText("ALICE");
+        e->Text(3)->setText("9 Elm St");
+        e->txtCity->setText("Nixa");
+        e->txtState->setText("MO");
+        e->cboZip->setEditText("65714");
+        e->cmdDone(0)->click();
+    });
+    pick(f->mnuBuyers, f->mnuAddBuyer);
+    EXPECT_TRUE(copyOffered);
+    const qlonglong id = mainDb()->scalar("Select [Cust_ID] From [Customers] Where [Last/CoName] = 'NEWMAN'").toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(f->labBID(1)->text(), QString::number(id));
+    EXPECT_EQ(f->dbcBuyers(1)->currentText(), "NEWMAN, ALICE");
+    EXPECT_EQ(f->labAddress(1)->text(), "9 Elm St, Nixa, MO 65714");
+
+    // The buyer's own slot is offered no copy; an edit shows at once.
+    f->cmdBuyer(0)->click();
+    EXPECT_TRUE(f->mnuEditBuyer->isEnabled());
+    whenModal([&] {
+        frmE_Cust* e = lm::Form<frmE_Cust>();
+        copyOffered = e->cmdCopy->isVisible();
+        EXPECT_EQ(e->windowTitle(), "Edit Customer Record");
+        e->Text(3)->setText("1 New Rd");
+        e->cmdDone(0)->click();
+    });
+    pick(f->mnuBuyers, f->mnuEditBuyer);
+    EXPECT_FALSE(copyOffered);
+    EXPECT_TRUE(f->labAddress(0)->text().startsWith("1 New Rd, ")) << f->labAddress(0)->text().toStdString();
+
+    f->cmdBuyer(1)->click();
+    pick(f->mnuBuyers, f->mnuRemoveBuyer);
+    EXPECT_EQ(f->labBID(1)->text(), "0");
+    EXPECT_EQ(f->dbcBuyers(1)->currentText(), "NONE");
+    EXPECT_TRUE(f->labAddress(1)->text().isEmpty());
+    ASSERT_TRUE(f->SaveDeal());
+    EXPECT_EQ(stored(6, "CoBuyer_ID").toInt(), 0);
+}
+
+TEST_F(DealMenus, TheVehicleMenusOfferWhatTheDealAllows)
+{
+    const struct {
+        int button;
+        bool delivered;
+        const char* sold;
+        const char* trade1;
+        const char* trade2;
+        deals::VehicleMenu menu; // slot, add, edit, remove, dmv
+    } cases[] = {
+        {0, false, "1006", "0", "0", {0, true, true, true, true}},
+        {0, false, "0", "0", "0", {0, true, false, true, false}},
+        {0, true, "1001", "0", "0", {0, false, true, false, true}},
+        {1, false, "1006", "0", "0", {1, true, false, false, false}},
+        {2, false, "1006", "0", "0", {1, true, false, false, false}}, // trade 1 is filled first
+        {2, false, "1006", "1032", "0", {2, true, false, false, false}},
+        {2, false, "1006", "1032", "T2", {2, true, true, true, true}},
+        {1, true, "1003", "1031", "0", {1, false, true, false, true}},
+    };
+    for (const auto& c : cases) {
+        const deals::VehicleMenu m = deals::PlanVehicleMenu(c.button, c.delivered, c.sold, c.trade1, c.trade2);
+        SCOPED_TRACE(testing::Message() << c.button << " " << c.sold << " " << c.trade1 << " " << c.trade2);
+        EXPECT_EQ(m.slot, c.menu.slot);
+        EXPECT_EQ(m.add, c.menu.add);
+        EXPECT_EQ(m.edit, c.menu.edit);
+        EXPECT_EQ(m.remove, c.menu.remove);
+        EXPECT_EQ(m.dmv, c.menu.dmv);
+    }
+
+    // On the screen: trade 2's button on a deal without trades acts on trade 1.
+    frmDeals* f = open(6);
+    f->cmdV_Opts(2)->click();
+    EXPECT_EQ(lmbas::MenuSlot, 1);
+    EXPECT_TRUE(f->mnuTrade->isVisible());
+    EXPECT_FALSE(f->mnuDeleteTrade->isEnabled());
+    EXPECT_FALSE(f->mnuTradeDMV->isEnabled());
+    f->mnuTrade->hide();
+    // Adding or editing a vehicle waits for the compact vehicle editor.
+    f->cmdV_Opts(0)->click();
+    EXPECT_EQ(f->mnuAddVehicle->isEnabled(), frmDeals::VehicleEditorAvailable());
+    EXPECT_TRUE(f->mnuVehicleDMV->isEnabled());
+    f->mnuPurchase->hide();
+}
+
+TEST_F(DealMenus, OnlyAnIncomingTradeIsDeletedAndTradeTwoGoesFirst)
+{
+    mainDb()->execute("Insert Into [Inventory] ([Co_Link], [StkNum], [InventType]) Values (0, 'T2', 0)");
+    auto vehicles = [&](const QString& stock) {
+        return mainDb()->scalar("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt();
+    };
+    frmDeals* f = open(7);
+    f->labStkTrade(2)->setText("T2");
+
+    f->cmdV_Opts(1)->click();
+    prompts.answer(lm::vbOK);
+    pick(f->mnuTrade, f->mnuDeleteTrade);
+    EXPECT_EQ(prompts.last().text, "You must first delete Trade (2)!");
+    EXPECT_EQ(prompts.last().title, "Note");
+    EXPECT_EQ(prompts.last().style, lm::vbInformation);
+    EXPECT_EQ(vehicles("1032"), 1);
+
+    // A trade already taken into stock stays.
+    mainDb()->execute("Update [Inventory] Set [InventType] = 1 Where [StkNum] = 'T2'");
+    f->cmdV_Opts(2)->click();
+    prompts.answer(lm::vbOK);
+    pick(f->mnuTrade, f->mnuDeleteTrade);
+    EXPECT_EQ(prompts.last().text, "This trade cannot be deleted! Only in-comming trades can be deleted.");
+    EXPECT_EQ(vehicles("T2"), 1);
+
+    mainDb()->execute("Update [Inventory] Set [InventType] = 0 Where [StkNum] = 'T2'");
+    f->cmdV_Opts(2)->click();
+    prompts.answer(lm::vbNo);
+    pick(f->mnuTrade, f->mnuDeleteTrade);
+    EXPECT_EQ(prompts.last().text, "Delete this trade-in record?  Are you sure?");
+    EXPECT_EQ(prompts.last().title, "Delete Record");
+    EXPECT_EQ(vehicles("T2"), 1);
+
+    for (int button : {2, 1}) {
+        f->cmdV_Opts(button)->click();
+        prompts.answer(lm::vbYes);
+        pick(f->mnuTrade, f->mnuDeleteTrade);
+    }
+    EXPECT_EQ(vehicles("T2"), 0);
+    EXPECT_EQ(vehicles("1032"), 0);
+    EXPECT_EQ(f->labStkTrade(1)->text(), "0");
+    EXPECT_EQ(f->labStkTrade(2)->text(), "0");
+    EXPECT_TRUE(f->labMake(1)->text().isEmpty());
+    ASSERT_TRUE(f->SaveDeal());
+    EXPECT_EQ(stored(7, "Stock#T1").toString(), "0");
+}
+
+TEST_F(DealMenus, TheDmvControlNumberIsKeptCutToThirtyAndNeedsTheDealRecordsRight)
+{
+    frmDeals* f = open(6);
+    const QString before = controlNumber("1006");
+
+    f->cmdV_Opts(0)->click();
+    prompts.input("  ab-1234567890123456789012345678901234  ");
+    pick(f->mnuPurchase, f->mnuVehicleDMV);
+    EXPECT_EQ(prompts.last().text, "Enter The DMV Control Number?");
+    EXPECT_EQ(prompts.last().title, "DMV Control Number");
+    EXPECT_EQ(prompts.last().defaultText, before);
+    EXPECT_EQ(controlNumber("1006"), "ab-123456789012345678901234567");
+
+    // An empty answer changes nothing.
+    f->cmdV_Opts(0)->click();
+    prompts.input("");
+    pick(f->mnuPurchase, f->mnuVehicleDMV);
+    EXPECT_EQ(prompts.last().defaultText, "ab-123456789012345678901234567");
+    EXPECT_EQ(controlNumber("1006"), "ab-123456789012345678901234567");
+
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.DealRecords = 0;
+    f->cmdV_Opts(0)->click();
+    prompts.answer(lm::vbOK);
+    pick(f->mnuPurchase, f->mnuVehicleDMV);
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    EXPECT_EQ(controlNumber("1006"), "ab-123456789012345678901234567");
+}
+
+TEST_F(DealMenus, ANewStockNumberIsAskedUntilItIsNewAndNeverZero)
+{
+    const QStringList used = {"1006", "T9"};
+    auto inUse = [&](const QString& s) { return used.contains(s); };
+
+    prompts.answer(lm::vbOK).input("0").input("1006").answer(lm::vbOK).input("  t10 ");
+    EXPECT_EQ(deals::AskNewStockNumber(true, "1031", inUse), "T10");
+    ASSERT_EQ(prompts.shown().size(), 5);
+    EXPECT_EQ(prompts.shown().at(0).title, "Warning");
+    EXPECT_TRUE(prompts.shown().at(0).text.startsWith("You are about to add inventory to the sample company!\n\n"));
+    EXPECT_EQ(prompts.shown().at(1).title, "Assign Stock#");
+    EXPECT_TRUE(prompts.shown().at(1).text.endsWith("\r\rLAST RECORDED STOCK# WAS ... 1031"));
+    EXPECT_EQ(prompts.shown().at(3).text, "This stock# is already in use!  Please enter a different stock#.");
+    EXPECT_EQ(prompts.shown().at(4).title, "Assign Stock#");
+
+    // Cancel at the warning or an empty answer ends the entry.
+    prompts.clear();
+    prompts.answer(lm::vbCancel);
+    EXPECT_EQ(deals::AskNewStockNumber(true, "", inUse), "");
+    prompts.input("");
+    EXPECT_EQ(deals::AskNewStockNumber(false, "", inUse), "");
+    EXPECT_EQ(prompts.shown().size(), 2);
+}
+
+TEST_F(DealMenus, AVendorAddedFromASlotIsOfItsKindAndLinkedAtOnce)
+{
+    frmDeals* f = open(6);
+    f->cmdVend_Opts(3)->click();
+    EXPECT_EQ(f->tabVend->currentIndex(), 3);
+    EXPECT_FALSE(f->mnuEditVendor->isEnabled());
+    EXPECT_FALSE(f->mnuRemoveVendor->isEnabled());
+    whenModal([] {
+        frmE_Vnd* e = lm::Form<frmE_Vnd>();
+        EXPECT_EQ(e->windowTitle(), "Add Vendor Record");
+        EXPECT_EQ(e->Kind(), 7);
+        EXPECT_FALSE(e->cmdDone(1)->isEnabled());
+        e->Text(1)->setText("NEW GAP CO");
+        e->cmdDone(0)->click();
+    });
+    pick(f->mnuVendors, f->mnuAddVendor);
+    const qlonglong id = mainDb()->scalar("Select [Vend_ID] From [Vendors] Where [Name] = 'NEW GAP CO'").toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(mainDb()->scalar("Select [VendType] From [Vendors] Where [Vend_ID] = ?", {id}).toInt(), 7);
+    EXPECT_EQ(f->dbcVendors(3)->BoundText().toLongLong(), id);
+    EXPECT_EQ(f->dbcVendors(3)->currentText(), "NEW GAP CO");
+    EXPECT_EQ(stored(6, "VendOthr_ID").toLongLong(), id);
+
+    f->cmdVend_Opts(3)->click();
+    EXPECT_TRUE(f->mnuEditVendor->isEnabled());
+    bool edited = false;
+    whenModal([&] {
+        frmE_Vnd* e = lm::Form<frmE_Vnd>();
+        edited = e->windowTitle() == "Edit Vendor Record" && e->lab(62)->text() == QString::number(id);
+        e->cmdDone(1)->click();
+    });
+    pick(f->mnuVendors, f->mnuEditVendor);
+    EXPECT_TRUE(edited);
+}
+
+TEST_F(DealMenus, RemovingAVendorClearsWhatCameWithIt)
+{
+    frmDeals* f = open(2); // a deal with a lender, a warranty company and an agent
+    f->dbcVendors(3)->setBoundText(11);
+    f->dbcVendors(5)->setBoundText(3);
+    f->txtBuyRate->setText("3.5");
+    f->txtVSI(0)->setText("15");
+    f->txtVerified2->setText("POL-77");
+    f->txtGoodTil2->setText("12/31/2027");
+    f->txtFGapC->setText("300");
+    f->txtWarrCost->setText("845");
+    f->txtWarrPlan->setText("GOLD");
+    f->dteWarExp->setText("08/12/2028");
+    f->txtLife->setText("40");
+    f->txtAH->setText("35");
+    f->cboINS(0)->setEditText("SINGLE");
+    f->cboINS(1)->setEditText("JOINT");
+    for (int slot = 0; slot < deals::kVendorSlots; ++slot) {
+        f->cmdVend_Opts(slot)->click();
+        EXPECT_EQ(f->mnuRemoveVendor->isEnabled(), slot != 1) << slot; // the payoffs' lienholder is empty
+        f->mnuVendors->hide();
+        f->mnuRemoveVendor->setEnabled(true);
+        f->mnuRemoveVendor->trigger();
+        EXPECT_EQ(f->dbcVendors(slot)->currentText(), "NONE");
+        EXPECT_EQ(f->dbcVendors(slot)->BoundText().toInt(), 0);
+    }
+    for (QLineEdit* zero : {static_cast<QLineEdit*>(f->txtBuyRate), static_cast<QLineEdit*>(f->txtVSI(0)),
+                            static_cast<QLineEdit*>(f->txtFGapC), static_cast<QLineEdit*>(f->txtWarrCost),
+                            static_cast<QLineEdit*>(f->txtLife), static_cast<QLineEdit*>(f->txtAH)})
+        EXPECT_EQ(zero->text(), "0") << zero->objectName().toStdString();
+    for (QLineEdit* blank : {static_cast<QLineEdit*>(f->txtVerified2), static_cast<QLineEdit*>(f->txtGoodTil2),
+                             static_cast<QLineEdit*>(f->txtWarrPlan), static_cast<QLineEdit*>(f->dteWarExp)})
+        EXPECT_EQ(blank->text(), "") << blank->objectName().toStdString();
+    EXPECT_EQ(f->cboINS(0)->currentText(), "NONE");
+    EXPECT_EQ(f->cboINS(1)->currentText(), "NONE");
+
+    ASSERT_TRUE(f->SaveDeal());
+    for (const char* field : {"Bank_ID", "Trade2Lien_ID", "VendOthr_ID", "Warranty_ID", "LAH_ID"})
+        EXPECT_EQ(stored(2, field).toInt(), 0) << field;
+    EXPECT_EQ(stored(2, "WarrantyCost").toDouble(), 0);
+}
+
+TEST_F(DealMenus, AMemoIsAddedLinkedAndUnlinkedWhileItStays)
+{
+    frmDeals* f = open(6);
+    f->cmdMemo_Opts->click();
+    EXPECT_FALSE(f->mnuEditMemo->isEnabled());
+    whenModal([] {
+        frmE_Inv* e = lm::Form<frmE_Inv>();
+        EXPECT_EQ(e->windowTitle(), "Add New Invoice Memo");
+        EXPECT_FALSE(e->cmdDone(1)->isEnabled());
+        e->Text->setText("THANK YOU");
+        e->cmdDone(0)->click();
+    });
+    pick(f->mnuMemos, f->mnuAddMemo);
+    const qlonglong id = mainDb()->scalar("Select [Memo_ID] From [InvoiceMemos] Where [Title] = 'THANK YOU'").toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(f->dbcMemo->BoundText().toLongLong(), id);
+    EXPECT_EQ(f->dbcMemo->currentText(), "THANK YOU");
+
+    f->cmdMemo_Opts->click();
+    whenModal([] {
+        frmE_Inv* e = lm::Form<frmE_Inv>();
+        EXPECT_EQ(e->windowTitle(), "Edit Invoice Memo");
+        e->Text->setText("THANKS AGAIN");
+        e->cmdDone(0)->click();
+    });
+    pick(f->mnuMemos, f->mnuEditMemo);
+    EXPECT_EQ(f->dbcMemo->currentText(), "THANKS AGAIN");
+
+    f->cmdMemo_Opts->click();
+    pick(f->mnuMemos, f->mnuUnlinkMemo);
+    EXPECT_EQ(f->dbcMemo->BoundText().toInt(), 0);
+    EXPECT_EQ(f->dbcMemo->currentText(), "");
+    ASSERT_TRUE(f->SaveDeal());
+    EXPECT_EQ(stored(6, "Memo_ID").toInt(), 0);
+    EXPECT_EQ(mainDb()->scalar("Select Count(*) From [InvoiceMemos] Where [Memo_ID] = ?", {id}).toInt(), 1);
+}
+
+TEST_F(DealMenus, AFeeCaptionIsChangedCutToFifteenAndRestored)
+{
+    frmDeals* f = open(6);
+    auto general = [&](int n) {
+        return sysDb()->scalar(QStringLiteral("Select [Label%1] From [General]").arg(n)).toString();
+    };
+    QTest::mouseClick(f->lab(201), Qt::LeftButton);
+    EXPECT_EQ(lmbas::CaptionIndex, 201);
+    prompts.input("  DOCUMENTATION FEES");
+    pick(f->mnuCaptions, f->mnuChangeCaption);
+    EXPECT_EQ(prompts.last().title, "Caption Change");
+    EXPECT_EQ(prompts.last().defaultText, deals::DefaultCaption(201));
+    EXPECT_EQ(f->lab(201)->text(), "DOCUMENTATION F");
+    EXPECT_EQ(general(2), "DOCUMENTATION F"); // shared by every deal
+
+    // An empty answer keeps the caption; restoring brings the default back.
+    QTest::mouseClick(f->lab(201), Qt::LeftButton);
+    prompts.input("");
+    pick(f->mnuCaptions, f->mnuChangeCaption);
+    EXPECT_EQ(f->lab(201)->text(), "DOCUMENTATION F");
+    QTest::mouseClick(f->lab(201), Qt::LeftButton);
+    pick(f->mnuCaptions, f->mnuRestoreCaption);
+    EXPECT_EQ(f->lab(201)->text(), deals::DefaultCaption(201));
+    EXPECT_EQ(general(2), deals::DefaultCaption(201));
+
+    // A blank caption stays blank, except the lease set-up fee's.
+    for (int index : {206, 211}) {
+        QTest::mouseClick(f->lab(index), Qt::LeftButton);
+        prompts.input("   ");
+        pick(f->mnuCaptions, f->mnuChangeCaption);
+    }
+    EXPECT_EQ(f->lab(206)->text(), "");
+    EXPECT_EQ(f->lab(211)->text(), deals::DefaultCaption(211));
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The deal editor's buyer, vehicle and vendor slots on the sample company:
+// what a choice fills in and keeps, the vehicle list while it is down, two
+// trade-ins with their payoffs, and what each vendor link presets.
+#include "screens_env.h"
+
+#include "core/info.h"
+#include "deals/deal_links.h"
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "platform/basic.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "platform/settings.h"
+#include "screenshot.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DealSlots : public dealtest::ScreenEnv {
+protected:
+    frmDeals* open(int deal)
+    {
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QString::number(deal));
+        return f;
+    }
+    // Shown and active, on the page, so the focus moves as a user sees it.
+    frmDeals* shown(int deal, int page)
+    {
+        frmDeals* f = open(deal);
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->tabDeal->setCurrentIndex(page);
+        return f;
+    }
+    void reopen(int deal)
+    {
+        lm::Unload<frmDeals>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open(deal);
+    }
+    static void choose(QComboBox* combo, const QString& text)
+    {
+        const int i = combo->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    // The control that has the focus; an editable combo's own line edit stands for the combo.
+    static QString focused(QWidget* form)
+    {
+        QWidget* w = form->focusWidget();
+        if (w && w->parentWidget() && qobject_cast<QComboBox*>(w->parentWidget()))
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    }
+    static QStringList items(QComboBox* combo)
+    {
+        QStringList list;
+        for (int i = 0; i < combo->count(); ++i)
+            list << combo->itemText(i);
+        return list;
+    }
+    static void leave(QWidget* w)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(w, &out);
+    }
+    static void clearText(QComboBox* combo)
+    {
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    }
+    QVariant stored(int deal, const QString& field)
+    {
+        return mainDb()->scalar(QStringLiteral("Select [%1] From [DealInfo] Where [Deal_Number] = ?").arg(field),
+                                {deal});
+    }
+};
+
+TEST_F(DealSlots, ChoosingABuyerFillsTheSlotAndClearingItLeavesNone)
+{
+    frmDeals* f = open(6);
+    choose(f->dbcBuyers(1), "BAKER, MARIA");
+    EXPECT_EQ(f->labBID(1)->text(), "2");
+    EXPECT_EQ(f->labAddress(1)->text(), "237 Oak Ave, Springfield, MO 65807");
+    EXPECT_TRUE(f->labPhones(1)->text().contains("(417) 555-0201")) << f->labPhones(1)->text().toStdString();
+    EXPECT_TRUE(f->labPhones(1)->text().contains("(417) 555-0301")) << f->labPhones(1)->text().toStdString();
+
+    // The buyer's slot names the deal in the header.
+    choose(f->dbcBuyers(0), "ANDERSON, JAMES");
+    EXPECT_EQ(f->labLName->text(), "ANDERSON");
+    EXPECT_EQ(f->labAddress(0)->text(), "100 Maple St, Springfield, MO 65804");
+
+    clearText(f->dbcBuyers(1));
+    EXPECT_EQ(f->labBID(1)->text(), "0");
+    EXPECT_EQ(f->dbcBuyers(1)->currentText(), "NONE");
+    EXPECT_TRUE(f->labAddress(1)->text().isEmpty());
+    EXPECT_TRUE(f->labPhones(1)->text().isEmpty());
+
+    ASSERT_TRUE(f->SaveDeal());
+    EXPECT_EQ(stored(6, "Buyer_ID").toInt(), 1);
+    EXPECT_EQ(stored(6, "CoBuyer_ID").toInt(), 0);
+    EXPECT_EQ(stored(6, "Buyer_LName").toString(), "ANDERSON");
+}
+
+TEST_F(DealSlots, ABuyerComboTakesKeysOnlyWhileItsListIsDown)
+{
+    frmDeals* f = open(6);
+    lm::DataCombo* combo = f->dbcBuyers(1);
+    QTest::keyClick(combo, Qt::Key_B);
+    EXPECT_EQ(combo->currentText(), "NONE");
+    EXPECT_FALSE(f->ListOpen);
+
+    combo->showPopup();
+    EXPECT_TRUE(f->ListOpen);
+    EXPECT_EQ(combo->lineEdit()->selectedText(), "NONE"); // typing replaces the whole text
+    combo->hidePopup();
+    EXPECT_FALSE(f->ListOpen);
+}
+
+TEST_F(DealSlots, TheVehicleListHoldsTheInStockVehiclesOnlyWhileItIsDown)
+{
+    frmDeals* f = open(6);
+    EXPECT_EQ(items(f->dbcVehicles), QStringList{"1006"});
+
+    f->dbcVehicles->showPopup();
+    const QStringList inStock = items(f->dbcVehicles);
+    EXPECT_TRUE(inStock.contains("1009"));
+    EXPECT_FALSE(inStock.contains("1001")) << "a delivered vehicle";
+    EXPECT_FALSE(inStock.contains("1032")) << "an incoming trade";
+    EXPECT_EQ(f->dbcVehicles->currentText(), "1006");
+
+    f->dbcVehicles->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(items(f->dbcVehicles), QStringList{"1006"});
+}
+
+TEST_F(DealSlots, ChoosingTheVehicleFillsItsDetailsAndOffersItsPriceOnlyToAnEmptyPrice)
+{
+    frmDeals* f = shown(6, deals::PageVehicles);
+    f->txtFI_Sell->setText("0");
+    f->dbcVehicles->showPopup();
+    prompts.clear();
+    choose(f->dbcVehicles, "1009");
+    f->dbcVehicles->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->labStk->text(), "1009");
+    EXPECT_EQ(f->labYear(0)->text(), "2017");
+    EXPECT_EQ(f->labMake(0)->text(), "VOLKSWAGEN");
+    EXPECT_EQ(f->labModel(0)->text(), "JETTA");
+    EXPECT_EQ(lm::Val(f->txtFI_Sell->text()), 11395);
+    EXPECT_EQ(f->panRemind->text(), "Don't forget to update the mileage!");
+    EXPECT_EQ(focused(f), "txtMiles(0)");
+
+    // A price already entered stays.
+    f->txtFI_Sell->setText("15000");
+    f->dbcVehicles->showPopup();
+    choose(f->dbcVehicles, "1010");
+    f->dbcVehicles->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->labMake(0)->text(), "CHEVROLET");
+    EXPECT_EQ(lm::Val(f->txtFI_Sell->text()), 15000);
+
+    // Leaving the combo keeps the vehicle with the deal, and leaving the
+    // miles box writes its miles to the vehicle.
+    leave(f->dbcVehicles);
+    EXPECT_EQ(stored(6, "Stock#").toString(), "1010");
+    EXPECT_EQ(f->dbcVehicles->BoundText().toString(), "1010");
+    f->txtMiles(0)->setText("45120");
+    leave(f->txtMiles(0));
+    EXPECT_EQ(mainDb()->scalar("Select [Miles] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1010'").toInt(),
+              45120);
+}
+
+TEST_F(DealSlots, AKeyTypedOnAPendingDealLimitsTheNextLookUpToVehiclesInStock)
+{
+    const struct {
+        int deal;
+        bool inStockOnly;
+    } cases[] = {{6, true}, {8, false}};
+    for (const auto& c : cases) {
+        frmDeals* f = open(c.deal);
+        QTest::keyClick(f->dbcVehicles, Qt::Key_1);
+        EXPECT_EQ(f->InStockOnly, c.inStockOnly) << c.deal;
+        // A delivered vehicle does not count while the flag is set.
+        f->labStk->setText("1001");
+        EXPECT_EQ(f->labMake(0)->text().isEmpty(), c.inStockOnly) << c.deal;
+        leave(f->dbcVehicles);
+        EXPECT_FALSE(f->InStockOnly);
+        lm::Unload<frmDeals>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(DealSlots, TwoTradeInsWithTheirPayoffsAreKeptAndShown)
+{
+    mainDb()->execute("Insert Into [Inventory] ([Co_Link], [StkNum], [InventType], [Year], [Make], [Model], [VIN], "
+                      "[Miles]) Values (0, 'T2', 0, 2012, 'DODGE', 'CARAVAN', '2C4RDGBG0CR000001', 143000)");
+    frmDeals* f = open(7);
+    EXPECT_EQ(f->labStkTrade(1)->text(), "1032");
+    EXPECT_EQ(f->labMake(1)->text(), "TOYOTA");
+    EXPECT_EQ(f->labModel(1)->text(), "RAV4");
+
+    const QString price = f->txtFI_Sell->text();
+    f->labStkTrade(2)->setText("T2");
+    EXPECT_EQ(f->labMake(2)->text(), "DODGE");
+    EXPECT_EQ(f->labVIN(2)->text(), "2C4RDGBG0CR000001");
+    EXPECT_EQ(f->txtMiles(2)->text(), "143000");
+    EXPECT_EQ(f->txtFI_Sell->text(), price) << "a trade never sets the price";
+
+    f->txtFI_Allow->setText("9000");
+    f->txtPO1->setText("2500");
+    f->txtPO2->setText("1200.50");
+    ASSERT_TRUE(f->SaveDeal());
+    EXPECT_EQ(stored(7, "Stock#T2").toString(), "T2");
+    EXPECT_EQ(stored(7, "PayOff1").toDouble(), 2500);
+    EXPECT_EQ(stored(7, "PayOff2").toDouble(), 1200.5);
+
+    reopen(7);
+    f = lm::Form<frmDeals>();
+    EXPECT_EQ(f->labModel(1)->text(), "RAV4");
+    EXPECT_EQ(f->labModel(2)->text(), "CARAVAN");
+    EXPECT_EQ(lm::Val(f->labNetTrd->text()), 9000 - 2500 - 1200.5);
+}
+
+TEST_F(DealSlots, EachVendorSlotListsItsKindsAndChoosingOnePresetsItsDetails)
+{
+    frmDeals* f = shown(6, deals::PageVendors);
+    f->txtVSI(0)->setText("99");
+    const struct {
+        int slot;
+        const char* vendor;
+        const char* notListed;
+        const char* focus;
+        const char* reminder;
+    } links[] = {
+        {0, "IN-HOUSE FINANCE", "SHOW-ME VEHICLE SERVICE CONTRACTS", "txtBuyRate", "Enter your buy rate and reserve%!"},
+        {1, "HEARTLAND CREDIT UNION", "GAP PROTECTION GROUP", "txtPO1", "Enter any payoff information!"},
+        {2, "OAK STREET INSURANCE AGENCY", "FIRST COMMUNITY BANK", "txtVerified2", "Enter the insurance policy number!"},
+        {3, "GAP PROTECTION GROUP", "OAK STREET INSURANCE AGENCY", "txtFGapC", "Enter the GAP insurance cost!"},
+        {4, "MIDWEST POWERTRAIN WARRANTY", "DOWNTOWN AUTO PARTS", "txtWarrCost",
+         "Enter any additional warranty details!"},
+        {5, "DEALERS CREDIT LIFE & DISABILITY", "IN-HOUSE FINANCE", "txtLife", "Are the commission percentages correct?"},
+    };
+    for (const auto& s : links) {
+        SCOPED_TRACE(s.slot);
+        lm::DataCombo* combo = f->dbcVendors(s.slot);
+        EXPECT_FALSE(items(combo).contains(s.notListed));
+        // Setting the slot's option shows its details and puts the focus in its combo.
+        f->optVendor(s.slot)->setChecked(true);
+        EXPECT_EQ(f->tabVend->currentIndex(), s.slot);
+        EXPECT_EQ(focused(f), combo->objectName());
+        if (s.slot == deals::kBrokerSlot)
+            prompts.answer(lm::vbOK); // the sample broker has no rates yet
+        choose(combo, s.vendor);
+        EXPECT_EQ(f->panRemind->text(), s.reminder);
+        EXPECT_EQ(focused(f), s.focus);
+    }
+    // Both lender kinds serve the lienholder and the payoffs.
+    for (int slot : {0, 1}) {
+        EXPECT_TRUE(items(f->dbcVendors(slot)).contains("IN-HOUSE FINANCE"));
+        EXPECT_TRUE(items(f->dbcVendors(slot)).contains("FIRST COMMUNITY BANK"));
+    }
+    // The lender's and the broker's defaults, and every link, were kept.
+    EXPECT_EQ(f->txtVSI(0)->text().toDouble(), 0);
+    EXPECT_EQ(f->txtLife->text().toDouble(), 40);
+    EXPECT_EQ(f->txtAH->text().toDouble(), 40);
+    EXPECT_EQ(stored(6, "Bank_ID").toInt(), 20);
+    EXPECT_EQ(stored(6, "Trade1Lien_ID").toInt(), 4);
+    EXPECT_EQ(stored(6, "Trade2Lien_ID").toInt(), 10);
+    EXPECT_EQ(stored(6, "VendOthr_ID").toInt(), 11);
+    EXPECT_EQ(stored(6, "Warranty_ID").toInt(), 6);
+    EXPECT_EQ(stored(6, "LAH_ID").toInt(), 3);
+}
+
+TEST_F(DealSlots, AnEmptyVendorOrMemoLinkReadsNoneOnceItsTextIsCleared)
+{
+    frmDeals* f = open(6);
+    for (lm::DataCombo* combo : {f->dbcVendors(3), f->dbcMemo}) {
+        combo->showPopup();
+        combo->lineEdit()->setText("X");
+        combo->hidePopup();
+        clearText(combo);
+        EXPECT_EQ(combo->currentText(), "NONE") << combo->objectName().toStdString();
+    }
+}
+
+TEST_F(DealSlots, TheKeptInventoryOrderIsUsedOnlyWhenItNamesVehicleFields)
+{
+    const lm::DatabasePtr db = mainDb();
+    lm::Database& main = *db;
+    const struct {
+        const char* setting;
+        const char* order;
+    } cases[] = {
+        {" Order By [StkNum] Desc", " ORDER BY [STKNUM] DESC"},
+        {" Order By [Year] Asc, [Make] Desc", " ORDER BY [YEAR] ASC, [MAKE] DESC"},
+        {" Order By [StkNum]; Delete From [Inventory]", " ORDER BY [STKDATE] ASC"},
+        {" Order By [Password] Asc", " ORDER BY [STKDATE] ASC"},
+        {"", " ORDER BY [STKDATE] ASC"},
+    };
+    for (const auto& c : cases) {
+        const deals::VehicleQuery q = deals::InStockVehicles(main, 0, c.setting);
+        EXPECT_TRUE(q.sql.toUpper().endsWith(c.order)) << c.setting << " -> " << q.sql.toStdString();
+        EXPECT_EQ(q.params, QVariantList{0});
+        EXPECT_NO_THROW(main.query(q.sql, q.params)) << c.setting;
+    }
+    lm::SaveSetting(lmbas::AppName, "Inventory", "Sorting", " Order By [StkNum] Desc");
+    frmDeals* f = open(6);
+    f->dbcVehicles->showPopup();
+    EXPECT_EQ(f->dbcVehicles->itemText(0), "1031");
+}
+
+TEST_F(DealSlots, ScreenshotOfTheBuyerVehicleAndVendorSlots)
+{
+    frmDeals* f = open(3);
+    const struct {
+        int page;
+        const char* name;
+    } pages[] = {{deals::PageBuyers, "deal-buyers"}, {deals::PageVehicles, "deal-vehicles"},
+                 {deals::PageVendors, "deal-vendors"}};
+    for (const auto& p : pages) {
+        f->tabDeal->setCurrentIndex(p.page);
+        lm::test::SaveScreenshot(f, QString::fromLatin1(p.name));
+    }
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// Vehicle expenses: the entries and the cost adjustment written together,
+// the rights, the expense history screen and the full editor's Expenses tab,
+// and the screenshot of the expense history.
+#include "inventory_env.h"
+
+#include "core/lmbas.h"
+#include "inventory/expenses.h"
+#include "inventory/hist.h"
+#include "inventory/inveditor.h"
+#include "platform/clock.h"
+#include "platform/db/recordset.h"
+#include "platform/forms.h"
+#include "screenshot.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <stdexcept>
+
+namespace {
+
+using invtest::InventoryEnv;
+
+class Expenses : public InventoryEnv {
+protected:
+    void TearDown() override
+    {
+        for (const char* f : {"frmHist", "frmInvEditor"})
+            for (QWidget* w : lm::LoadedForms())
+                if (w->objectName() == QLatin1String(f))
+                    lm::Unload(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InventoryEnv::TearDown();
+    }
+    frmHist* history(const QString& stock)
+    {
+        lmbas::CurrentStkNum = stock;
+        frmHist* h = lm::Form<frmHist>();
+        h->Form_Activate();
+        return h;
+    }
+    // Types `text` into a cell through the grid's own cell editor.
+    static void typeInto(lm::DataGrid* grid, int row, int column, const QString& text)
+    {
+        const QModelIndex index = grid->model()->index(row, column);
+        auto* cells = static_cast<inventory::ExpenseDelegate*>(grid->itemDelegate());
+        QWidget* editor = cells->createEditor(grid->viewport(), {}, index);
+        cells->setEditorData(editor, index);
+        if (auto* box = qobject_cast<QLineEdit*>(editor))
+            box->setText(text);
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setEditText(text);
+        cells->setModelData(editor, grid->model(), index);
+        delete editor;
+    }
+    double costAdjust(const QString& stock) { return vehicleField(0, stock, "CostAdjust").toDouble(); }
+    int entries(const QString& stock)
+    {
+        return countMain("Select Count(*) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
+    }
+};
+
+TEST_F(Expenses, EntriesAndTheCostAdjustmentLandTogetherOrNotAtAll)
+{
+    inventory::ExpenseBook book(main, 0);
+    addExpense(0, "1009", 100.004);
+    addExpense(0, "1009", "NOT A NUMBER"); // counts 0
+    addExpense(kOther, "1009", 999);      // another company's vehicle
+    EXPECT_EQ(book.Total("1009").toDouble(), 100.004);
+    const lm::Currency total = book.Write("1009", [&] { addExpense(0, "1009", 50.5); });
+    EXPECT_EQ(total.toDouble(), 150.5); // to the cent
+    EXPECT_EQ(costAdjust("1009"), 150.5);
+
+    EXPECT_THROW(book.Write("1009",
+                            [&] {
+                                addExpense(0, "1009", 10);
+                                throw std::runtime_error("failed half-way");
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(entries("1009"), 3);
+    EXPECT_EQ(costAdjust("1009"), 150.5);
+}
+
+TEST_F(Expenses, RightsToChangeAndOpenExpenses)
+{
+    struct Case {
+        bool security;
+        int inventory, history, hideCost;
+        bool change, editorChange, open;
+    } const cases[] = {
+        {false, 0, 0, 1, true, true, true}, // security off: everything
+        {true, 1, 1, 0, true, true, true},  {true, 2, 1, 0, true, false, true},
+        {true, 1, 2, 0, false, false, true}, {true, 1, 0, 0, false, false, false},
+        {true, 1, 1, 1, true, true, false}, // costs hidden
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.security << c.inventory << c.history << c.hideCost);
+        EXPECT_EQ(inventory::MayChangeExpenses(c.security, c.history), c.change);
+        EXPECT_EQ(inventory::MayChangeEditorExpenses(c.security, c.inventory, c.history), c.editorChange);
+        EXPECT_EQ(inventory::MayOpenExpenses(c.security, c.history, c.hideCost), c.open);
+    }
+}
+
+TEST_F(Expenses, HistoryOfAVehicleWithoutEntriesNotesItAndTheFirstAddTotalsZero)
+{
+    main->execute("Update [Inventory] Set [CostAdjust] = 75 Where [Co_Link] = 0 And [StkNum] = '1009'");
+    prompts.answer(lm::vbOK);
+    frmHist* h = history("1009");
+    EXPECT_EQ(prompts.last().text, "Stock# 1009 does not yet have any recorded expenses!  To add a record click "
+                                   "then 'Add New' button.");
+    EXPECT_EQ(prompts.last().title, "Note");
+    EXPECT_EQ(h->windowTitle(), "Vehicle Expense History  (SAMPLE AUTO SALES)");
+    EXPECT_EQ(h->SSDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(h->labMake->text(), "");
+    h->cmdAdd->click();
+    EXPECT_EQ(h->labTot->text(), "0.00");
+    EXPECT_EQ(costAdjust("1009"), 0);
+    ASSERT_EQ(h->SSDBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(main->scalar("Select [Date] From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = '1009'").toDate(),
+              lm::Today());
+
+    typeInto(h->SSDBGrid1, 0, inventory::ColDate, "03/15/2026");
+    typeInto(h->SSDBGrid1, 0, inventory::ColDescription, "new tires");
+    typeInto(h->SSDBGrid1, 0, inventory::ColAmount, "412.5");
+    typeInto(h->SSDBGrid1, 0, inventory::ColRefNum, "ro-7");
+    const lm::QueryResult r = main->query("Select [Date], [Description], [Amount], [RefNum] From [VehicleHistory] "
+                                          "Where [Co_Link] = 0 And [StkNum] = '1009'");
+    EXPECT_EQ(r.rows[0].value(0).toDate(), QDate(2026, 3, 15));
+    EXPECT_EQ(r.rows[0].value(1).toString(), "NEW TIRES");
+    EXPECT_EQ(r.rows[0].value(2).toDouble(), 412.5);
+    EXPECT_EQ(r.rows[0].value(3).toString(), "RO-7");
+    EXPECT_EQ(h->labTot->text(), "412.50");
+    EXPECT_EQ(costAdjust("1009"), 412.5);
+}
+
+TEST_F(Expenses, DeletingAsksFirstAndTheTotalFollows)
+{
+    frmHist* h = history("1001"); // one entry of 189.00
+    EXPECT_EQ(h->labTot->text(), "189.00");
+    EXPECT_EQ(h->labMake->text(), vehicleField(0, "1001", "Make").toString());
+    prompts.answer(lm::vbNo);
+    h->cmdDelete->click();
+    EXPECT_EQ(entries("1001"), 1);
+    prompts.answer(lm::vbYes);
+    h->cmdDelete->click();
+    EXPECT_EQ(prompts.last().text, "Delete this expense entry?  Are you sure?");
+    EXPECT_EQ(prompts.last().title, "Delete Record");
+    EXPECT_EQ(entries("1001"), 0);
+    EXPECT_EQ(h->labTot->text(), "0.00");
+    EXPECT_EQ(costAdjust("1001"), 0);
+}
+
+TEST_F(Expenses, ReadOnlyHistoryRefusesEveryChange)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.VehicleHistory = 2;
+    frmHist* h = history("1003");
+    EXPECT_TRUE(h->windowTitle().endsWith("   [READ ONLY]"));
+    EXPECT_EQ(h->SSDBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (QPushButton* b : {h->cmdAdd, h->cmdDelete, h->cmdAddVend}) {
+        prompts.answer(lm::vbOK);
+        b->click();
+        EXPECT_EQ(prompts.last().title, "Access Denied");
+    }
+    EXPECT_EQ(entries("1003"), 2);
+}
+
+TEST_F(Expenses, EditorTabAddsAndDeletesEntriesIntoTheCostAdjustment)
+{
+    frmInvEditor* e = lm::Form<frmInvEditor>();
+    e->GetCar("1010"); // 289 + 12 + 235
+    e->Form_Activate();
+    EXPECT_EQ(e->labTotExp->text(), "536.00");
+    EXPECT_TRUE(e->cmdAddExp->isEnabled());
+    EXPECT_TRUE(e->cmdEquip->isEnabled());
+    e->cmdAddExp->click();
+    ASSERT_EQ(e->dbgHist->model()->rowCount(), 4);
+    typeInto(e->dbgHist, 3, inventory::ColAmount, "64");
+    EXPECT_EQ(e->labTotExp->text(), "600.00");
+    EXPECT_EQ(e->labAdjust->text(), "600.00");
+    EXPECT_EQ(costAdjust("1010"), 600);
+    e->dbgHist->setCurrentIndex(e->dbgHist->model()->index(0, 0));
+    prompts.answer(lm::vbYes);
+    e->cmdDelExp->click();
+    EXPECT_EQ(e->labTotExp->text(), "311.00");
+    e->cmdDone->click();
+    EXPECT_EQ(costAdjust("1010"), 311);
+
+    // The tab needs the inventory right in full as well.
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 2;
+    lmbas::CurrentUser.VehicleHistory = 1;
+    e = lm::Form<frmInvEditor>();
+    e->GetCar("1010");
+    e->Form_Activate();
+    EXPECT_EQ(e->dbgHist->editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (QPushButton* b : {e->cmdAddExp, e->cmdDelExp}) {
+        prompts.answer(lm::vbOK);
+        b->click();
+        EXPECT_EQ(prompts.last().title, "Access Denied");
+    }
+    EXPECT_EQ(entries("1010"), 3);
+}
+
+TEST_F(Expenses, TypedCellsBecomeStoredValues)
+{
+    using inventory::ExpenseDelegate;
+    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColDate, "12/31/2026").toDate(), QDate(2026, 12, 31));
+    EXPECT_TRUE(ExpenseDelegate::CellValue(inventory::ColDate, "  /  /    ").isNull());
+    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "1,250.25").toDouble(), 1250.25);
+    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "ABC").toDouble(), 0); // no number counts 0
+    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColDescription, "Oil change").toString(), "OIL CHANGE");
+}
+
+TEST_F(Expenses, ExpenseHistoryScreenshot)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
+    frmHist* h = history("1010");
+    h->resize(h->sizeHint());
+    lm::test::SaveScreenshot(h, "expense-history");
+}
+
+} // namespace
