@@ -87,7 +87,7 @@ void BM_DecodeWarmWithoutLookupIndexes(benchmark::State& state)
         sqlite3_exec(raw,
                      "DROP INDEX IF EXISTS lm_pattern_schema; DROP INDEX IF EXISTS lm_wmi_code; "
                      "DROP INDEX IF EXISTS lm_wmi_make; DROP INDEX IF EXISTS lm_wmi_schema; "
-                     "DROP INDEX IF EXISTS lm_make_model; DROP INDEX IF EXISTS lm_model_id; "
+                     "DROP INDEX IF EXISTS lm_make_model; DROP INDEX IF EXISTS lm_model_id; DROP INDEX IF EXISTS lm_manufacturer_id; "
                      "DROP INDEX IF EXISTS lm_make_id;",
                      nullptr, nullptr, nullptr);
         sqlite3_close(raw);

@@ -8,7 +8,9 @@
 #include "inventory/invedit_vin.h"
 #include "inventory/invent_query.h"
 #include "inventory/invent_rules.h"
+#include "inventory/vehdata.h"
 #include "inventory/vehiclefiles.h"
+#include "inventory/vinbas.h"
 #include "platform/basic.h"
 #include "platform/db/dbsave.h"
 #include "platform/db/recordset.h"
@@ -118,8 +120,8 @@ frmInvEdit::frmInvEdit()
     LM_NEW(chkDetail, QStringLiteral("DETAILS"), this);
     LM_NEW(cmdHist, QStringLiteral("&Expenses"), this);
     LM_NEW(cmdDetails, QStringLiteral("Details"), this);
-    // The decoded-data window comes with the VIN decoding.
     cmdDetails->setEnabled(false);
+    txtVin->installEventFilter(this);
     lm::AddElements(cmdDone, 0, {"&Ok", "&Cancel"}, this);
     for (QPushButton* b : {cmdHist, cmdDetails, cmdDone(Ok), cmdDone(Cancel)})
         b->setAutoDefault(false);
@@ -161,6 +163,9 @@ frmInvEdit::frmInvEdit()
         .keys({cboCar, cboNU, cboRetail, cboTrans}, lm::KeyRule::NoTyping);
 
     connect(cmdHist, &QPushButton::clicked, this, [this] { cmdHist_Click(); });
+    connect(txtVin, &QLineEdit::textChanged, this,
+            [this] { cmdDetails->setEnabled(inventory::DetailsEnabled(txtVin->text())); });
+    connect(cmdDetails, &QPushButton::clicked, this, [this] { cmdDetails_Click(); });
     connect(cmdDone(Ok), &QPushButton::clicked, this, [this] { cmdDone_Click(Ok); });
     connect(cmdDone(Cancel), &QPushButton::clicked, this, [this] { cmdDone_Click(Cancel); });
     connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) { panCover->setVisible(!on); });
@@ -242,6 +247,26 @@ void frmInvEdit::VinChk()
         txtVin->setFocus();
 }
 
+void frmInvEdit::txtVin_LostFocus()
+{
+    inventory::VinBoxes6 boxes{txtYear->text(), txtMake->text(), txtModel->text(),
+                               txtType->text(), txtCyls->text(),  txtDoors->text()};
+    if (!inventory::DecodeOnLeavingVin(txtVin->text(), boxes))
+        return;
+    txtYear->setText(boxes.txtYear);
+    txtMake->setText(boxes.txtMake);
+    txtModel->setText(boxes.txtModel);
+    txtType->setText(boxes.txtType);
+    txtCyls->setText(boxes.txtCyls);
+    txtDoors->setText(boxes.txtDoors);
+}
+
+void frmInvEdit::cmdDetails_Click()
+{
+    frmVehData::ShowFor(txtVin->text());
+    txtVin->setFocus();
+}
+
 void frmInvEdit::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -262,6 +287,8 @@ bool frmInvEdit::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == labMemo && e->type() == QEvent::MouseButtonRelease)
         labMemo_Click();
+    if (watched == txtVin && e->type() == QEvent::FocusOut)
+        txtVin_LostFocus();
     return QDialog::eventFilter(watched, e);
 }
 

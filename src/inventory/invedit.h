@@ -30,6 +30,10 @@ public:
     void Set_Car(const QString& stock, int stockType);
     // The VIN check digit test on this editor's VIN and year boxes.
     void VinChk();
+    // Leaving the VIN box decodes it into the description boxes (year 0 only).
+    void txtVin_LostFocus();
+    // Details: the decoder's further data on the VIN, then back to the VIN box.
+    void cmdDetails_Click();
     // The steps each activation runs (tips, the memo caption).
     void Form_Activate();
 

@@ -33,6 +33,7 @@ frmVehData::frmVehData(QWidget* parent)
     dbgOther->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgOther->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgOther->verticalHeader()->hide();
+    dbgOther->verticalHeader()->setDefaultSectionSize(dbgOther->fontMetrics().height() + 6);
     dbgOther->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     dbgOther->horizontalHeader()->setStretchLastSection(true);
     dbgOther->setColumnWidth(0, 230);

@@ -430,7 +430,7 @@ VinValues VinDatabase::Decode(const QString& text)
         return wa != wb ? wa > wb : a < b;
     });
     for (const int id : std::as_const(ids))
-        if (id != MakeElement)
+        if (id != MakeElement && id != ModelElement) // already named above
             out.items.append({m_elements[id].name, values[id]});
     return out;
 }
@@ -478,7 +478,6 @@ bool DecodeOnLeavingVin(const QString& vin, VinBoxes6& boxes)
 {
     if (vin.trimmed().isEmpty())
         return false;
-    lm::Hourglass wait;
     if (lm::Val(boxes.txtYear) != 0 || !lmbas::OptVINDecoder)
         return false;
     const VinDecode d = vinbas::DecodeVIN(vin, true);
@@ -527,13 +526,13 @@ void Notice(const QString& text)
 
 VinStatus StartVINDecoder()
 {
-    lm::Hourglass wait;
     const QString path = inventory::VinDatabasePath();
     if (!QFileInfo(path).isFile()) {
         Notice(inventory::VinStatusText(VinStatus::DatabaseMissing));
         return VinStatus::DatabaseMissing;
     }
     try {
+        lm::Hourglass wait;
         delete g_decoder;
         g_decoder = nullptr;
         g_decoder = new inventory::VinDatabase(path);
@@ -575,6 +574,8 @@ inventory::VinDecode DecodeVIN(const QString& vin, bool showMessages)
     g_other.clear();
     inventory::VinValues values;
     try {
+        // The pointer waits on the database only; notices show with the arrow.
+        lm::Hourglass wait;
         values = g_decoder->Decode(vin);
     } catch (const lm::RuntimeError&) {
         values.status = VinStatus::NotFound; // a damaged file knows nothing of the VIN

@@ -7,8 +7,6 @@
 #include <QSet>
 #include <QString>
 
-#include <memory>
-
 #include "platform/db/database.h"
 
 namespace inventory {

@@ -7,13 +7,17 @@
 #include "inventory/hist.h"
 #include "inventory/invedit.h"
 #include "inventory/invent_rules.h"
+#include "inventory/vinbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
 #include "screenshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +195,36 @@ TEST_F(CompactEditor, ExpenseHistoryKeepsTheCostAdjustmentUpToDate)
               inventory::TotalCost(e->txtACV->text(), QStringLiteral("1061.15"), e->txtPack->text()));
     e->cmdDone(frmInvEdit::Ok)->click();
     EXPECT_EQ(vehicleField(0, "1003", "CostAdjust").toDouble(), 1061.15);
+}
+
+TEST_F(CompactEditor, LeavingTheVinDecodesANewVehicleAndDetailsDecodesToo)
+{
+    if (!QFileInfo(inventory::VinDatabasePath()).isFile())
+        GTEST_SKIP() << "VIN database not installed";
+    lmbas::OptVINDecoder = -1;
+    frmInvEdit* e = open("P200", 1);
+    ASSERT_EQ(lm::Val(e->txtYear->text()), 0);
+    e->txtVin->setText("1GTJC33181F19757");
+    EXPECT_FALSE(e->cmdDetails->isEnabled());
+    e->txtVin->setText("1GTJC33181F197578");
+    EXPECT_TRUE(e->cmdDetails->isEnabled());
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(e->txtVin, &out);
+    EXPECT_EQ(e->txtYear->text(), "2001");
+    EXPECT_EQ(e->txtMake->text(), "GMC");
+    EXPECT_EQ(e->txtModel->text(), "SIERRA");
+    EXPECT_EQ(e->txtType->text(), "PICKUP");
+    EXPECT_EQ(e->txtDoors->text(), "4");
+    EXPECT_EQ(e->txtCyls->text(), "8");
+
+    // Details decodes with messages; a VIN that does not decode opens nothing.
+    e->txtVin->setText("1GTJC33101F197578");
+    prompts.answer(lm::vbOK);
+    e->cmdDetails->click();
+    EXPECT_EQ(prompts.last().text, "VIN is incorrect!");
+    EXPECT_EQ(e->txtMake->text(), "GMC");
+    lmbas::OptVINDecoder = 0;
+    vinbas::ReleaseVINDecoder();
 }
 
 TEST_F(CompactEditor, CompactEditorScreenshot)

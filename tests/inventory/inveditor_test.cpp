@@ -155,7 +155,7 @@ TEST_F(VehicleEditor, VinBoxDecodesAndDetailsListsTheDecodersData)
     EXPECT_EQ(e->txtCyls->text(), "6");
 
     int rows = 0;
-    whenShown("frmVehData", [&rows] {
+    invtest::WhenShown("frmVehData", [&rows] {
         auto* data = lm::Form<frmVehData>();
         rows = data->dbgOther->rowCount();
         lm::Unload(data);

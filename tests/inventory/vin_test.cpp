@@ -235,6 +235,20 @@ TEST_F(VinDecoding, VinsThatDoNotDecode)
     }
 }
 
+TEST_F(VinDecoding, SmallMakerIsFoundByPositions12To14)
+{
+    // "9" in position 3: the maker's code is VF9 + 795 (a serial built for
+    // the test); the production number is then positions 15-17. Position 7 a
+    // letter with "9" in position 10 would be 2039, past the latest year.
+    const inventory::VinValues v = s_db->Decode(QStringLiteral("VF9SC2C299M795012"));
+    ASSERT_EQ(v.status, inventory::VinStatus::Decoded);
+    const inventory::DecodedVIN d = inventory::ToDecodedVIN(v);
+    EXPECT_EQ(d.Make, QStringLiteral("BUGATTI"));
+    EXPECT_EQ(d.Model, QStringLiteral("VEYRON"));
+    EXPECT_EQ(d.Year, QStringLiteral("2009"));
+    EXPECT_EQ(d.ProdSeqNum, QStringLiteral("012"));
+}
+
 TEST_F(VinDecoding, FurtherItemsListTheDatabasesOwnNames)
 {
     const inventory::VinValues v = s_db->Decode(QStringLiteral(" 1hgcm82633a004352 "));
