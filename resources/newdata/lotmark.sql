@@ -31,3 +31,4 @@ INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [I
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (21, 'commsmp.smp', 'SAMPLE COMMISSION REPORT', 0, 4, 0);
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (22, 'billsale.rep', 'BILL OF SALE', 1, 0, 0);
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (23, 'Prospect.rep', 'PROSPECTING REPORT', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (31, 'equiplst.rep', 'MASTER EQUIPMENT LIST', 2, 0, 0);

@@ -310,9 +310,8 @@ public:
     void mnuChangeCaption_Click();
     void mnuRestoreCaption_Click();
     // The compact vehicle editor on `stock` (stock type 1 in stock, 0
-    // incoming), shown modal; false while that editor is not part of the program.
-    static bool VehicleEditorAvailable();
-    bool runVehicleEditor(const QString& stock, int stockType);
+    // incoming; the vehicle is added when missing), shown modal.
+    void runVehicleEditor(const QString& stock, int stockType);
 
 private:
     void connectPeople();

@@ -9,6 +9,7 @@
 #include "deals/deal_links.h"
 #include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
+#include "inventory/invedit.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
@@ -217,22 +218,16 @@ void frmDeals::mnuRemoveBuyer_Click()
 
 // ---- the vehicle sold and the trade-ins
 
-bool frmDeals::VehicleEditorAvailable()
+void frmDeals::runVehicleEditor(const QString& stock, int stockType)
 {
-    // The compact vehicle editor comes with its own work; until then the
-    // entries that open it stay disabled.
-    return false;
-}
-
-bool frmDeals::runVehicleEditor(const QString&, int)
-{
-    return VehicleEditorAvailable();
+    lm::Form<frmInvEdit>()->Set_Car(stock, stockType);
+    lm::ShowModal<frmInvEdit>();
 }
 
 void frmDeals::mnuAddVehicle_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddVehicle_Click");
-    if (!VehicleEditorAvailable() || !mayAddVehicles())
+    if (!mayAddVehicles())
         return;
     const QString stock = newStockNumber();
     if (stock.isEmpty())
@@ -243,6 +238,7 @@ void frmDeals::mnuAddVehicle_Click()
     runVehicleEditor(stock, 1);
     lm::Trap([&] {
         labStk->setText(stock);
+        dbcVehicles->setEditText(stock); // the list is built around the combo's text
         dbcVehicles_CloseUp();
         dbcVehicles->setBoundText(stock);
         SaveDeal();
@@ -252,7 +248,7 @@ void frmDeals::mnuAddVehicle_Click()
 void frmDeals::mnuEditVehicle_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuEditVehicle_Click");
-    if (!VehicleEditorAvailable() || !lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
         return;
     const QString stock = dbcVehicles->currentText();
     runVehicleEditor(stock, 0);
@@ -264,7 +260,7 @@ void frmDeals::mnuEditVehicle_Click()
 void frmDeals::mnuAddTrade_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddTrade_Click");
-    if (!VehicleEditorAvailable() || !mayAddVehicles())
+    if (!mayAddVehicles())
         return;
     const int slot = lmbas::MenuSlot == 2 ? 2 : 1;
     const QString stock = newStockNumber();
@@ -281,7 +277,7 @@ void frmDeals::mnuAddTrade_Click()
 void frmDeals::mnuEditTrade_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuEditTrade_Click");
-    if (!VehicleEditorAvailable() || !lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.Inventory))
         return;
     const int slot = lmbas::MenuSlot == 2 ? 2 : 1;
     const QString stock = labStkTrade(slot)->text();

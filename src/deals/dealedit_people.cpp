@@ -148,6 +148,14 @@ void frmDeals::dbcVehicles_DropDown()
                                   QStringLiteral("StkNum"));
         if (dbcVehicles->currentText() != typed)
             dbcVehicles->setEditText(typed);
+        // The list was sized for the deal's own vehicles: fit it to the new rows.
+        QMetaObject::invokeMethod(
+            dbcVehicles,
+            [combo = dbcVehicles] {
+                if (combo->view()->isVisible())
+                    combo->showPopup();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -213,16 +221,15 @@ void frmDeals::cmdV_Opts_Click(int button)
         deals::PlanVehicleMenu(button, labStatus->text() == QLatin1String("Delivered"),
                                dbcVehicles->BoundText().toString(), labStkTrade(1)->text(), labStkTrade(2)->text());
     lmbas::MenuSlot = plan.slot;
-    const bool editor = VehicleEditorAvailable();
     if (plan.slot == 0) {
-        mnuAddVehicle->setEnabled(plan.add && editor);
-        mnuEditVehicle->setEnabled(plan.edit && editor);
+        mnuAddVehicle->setEnabled(plan.add);
+        mnuEditVehicle->setEnabled(plan.edit);
         mnuVehicleDMV->setEnabled(plan.dmv);
         popUp(mnuPurchase, cmdV_Opts(button));
         return;
     }
-    mnuAddTrade->setEnabled(plan.add && editor);
-    mnuEditTrade->setEnabled(plan.edit && editor);
+    mnuAddTrade->setEnabled(plan.add);
+    mnuEditTrade->setEnabled(plan.edit);
     mnuDeleteTrade->setEnabled(plan.remove);
     mnuTradeDMV->setEnabled(plan.dmv);
     popUp(mnuTrade, cmdV_Opts(button));

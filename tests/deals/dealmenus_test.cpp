@@ -9,6 +9,7 @@
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
+#include "inventory/invedit.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "records/e_cust.h"
@@ -153,11 +154,80 @@ TEST_F(DealMenus, TheVehicleMenusOfferWhatTheDealAllows)
     EXPECT_FALSE(f->mnuDeleteTrade->isEnabled());
     EXPECT_FALSE(f->mnuTradeDMV->isEnabled());
     f->mnuTrade->hide();
-    // Adding or editing a vehicle waits for the compact vehicle editor.
     f->cmdV_Opts(0)->click();
-    EXPECT_EQ(f->mnuAddVehicle->isEnabled(), frmDeals::VehicleEditorAvailable());
+    EXPECT_TRUE(f->mnuAddVehicle->isEnabled());
+    EXPECT_TRUE(f->mnuEditVehicle->isEnabled());
     EXPECT_TRUE(f->mnuVehicleDMV->isEnabled());
     f->mnuPurchase->hide();
+}
+
+TEST_F(DealMenus, VehiclesAndTradesAreAddedAndEditedThroughTheVehicleEditor)
+{
+    auto vehicle = [&](const QString& stock, const char* field) {
+        return mainDb()->scalar(QStringLiteral("Select [%1] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?")
+                                    .arg(QLatin1String(field)),
+                                {stock});
+    };
+    auto dmv = [&](const QString& stock, const char* field) {
+        return sysDb()->scalar(QStringLiteral("Select [%1] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?")
+                                   .arg(QLatin1String(field)),
+                               {stock});
+    };
+    frmDeals* f = open(6);
+
+    // The sold vehicle: the sample company's warning, a new number, the editor.
+    f->cmdV_Opts(0)->click();
+    prompts.answer(lm::vbOK).input("n77");
+    QString caption;
+    whenModal([&] {
+        frmInvEdit* e = lm::Form<frmInvEdit>();
+        caption = e->windowTitle();
+        e->txtMake->setText("SAAB");
+        e->cmdDone(frmInvEdit::Ok)->click();
+    });
+    pick(f->mnuPurchase, f->mnuAddVehicle);
+    EXPECT_EQ(prompts.shown().at(0).title, "Warning");
+    EXPECT_TRUE(caption.startsWith("Add New Inventory Record")) << caption.toStdString();
+    EXPECT_EQ(vehicle("N77", "InventType").toInt(), 1);
+    EXPECT_TRUE(dmv("N77", "Stock#").isValid());
+    EXPECT_EQ(f->labStk->text(), "N77");
+    EXPECT_EQ(f->dbcVehicles->currentText(), "N77");
+    EXPECT_EQ(f->labMake(0)->text(), "SAAB");
+    EXPECT_EQ(stored(6, "Stock#").toString(), "N77");
+    EXPECT_EQ(lm::Form<frmInfo>()->txtLastStk->text(), "N77");
+
+    // A trade-in: incoming, and the buyer is its previous owner.
+    f->cmdV_Opts(2)->click();
+    prompts.clear();
+    prompts.answer(lm::vbOK).input("t5");
+    whenModal([] { lm::Form<frmInvEdit>()->cmdDone(frmInvEdit::Ok)->click(); });
+    pick(f->mnuTrade, f->mnuAddTrade);
+    EXPECT_TRUE(prompts.shown().at(1).text.endsWith("LAST RECORDED STOCK# WAS ... N77"));
+    EXPECT_EQ(f->labStkTrade(1)->text(), "T5");
+    EXPECT_EQ(vehicle("T5", "InventType").toInt(), 0);
+    EXPECT_EQ(dmv("T5", "PrevOwner").toString(), "7");
+    EXPECT_EQ(dmv("T5", "PurchFrom").toString(), "7");
+
+    f->cmdV_Opts(1)->click();
+    whenModal([&] {
+        frmInvEdit* e = lm::Form<frmInvEdit>();
+        e->txtMake->setText("VOLVO");
+        e->txtModel->setText("240");
+        e->cmdDone(frmInvEdit::Ok)->click();
+    });
+    pick(f->mnuTrade, f->mnuEditTrade);
+    EXPECT_EQ(f->labMake(1)->text(), "VOLVO");
+    EXPECT_EQ(f->labModel(1)->text(), "240");
+
+    // Without the inventory right nothing is asked.
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 0;
+    prompts.clear();
+    f->cmdV_Opts(2)->click();
+    prompts.answer(lm::vbOK);
+    pick(f->mnuTrade, f->mnuAddTrade);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Access Denied");
 }
 
 TEST_F(DealMenus, OnlyAnIncomingTradeIsDeletedAndTradeTwoGoesFirst)

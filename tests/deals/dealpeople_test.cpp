@@ -140,6 +140,10 @@ TEST_F(DealSlots, TheVehicleListHoldsTheInStockVehiclesOnlyWhileItIsDown)
     EXPECT_FALSE(inStock.contains("1001")) << "a delivered vehicle";
     EXPECT_FALSE(inStock.contains("1032")) << "an incoming trade";
     EXPECT_EQ(f->dbcVehicles->currentText(), "1006");
+    // The open list is fitted to its new rows and keeps them.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->dbcVehicles->view()->isVisible());
+    EXPECT_EQ(items(f->dbcVehicles), inStock);
 
     f->dbcVehicles->hidePopup();
     QCoreApplication::processEvents();
