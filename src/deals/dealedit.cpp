@@ -108,7 +108,6 @@ void frmDeals::connectEvents()
     connect(cmdRates(0), &QPushButton::clicked, this, [this] { cmdRates_Click(0); });
     connect(cmdRates(1), &QPushButton::clicked, this, [this] { cmdRates_Click(1); });
     connect(tabDeal, &QTabWidget::currentChanged, this, [this](int) { tabDeal_Click(currentTab_); });
-    connect(tabFinance, &QTabWidget::currentChanged, this, [this](int) { lm::Skip([this] { Focus_Set(); }); });
     connect(cboStatus, &QComboBox::activated, this, [this] { cboStatus_Click(); });
     connect(cboRecourse, &QComboBox::activated, this, [this] { cboRecourse_Click(); });
     connect(cboRetWhsl, &QComboBox::activated, this, [this] { cboRetWhsl_Click(); });
@@ -143,6 +142,9 @@ void frmDeals::connectEvents()
     connectPeople();
     connectVendors();
     buildMenus();
+    connectFinance();
+    connectCommissions();
+    connectNotes();
 }
 
 void frmDeals::showEvent(QShowEvent* e)

@@ -4,6 +4,8 @@
 // row (Data1) or its commission row (Data7); the figures are worked out by the
 // deal calculations (deals/calc) with texts in and texts out. A caller loads a
 // deal with Set_CurrentDeal and then shows the form modal.
+#include "deals/quote.h"
+#include "deals/roll.h"
 #include "platform/formkit.h"
 
 #include <QDialog>
@@ -42,7 +44,7 @@ namespace deals {
 class CoverageCombo;
 }
 
-class frmDeals : public QDialog, public lm::FormHooks {
+class frmDeals : public QDialog, public lm::FormHooks, public RollCaller {
     Q_OBJECT
 public:
     frmDeals();
@@ -189,7 +191,7 @@ public:
     lm::BoundTextBox* txtDeal_ID = nullptr;
 
     // ---- Sales Reps
-    LM_CONTROL_ARRAY(QComboBox, cboRep);
+    LM_CONTROL_ARRAY(deals::CoverageCombo, cboRep); // sends DropDown before its list opens
     LM_CONTROL_ARRAY(lm::BoundTextBox, txtGross);
     LM_CONTROL_ARRAY(lm::BoundTextBox, txtWarr);
     LM_CONTROL_ARRAY(lm::BoundTextBox, txtFin);
@@ -348,6 +350,58 @@ public:
     void dbcVendors_Click(int slot);
     void Command1_Click(int index);
     void Timer1_Timer();
+
+    // ---- finance, coverage, commissions, notes and pick-ups
+    // Finance and lease panel (dealedit_finance.cpp)
+    void tabFinance_Click(int previousPage);
+    void cboFreq_Click();
+    void cboDaysTil_Change();
+    void cboDaysTil_Click();
+    void Update_Pmt1();
+    void txtDelDate_Change(int index);
+    void txtBalloon_Change();
+    void chkFMCC_Click();
+    void chkFlat_Click();
+    void chkTax_Click();
+    void cashTotal_Change();
+    void tradeTotal_Change();
+    void payoff_Change();
+    void txtVSI_Change(int index);
+    void txtWarrCost_LostFocus();
+    void txtWarrMos_Change();
+    void txtDays_Change();
+    void cmdRoll_Click();
+    deals::RollOpener rollFigures() const override;
+    void takeRoll(deals::RollRow row, const QString& value) override;
+    // Coverage
+    void cboINS_DropDown(int index);
+    void cboINS_Click(int index);
+    void Save_Coverage();
+    // Commissions (dealedit_comm.cpp)
+    void cboRep_DropDown(int row);
+    void cboRep_Click(int row);
+    void chkSplit_Click();
+    void chkDetails_Click();
+    void cmdAddEmp_Click();
+    // Notes and pick-ups (dealedit_notes.cpp)
+    void SSDBOptSet1_Click();
+    void Resize_Grid();
+    void cmdAddDue_Click();
+    void cmdDelPmt_Click();
+    void refreshNoteTotals();
+    void dbgPmts_LostFocus();
+    void dbgPmts_HeadClick(int column);
+    QLabel* panCalc = nullptr;
+    QGroupBox* fraPmts = nullptr;
+
+private:
+    void connectFinance();
+    void connectCommissions();
+    void connectNotes();
+    void financeCaptions();
+    int financePage_ = 0;
+
+public:
 
     // Writes the deal row (and the commission row) as it stands now, whole:
     // blank figures become 0, the activity date and the buyer's name go with

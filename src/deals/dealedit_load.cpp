@@ -393,14 +393,6 @@ void frmDeals::statusShown()
     dbcVehicles->setEnabled(labStatus->text() != QLatin1String("Delivered") && !Locked);
 }
 
-void frmDeals::notesMode()
-{
-    // The Pick-Ups page's caption and add button follow the calculation method.
-    const bool pickUps = SSDBOptSet1->Value() > 0;
-    tabDeal->setTabText(deals::PagePickUps, pickUps ? QStringLiteral("&Pick-Ups") : QStringLiteral("&P-Note"));
-    cmdAddDue->setText(pickUps ? QStringLiteral("&Add Pick-Up Pmt") : QStringLiteral("&Add P-Note"));
-}
-
 QStringList frmDeals::missingControls() const
 {
     QStringList missing = financeFields().missing(this) + commissionFields().missing(this) + profitFields().missing(this);

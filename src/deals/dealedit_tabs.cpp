@@ -396,8 +396,11 @@ void frmDeals::buildPickUps(QWidget* page)
     LM_NEW(SSDBOptSet1, method);
     SSDBOptSet1->addOption(QStringLiteral("P-Note"));
     SSDBOptSet1->addOption(QStringLiteral("Pick-Ups"));
-    lm::VBox(method, {SSDBOptSet1});
-    LM_NEW(dbgPmts, page);
+    LM_NEW(panCalc, method)->setWordWrap(true);
+    lm::VBox(method, {SSDBOptSet1, panCalc});
+    LM_NEW(fraPmts, page);
+    LM_NEW(dbgPmts, fraPmts);
+    lm::VBox(fraPmts, {dbgPmts});
     LM_NEW(cmdAddDue, QStringLiteral("&Add Pick-Up Pmt"), page)->setAutoDefault(false);
     LM_NEW(cmdDelPmt, QStringLiteral("De&lete Selected Entry"), page)->setAutoDefault(false);
     LM_NEW(labOrigAmt, page);
@@ -408,7 +411,7 @@ void frmDeals::buildPickUps(QWidget* page)
     LM_NEW(txtDeal_ID, page)->hide();
     auto* totals = new QGroupBox(page);
     lm::Grid(totals, {{"Original Amount", labOrigAmt}, {"Unpaid Balance", labBalance}});
-    lm::HBox(page, {{dbgPmts, 1},
+    lm::HBox(page, {{fraPmts, 1},
                     lm::VBox(nullptr, {method, totals, cmdAddDue, cmdDelPmt, lm::Item::Stretch()})});
 }
 

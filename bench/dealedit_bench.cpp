@@ -1,0 +1,164 @@
+// A key pressed in the deal editor's Finance tab, end to end through the
+// screen: the key goes to the selling-price box, the entry rules pass it,
+// the box changes and the key's release runs the payment with the rates read
+// from the files and both premiums priced, the results written back into the
+// boxes. Each iteration is two keys (a digit typed, then taken back), so the
+// box ends as it began. Two folders: the sample company, and the generated
+// ten-year set (50,000 deals) whose first company holds most of the business.
+// LM_BENCH_TENYEAR names a generated folder to use; LM_BENCH_SCALE scales the
+// one made otherwise.
+#include <benchmark/benchmark.h>
+
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "datafolder.h"
+#include "dataset.h"
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "platform/db/database.h"
+#include "platform/forms.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+struct Folder {
+    QString path;
+    QString error;
+    QString company;
+    QString deal;
+};
+
+// Sets the program's files on the folder and names a financed retail deal of
+// the company with a broker of its own, so the premiums are priced too.
+void pointAt(Folder& f)
+{
+    lmbas::DataPath = f.path;
+    lmbas::MainDBPath = QDir(f.path).filePath(QStringLiteral("lotmark.mdb"));
+    lmbas::SysDBPath = QDir(f.path).filePath(QStringLiteral("lotmark1.mdb"));
+    lmbas::OptRateBasis = 365;
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), f.company);
+    const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
+    const QVariant company = f.company.toLongLong();
+    f.deal = main->scalar(QStringLiteral("Select Max([Deal_Number]) From [DealInfo] Where [Co_Link] = ? And [Lease] = 0 "
+                                         "And [Wholesale] = 0"),
+                          {company})
+                 .toString();
+    main->execute(QStringLiteral("Insert Into [Vendors] ([Co_Link], [VendType], [Name], [Active]) "
+                                 "Values (?, 1, 'BENCH CREDIT LIFE', -1)"),
+                  {company});
+    const QVariant broker = main->scalar(QStringLiteral("Select Max([Vend_ID]) From [Vendors]"));
+    for (int term = 12; term <= 84; term += 6)
+        main->execute(QStringLiteral("Insert Into [LAHIns] ([Co_Link], [TermMos], [SL1], [AH1]) Values (?, ?, 1.5, 3.0)"),
+                      {broker, term});
+    main->execute(QStringLiteral("Update [DealInfo] Set [LAH_ID] = ?, [LAHCoverage] = '1/2', [APR] = 9.9, "
+                                 "[DaysTil1] = 45 Where [Co_Link] = ? And [Deal_Number] = ?"),
+                  {broker, company, f.deal.toLongLong()});
+    lm::Form<frmInfo>()->SetDealer();
+}
+
+struct Env {
+    lm::MemorySettingsStore settings;
+    lm::ScriptedPrompter prompts; // any message would end the run with a failure
+    Env()
+    {
+        lm::setSettingsStore(&settings);
+        lm::setPrompter(&prompts);
+        prompts.setFailureHook([](const QString& what) { qFatal("unexpected prompt: %s", qPrintable(what)); });
+    }
+};
+
+Env& env()
+{
+    static Env e;
+    return e;
+}
+
+Folder& sample()
+{
+    static Folder f = [] {
+        env();
+        Folder out;
+        static lmtest::DataFolder df(true);
+        if (!df.ok()) {
+            out.error = df.error();
+            return out;
+        }
+        out.path = df.path();
+        out.company = QStringLiteral("0");
+        return out;
+    }();
+    return f;
+}
+
+Folder& tenYear()
+{
+    static QTemporaryDir dir;
+    static Folder f = [] {
+        env();
+        Folder out;
+        out.company = QStringLiteral("1");
+        out.path = qEnvironmentVariable("LM_BENCH_TENYEAR");
+        if (out.path.isEmpty()) {
+            out.path = dir.filePath(QStringLiteral("data"));
+            lmbench::DatasetOptions o;
+            o.scale = qEnvironmentVariableIsSet("LM_BENCH_SCALE") ? qEnvironmentVariable("LM_BENCH_SCALE").toDouble()
+                                                                   : 1.0;
+            if (!lmbench::GenerateDataFolder(out.path, o, nullptr, &out.error))
+                return out;
+        }
+        return out;
+    }();
+    return f;
+}
+
+void key(QWidget* w, int k, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void KeyInFinancePanel(benchmark::State& state, Folder& (*which)())
+{
+    Folder& f = which();
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    pointAt(f);
+    frmDeals* editor = lm::Form<frmDeals>();
+    editor->Set_CurrentDeal(f.deal);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    editor->tabDeal->setCurrentIndex(deals::PageFinance);
+    editor->tabFinance->setCurrentIndex(deals::FinanceBuy);
+    QLineEdit* box = editor->txtFI_Sell;
+    box->setFocus();
+    box->end(false);
+    QString payment;
+    for (auto _ : state) {
+        key(box, Qt::Key_5, QStringLiteral("5"));
+        key(box, Qt::Key_Backspace, QString());
+        payment = editor->txtFI_MonthlyPayment->text();
+        benchmark::DoNotOptimize(payment);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    state.SetLabel(QStringLiteral("deal %1, payment %2, premiums %3/%4")
+                       .arg(f.deal, payment, editor->txtFI_LifePrem->text(), editor->txtFI_AHPrem->text())
+                       .toStdString());
+    lm::Unload<frmDeals>();
+    lm::Unload<frmInfo>();
+}
+
+BENCHMARK_CAPTURE(KeyInFinancePanel, sample_company, &sample)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KeyInFinancePanel, ten_year_set, &tenYear)->Unit(benchmark::kMillisecond);
+
+} // namespace
