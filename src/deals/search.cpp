@@ -13,6 +13,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/gridsplit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -327,9 +328,9 @@ void frmSearch::HeadClick(int column)
 void frmSearch::applySplitter()
 {
     // The splitter keeps the first three columns in view while the rest scroll.
-    const bool on = chkSplitter->isChecked();
-    for (int c = 0; c < 3; ++c)
-        dbgDeals->horizontalHeader()->setSectionResizeMode(c, on ? QHeaderView::Fixed : QHeaderView::Interactive);
+    if (!split_)
+        split_ = new lm::GridSplit(dbgDeals);
+    split_->setColumns(chkSplitter->isChecked() ? 3 : 0);
 }
 
 void frmSearch::numberTyped(QLineEdit* box)

@@ -20,6 +20,7 @@ class QTableWidget;
 class QToolButton;
 namespace lm {
 class BoundDateEdit;
+class GridSplit;
 }
 
 class frmSearch : public QDialog, public lm::FormHooks {
@@ -110,4 +111,5 @@ private:
     QVector<Row> rows_;
     QString sorting_;
     bool quiet_ = false;
+    lm::GridSplit* split_ = nullptr;
 };

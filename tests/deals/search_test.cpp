@@ -156,6 +156,15 @@ TEST_F(DealRecords, ScreenKeepsStatusSortAndLastDealAcrossOpenings)
     f = open();
     EXPECT_EQ(listed(f).first(), 13);
     EXPECT_EQ(f->CurrentDeal(), QStringLiteral("5"));
+    // "Splitter Visible" (on by default) keeps the first three columns in view.
+    auto* split = f->dbgDeals->findChild<QTableView*>(QStringLiteral("dbgSplit"));
+    ASSERT_NE(split, nullptr);
+    EXPECT_FALSE(split->isHidden());
+    EXPECT_FALSE(split->isColumnHidden(2));
+    EXPECT_TRUE(split->isColumnHidden(3));
+    f->chkSplitter->setChecked(false);
+    EXPECT_TRUE(split->isHidden());
+    f->chkSplitter->setChecked(true);
 
     // A last deal that is not listed (and a blank one) leaves the list on its first row.
     lm::SaveSetting(lmbas::AppName, "Deals", "Last Deal Number", " ");
