@@ -373,6 +373,7 @@ public:
     void cmdRoll_Click();
     deals::RollOpener rollFigures() const override;
     void takeRoll(deals::RollRow row, const QString& value) override;
+    RollBoxes rollBoxes() const;
     // Coverage
     void cboINS_DropDown(int index);
     void cboINS_Click(int index);

@@ -237,37 +237,17 @@ void frmDeals::cmdRoll_Click()
     });
 }
 
-deals::RollOpener frmDeals::rollFigures() const
+RollBoxes frmDeals::rollBoxes() const
 {
-    deals::RollOpener o;
-    o.sellingPrice = txtFI_Sell->text();
-    o.apr = txtFI_APR->text();
-    o.term = txtFI_Term->text();
-    o.allowance = txtFI_Allow->text();
-    o.cod = txtFI_COD->text();
-    o.balloon = txtBalloon->text();
-    o.payment = txtFI_MonthlyPayment->text();
-    o.daysTil = cboDaysTil->currentText();
-    return o;
+    return {txtFI_Sell, txtFI_APR, txtFI_Term, txtFI_Allow, txtFI_COD, txtBalloon, txtFI_MonthlyPayment, cboDaysTil};
 }
+
+deals::RollOpener frmDeals::rollFigures() const { return rollBoxes().figures(); }
 
 void frmDeals::takeRoll(deals::RollRow row, const QString& value)
 {
-    QLineEdit* box = nullptr;
-    switch (row) {
-    case deals::RollSellingPrice: box = txtFI_Sell; break;
-    case deals::RollAPR: box = txtFI_APR; break;
-    case deals::RollTerm: box = txtFI_Term; break;
-    case deals::RollAllowance: box = txtFI_Allow; break;
-    case deals::RollCOD: box = txtFI_COD; break;
-    case deals::RollBalloon: box = txtBalloon; break;
-    case deals::RollRows: break;
-    }
-    if (!box)
-        return;
-    box->setText(value);
-    box->setFocus();
-    GetPayment();
+    if (rollBoxes().take(row, value))
+        GetPayment();
 }
 
 // ---- credit life and disability coverage

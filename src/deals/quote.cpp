@@ -497,37 +497,17 @@ void frmQuote::cmdClose_Click()
     lm::Unload(this);
 }
 
-deals::RollOpener frmQuote::rollFigures() const
+RollBoxes frmQuote::rollBoxes() const
 {
-    deals::RollOpener o;
-    o.sellingPrice = txtFI_Sell->text();
-    o.apr = txtFI_APR->text();
-    o.term = txtFI_Term->text();
-    o.allowance = txtFI_Allow->text();
-    o.cod = txtFI_CashDeposit->text();
-    o.balloon = txtBalloon->text();
-    o.payment = txtFI_MonthlyPayment->text();
-    o.daysTil = cboDaysTil->currentText();
-    return o;
+    return {txtFI_Sell, txtFI_APR, txtFI_Term, txtFI_Allow, txtFI_CashDeposit, txtBalloon, txtFI_MonthlyPayment, cboDaysTil};
 }
+
+deals::RollOpener frmQuote::rollFigures() const { return rollBoxes().figures(); }
 
 void frmQuote::takeRoll(deals::RollRow row, const QString& value)
 {
-    QLineEdit* box = nullptr;
-    switch (row) {
-    case deals::RollSellingPrice: box = txtFI_Sell; break;
-    case deals::RollAPR: box = txtFI_APR; break;
-    case deals::RollTerm: box = txtFI_Term; break;
-    case deals::RollAllowance: box = txtFI_Allow; break;
-    case deals::RollCOD: box = txtFI_CashDeposit; break;
-    case deals::RollBalloon: box = txtBalloon; break;
-    case deals::RollRows: break;
-    }
-    if (!box)
-        return;
-    box->setText(value);
-    box->setFocus();
-    GetPayment();
+    if (rollBoxes().take(row, value))
+        GetPayment();
 }
 
 void frmQuote::formUnload()

@@ -102,6 +102,7 @@ public:
     // The payment roll's side.
     deals::RollOpener rollFigures() const override;
     void takeRoll(deals::RollRow row, const QString& value) override;
+    RollBoxes rollBoxes() const;
 
     void formUnload() override;
 

@@ -7,6 +7,7 @@
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -167,4 +168,37 @@ bool frmRoll::eventFilter(QObject* watched, QEvent* e)
 void frmRoll::formUnload()
 {
     lm::Skip([] { lmbas::LogUsage(QStringLiteral("OUT"), kFormName); });
+}
+
+deals::RollOpener RollBoxes::figures() const
+{
+    deals::RollOpener o;
+    o.sellingPrice = sell->text();
+    o.apr = apr->text();
+    o.term = term->text();
+    o.allowance = allowance->text();
+    o.cod = cod->text();
+    o.balloon = balloon->text();
+    o.payment = payment->text();
+    o.daysTil = daysTil->currentText();
+    return o;
+}
+
+bool RollBoxes::take(deals::RollRow row, const QString& value) const
+{
+    QLineEdit* box = nullptr;
+    switch (row) {
+    case deals::RollSellingPrice: box = sell; break;
+    case deals::RollAPR: box = apr; break;
+    case deals::RollTerm: box = term; break;
+    case deals::RollAllowance: box = allowance; break;
+    case deals::RollCOD: box = cod; break;
+    case deals::RollBalloon: box = balloon; break;
+    case deals::RollRows: break;
+    }
+    if (!box)
+        return false;
+    box->setText(value);
+    box->setFocus();
+    return true;
 }

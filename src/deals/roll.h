@@ -7,10 +7,28 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+
+// The boxes of a calling screen that the roll reads and writes.
+struct RollBoxes {
+    QLineEdit* sell;
+    QLineEdit* apr;
+    QLineEdit* term;
+    QLineEdit* allowance;
+    QLineEdit* cod;
+    QLineEdit* balloon;
+    QLineEdit* payment;
+    QComboBox* daysTil;
+
+    deals::RollOpener figures() const;
+    // Writes the value into the row's box and gives that box the focus;
+    // false when the row has no box.
+    bool take(deals::RollRow row, const QString& value) const;
+};
 
 // A screen the roll can be opened from: it hands over its figures and takes
 // the chosen one back (writes it into its box of that row, gives that box the

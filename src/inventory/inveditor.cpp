@@ -641,16 +641,7 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 
 void frmInvEditor::txtVin_LostFocus()
 {
-    inventory::VinBoxes6 boxes{txtYear->text(), txtMake->text(), txtModel->text(),
-                               txtType->text(), txtCyls->text(),  txtDoors->text()};
-    if (!inventory::DecodeOnLeavingVin(txtVin->text(), boxes))
-        return;
-    txtYear->setText(boxes.txtYear);
-    txtMake->setText(boxes.txtMake);
-    txtModel->setText(boxes.txtModel);
-    txtType->setText(boxes.txtType);
-    txtCyls->setText(boxes.txtCyls);
-    txtDoors->setText(boxes.txtDoors);
+    inventory::DecodeIntoBoxes({txtVin, txtYear, txtMake, txtModel, txtType, txtCyls, txtDoors});
 }
 
 void frmInvEditor::cmdDetails_Click()

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTableWidget>
 
@@ -72,4 +73,17 @@ void frmVehData::reject() { lm::Unload(this, lm::UnloadMode::User); }
 void frmVehData::formUnload()
 {
     lmbas::LogUsage(QStringLiteral("OUT"), kFormName);
+}
+
+void inventory::DecodeIntoBoxes(const VinEditBoxes& b)
+{
+    VinBoxes6 boxes{b.year->text(), b.make->text(), b.model->text(), b.type->text(), b.cyls->text(), b.doors->text()};
+    if (!DecodeOnLeavingVin(b.vin->text(), boxes))
+        return;
+    b.year->setText(boxes.txtYear);
+    b.make->setText(boxes.txtMake);
+    b.model->setText(boxes.txtModel);
+    b.type->setText(boxes.txtType);
+    b.cyls->setText(boxes.txtCyls);
+    b.doors->setText(boxes.txtDoors);
 }

@@ -7,7 +7,27 @@
 #include <QDialog>
 
 class QLabel;
+class QLineEdit;
 class QTableWidget;
+
+namespace inventory {
+
+// A vehicle editor's VIN box and the six boxes a decode fills.
+struct VinEditBoxes {
+    QLineEdit* vin;
+    QLineEdit* year;
+    QLineEdit* make;
+    QLineEdit* model;
+    QLineEdit* type;
+    QLineEdit* cyls;
+    QLineEdit* doors;
+};
+
+// Leaving an editor's VIN box (DecodeOnLeavingVin): the six boxes change only
+// when the VIN decoded.
+void DecodeIntoBoxes(const VinEditBoxes& b);
+
+} // namespace inventory
 
 class frmVehData : public QDialog, public lm::FormHooks {
     Q_OBJECT
