@@ -218,6 +218,40 @@ void EditNewEntryDate(lm::DataGrid* grid)
     grid->edit(index); // the editor selects the whole date
 }
 
+void AddExpenseEntry(lm::DataControl* data, lm::DataGrid* grid, const QString& stock, const ExpenseWriter& write)
+{
+    lm::Recordset* rs = data->recordset();
+    if (!rs)
+        return;
+    const QVariant company = lm::Form<frmInfo>()->companyValue();
+    write([&] {
+        rs->AddNew();
+        rs->setValue(QStringLiteral("Co_Link"), company);
+        rs->setValue(QStringLiteral("StkNum"), stock);
+        rs->setValue(QStringLiteral("Date"), lm::Today());
+        rs->Update();
+    });
+    lm::Trap([&] {
+        rs->setBookmark(rs->LastModified());
+        EditNewEntryDate(grid);
+    });
+}
+
+bool DeleteExpenseEntry(lm::DataControl* data, const ExpenseWriter& write)
+{
+    lm::Recordset* rs = data->recordset();
+    if (!rs || !rs->hasCurrentRow()) {
+        lm::Beep();
+        return false;
+    }
+    if (lm::MsgBox(QStringLiteral("Delete this expense entry?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
+                   QStringLiteral("Delete Record")) != lm::vbYes)
+        return false;
+    write([&] { rs->Delete(); });
+    lm::Trap([data] { data->Refresh(); });
+    return true;
+}
+
 } // namespace inventory
 
 // ---------------------------------------------------------------------------
@@ -415,21 +449,7 @@ void frmHist::cmdAdd_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    lm::Recordset* rs = Data1->recordset();
-    if (!rs)
-        return;
-    const QVariant company = lm::Form<frmInfo>()->companyValue();
-    writeEntries([&] {
-        rs->AddNew();
-        rs->setValue(QStringLiteral("Co_Link"), company);
-        rs->setValue(QStringLiteral("StkNum"), lmbas::CurrentStkNum);
-        rs->setValue(QStringLiteral("Date"), lm::Today());
-        rs->Update();
-    });
-    lm::Trap([&] {
-        rs->setBookmark(rs->LastModified());
-        inventory::EditNewEntryDate(SSDBGrid1);
-    });
+    inventory::AddExpenseEntry(Data1, SSDBGrid1, lmbas::CurrentStkNum, [this](const auto& w) { writeEntries(w); });
 }
 
 void frmHist::cmdDelete_Click()
@@ -439,16 +459,7 @@ void frmHist::cmdDelete_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    lm::Recordset* rs = Data1->recordset();
-    if (!rs || !rs->hasCurrentRow()) {
-        lm::Beep();
-        return;
-    }
-    if (lm::MsgBox(QStringLiteral("Delete this expense entry?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
-                   QStringLiteral("Delete Record")) != lm::vbYes)
-        return;
-    writeEntries([&] { rs->Delete(); });
-    lm::Trap([this] { Data1->Refresh(); });
+    inventory::DeleteExpenseEntry(Data1, [this](const auto& w) { writeEntries(w); });
 }
 
 void frmHist::cmdAddVend_Click()

@@ -60,6 +60,18 @@ private:
 // so that typing replaces it.
 void EditNewEntryDate(lm::DataGrid* grid);
 
+// How an expense screen writes a change of its entries (with the vehicle's
+// total, in one transaction).
+using ExpenseWriter = std::function<void(const std::function<void()>&)>;
+
+// Add Expense of either expense grid: a new entry of the vehicle, dated
+// today, then its date opened for typing.
+void AddExpenseEntry(lm::DataControl* data, lm::DataGrid* grid, const QString& stock, const ExpenseWriter& write);
+
+// Delete Expense of either expense grid: beeps when there is no entry, asks,
+// and deletes the current one. True when it was deleted.
+bool DeleteExpenseEntry(lm::DataControl* data, const ExpenseWriter& write);
+
 } // namespace inventory
 
 class frmHist : public QDialog, public lm::FormHooks {

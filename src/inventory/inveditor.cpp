@@ -706,21 +706,7 @@ void frmInvEditor::cmdAddExp_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    lm::Recordset* rs = Data3->recordset();
-    if (!rs)
-        return;
-    const QVariant company = lm::Form<frmInfo>()->companyValue();
-    writeExpenses([&] {
-        rs->AddNew();
-        rs->setValue(QStringLiteral("Co_Link"), company);
-        rs->setValue(QStringLiteral("StkNum"), m_stock);
-        rs->setValue(QStringLiteral("Date"), lm::Today());
-        rs->Update();
-    });
-    lm::Trap([&] {
-        rs->setBookmark(rs->LastModified());
-        inventory::EditNewEntryDate(dbgHist);
-    });
+    inventory::AddExpenseEntry(Data3, dbgHist, m_stock, [this](const auto& w) { writeExpenses(w); });
 }
 
 void frmInvEditor::cmdDelExp_Click()
@@ -730,17 +716,8 @@ void frmInvEditor::cmdDelExp_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    lm::Recordset* rs = Data3->recordset();
-    if (!rs || !rs->hasCurrentRow()) {
-        lm::Beep();
-        return;
-    }
-    if (lm::MsgBox(QStringLiteral("Delete this expense entry?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
-                   QStringLiteral("Delete Record")) != lm::vbYes)
-        return;
-    writeExpenses([&] { rs->Delete(); });
-    lm::Trap([this] { Data3->Refresh(); });
-    lmbas::Transaction_Snd();
+    if (inventory::DeleteExpenseEntry(Data3, [this](const auto& w) { writeExpenses(w); }))
+        lmbas::Transaction_Snd();
 }
 
 // ---------------------------------------------------------------------------
