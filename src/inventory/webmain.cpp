@@ -1,0 +1,7 @@
+#include "inventory/webmain.h"
+
+frmWebMain::frmWebMain()
+{
+    setObjectName(QStringLiteral("frmWebMain"));
+    setWindowTitle(QStringLiteral("My Website"));
+}
