@@ -284,6 +284,7 @@ bool frmWebMain::eventFilter(QObject* watched, QEvent* event)
 void frmWebMain::formLoad()
 {
     lm::ProcScope scope(kModule, "Form_Load");
+    lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), QStringLiteral("frmWebMain")); });
     lm::Trap([] {
         const lm::DatabasePtr features = lm::Database::open(lmbas::DataPath + QStringLiteral("/features.mdb"));
         const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
@@ -328,7 +329,10 @@ bool frmWebMain::queryUnload(lm::UnloadMode)
     return true;
 }
 
-void frmWebMain::formUnload() {}
+void frmWebMain::formUnload()
+{
+    lm::Trap([] { lmbas::LogUsage(QStringLiteral("OUT"), QStringLiteral("frmWebMain")); });
+}
 
 void frmWebMain::closeEvent(QCloseEvent* e)
 {
@@ -408,7 +412,7 @@ void frmWebMain::labPause_Click()
         const QString answer = lm::InputBox(QStringLiteral("Enter the number of seconds to pause between each photo sent?"),
                                             QStringLiteral("Send Photo Pause"), labPause->text());
         if (!answer.trimmed().isEmpty())
-            labPause->setText(lm::Str(lm::Val(answer)).trimmed());
+            labPause->setText(QString::number(lm::Val(answer), 'g', 15));
     });
 }
 
