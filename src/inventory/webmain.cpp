@@ -63,6 +63,7 @@ QLabel* clickable(QLabel* label, QObject* filter)
     label->setFrameShadow(QFrame::Sunken);
     label->setCursor(Qt::PointingHandCursor);
     label->setMinimumWidth(lm::Twips(0, 0, 3000, 0).width());
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     label->installEventFilter(filter);
     return label;
 }
@@ -163,7 +164,7 @@ void frmWebMain::buildCompanyTab(QWidget* page)
     clickable(labURL, this);
     lm::VBox(fraURL, {labURL});
 
-    lm::Grid(page, {{fraSite, fraSecurity}, {lm::Cell(fraCompany, 2)}, {lm::Cell(fraURL, 2)}});
+    lm::VBox(page, {lm::HBox(nullptr, {{fraSite, 1}, {fraSecurity, 1}}), fraCompany, fraURL, lm::Item::Stretch(1)});
 }
 
 void frmWebMain::buildContentTab(QWidget* page)
@@ -238,6 +239,8 @@ void frmWebMain::buildTransmitTab(QWidget* page)
     stack->setStackingMode(QStackedLayout::StackAll);
     stack->setCurrentWidget(panCover);
     panCover->setAutoFillBackground(true);
+
+    status->setFixedHeight(lm::Twips(0, 0, 0, 1200).height());
 
     LM_NEW(XMLreply, page)->setReadOnly(true);
     XMLreply->setMaximumHeight(80);
