@@ -163,6 +163,10 @@ QWidget* frmBHPH_Edit::buildGeneral()
     field(LM_NEW(labBHPhone, buyer));
     field(LM_NEW(labBWPhone, buyer));
     field(LM_NEW(labAddress, buyer))->setMinimumHeight(34);
+    for (QLabel* l : {labBuyer, labCoBuyer})
+        l->setMinimumWidth(170);
+    for (QLabel* l : {labBHPhone, labBWPhone})
+        l->setMinimumWidth(115);
     lm::Grid(buyer, {{"Buyer", labBuyer, "H Phone", labBHPhone},
                      {"Co-Buyer", labCoBuyer, "W Phone", labBWPhone},
                      {"Address", lm::Cell(labAddress, 3)}});
@@ -228,7 +232,7 @@ QWidget* frmBHPH_Edit::buildGeneral()
                        {"Unpaid Adjusts", labUnpaidAdjust, nullptr, "Pmts Made", labPmtMade},
                        {"Pmts Missed", labMissed, nullptr, "Pmts Left", labPmtLeft},
                        {"Original Intended Gross", labGross, nullptr, "Current Standing Gross", labStanding},
-                       {"Late", labLate30, labLate60, labLate90, nullptr}});
+                       {"Times Late", labLate30, labLate60, labLate90, nullptr}});
     if (lmbas::SecurityOn != 0 && lmbas::CurrentUser.HideCost == 1)
         for (QLabel* l : {labGross, labStanding})
             l->setVisible(false);
