@@ -7,6 +7,7 @@
 #include "screenshot.h"
 
 #include <QAction>
+#include <QTest>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
@@ -173,6 +174,13 @@ TEST_F(AccountEditor, RepossessionTakesTheVehicleBackAndUndoRemovesIt)
     EXPECT_EQ(stored(900, "Account Status").toInt(), accounts::Repossession);
     EXPECT_EQ(f->labBLStk->text(), "R55");
 
+    // A new "As Of" date moves the vehicle's stock date with it.
+    f->SSDateCombo1->setDate(QDate(2026, 3, 12));
+    f->SSDateCombo1_CloseUp();
+    EXPECT_EQ(main->scalar("Select [StkDate] From [Inventory] Where [StkNum] = 'R55'").toString().left(10),
+              "2026-03-12");
+    EXPECT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-12");
+
     // Cancel keeps it; OK on Write-Off removes the vehicle.
     prompts.answer(lm::vbCancel);
     f->SSDBOptSet1(1)->click();
@@ -271,7 +279,29 @@ TEST_F(AccountEditor, ReadOnlyUserCannotCloseTheAccount)
     EXPECT_FALSE(f->SSDBOptSet1(1)->isEnabled());
     EXPECT_FALSE(f->txtMemo->isEnabled());
     EXPECT_FALSE(f->tabPost->Command1->isEnabled());
-    lmbas::SecurityOn = 0;
+
+    // Hidden costs: the adjustments and posting tabs are refused.
+    lmbas::CurrentUser.HideCost = 1;
+    for (const int tab : {frmBHPH_Edit::Adjustments, frmBHPH_Edit::PostPayments}) {
+        const int beeps = prompts.beeps();
+        prompts.answer(lm::vbOK);
+        f->SSIndexTab1->setCurrentIndex(tab);
+        EXPECT_EQ(f->SSIndexTab1->currentIndex(), frmBHPH_Edit::General);
+        EXPECT_EQ(prompts.beeps(), beeps + 1);
+    }
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::History);
+    EXPECT_EQ(f->SSIndexTab1->currentIndex(), frmBHPH_Edit::History);
+}
+
+TEST_F(AccountEditor, NotesKeepTheirCaseAndLineBreaks)
+{
+    auto* f = open();
+    f->show();
+    QTest::keyClicks(f->txtMemo, "paid cash");
+    EXPECT_EQ(f->txtMemo->toPlainText(), "paid cash");
+    QTest::keyClick(f->txtMemo, Qt::Key_Return);
+    EXPECT_EQ(f->txtMemo->toPlainText(), "paid cash\n");
+    EXPECT_EQ(f->row().memo, "paid cash\r\n");
 }
 
 } // namespace
