@@ -46,6 +46,7 @@ QLabel* figure(QLabel* l)
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(80);
+    l->setMaximumWidth(120);
     return l;
 }
 
@@ -105,7 +106,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     Image1->setToolTip(QStringLiteral("Calculate P/O as of selected date."));
     lm::Grid(figures, {{"Account Balance", labBalance, "Today's Payoff", labPO, nullptr},
                        {"Unpaid Lates", labUnpaidLate, "Unpaid Adjusts", labUnpaidAdjust, nullptr},
-                       {nullptr, nullptr, "Total Payoff", labTotPO, Image1}});
+                       {nullptr, nullptr, "Total Payoff", labTotPO, Image1}})
+        ->setColumnStretch(5, 1);
 
     LM_NEW(dbgPmts, 0, HistoryColumnCount, this);
     dbgPmts->setHorizontalHeaderLabels(HistoryCaptions());
@@ -117,6 +119,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     dbgPmts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPmts->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgPmts->setMinimumHeight(160);
+    for (int c = 0; c < HistoryColumnCount; ++c)
+        dbgPmts->setColumnWidth(c, c == HPmtNo ? 50 : 92);
     split_ = new lm::GridSplit(dbgPmts);
     auto* caption = new QLabel(QStringLiteral("Payment History"), this);
     caption->setAlignment(Qt::AlignCenter);
@@ -138,6 +142,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 3; ++i) {
         labLate(i)->setToolTip(QStringLiteral("Click To Change"));
         labLate(i)->setAlignment(Qt::AlignCenter);
+        labLate(i)->setMinimumWidth(28);
         labLate(i)->setFrameShape(QFrame::Panel);
         labLate(i)->setFrameShadow(QFrame::Raised);
         labLate(i)->setCursor(Qt::PointingHandCursor);
@@ -154,7 +159,8 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     lm::Grid(fraDetails, {{nullptr, "Principal", "Interest", "Late Fees", "Adjustments", "Total"},
                           {"Collected", labCPrin, labCInt, labCLate, labCAdjust, labCTot},
                           {"Uncollected", labUPrin, labUInt, labULate, labUAdjust, labUTot},
-                          {lm::Cell(lates, 6)}});
+                          {lm::Cell(lates, 6)}})
+        ->setColumnStretch(6, 1);
 
     LM_NEW(chkMore, QStringLiteral("More Detail"), this);
     LM_NEW(chkSplitter, QStringLiteral("Splitter Visible"), this);
