@@ -122,4 +122,7 @@ void SwitchToRetryDDE();  // frmLaunch gives way to frmSvrDDE
 void SwitchToLaunch();    // frmSvrConfig gives way to frmLaunch
 void SwitchToLaunchDDE(); // frmSvrDDE gives way to frmLaunch
 
+// The main menu gives way to the credit-bureau request screen, loaded first.
+void Go_MainToBureau();
+
 } // namespace lmbas
