@@ -8,6 +8,7 @@
 // other screens need no entry: those call each other directly.
 #include "shell/screens.h"
 
+#include "accounts/bhph.h"
 #include "accounts/bureau.h"
 #include "accounts/pdf.h"
 #include "core/hooks.h"
@@ -31,6 +32,7 @@
 #include "records/reminder.h"
 #include "records/reports.h"
 #include "records/sysdata.h"
+#include "inventory/webmain.h"
 #include "shell/about.h"
 #include "shell/email.h"
 #include "shell/launch.h"
@@ -65,6 +67,7 @@ const std::vector<Screen> kScreens = {
     {"frmFROpts", [] { lm::ShowModal<frmFROpts>(); }},
     {"frmBilling", [] { lm::ShowModal<frmBilling>(); }},
     {"frmSearch", [] { lm::ShowModal<frmSearch>(); }},
+    {"frmBHPH", [] { lm::ShowModal<frmBHPH>(); }},
     {"frmDelv", [] { lm::ShowModal<frmDelv>(); }},
     {"frmWholesale", [] { lm::ShowModal<frmWholesale>(); }},
     {"frmProspect", [] { lm::ShowModal<frmProspect>(); }},
@@ -80,6 +83,7 @@ const std::vector<Screen> kScreens = {
          QGuiApplication::restoreOverrideCursor();
          lmbas::Go_MainToBureau();
      }},
+    {"frmWebMain", [] { lm::ShowModal<frmWebMain>(); }},
     // The main menu's pop-ups open over it; their items enable from this table too.
     {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},
     {"mnuUtil", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuUtil")); }},
