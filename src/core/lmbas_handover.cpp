@@ -122,4 +122,11 @@ void Go_SySDatToCredit()
              false, [] { CallerForm = QStringLiteral("frmSysData"); });
 }
 
+// The caller has loaded the request screen on its profile; the menu gives way to it.
+void Go_MainToBureau()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_MainToBureau");
+    HandOver({QStringLiteral("frmMain")}, [] { return lm::LoadedForm(QStringLiteral("frmBureau")); });
+}
+
 } // namespace lmbas

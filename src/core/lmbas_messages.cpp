@@ -68,7 +68,8 @@ void GoToWebSite(const QString& address)
     const QUrl url(address.trimmed());
     const QString scheme = url.scheme().toLower();
     const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (!web || !lm::OpenUrl(url.toString()))
+    // Handed on encoded: a decoded blank in the query would make the address invalid.
+    if (!web || !lm::OpenUrl(url.toString(QUrl::FullyEncoded)))
         lm::MsgBox(QStringLiteral("Unable to access the Internet, please check your connection properties and retry!"),
                    lm::vbExclamation, QStringLiteral("Internet connection error"));
 }

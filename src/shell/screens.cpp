@@ -9,7 +9,10 @@
 #include "shell/screens.h"
 
 #include "accounts/bhph.h"
+#include "accounts/bureau.h"
+#include "accounts/pdf.h"
 #include "core/hooks.h"
+#include "core/lmbas_helpers.h"
 #include "deals/lahrates.h"
 #include "deals/delv.h"
 #include "deals/quote.h"
@@ -45,6 +48,7 @@
 #include "shell/tipofday.h"
 #include "shell/updates.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 
@@ -68,6 +72,17 @@ const std::vector<Screen> kScreens = {
     {"frmWholesale", [] { lm::ShowModal<frmWholesale>(); }},
     {"frmProspect", [] { lm::ShowModal<frmProspect>(); }},
     {"frmReminder", [] { lm::ShowModal<frmReminder>(); }},
+    // Credit reports wait for a printed dealer agreement; until then the agreement dialog shows.
+    {"frmBureau", [] {
+         if (!accounts::AgreementPrinted()) {
+             lm::ShowModal<frmPDF>();
+             return;
+         }
+         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+         lm::Form<frmBureau>()->Set_Applicant(QStringLiteral("0"));
+         QGuiApplication::restoreOverrideCursor();
+         lmbas::Go_MainToBureau();
+     }},
     {"frmWebMain", [] { lm::ShowModal<frmWebMain>(); }},
     // The main menu's pop-ups open over it; their items enable from this table too.
     {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},

@@ -72,6 +72,11 @@ void setPrinterProbe(std::function<bool()> probe)
     printerProbe() = probe ? std::move(probe) : [] { return !QPrinterInfo::defaultPrinter().isNull(); };
 }
 
+bool PrinterInstalled()
+{
+    return printerProbe()();
+}
+
 Document BuildReport(const ReportRequest& request)
 {
     const QString path = findReportFile(request.path);

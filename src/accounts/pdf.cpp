@@ -1,0 +1,160 @@
+#include "accounts/pdf.h"
+
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/forms.h"
+#include "platform/prompter.h"
+#include "platform/report/engine.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+
+namespace accounts {
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kKey = QStringLiteral("Dlr Agreement");
+
+// Each page drawn as an image filling the device's page, one page after another.
+void paintPages(QPdfDocument& doc, QPagedPaintDevice& device, int dpi)
+{
+    QPainter painter(&device);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0)
+            device.newPage();
+        const QSizeF points = doc.pagePointSize(i);
+        const QSize pixels = (points * dpi / 72.0).toSize();
+        const QImage image = doc.render(i, pixels);
+        const QRect page = painter.viewport();
+        QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(page.topLeft(), fitted), image);
+    }
+}
+
+void setAgreement(bool printed)
+{
+    lm::SaveSetting(lmbas::AppName, kSettings, kKey, printed ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+} // namespace
+
+QString AgreementFile()
+{
+    const QString path = QDir(lmbas::DataPath).filePath(QStringLiteral("dlragree.pdf"));
+    return lmbas::FileExists(path) ? path : QString();
+}
+
+bool AgreementPrinted()
+{
+    const QString v = lm::GetSetting(lmbas::AppName, kSettings, kKey, QStringLiteral("False")).trimmed();
+    return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("-1")
+        || v == QLatin1String("1");
+}
+
+QString PrintPdf(QPdfDocument& doc, const QString& docName)
+{
+    if (!lm::report::PrinterInstalled()) {
+        const QDir dir(lm::report::pdfFallbackFolder());
+        if (!dir.mkpath(QStringLiteral(".")))
+            lm::Raise(76, QStringLiteral("Path not found: %1").arg(dir.path()), QStringLiteral("frmPDF"));
+        const QString file = dir.filePath(docName + u' ' + lm::Now().toString(QStringLiteral("yyyy-MM-dd hhmmss"))
+                                          + QStringLiteral(".pdf"));
+        QPdfWriter writer(file);
+        writer.setTitle(docName);
+        writer.setResolution(150);
+        paintPages(doc, writer, 150);
+        lm::MsgBox(QStringLiteral("No printer is installed on this computer.  The report was saved as a PDF file:")
+                       + u'\r' + QDir::toNativeSeparators(file),
+                   lm::vbInformation, QStringLiteral("Notice"));
+        return file;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(docName);
+    if (!printer.isValid())
+        lm::Raise(482, QStringLiteral("Printer error"), QStringLiteral("frmPDF"));
+    paintPages(doc, printer, 300);
+    return {};
+}
+
+} // namespace accounts
+
+frmPDF::frmPDF()
+{
+    setObjectName(QStringLiteral("frmPDF"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    LM_NEW(panInfo, this)->setWordWrap(true);
+    panInfo->setFrameShape(QFrame::Panel);
+    panInfo->setFrameShadow(QFrame::Sunken);
+    panInfo->setMinimumWidth(lm::Twips(0, 0, 4500, 0).width());
+    lm::AddElements(cmdAnswer, 0, {"&YES", "&NO", "&OK"}, this);
+    for (int i = 0; i < 3; ++i) {
+        cmdAnswer(i)->setAutoDefault(false);
+        connect(cmdAnswer(i), &QPushButton::clicked, this, [this, i] { cmdAnswer_Click(i); });
+    }
+    lm::VBox(this, {lm::HBox(nullptr, {{icon, 0, Qt::AlignTop}, {panInfo, 1}}),
+                    lm::ButtonRow({cmdAnswer(Yes), cmdAnswer(No), cmdAnswer(Ok)}, lm::Align::Right)});
+    Pdf = new QPdfDocument(this);
+
+    lm::ProcScope scope("PDF.FRM", "Form_Load");
+    lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), QStringLiteral("frmPDF")); });
+    const QString file = accounts::AgreementFile();
+    const bool found = !file.isEmpty() && Pdf->load(file) == QPdfDocument::Error::None;
+    if (found) {
+        setWindowTitle(QStringLiteral("Print Agreement?"));
+        panInfo->setText(QStringLiteral("Before ordering credit reports you must fill out a dealer agreement!  Do you "
+                                        "wish to print the agreement now?"));
+    } else {
+        setWindowTitle(QStringLiteral("Missing Files"));
+        panInfo->setText(QStringLiteral("Some of the necessary files for running credit bureau reports are missing!  "
+                                        "Please contact ")
+                         + lmbas::MyDistributor() + QStringLiteral(" for further instructions!"));
+    }
+    cmdAnswer(Yes)->setVisible(found);
+    cmdAnswer(No)->setVisible(found);
+    cmdAnswer(Ok)->setVisible(!found);
+    (found ? cmdAnswer(Yes) : cmdAnswer(Ok))->setDefault(true);
+}
+
+void frmPDF::formUnload()
+{
+    lm::Trap([] { lmbas::LogUsage(QStringLiteral("OUT"), QStringLiteral("frmPDF")); });
+}
+
+void frmPDF::cmdAnswer_Click(int index)
+{
+    lm::ProcScope scope("PDF.FRM", "cmdAnswer_Click");
+    if (index == Yes) {
+        bool printed = false;
+        lm::Trap([this, &printed] {
+            accounts::PrintPdf(*Pdf, QStringLiteral("Dealer Agreement"));
+            printed = true;
+        });
+        // The printer takes the pages in its own time; the question follows a short wait.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        lmbas::Pause_Secs(5, 0);
+        QGuiApplication::restoreOverrideCursor();
+        if (printed
+            && lm::MsgBox(QStringLiteral("Did the agreement print correctly?"), lm::vbYesNo | lm::vbQuestion,
+                          QStringLiteral("Confirm Print"))
+                == lm::vbYes)
+            accounts::setAgreement(true);
+    } else {
+        accounts::setAgreement(false);
+    }
+    lm::Unload(this);
+}
