@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <utility>
 
 namespace lmtest {
@@ -58,6 +59,8 @@ public:
 
     QList<Answer> answers;
     QList<Request> requests;
+    // Runs as each request arrives, before it is answered (what the caller shows meanwhile).
+    std::function<void(const Request&)> onRequest;
 
 private:
     void read(QTcpSocket* s)
@@ -75,6 +78,8 @@ private:
         r.body = buffer.mid(end + 4, length);
         buffer.clear();
         requests << r;
+        if (onRequest)
+            onRequest(r);
         const Answer a = answers.isEmpty() ? Answer{} : answers.takeFirst();
         if (a.silent)
             return;

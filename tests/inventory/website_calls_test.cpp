@@ -149,8 +149,18 @@ TEST_F(WebsiteCalls, AnUploadSendsExactlyTheCompanysRetailStock)
     // Neither a wholesale vehicle in stock nor another company's retail one goes.
     addVehicle(0, "W1", inventory::InStock, {{"Ret/Wsl", "WHOLESALE"}});
     addVehicle(kOther, "O1", inventory::InStock, {{"Ret/Wsl", "RETAIL"}});
-    addVehicle(0, "N1", inventory::InStock, {{"Ret/Wsl", "RETAIL"}, {"Year", QVariant()}, {"Amt3", 289.5}});
+    addVehicle(0, "N1", inventory::InStock,
+               {{"Ret/Wsl", "RETAIL"}, {"Year", QVariant()}, {"Amt3", 289.5}, {"Make", "R&R <TRUCKS>"}});
     frmWebMain* f = screen();
+    // While it sends, the transfer panel shows and the bar counts the vehicles sent.
+    QList<int> progress;
+    bool coverShown = false;
+    site.onRequest = [&](const lmtest::SoapService::Request& r) {
+        if (r.header("SOAPMethodName").endsWith("#VehicleInfo")) {
+            progress << f->ProgressBar->value();
+            coverShown = coverShown || !f->panCover->isHidden();
+        }
+    };
     answer("m:DeleteResponse", "Old list gone");
     QStringList expected;
     for (int n = 1006; n <= 1028; ++n)
@@ -164,6 +174,10 @@ TEST_F(WebsiteCalls, AnUploadSendsExactlyTheCompanysRetailStock)
     ASSERT_FALSE(site.requests.isEmpty());
     EXPECT_EQ(site.requests[0].header("SOAPMethodName"), "urn:myserver/soap:Inventory#InventoryDelete");
     EXPECT_EQ(stocksSent(), expected);
+    ASSERT_EQ(progress.size(), expected.size());
+    for (int i = 0; i < progress.size(); ++i)
+        EXPECT_EQ(progress[i], i) << i;
+    EXPECT_FALSE(coverShown);
     EXPECT_EQ(prompts.last().text, QStringLiteral("Vehicle %1 added").arg(expected.size()));
     EXPECT_EQ(prompts.last().title, "Server Message");
     EXPECT_FALSE(f->panCover->isHidden());
@@ -181,7 +195,7 @@ TEST_F(WebsiteCalls, AnUploadSendsExactlyTheCompanysRetailStock)
     EXPECT_TRUE(first.body.endsWith("</Options><Trans>AUTO</Trans><CarTrk>CAR</CarTrk><NU>USED</NU><Payment> 0</Payment>"
                                     "<PaymentTerms>NA</PaymentTerms></m:VehicleInfo>" + kTail));
     const QByteArray last = site.requests.last().body;
-    EXPECT_TRUE(last.contains("<StkNum>N1</StkNum><Year></Year>"));
+    EXPECT_TRUE(last.contains("<StkNum>N1</StkNum><Year></Year><Make>R+R &lt;TRUCKS&gt;</Make>"));
     EXPECT_TRUE(last.contains("<Payment> 289.5</Payment>"));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -121,6 +122,35 @@ TEST_F(WebsiteScreen, DefaultsFillTheAccountFromTheFileAndBlankContentOnly)
     EXPECT_EQ(f->txtMarquee(0)->text(), "SALE");
     EXPECT_EQ(f->txtMarquee(3)->text(), "");
     EXPECT_EQ(f->txtFrontText->toPlainText(), "Ours.");
+}
+
+TEST_F(WebsiteScreen, BrowseCopiesTheChosenPhotoOverTheHomePagePhoto)
+{
+    frmWebMain* f = screen();
+    const QString target = QDir(folder.path()).filePath("Photos/webcars.jpg");
+    ASSERT_FALSE(QFile::exists(target));
+    // Cancel and a file that is no picture change nothing, without a word.
+    const QString notPicture = QDir(folder.path()).filePath("notes.jpg");
+    {
+        QFile n(notPicture);
+        ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+        n.write("not a picture");
+    }
+    prompts.file("");
+    f->cmdBrowse->click();
+    prompts.file(notPicture);
+    f->cmdBrowse->click();
+    EXPECT_FALSE(QFile::exists(target));
+
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString chosen = QDir(folder.path()).filePath("storefront.jpg");
+    ASSERT_TRUE(image.save(chosen, "JPG"));
+    prompts.file(chosen);
+    f->cmdBrowse->click();
+    EXPECT_EQ(prompts.last().title, "Browse to photo...");
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(f->imgLogo->pixmap().isNull());
 }
 
 TEST_F(WebsiteScreen, EnterWrapsWithinEachTab)
