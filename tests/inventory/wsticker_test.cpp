@@ -260,10 +260,11 @@ TEST_F(StickerScreen, InventoryListOpensItOnItsVehicleAndCloses)
 TEST_F(StickerScreen, WindowStickerScreenshot)
 {
     frmWSticker* f = open("1006");
-    f->tabInfo->setCurrentIndex(frmWSticker::Print);
-    lm::test::SaveScreenshot(f, "wsticker");
+    lm::test::SaveScreenshot(f, "wsticker"); // showing it opens the vehicle list
     f->tabInfo->setCurrentIndex(frmWSticker::Comments);
     lm::test::SaveScreenshot(f, "wsticker-comments");
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    lm::test::SaveScreenshot(f, "wsticker-print");
 }
 
 } // namespace
