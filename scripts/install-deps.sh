@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth iproute2 curl ca-certificates
+  python3-pyftpdlib
 )
 
 install_packages() {

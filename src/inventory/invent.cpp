@@ -19,6 +19,7 @@
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "inventory/wsticker.h"
 #include "records/margin.h"
 
 #include <QAbstractItemDelegate>
@@ -310,9 +311,10 @@ void frmInvent::buildMenus()
         connect(a, &QAction::triggered, this, [this, name] { PrintItem(name); });
     }
     mnuPrint->addSeparator();
-    // The Reports and window-sticker screens come with their own issues.
+    // The Reports screen comes with its own issue.
     lm::Named(mnuPrint->addAction(QStringLiteral("&Inventory Reports")), "mnuReports")->setEnabled(false);
-    lm::Named(mnuPrint->addAction(QStringLiteral("&Window Stickers")), "mnuStickers")->setEnabled(false);
+    connect(lm::Named(mnuPrint->addAction(QStringLiteral("&Window Stickers")), "mnuStickers"), &QAction::triggered, this,
+            [this] { mnuStickers_Click(); });
 
     mnuUtil = new QMenu(QStringLiteral("Utilities"), this);
     mnuUtil->setObjectName(QStringLiteral("mnuUtil"));
@@ -746,6 +748,19 @@ void frmInvent::PrintItem(const QString& name)
         return printMarked(QStringLiteral("selinvt.rep"), QStringLiteral("Selected Inventory Report"));
     if (name == QLatin1String("mnuRetail"))
         return printMarked(QStringLiteral("retldetl.rep"), QStringLiteral("Inventory Retail Detail Report"));
+}
+
+void frmInvent::mnuStickers_Click()
+{
+    lm::ProcScope scope(kModule, "mnuStickers_Click");
+    {
+        lm::Hourglass wait;
+        lmbas::CurrentStkNum = CurrentStock();
+    }
+    // The list closes first: the user comes back to the main menu afterwards.
+    hide();
+    lm::Trap([] { lm::ShowModal<frmWSticker>(); });
+    lm::Unload(this);
 }
 
 void frmInvent::printVehicleForm(const QString& file, const QString& caption)

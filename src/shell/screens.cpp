@@ -19,6 +19,7 @@
 #include "deals/search.h"
 #include "deals/wholesale.h"
 #include "inventory/invent.h"
+#include "inventory/wsticker.h"
 #include "shell/backup.h"
 #include "shell/cdemo.h"
 #include "shell/install.h"
@@ -63,6 +64,7 @@ const std::vector<Screen> kScreens = {
     {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
     {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
     {"frmInvent", [] { lm::ShowModal<frmInvent>(); }},
+    {"frmWSticker", [] { lm::ShowModal<frmWSticker>(); }},
     {"frmReports", [] { lm::ShowModal<frmReports>(); }},
     {"frmFROpts", [] { lm::ShowModal<frmFROpts>(); }},
     {"frmBilling", [] { lm::ShowModal<frmBilling>(); }},

@@ -1,0 +1,330 @@
+// Vehicle pictures to the dealer's web site: which files go under which
+// names, the paths that are refused, and the transfer to a real local FTP
+// server (files arrive byte for byte, only confirmed files mark their
+// vehicle, a host that stops answering ends the transfer).
+#include "ftpserver.h"
+#include "inventory_env.h"
+#include "website_env.h"
+#include "printers.h"
+
+#include "core/lmbas.h"
+#include "inventory/ftp.h"
+#include "inventory/webpics.h"
+#include "platform/db/datacontrol.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+namespace {
+
+using invtest::InventoryEnv;
+
+TEST(PictureChoice, NamesAndPathsThatStayInTheirFolders)
+{
+    const QString data = QStringLiteral("/data");
+    const QSet<QString> existing{"/data/Photos/1006.jpg", "/data/Photos/other.jpg", "/data/Photos/1009.jpg",
+                                 "/data/Photos/1010.jpg"};
+    const QList<inventory::PictureRow> rows{
+        {"1006", "1006.jpg"},      // sent as it is
+        {"1007", "other.jpg"},     // another file goes under the stock number
+        {"1008", "missing.jpg"},   // no file: passed over
+        {"1009", QVariant()},      // no picture named, though 1009.jpg exists
+        {"1010", ""},              // the same
+        {"1011", "../lotmark.mdb"}, // leaves Photos: refused
+        {"1012", "sub/1012.jpg"},  // names another folder: refused
+        {"../x", "1006.jpg"},      // the host name would leave the photos folder
+        {"A\r\nDELE B", "1006.jpg"}, // a stock number that would be a command
+    };
+    const inventory::PictureChoice choice =
+        inventory::PicturesToSend(data, rows, [&](const QString& p) { return existing.contains(p); });
+    EXPECT_EQ(choice.lstSend, QStringList({"/data/Photos/1006.jpg", "/data/Photos/other.jpg"}));
+    EXPECT_EQ(choice.lstStkNum, QStringList({"1006.jpg", "1007.jpg"}));
+    EXPECT_EQ(choice.refused, QStringList({"1011", "1012", "../x", "A\r\nDELE B"}));
+    EXPECT_EQ(inventory::HomePagePhoto(data), "/data/Photos/webcars.jpg");
+}
+
+TEST(PictureChoice, AddressesOfTheHost)
+{
+    struct Case {
+        const char* host;
+        const char* folder;
+        const char* file;
+        std::optional<QString> url;
+    } cases[] = {
+        {"ftp.example.com", "/www/photos", "1006.jpg", "ftp://ftp.example.com/%2F/www/photos/1006.jpg"},
+        {"ftp.example.com", "photos", "", "ftp://ftp.example.com/photos/"},
+        {"ftp.localhost:2121", "/images", "webcars.jpg", "ftp://ftp.localhost:2121/%2F/images/webcars.jpg"},
+        {"ftp.example.com", "/www/photos", "A B#.jpg", "ftp://ftp.example.com/%2F/www/photos/A%20B%23.jpg"},
+        {"ftp.example.com", "/www/../photos", "1.jpg", std::nullopt},
+        {"ftp.example.com", "/www/photos", "../1.jpg", std::nullopt},
+        {"ftp.example.com", "/www/photos", "..", std::nullopt},
+        {"ftp.example.com/x", "photos", "1.jpg", std::nullopt},
+        {"user@ftp.example.com", "photos", "1.jpg", std::nullopt},
+        {"ftp.", "photos", "1.jpg", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inventory::FtpUrl(c.host, c.folder, c.file), c.url) << c.host << " " << c.folder << " " << c.file;
+}
+
+TEST(PictureChoice, SocketErrorTexts)
+{
+    EXPECT_EQ(inventory::WSAErrDescription(10061), "Connection refused");
+    EXPECT_EQ(inventory::WSAErrDescription(10060), "Connection timed out");
+    EXPECT_EQ(inventory::WSAErrDescription(-10000), "No Error");
+    EXPECT_EQ(inventory::WSAErrDescription(42), "Unknown Error");
+}
+
+// The transfer on the sample company: pictures of retail in-stock vehicles.
+class PictureTransfer : public InventoryEnv {
+protected:
+    void SetUp() override
+    {
+        InventoryEnv::SetUp();
+        ASSERT_TRUE(host.isValid());
+        QDir(folder.path()).mkpath("Photos");
+        frmFTP::setTimeouts({2, 2, 2, 5});
+        data.setDatabaseName(lmbas::MainDBPath);
+        const inventory::PictureQuery q = inventory::PictureVehicles(0, true);
+        data.setRecordSource(q.sql, q.params);
+        data.Refresh();
+        caller.panCover = &cover;
+        caller.ProgressBar = &bar;
+        caller.lstStkNum = &sent;
+        caller.Data1 = &data;
+    }
+    void TearDown() override
+    {
+        frmFTP::setTimeouts({});
+        InventoryEnv::TearDown();
+    }
+    // A picture whose bytes a text-mode transfer would change.
+    QByteArray picture(const QString& name)
+    {
+        QByteArray bytes("\xFF\xD8\xFF\xE0\r\n\n\0\x1A", 9);
+        bytes += name.toLatin1();
+        QFile f(QDir(folder.path()).filePath("Photos/" + name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return bytes;
+    }
+    QByteArray arrived(const QString& name)
+    {
+        QFile f(QDir(host.path()).filePath("photos/" + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void send(QStringList files, QStringList remote, const QString& hostName, bool vehicles = true)
+    {
+        frmFTP::SendFile(files, remote, hostName, "/photos", "secret", "dealer", true, caller, vehicles);
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_TRUE(remote.isEmpty());
+    }
+    QString photo(const QString& name) { return QDir(folder.path()).filePath("Photos/" + name); }
+
+    QTemporaryDir host;
+    lm::DataControl data;
+    QLabel cover;
+    QProgressBar bar;
+    QStringList sent;
+    frmFTP::Caller caller;
+};
+
+TEST_F(PictureTransfer, SendsConfirmedFilesAndMarksOnlyTheirVehicles)
+{
+    LM_REQUIRE_FTP_SERVER();
+    QDir(host.path()).mkpath("photos/1008.jpg"); // a folder in the way: the host refuses that file
+    invtest::LocalFtpServer server;
+    ASSERT_TRUE(server.start(host.path(), "dealer", "secret")) << server.error();
+    const QByteArray first = picture("1006.jpg");
+    const QByteArray second = picture("other.jpg");
+    picture("1008.jpg");
+    lm::SaveSetting(lmbas::AppName, "Settings", "PicPause", "2.5"); // two whole seconds
+    const qint64 before = clock.monotonicMs();
+    QList<int> values;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v >= 0)
+            values << v;
+    });
+
+    prompts.answer(lm::vbOK);
+    send({photo("1006.jpg"), photo("other.jpg"), photo("1008.jpg")}, {"1006.jpg", "1007.jpg", "1008.jpg"},
+         "localhost:" + QString::number(server.port()));
+
+    EXPECT_EQ(arrived("1006.jpg"), first);
+    EXPECT_EQ(arrived("1007.jpg"), second);
+    EXPECT_EQ(sent, QStringList({"1006", "1007"}));
+    EXPECT_EQ(prompts.messages(), QStringList({"Not all of your files were successfully transmitted! Please try again!"}));
+    EXPECT_EQ(prompts.last().title, "Warning");
+    EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), -1);
+    EXPECT_EQ(vehicleField(0, "1007", "ImageSent").toInt(), -1);
+    EXPECT_EQ(vehicleField(0, "1008", "ImageSent").toInt(), 0);
+    EXPECT_EQ(values, QList<int>({1, 2, 3, 0})); // a step a file, then back to 0
+    EXPECT_GE(clock.monotonicMs() - before, 4000); // the pause between the files
+    EXPECT_FALSE(cover.isHidden());
+}
+
+TEST_F(PictureTransfer, EveryFileConfirmedIsReportedAsDone)
+{
+    LM_REQUIRE_FTP_SERVER();
+    QDir(host.path()).mkpath("photos");
+    QDir(host.path()).mkpath("images");
+    invtest::LocalFtpServer server;
+    ASSERT_TRUE(server.start(host.path(), "dealer", "secret")) << server.error();
+    picture("1006.jpg");
+    picture("webcars.jpg");
+    const QString address = "localhost:" + QString::number(server.port());
+
+    prompts.answer(lm::vbOK);
+    send({photo("1006.jpg")}, {"1006.jpg"}, address);
+    EXPECT_EQ(prompts.last().text, "1 Files were successfully transmitted!");
+    EXPECT_EQ(prompts.last().title, "Task Completed");
+    EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), -1);
+
+    // The home-page photo changes no vehicle.
+    prompts.answer(lm::vbOK);
+    sent.clear();
+    send({photo("webcars.jpg")}, {"webcars.jpg"}, address, false);
+    EXPECT_EQ(prompts.last().text, "Your Home page photo was successfully transmitted!");
+    EXPECT_FALSE(arrived("webcars.jpg").isEmpty());
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [ImageSent] = -1"), 1);
+}
+
+TEST_F(PictureTransfer, WrongPasswordSendsNothing)
+{
+    LM_REQUIRE_FTP_SERVER();
+    QDir(host.path()).mkpath("photos");
+    invtest::LocalFtpServer server;
+    ASSERT_TRUE(server.start(host.path(), "dealer", "other")) << server.error();
+    picture("1006.jpg");
+    frmFTP::setTimeouts({6, 6, 6, 8}); // the server answers a wrong password after 3 seconds
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    send({photo("1006.jpg")}, {"1006.jpg"}, "localhost:" + QString::number(server.port()));
+    ASSERT_EQ(prompts.shown().size(), 2);
+    EXPECT_EQ(prompts.shown()[0].title, "FTP Error") << prompts.shown()[0].text;
+    EXPECT_FALSE(prompts.shown()[0].text.contains("secret"));
+    EXPECT_EQ(prompts.last().text, "Not all of your files were successfully transmitted! Please try again!");
+    EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), 0);
+}
+
+TEST_F(PictureTransfer, AHostThatStopsAnsweringEndsTheTransfer)
+{
+    picture("1006.jpg");
+    struct Case {
+        const char* what;
+        QByteArray greeting;
+    } cases[] = {{"silent", {}}, {"greeting only", "220 Ready\r\n"}};
+    for (const Case& c : cases) {
+        invtest::SilentHost dead(c.greeting);
+        prompts.clear();
+        prompts.answer(lm::vbOK).answer(lm::vbOK);
+        send({photo("1006.jpg")}, {"1006.jpg"}, "localhost:" + QString::number(dead.port()));
+        EXPECT_EQ(prompts.messages(),
+                  QStringList({"WinSock error 10060, Connection timed out\r\n",
+                               "Not all of your files were successfully transmitted! Please try again!"}))
+            << c.what;
+        EXPECT_EQ(prompts.shown().value(0).title, "WinSock Error");
+    }
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), 0);
+}
+
+TEST_F(PictureTransfer, ARefusedConnectionIsASocketError)
+{
+    picture("1006.jpg");
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    send({photo("1006.jpg")}, {"1006.jpg"}, "localhost:" + QString::number(invtest::FreePort()));
+    EXPECT_EQ(prompts.messages().value(0), "WinSock error 10061, Connection refused\r\n");
+    EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), 0);
+}
+
+// The website screen's picture commands: what they choose and hand over.
+class WebsitePictures : public invtest::WebsiteEnv {
+protected:
+    void SetUp() override
+    {
+        WebsiteEnv::SetUp();
+        QDir(folder.path()).mkpath("Photos");
+        frmFTP::setTimeouts({2, 2, 2, 5});
+    }
+    void TearDown() override
+    {
+        frmFTP::setTimeouts({});
+        WebsiteEnv::TearDown();
+    }
+    void picture(const QString& stock, const QVariant& detailImage, const QString& file = {})
+    {
+        main->execute("Update [Inventory] Set [DetailImage] = ? Where [Co_Link] = 0 And [StkNum] = ?",
+                      {detailImage, stock});
+        if (file.isEmpty())
+            return;
+        QFile f(QDir(folder.path()).filePath("Photos/" + file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("JPEG " + file.toLatin1());
+    }
+};
+
+TEST_F(WebsitePictures, NewPicturesGoUnderTheirStockNumbersOnce)
+{
+    LM_REQUIRE_FTP_SERVER();
+    QTemporaryDir host;
+    QDir(host.path()).mkpath("www/photos");
+    invtest::LocalFtpServer server;
+    ASSERT_TRUE(server.start(host.path(), "dealer", "secret")) << server.error();
+    picture("1006", "1006.jpg", "1006.jpg");
+    picture("1007", "other.jpg", "other.jpg");
+    picture("1009", "", "1009.jpg");             // no picture named: never sent
+    picture("1010", "../lotmark.mdb");            // outside the Photos folder: refused
+    frmWebMain* f = screen();
+    f->labHost->setText("localhost:" + QString::number(server.port()));
+    f->labRoot->setText("/www/");
+    f->txtUser->setText("dealer");
+    f->txtPassword->setText("secret");
+
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    f->mnuNew->trigger();
+    EXPECT_EQ(prompts.messages(),
+              QStringList({inventory::RefusedPicturesText({"1010"}), "2 Files were successfully transmitted!"}));
+    const QDir photos(QDir(host.path()).filePath("www/photos"));
+    EXPECT_EQ(photos.entryList(QDir::Files), QStringList({"1006.jpg", "1007.jpg"}));
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [ImageSent] = -1"), 2);
+    EXPECT_TRUE(f->lstSend.isEmpty());
+    EXPECT_EQ(f->lstStkNum, QStringList({"1006", "1007"}));
+
+    prompts.clear();
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    f->mnuNew->trigger();
+    EXPECT_EQ(prompts.messages().value(1), "There are no new pictures to send at this time!");
+    EXPECT_EQ(prompts.last().title, "No New Pictures");
+}
+
+TEST_F(WebsitePictures, NothingToSendIsSaidAndNothingHandedOver)
+{
+    frmWebMain* f = screen();
+    prompts.answer(lm::vbOK);
+    f->mnuResend->trigger();
+    EXPECT_EQ(prompts.last().text, "There are no new pictures to send at this time!");
+
+    prompts.input("");
+    f->mnuSingle->trigger(); // cancelled: nothing more
+    EXPECT_EQ(prompts.last().title, "Send Single Picture");
+    EXPECT_EQ(prompts.last().text, "To send a single picture to your website simply enter the Stock# and click Ok...\r\r"
+                                   "Vehicle Stock#?");
+
+    picture("1009", "", "1009.jpg");
+    prompts.input("1009").answer(lm::vbOK);
+    f->mnuSingle->trigger();
+    EXPECT_EQ(prompts.last().text, "No picture was found for Stock# 1009!");
+    EXPECT_EQ(prompts.last().title, "No Picture Found");
+
+    prompts.answer(lm::vbOK);
+    f->SSCommand3->click();
+    EXPECT_EQ(prompts.last().text, "You have not specified a Home page photo!");
+    EXPECT_EQ(prompts.last().title, "OOPS!");
+    EXPECT_FALSE(frmFTP::busy());
+}
+
+} // namespace

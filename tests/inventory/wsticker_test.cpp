@@ -1,0 +1,270 @@
+// The window sticker screen on the sample company: choosing and searching
+// vehicles, the sticker row, the rights, the margins, printing wsticker.rep
+// with its feature lines, and the screenshot.
+#include "inventory_env.h"
+#include "printers.h"
+
+#include "core/lmbas.h"
+#include "inventory/invent.h"
+#include "inventory/wsticker.h"
+#include "platform/db/recordset.h"
+#include "platform/forms.h"
+#include "platform/report/engine.h"
+#include "platform/report/preview.h"
+#include "reportpages.h"
+#include "screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+using invtest::InventoryEnv;
+
+class StickerScreen : public InventoryEnv {
+protected:
+    void TearDown() override
+    {
+        if (lm::IsLoaded<frmWSticker>())
+            lm::Unload<frmWSticker>();
+        if (lm::IsLoaded<frmInvent>())
+            lm::Unload<frmInvent>();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<lm::report::ReportPreview*>(w))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        InventoryEnv::TearDown();
+    }
+    frmWSticker* open(const QString& stock)
+    {
+        lmbas::CurrentStkNum = stock;
+        frmWSticker* f = lm::Form<frmWSticker>();
+        f->Form_Activate();
+        return f;
+    }
+    QStringList listed(frmWSticker* f)
+    {
+        QStringList stocks;
+        lm::Recordset* rs = f->Data1->recordset();
+        for (int row = 0; row < rs->RecordCount(); ++row)
+            stocks << rs->valueAt(row, rs->fieldIndex("StkNum")).toString();
+        return stocks;
+    }
+    QVariant sticker(const QString& stock, const QString& field)
+    {
+        return sys->scalar(QStringLiteral("Select [%1] From [WSticker] Where [Co_ID] = 0 And [StkNum] = ?").arg(field),
+                           {stock});
+    }
+    // Prints (or, answering Cancel, does not) and returns the PDF's text.
+    QString printed(frmWSticker* f, int answer)
+    {
+        QTemporaryDir out;
+        lm::report::setPdfFallbackFolder(out.path());
+        lm::report::setPrinterProbe([] { return false; });
+        prompts.clear();
+        prompts.answer(answer);
+        if (answer == lm::vbOK)
+            prompts.answer(lm::vbOK); // where the PDF went, as no printer is installed here
+        f->cmdPrint->click();
+        lm::report::setPrinterProbe(nullptr);
+        lm::report::setPdfFallbackFolder({});
+        EXPECT_EQ(prompts.shown().value(0).text, "Align form to top edge and click 'Ok'.");
+        EXPECT_EQ(prompts.shown().value(0).title, "Form Alignment");
+        EXPECT_EQ(prompts.pending(), 0);
+        const QStringList pdfs = QDir(out.path()).entryList({"*.pdf"}, QDir::Files);
+        if (pdfs.isEmpty())
+            return {};
+        return reporttest::PdfPages(QDir(out.path()).filePath(pdfs[0])).join("\n");
+    }
+};
+
+TEST_F(StickerScreen, OpensOnTheCurrentVehicleOrTheNewestYear)
+{
+    frmWSticker* f = open("1010");
+    EXPECT_EQ(f->windowTitle(), "Window Stickers  (SAMPLE AUTO SALES)");
+    EXPECT_EQ(f->StockNumber(), "1010");
+    EXPECT_EQ(f->labStk(3)->text(), "1010");
+    EXPECT_EQ(f->labMake(0)->text(), "CHEVROLET");
+    EXPECT_FALSE(listed(f).contains("1001")); // delivered
+    EXPECT_FALSE(listed(f).contains("1032")); // not yet arrived
+    lm::Unload<frmWSticker>();
+
+    f = open("1001"); // not in stock
+    EXPECT_EQ(f->StockNumber(), "1007");
+    EXPECT_EQ(f->labFID->text(), "18");
+    EXPECT_FALSE(f->panMargins->isVisibleTo(f));
+}
+
+TEST_F(StickerScreen, SearchListsStockNumbersThatBeginWithTheText)
+{
+    addVehicle(0, "10%X", inventory::InStock, {{"Year", 2015}});
+    frmWSticker* f = open("");
+    const int all = listed(f).size();
+    struct Case {
+        const char* search;
+        QStringList expected;
+    } cases[] = {
+        {"102", {"1020", "1021", "1022", "1023", "1024", "1025", "1026", "1027", "1028"}},
+        {"10%", {"10%X"}},       // a percent sign is a character, not a wildcard
+        {"9", {}},
+        {"  ", {}},              // blank lists everything (checked below)
+    };
+    for (const Case& c : cases) {
+        f->txtSearch->setText(c.search);
+        if (QString(c.search).trimmed().isEmpty())
+            EXPECT_EQ(listed(f).size(), all);
+        else
+        {
+            const QStringList got = listed(f);
+            EXPECT_EQ(QSet<QString>(got.begin(), got.end()), QSet<QString>(c.expected.begin(), c.expected.end()))
+                << c.search;
+        }
+    }
+    f->txtSearch->setText("102");
+    EXPECT_EQ(listed(f).first(), "1028"); // newest year first
+    f->cmdClr->click();
+    EXPECT_EQ(f->txtSearch->text(), "");
+    EXPECT_EQ(listed(f).size(), all);
+}
+
+TEST_F(StickerScreen, AVehicleWithoutStickerGetsOneAtItsRetailPrice)
+{
+    addVehicle(0, "2001", inventory::InStock, {{"Year", 2030}, {"Retail", 9995}});
+    addVehicle(kOther, "2001", inventory::InStock, {{"Year", 2030}, {"Retail", 1}});
+    ASSERT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = '2001'"), 0);
+    frmWSticker* f = open("2001");
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = '2001'"), 1);
+    EXPECT_EQ(sticker("2001", "Price").toString(), "9995");
+    EXPECT_EQ(f->txtSell->text(), "9995");
+    EXPECT_EQ(f->txtAsk->text(), "ASK SALESPERSON FOR PRICING DETAILS");
+    EXPECT_TRUE(f->optShow(0)->isChecked());
+
+    // Another vehicle shows its stored entries; the edits of the first were kept.
+    f->txtCity->setText("31");
+    f->optShow(1)->click();
+    f->txtSearch->setText("1006");
+    EXPECT_EQ(f->txtComments->toPlainText(), "LOCAL TRADE-IN, SERVICED");
+    EXPECT_EQ(f->txtCity->text(), "26");
+    EXPECT_EQ(sticker("2001", "CityMPG").toString(), "31");
+    EXPECT_EQ(sticker("2001", "ShowPrice").toInt(), 0);
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = '2001'"), 1);
+}
+
+TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
+{
+    frmWSticker* f = open("1006");
+    f->txtSell->setText("");
+    f->optShow(1)->click();
+    EXPECT_FALSE(f->txtSell->isEnabled());
+    EXPECT_TRUE(f->txtAsk->isEnabled());
+    f->optShow(0)->click();
+    EXPECT_TRUE(f->txtSell->isEnabled());
+    EXPECT_FALSE(f->txtAsk->isEnabled());
+    EXPECT_EQ(f->txtSell->text(), "13295"); // an empty price takes the retail price
+}
+
+TEST_F(StickerScreen, BlankMarginBecomesZeroAndNoLimitApplies)
+{
+    frmWSticker* f = open("1006");
+    for (const auto& [typed, kept] : {std::pair{"", "0"}, {"12", "12"}, {" ", "0"}}) {
+        f->txtTop->setText(typed);
+        emit f->txtTop->editingFinished();
+        EXPECT_EQ(f->txtTop->text(), kept) << typed;
+    }
+}
+
+TEST_F(StickerScreen, ReadOnlyUserCannotChangeButCanPrint)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.WindowStickers = 2;
+    frmWSticker* f = open("1006");
+    EXPECT_EQ(f->windowTitle(), "Window Stickers  (SAMPLE AUTO SALES)   [READ ONLY]");
+    for (QWidget* w : std::initializer_list<QWidget*>{f->txtSell, f->txtAsk, f->txtCity, f->txtComments, f->SSCheck1(1),
+                                                      f->SSCheck2(28), f->txtOpt(0), f->optShow(0), f->optShow(1)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{f->txtSearch, f->dbgInvent, f->cmdPrint, f->cmdPreview})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(StickerScreen, PrintsTheStickerWithItsFeatureLines)
+{
+    frmWSticker* f = open("1006");
+    int slot = 1;
+    while (slot < 28 && f->SSCheck1(slot)->isChecked())
+        ++slot;
+    ASSERT_FALSE(f->SSCheck1(slot)->isChecked());
+    f->SSCheck1(slot)->setChecked(true);
+    f->txtOpt(0)->setText("Remote Start");
+    f->SSCheck2(1)->setChecked(true);
+    const QString optional = f->SSCheck1(slot)->text();
+    const QString standard = f->SSCheck2(1)->text();
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    QStringList lines;
+    for (int i = 0; i < f->lstPrint->count(); ++i)
+        lines << f->lstPrint->item(i)->text();
+    EXPECT_TRUE(lines.contains(QChar(0xA4) + QStringLiteral(" ") + optional)) << lines.join("|");
+    EXPECT_TRUE(lines.contains(QChar(0xA4) + QStringLiteral(" Remote Start"))) << lines.join("|");
+    EXPECT_EQ(countSys("Select Count(*) From [WSOpt] Where [Co_ID] = 0 And [Stock#] = '1006'"), 25);
+
+    EXPECT_EQ(printed(f, lm::vbCancel), ""); // cancelled: nothing printed
+    const QString text = printed(f, lm::vbOK);
+    EXPECT_TRUE(reporttest::InOrder(text, {"HYUNDAI", "1006", optional.toUpper(), "Remote Start"})) << text;
+    EXPECT_TRUE(text.contains(standard.toUpper())) << text;
+    EXPECT_TRUE(text.contains("LOCAL TRADE-IN, SERVICED")) << text;
+    EXPECT_TRUE(text.contains("$13,295")) << text;
+    // The ticked optional box is saved with the vehicle when the screen closes.
+    f->cmdDone->click();
+    EXPECT_EQ(vehicleField(0, "1006", inventory::OptionalColumns()[size_t(slot - 1)]).toInt(), -1);
+    EXPECT_EQ(sticker("1006", "Opt0").toString(), "Remote Start");
+}
+
+TEST_F(StickerScreen, PreviewDoesNotAskForAlignment)
+{
+    frmWSticker* f = open("1006");
+    const int shown = int(prompts.shown().size());
+    f->cmdPreview->click();
+    EXPECT_EQ(int(prompts.shown().size()), shown);
+    bool previewed = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        previewed |= qobject_cast<lm::report::ReportPreview*>(w) != nullptr;
+    EXPECT_TRUE(previewed);
+}
+
+TEST_F(StickerScreen, InventoryListOpensItOnItsVehicleAndCloses)
+{
+    frmInvent* list = lm::Form<frmInvent>();
+    list->Form_Activate();
+    list->ShowVehicle("1012");
+    QAction* item = list->menuItem("mnuStickers");
+    ASSERT_TRUE(item->isEnabled());
+    QString shown;
+    invtest::WhenShown("frmWSticker", [&shown] {
+        shown = lm::Form<frmWSticker>()->StockNumber();
+        lm::Unload<frmWSticker>();
+    });
+    item->trigger();
+    EXPECT_EQ(shown, "1012");
+    EXPECT_EQ(lmbas::CurrentStkNum, "1012");
+    EXPECT_FALSE(lm::IsLoaded<frmInvent>());
+}
+
+TEST_F(StickerScreen, WindowStickerScreenshot)
+{
+    frmWSticker* f = open("1006");
+    lm::test::SaveScreenshot(f, "wsticker"); // showing it opens the vehicle list
+    f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+    lm::test::SaveScreenshot(f, "wsticker-comments");
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    lm::test::SaveScreenshot(f, "wsticker-print");
+}
+
+} // namespace
