@@ -1,12 +1,274 @@
 #include "accounts/adjusts.h"
 
+#include "accounts/pmthist.h"
+#include "core/info.h"
+#include "core/info_steps.h"
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "platform/clock.h"
+#include "platform/errorkit.h"
+#include "platform/formkit.h"
+#include "platform/forms.h"
+#include "platform/prompter.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <algorithm>
+
 namespace accounts {
 
-AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+const char kModule[] = "BHPH_EDIT1.FRM";
+
+lm::Database& mainFile() { return *infosteps::Opened(lm::Form<frmInfo>()->mainDb()); }
+
+// Letters become capitals as they are typed.
+void typeCapitals(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = box->cursorPosition();
+        box->setText(upper);
+        box->setCursorPosition(cursor);
+    });
+}
+
+// The grid's cell editors: the date typed into "mm/dd/yyyy", the type picked
+// from its drop-down, the description and the amount typed. What an editor
+// commits goes to the page, which stores it.
+class AdjustDelegate : public QStyledItemDelegate {
+public:
+    explicit AdjustDelegate(AdjustmentsPage* page) : QStyledItemDelegate(page), page_(page) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (index.column() == AType) {
+            auto* dbdType = new QComboBox(parent);
+            dbdType->setObjectName(QStringLiteral("dbdType"));
+            for (const AdjustType& t : AdjustTypes())
+                dbdType->addItem(t.text, t.id);
+            return dbdType;
+        }
+        auto* box = new QLineEdit(parent);
+        if (index.column() == ADate)
+            box->setInputMask(QStringLiteral("99/99/9999"));
+        if (index.column() == ADescription)
+            box->setMaxLength(100);
+        typeCapitals(box);
+        return box;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = page_->EditText(index.row(), index.column());
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(std::max(0, combo->findText(text)));
+        } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            box->setText(text);
+            box->selectAll();
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            page_->CellTyped(index.row(), index.column(), combo->currentText());
+        else if (auto* box = qobject_cast<QLineEdit*>(editor))
+            page_->CellTyped(index.row(), index.column(), box->text());
+    }
+
+private:
+    AdjustmentsPage* page_;
+};
+
+} // namespace
+
+AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabAdjustments"));
+    auto* note = new QLabel(
+        QStringLiteral("Use this tab to add adjustments to the account, such as late charges, service bills etc."), this);
+    note->setWordWrap(true);
+    auto* caption = new QLabel(QStringLiteral("Account Adjustments"), this);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFrameShape(QFrame::Panel);
+    caption->setFrameShadow(QFrame::Raised);
+
+    LM_NEW(dbgAdjusts, 0, AdjustColumnCount, this);
+    dbgAdjusts->setHorizontalHeaderLabels(AdjustCaptions());
+    dbgAdjusts->setToolTip(QStringLiteral("Account Adjustments"));
+    dbgAdjusts->verticalHeader()->setVisible(false);
+    dbgAdjusts->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgAdjusts->setItemDelegate(new AdjustDelegate(this));
+    dbgAdjusts->setColumnWidth(ADate, 100);
+    dbgAdjusts->setColumnWidth(AType, 110);
+    dbgAdjusts->setColumnWidth(ADescription, 300);
+    dbgAdjusts->horizontalHeader()->setStretchLastSection(true);
+
+    LM_NEW(SSCommand1, QStringLiteral("&Add New"), this)->setAutoDefault(false);
+    SSCommand1->setToolTip(QStringLiteral("Add New Adjustment."));
+    LM_NEW(SSCommand2, QStringLiteral("De&lete"), this)->setAutoDefault(false);
+    SSCommand2->setToolTip(QStringLiteral("Delete Current Adjustment."));
+    LM_NEW(labTotAdj, this);
+    labTotAdj->setFrameShape(QFrame::Panel);
+    labTotAdj->setFrameShadow(QFrame::Sunken);
+    labTotAdj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labTotAdj->setMinimumWidth(90);
+
+    lm::VBox(this, {note,
+                    caption,
+                    {dbgAdjusts, 1},
+                    lm::HBox(nullptr, {SSCommand1, SSCommand2, lm::Item::Stretch(),
+                                       new QLabel(QStringLiteral("Tot Adjustments"), this), labTotAdj})});
+
+    connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+    connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
+    // Another row: the amounts due of the posting tab follow what was entered.
+    connect(dbgAdjusts, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (!rendering_ && row != previous && previous >= 0)
+            changed();
+    });
+}
+
+QString AdjustmentsPage::EditText(int row, int column) const
+{
+    if (row == proposedRow_ && column == ADate)
+        return proposedDate_;
+    const QTableWidgetItem* item = dbgAdjusts->item(row, column);
+    return item ? item->text() : QString();
+}
 
 void AdjustmentsPage::Update_Account(int deal)
 {
+    lm::ProcScope scope(kModule, "Update_Account");
     deal_ = deal;
+    dbgAdjusts->setEditTriggers(MayChangeAccount() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                         | QAbstractItemView::AnyKeyPressed
+                                                   : QAbstractItemView::NoEditTriggers);
+    lm::Trap([&] {
+        RecomputeAccount(deal);
+        labTotAdj->setText(lm::Format((AccountData.AdjustTot + AccountData.LatesTot).toDouble(),
+                                      QStringLiteral("#######0.00")));
+    });
+    reload();
+}
+
+void AdjustmentsPage::reload()
+{
+    lm::Trap([&] { rows_ = ReadAdjusts(mainFile(), deal_); });
+    fillGrid();
+}
+
+void AdjustmentsPage::fillGrid()
+{
+    rendering_ = true;
+    const int keepRow = dbgAdjusts->currentRow();
+    const int keepColumn = dbgAdjusts->currentColumn();
+    dbgAdjusts->setRowCount(int(rows_.size()));
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        const QStringList texts = AdjustTexts(rows_[std::size_t(r)]);
+        for (int c = 0; c < AdjustColumnCount; ++c) {
+            QTableWidgetItem* item = dbgAdjusts->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                dbgAdjusts->setItem(r, c, item);
+            }
+            item->setText(texts[c]);
+            item->setTextAlignment(c == AAmount ? Qt::AlignRight | Qt::AlignVCenter
+                                                : Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    if (!rows_.empty() && keepRow >= 0)
+        dbgAdjusts->setCurrentCell(std::min(keepRow, int(rows_.size()) - 1), std::max(0, keepColumn));
+    rendering_ = false;
+}
+
+void AdjustmentsPage::changed()
+{
+    Update_Account(deal_);
+    emit accountChanged();
+}
+
+void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
+{
+    lm::ProcScope scope(kModule, "dbgAdjusts_AfterColUpdate");
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= AdjustColumnCount || !MayChangeAccount())
+        return;
+    if (row == proposedRow_ && column == ADate)
+        proposedRow_ = -1;
+    const qint64 rowid = rows_[std::size_t(row)].rowid;
+    lm::Trap([&] { WriteAdjustCell(mainFile(), rowid, column, AdjustCellValue(column, text)); });
+    changed();
+}
+
+void AdjustmentsPage::SSCommand1_Click()
+{
+    lm::ProcScope scope(kModule, "SSCommand1_Click");
+    if (!MayChangeAccount()) {
+        lmbas::No_AccessMsg();
+        return;
+    }
+    bool added = false;
+    lm::Trap([&] {
+        AddAdjust(mainFile(), deal_);
+        added = true;
+    });
+    if (!added)
+        return;
+    reload();
+    const int last = int(rows_.size()) - 1;
+    if (last < 0)
+        return;
+    // Today's date waits in the Date cell, selected so that typing replaces it.
+    proposedRow_ = last;
+    proposedDate_ = lm::Today().toString(QStringLiteral("MM/dd/yyyy"));
+    rendering_ = true;
+    dbgAdjusts->setCurrentCell(last, ADate);
+    rendering_ = false;
+    dbgAdjusts->setFocus();
+    dbgAdjusts->editItem(dbgAdjusts->item(last, ADate));
+}
+
+void AdjustmentsPage::SSCommand2_Click()
+{
+    lm::ProcScope scope(kModule, "SSCommand2_Click");
+    if (!MayChangeAccount()) {
+        lmbas::No_AccessMsg();
+        return;
+    }
+    const int row = dbgAdjusts->currentRow();
+    if (row < 0 || row >= int(rows_.size())) {
+        lm::Beep();
+        return;
+    }
+    if (lm::MsgBox(QStringLiteral("Delete this adjustment record?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
+                   QStringLiteral("Delete Record"))
+        != lm::vbYes)
+        return;
+    const qint64 rowid = rows_[std::size_t(row)].rowid;
+    bool deleted = false;
+    lm::Trap([&] {
+        DeleteAdjust(mainFile(), rowid);
+        deleted = true;
+    });
+    if (!deleted)
+        return;
+    proposedRow_ = -1;
+    lmbas::Transaction_Snd();
+    changed();
+    if (!rows_.empty()) {
+        rendering_ = true;
+        dbgAdjusts->setCurrentCell(0, std::max(0, dbgAdjusts->currentColumn()));
+        rendering_ = false;
+    }
 }
 
 } // namespace accounts

@@ -1,6 +1,16 @@
 #pragma once
-// The "&Adjustments" page of the account editor.
+// The "&Adjustments" page of the account editor: charges other than
+// installments billed to the account (service bills, late charges), in a grid
+// written cell by cell as the user types. The rows and their writes are in
+// adjustrows.h.
+#include "accounts/adjustrows.h"
+
 #include <QWidget>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
 
 namespace accounts {
 
@@ -9,9 +19,24 @@ class AdjustmentsPage : public QWidget {
 public:
     explicit AdjustmentsPage(QWidget* parent = nullptr);
 
+    QTableWidget* dbgAdjusts = nullptr;
+    QPushButton* SSCommand1 = nullptr; // Add New
+    QPushButton* SSCommand2 = nullptr; // Delete
+    QLabel* labTotAdj = nullptr;
+
     // Shows the deal's adjustments; the editor calls it from its refresh.
     void Update_Account(int deal);
     int deal() const { return deal_; }
+
+    const std::vector<AdjustRow>& rows() const { return rows_; }
+
+    void SSCommand1_Click();
+    void SSCommand2_Click();
+    // A cell's text as the user committed it: stored, shown again as stored,
+    // and the account refreshed.
+    void CellTyped(int row, int column, const QString& text);
+    // The text an editor of the cell starts with.
+    QString EditText(int row, int column) const;
 
 signals:
     // An adjustment was added, changed or deleted: the editor refreshes the
@@ -19,7 +44,16 @@ signals:
     void accountChanged();
 
 private:
+    void reload();
+    void fillGrid();
+    void changed();
+
+    std::vector<AdjustRow> rows_;
     int deal_ = 0;
+    bool rendering_ = false;
+    // The date Add New proposes in the new row's Date cell until it is committed.
+    int proposedRow_ = -1;
+    QString proposedDate_;
 };
 
 } // namespace accounts

@@ -29,6 +29,7 @@
 #include "records/reminder.h"
 #include "records/reports.h"
 #include "records/sysdata.h"
+#include "inventory/webmain.h"
 #include "shell/about.h"
 #include "shell/email.h"
 #include "shell/launch.h"
@@ -67,6 +68,7 @@ const std::vector<Screen> kScreens = {
     {"frmWholesale", [] { lm::ShowModal<frmWholesale>(); }},
     {"frmProspect", [] { lm::ShowModal<frmProspect>(); }},
     {"frmReminder", [] { lm::ShowModal<frmReminder>(); }},
+    {"frmWebMain", [] { lm::ShowModal<frmWebMain>(); }},
     // The main menu's pop-ups open over it; their items enable from this table too.
     {"mnuHelp", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuHelp")); }},
     {"mnuUtil", [] { lm::Form<frmMain>()->PopUpMenu(QStringLiteral("mnuUtil")); }},

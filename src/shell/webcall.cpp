@@ -6,6 +6,7 @@
 #include "platform/errorkit.h"
 #include "platform/settings.h"
 
+#include <QAuthenticator>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -68,10 +69,8 @@ QString AppVersion()
     return QString::number(v.major) + QLatin1Char('.') + QStringLiteral("%1").arg(v.revision, 3, 10, QLatin1Char('0'));
 }
 
-QByteArray Envelope(Call call, const QStringList& values)
+QByteArray EnvelopeOf(const QString& method, const QString& ns, const QStringList& fields, const QStringList& values)
 {
-    const CallDef& d = Def(call);
-    const QString element = QStringLiteral("m:") + QString::fromLatin1(d.method);
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
@@ -81,10 +80,10 @@ QByteArray Envelope(Call call, const QStringList& values)
     w.writeCharacters(QString());
     w.writeEndElement();
     w.writeStartElement(QStringLiteral("SOAP:Body"));
-    w.writeStartElement(element);
-    w.writeAttribute(QStringLiteral("xmlns:m"), QString::fromLatin1(d.ns));
-    for (int i = 0; i < d.requestFields.size(); ++i) {
-        w.writeStartElement(d.requestFields.at(i));
+    w.writeStartElement(QStringLiteral("m:") + method);
+    w.writeAttribute(QStringLiteral("xmlns:m"), ns);
+    for (int i = 0; i < fields.size(); ++i) {
+        w.writeStartElement(fields.at(i));
         QString value = values.value(i);
         w.writeCharacters(value.replace(QLatin1Char('&'), QLatin1Char('+')));
         w.writeEndElement();
@@ -95,16 +94,20 @@ QByteArray Envelope(Call call, const QStringList& values)
     return out;
 }
 
-QHash<QString, QString> ReadReply(Call call, const QByteArray& body)
+QByteArray Envelope(Call call, const QStringList& values)
 {
     const CallDef& d = Def(call);
-    const QStringList base = {QStringLiteral("SOAP:Envelope"), QStringLiteral("SOAP:Body"),
-                              QStringLiteral("m:") + QString::fromLatin1(d.method) + QStringLiteral("Response")};
+    return EnvelopeOf(QString::fromLatin1(d.method), QString::fromLatin1(d.ns), d.requestFields, values);
+}
+
+QHash<QString, QString> ReadFields(const QString& replyElement, const QStringList& fields, const QByteArray& body)
+{
+    const QStringList base = {QStringLiteral("SOAP:Envelope"), QStringLiteral("SOAP:Body"), replyElement};
     QHash<QString, QString> found;
     QStringList path;
     QString text;
     QXmlStreamReader r(body);
-    // Prefixes are read as they are written: the service answers with SOAP: and m:.
+    // Prefixes are read as they are written: the services answer with SOAP: and m:.
     r.setNamespaceProcessing(false);
     while (!r.atEnd()) {
         switch (r.readNext()) {
@@ -127,40 +130,76 @@ QHash<QString, QString> ReadReply(Call call, const QByteArray& body)
     }
     if (r.hasError())
         noAnswer();
-    QHash<QString, QString> fields;
-    for (const QString& field : d.replyFields) {
+    QHash<QString, QString> result;
+    for (const QString& field : fields) {
         if (!found.contains(field))
             noAnswer();
-        fields.insert(field, found.value(field));
+        result.insert(field, found.value(field));
     }
-    return fields;
+    return result;
+}
+
+QHash<QString, QString> ReadReply(Call call, const QByteArray& body)
+{
+    const CallDef& d = Def(call);
+    return ReadFields(QStringLiteral("m:") + QString::fromLatin1(d.method) + QStringLiteral("Response"), d.replyFields,
+                      body);
+}
+
+void RequireWebAddress(const QString& address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        lm::Raise(5, QStringLiteral("The service address is not a web address: ") + address);
+}
+
+Posted Post(const QString& address, const QByteArray& soapMethod, const QByteArray& body, int timeoutSeconds,
+            const Credentials* credentials)
+{
+    RequireWebAddress(address);
+    QNetworkAccessManager manager;
+    bool asked = false;
+    if (credentials) {
+        // Answered once: a refused login must not loop.
+        QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired, &manager,
+                         [&asked, credentials](QNetworkReply*, QAuthenticator* auth) {
+                             if (asked)
+                                 return;
+                             asked = true;
+                             auth->setUser(credentials->user);
+                             auth->setPassword(credentials->password);
+                         });
+    }
+    QNetworkRequest request{QUrl(address)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    request.setRawHeader("SOAPMethodName", soapMethod);
+    request.setTransferTimeout(timeoutSeconds * 1000);
+    QNetworkReply* reply = manager.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer time-out ends a silent server; this one ends anything else that hangs.
+    QTimer::singleShot((timeoutSeconds + 5) * 1000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Posted posted;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->isFinished() && status.isValid()) {
+        posted.answered = true;
+        posted.status = status.toInt();
+        posted.body = reply->readAll();
+    }
+    reply->abort();
+    reply->deleteLater();
+    return posted;
 }
 
 QHash<QString, QString> Exchange(Call call, const QStringList& values)
 {
-    const QUrl url(Endpoint(call));
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
-        lm::Raise(5, QStringLiteral("The service address is not a web address: ") + url.toString());
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    request.setRawHeader("SOAPMethodName", Def(call).soapMethod);
-    request.setTransferTimeout(TimeoutSeconds() * 1000);
-    QNetworkReply* reply = manager.post(request, Envelope(call, values));
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The transfer time-out ends a silent server; this one ends anything else that hangs.
-    QTimer::singleShot((TimeoutSeconds() + 5) * 1000, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
-    const QByteArray body = ok ? reply->readAll() : QByteArray();
-    reply->abort();
-    reply->deleteLater();
-    if (!ok)
+    const Posted posted = Post(Endpoint(call), Def(call).soapMethod, Envelope(call, values), TimeoutSeconds());
+    if (!posted.answered || posted.status < 200 || posted.status >= 300)
         noAnswer();
-    return ReadReply(call, body);
+    return ReadReply(call, posted.body);
 }
 
 int ErrorNumber(const QString& text)

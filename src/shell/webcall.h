@@ -40,6 +40,37 @@ QByteArray Envelope(Call call, const QStringList& values);
 // answer, a page of another kind, a field missing).
 QHash<QString, QString> ReadReply(Call call, const QByteArray& body);
 
+// The same for any SOAP service: the method element, its namespace, the
+// request's field names and values in order.
+QByteArray EnvelopeOf(const QString& method, const QString& ns, const QStringList& fields, const QStringList& values);
+
+// Each field read at SOAP:Envelope/SOAP:Body/<replyElement>/<field>; throws
+// lm::RuntimeError 91 when the body is no XML or a field is missing.
+QHash<QString, QString> ReadFields(const QString& replyElement, const QStringList& fields, const QByteArray& body);
+
+// What came back from one POST: whether the server answered at all (with
+// any HTTP status), the status and the body.
+struct Posted {
+    bool answered = false;
+    int status = 0;
+    QByteArray body;
+};
+
+// Credentials for a service that asks for them; given once per request.
+struct Credentials {
+    QString user;
+    QString password;
+};
+
+// Throws lm::RuntimeError 5 for an address that is not an http(s) address.
+void RequireWebAddress(const QString& address);
+
+// One POST of a SOAP body with the "text/xml" type and the SOAPMethodName
+// header, waited on for at most timeoutSeconds; a silent or unreachable
+// server gives answered == false.
+Posted Post(const QString& address, const QByteArray& soapMethod, const QByteArray& body, int timeoutSeconds,
+            const Credentials* credentials = nullptr);
+
 // Posts the envelope and reads the answer. Throws lm::RuntimeError: 91 when
 // nothing usable came back within the time-out, 5 for an address that is no
 // web address.

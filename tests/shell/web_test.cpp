@@ -5,6 +5,7 @@
 
 #include "shell/email.h"
 #include "screenshot.h"
+#include "soapservice.h"
 #include "shell/prefs.h"
 #include "shell/prefs_rules.h"
 #include "shell/setup.h"
@@ -20,8 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextEdit>
 
 using namespace shelltest;
@@ -29,81 +28,11 @@ namespace web = shell::web;
 
 namespace {
 
-// One HTTP exchange at a time: keeps what arrived and answers with the next
-// scripted reply (status and body), or stays silent.
-class SoapService : public QObject {
-public:
-    struct Answer {
-        QByteArray body;
-        int status = 200;
-        bool silent = false;
-    };
-    struct Request {
-        QByteArray head;
-        QByteArray body;
-        QByteArray header(const QByteArray& name) const
-        {
-            for (const QByteArray& line : head.split('\n')) {
-                const int colon = int(line.indexOf(':'));
-                if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
-                    return line.mid(colon + 1).trimmed();
-            }
-            return {};
-        }
-        QByteArray requestLine() const { return head.left(head.indexOf('\r')); }
-    };
-
-    SoapService()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection())
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
-        });
-    }
-    QString url(const char* page) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(QLatin1String(page));
-    }
-
-    QList<Answer> answers;
-    QList<Request> requests;
-
-private:
-    void read(QTcpSocket* s)
-    {
-        QByteArray& buffer = buffers[s];
-        buffer += s->readAll();
-        const int end = int(buffer.indexOf("\r\n\r\n"));
-        if (end < 0)
-            return;
-        Request r;
-        r.head = buffer.left(end);
-        const int length = r.header("Content-Length").toInt();
-        if (buffer.size() < end + 4 + length)
-            return;
-        r.body = buffer.mid(end + 4, length);
-        buffer.clear();
-        requests << r;
-        const Answer a = answers.isEmpty() ? Answer{} : answers.takeFirst();
-        if (a.silent)
-            return;
-        s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: text/xml\r\nContent-Length: "
-                 + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-        s->disconnectFromHost();
-    }
-
-    QTcpServer server;
-    QHash<QTcpSocket*, QByteArray> buffers;
-};
+using lmtest::SoapService;
 
 QByteArray Reply(const char* method, const QList<std::pair<const char*, QByteArray>>& fields)
 {
-    QByteArray body = "<?xml version=\"1.0\"?><SOAP:Envelope xmlns:SOAP=\"urn:schemas-xmlsoap-org:soap.v1\"><SOAP:Body>"
-                      "<m:" + QByteArray(method) + "Response xmlns:m=\"urn:x\">";
-    for (const auto& [name, value] : fields)
-        body += "<" + QByteArray(name) + ">" + value + "</" + QByteArray(name) + ">";
-    return body + "</m:" + QByteArray(method) + "Response></SOAP:Body></SOAP:Envelope>";
+    return lmtest::SoapReply("m:" + QByteArray(method) + "Response", fields);
 }
 
 class WebTest : public ShellEnv {

@@ -1,0 +1,101 @@
+#include "accounts/adjustrows.h"
+
+#include "platform/basic.h"
+
+namespace accounts {
+
+namespace {
+
+const char* const kFields[AdjustColumnCount] = {"Date", "Type", "Description", "Amount"};
+
+QDate storedDate(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+std::vector<AdjustRow> ReadAdjusts(lm::Database& main, int deal)
+{
+    std::vector<AdjustRow> rows;
+    const lm::QueryResult r = main.query(QStringLiteral("Select rowid, [Date], [Type], [Description], [Amount] "
+                                                        "From [BHPH_Adjusts] Where [Deal#] = ? Order By rowid"),
+                                         {deal});
+    for (const QVariantList& v : r.rows)
+        rows.push_back({v[0].toLongLong(), v[1], v[2], v[3], v[4]});
+    return rows;
+}
+
+QStringList AdjustCaptions()
+{
+    return {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Description"), QStringLiteral("Amount")};
+}
+
+const std::vector<AdjustType>& AdjustTypes()
+{
+    static const std::vector<AdjustType> types{{0, QStringLiteral("Adjustment")}, {1, QStringLiteral("Late Fee")}};
+    return types;
+}
+
+QString AdjustTypeText(const QVariant& type)
+{
+    if (type.isNull())
+        return {};
+    for (const AdjustType& t : AdjustTypes())
+        if (type.toString() == QString::number(t.id))
+            return t.text;
+    return type.toString();
+}
+
+QStringList AdjustTexts(const AdjustRow& row)
+{
+    const QDate d = storedDate(row.date);
+    return {d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString(), AdjustTypeText(row.type),
+            row.description.toString(),
+            row.amount.isNull() ? QString()
+                                : lm::Format(Currency::fromVariant(row.amount).toDouble(), QStringLiteral("######0.00"))};
+}
+
+QVariant AdjustCellValue(int column, const QString& text)
+{
+    const QString t = text.trimmed();
+    switch (column) {
+    case ADate: {
+        const QDate d = lm::IsDate(t) ? lm::CDate(t) : QDate();
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case AType:
+        for (const AdjustType& type : AdjustTypes())
+            if (t.compare(type.text, Qt::CaseInsensitive) == 0)
+                return type.id;
+        return t.isEmpty() ? QVariant() : QVariant(int(lm::Val(t)));
+    case ADescription:
+        return text.toUpper();
+    default:
+        return lm::IsNumeric(t) ? Currency::fromText(t).toDouble() : 0.0;
+    }
+}
+
+qint64 AddAdjust(lm::Database& main, int deal)
+{
+    main.execute(QStringLiteral("Insert Into [BHPH_Adjusts] ([Deal#]) Values (?)"), {deal});
+    return main.lastInsertId();
+}
+
+void WriteAdjustCell(lm::Database& main, qint64 rowid, int column, const QVariant& value)
+{
+    if (column < 0 || column >= AdjustColumnCount)
+        return;
+    main.execute(QStringLiteral("Update [BHPH_Adjusts] Set %1 = ? Where rowid = ?")
+                     .arg(lm::Database::quoteName(QLatin1String(kFields[column]))),
+                 {value, rowid});
+}
+
+void DeleteAdjust(lm::Database& main, qint64 rowid)
+{
+    main.execute(QStringLiteral("Delete From [BHPH_Adjusts] Where rowid = ?"), {rowid});
+}
+
+} // namespace accounts

@@ -1,0 +1,48 @@
+#pragma once
+// An account's adjustments (BHPH_Adjusts) without widgets: the rows as the
+// adjustments grid lists them, what a typed cell stores, and the writes.
+// Type 1 is a late fee, any other type an adjustment (accountdata.h counts
+// them so).
+#include "platform/currency.h"
+#include "platform/db/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace accounts {
+
+using lm::Currency;
+
+struct AdjustRow {
+    qint64 rowid = 0;
+    QVariant date, type, description, amount; // as stored; Null when empty
+};
+
+enum AdjustColumn { ADate, AType, ADescription, AAmount, AdjustColumnCount };
+
+// The deal's adjustments in the order they were written.
+std::vector<AdjustRow> ReadAdjusts(lm::Database& main, int deal);
+
+QStringList AdjustCaptions();
+// The drop-down's entries: the type id and its text.
+struct AdjustType {
+    int id;
+    QString text;
+};
+const std::vector<AdjustType>& AdjustTypes();
+QString AdjustTypeText(const QVariant& type);
+QStringList AdjustTexts(const AdjustRow& row);
+
+// What a cell's typed text is stored as: the date (Null when it is none),
+// the type id (from its text or its number), the description in capitals,
+// the amount (0 when it is no number).
+QVariant AdjustCellValue(int column, const QString& text);
+
+// A new adjustment of the deal holding only its deal number; its row id.
+qint64 AddAdjust(lm::Database& main, int deal);
+void WriteAdjustCell(lm::Database& main, qint64 rowid, int column, const QVariant& value);
+void DeleteAdjust(lm::Database& main, qint64 rowid);
+
+} // namespace accounts

@@ -1,0 +1,174 @@
+// The website screen: the company's site data it keeps, the defaults file,
+// the settings asked for by clicking them, Enter, and its screenshot.
+#include "website_env.h"
+
+#include "screenshot.h"
+#include "shell/mainmenu.h"
+#include "shell/screens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using invtest::WebsiteEnv;
+
+class WebsiteScreen : public WebsiteEnv {
+protected:
+    void click(QWidget* label) { QTest::mouseClick(label, Qt::LeftButton); }
+    void writeDefaults(const QByteArray& text)
+    {
+        QFile f(QDir(folder.path()).filePath("mywebsite.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+TEST_F(WebsiteScreen, SavesTheCompanysSiteDataWhenItCloses)
+{
+    frmWebMain* f = screen();
+    EXPECT_EQ(f->txtName->text(), "SAMPLE AUTO SALES");
+    EXPECT_EQ(f->labURL->text(), site.url());
+    EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f->labPause->text(), "1");
+
+    f->txtName->setText("A & B MOTORS");
+    f->txtUser->setText("abmotors");
+    f->txtPassword->setText("s3cret");
+    f->txtEmail->setText("ab@example.com");
+    f->txtFrontText->setPlainText("Family owned.\nSince 1990.");
+    f->txtDirections->setPlainText("Exit 77, left.");
+    for (int i = 0; i <= 7; ++i)
+        f->txtMarquee(i)->setText(QStringLiteral("ITEM %1").arg(i));
+    // The settings are asked for; a blank answer changes nothing.
+    struct Case {
+        QWidget* label;
+        const char* answer;
+        const char* prompt;
+        const char* title;
+    } cases[] = {
+        {f->labHost, "abmotors.example", "Enter the Host Name for your website?", "Host Name Change"},
+        {f->labRoot, "/www/", "Enter the Root path for your website?", "Root Change"},
+        {f->labURL, "http://abmotors.example/", "Enter your Home Page URL?", "URL Change"},
+        {f->labPause, "2.5 seconds", "Enter the number of seconds to pause between each photo sent?", "Send Photo Pause"},
+        {f->labHost, "   ", "Enter the Host Name for your website?", "Host Name Change"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        prompts.input(c.answer);
+        click(c.label);
+        EXPECT_EQ(prompts.last().text, c.prompt);
+        EXPECT_EQ(prompts.last().title, c.title);
+    }
+    EXPECT_EQ(f->labPause->text(), "2.5");
+    lm::Unload(f);
+
+    const struct {
+        const char* field;
+        const char* value;
+    } saved[] = {{"Name", "A & B MOTORS"},
+                 {"WebUN", "abmotors"},
+                 {"WebPW", "s3cret"},
+                 {"EMail", "ab@example.com"},
+                 {"HostName", "abmotors.example"},
+                 {"WebRoot", "/www/"},
+                 {"WebURL", "http://abmotors.example/"},
+                 {"FrontText", "Family owned.\nSince 1990."},
+                 {"Directions", "Exit 77, left."},
+                 {"Marquee1", "ITEM 0"},
+                 {"Marquee8", "ITEM 7"},
+                 {"Phone", "(417) 555-0100"}};
+    for (const auto& s : saved)
+        EXPECT_EQ(company(s.field).toString(), QString::fromUtf8(s.value)) << s.field;
+    EXPECT_EQ(setting("Settings", "PicPause"), "2.5");
+}
+
+TEST_F(WebsiteScreen, DefaultsFillTheAccountFromTheFileAndBlankContentOnly)
+{
+    frmWebMain* f = screen();
+    prompts.answer(lm::vbOK);
+    f->cmdFill->click();
+    EXPECT_EQ(prompts.last().text, "Default file not found!");
+    EXPECT_EQ(prompts.last().title, "Notice");
+    EXPECT_EQ(f->txtFrontText->toPlainText(), "");
+
+    // Three lines: host and root keep what they had.
+    f->labHost->setText("old.example");
+    writeDefaults("webuser\r\nwebpass\r\nhttp://site.example/\r\n");
+    f->cmdFill->click();
+    EXPECT_EQ(f->txtUser->text(), "webuser");
+    EXPECT_EQ(f->txtPassword->text(), "webpass");
+    EXPECT_EQ(f->labURL->text(), "http://site.example/");
+    EXPECT_EQ(f->labHost->text(), "old.example");
+    EXPECT_TRUE(f->txtFrontText->toPlainText().startsWith("TEXT ENTERED HERE WILL BE DISPLAYED"));
+    EXPECT_TRUE(f->txtDirections->toPlainText().startsWith("ENTER THE DIRECTIONS TO YOUR STORE HERE."));
+    EXPECT_EQ(f->txtMarquee(0)->text(), "MARQUEE ITEM #1");
+    EXPECT_EQ(f->txtMarquee(7)->text(), "MARQUEE ITEM #8");
+
+    // A first marquee item with text keeps all eight; lines past the fifth are ignored.
+    f->txtMarquee(0)->setText("SALE");
+    f->txtMarquee(3)->setText("");
+    f->txtFrontText->setPlainText("Ours.");
+    writeDefaults("u2\np2\nhttp://two.example/\nhost.two\n/root/\nextra\n");
+    f->cmdFill->click();
+    EXPECT_EQ(f->labHost->text(), "host.two");
+    EXPECT_EQ(f->labRoot->text(), "/root/");
+    EXPECT_EQ(f->txtMarquee(0)->text(), "SALE");
+    EXPECT_EQ(f->txtMarquee(3)->text(), "");
+    EXPECT_EQ(f->txtFrontText->toPlainText(), "Ours.");
+}
+
+TEST_F(WebsiteScreen, EnterWrapsWithinEachTab)
+{
+    frmWebMain* f = screen();
+    f->show();
+    QApplication::setActiveWindow(f);
+    struct Case {
+        int tab;
+        QWidget* from;
+        QWidget* to;
+    } cases[] = {
+        {frmWebMain::CompanyInfo, f->txtUser, f->txtPassword},
+        {frmWebMain::CompanyInfo, f->txtEmail, f->txtUser},
+        {frmWebMain::WebContent, f->txtMarquee(7), f->txtFrontText},
+        {frmWebMain::WebContent, f->txtMarquee(0), f->txtMarquee(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from->objectName().toStdString());
+        f->tabWeb->setCurrentIndex(c.tab);
+        c.from->setFocus();
+        QTest::keyClick(c.from, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+    }
+    // Enter starts a new line in the home-page text.
+    f->txtFrontText->setFocus();
+    f->txtFrontText->setPlainText("a");
+    f->txtFrontText->moveCursor(QTextCursor::End);
+    QTest::keyClick(f->txtFrontText, Qt::Key_Return);
+    EXPECT_EQ(f->txtFrontText->toPlainText(), "a\n");
+    EXPECT_EQ(QApplication::focusWidget(), f->txtFrontText);
+}
+
+TEST_F(WebsiteScreen, TheMainMenuOpensIt)
+{
+    EXPECT_EQ(QString::fromLatin1(shell::MenuButtonAt(shell::menu::MyWebsite).form), "frmWebMain");
+    EXPECT_TRUE(shell::HasScreen(QStringLiteral("frmWebMain")));
+}
+
+TEST_F(WebsiteScreen, WebsiteScreenshot)
+{
+    main->execute("Update [Company] Set [WebURL] = 'http://www.sampleautosales.example/', [HostName] = "
+                  "'sampleautosales.example', [WebRoot] = '/htdocs/', [WebUN] = 'sampleauto', [WebPW] = 'x', "
+                  "[Marquee1] = 'NO CREDIT? NO PROBLEM!' Where [Co_ID] = 0");
+    frmWebMain* f = screen();
+    lm::test::SaveScreenshot(f, "website");
+    f->tabWeb->setCurrentIndex(frmWebMain::TransmitData);
+    lm::test::SaveScreenshot(f, "website-transmit");
+}
+
+} // namespace
