@@ -71,7 +71,8 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
         {"amort.rep", "{DealInfo.Deal_Number} = 12", "",
          {"Amortization Schedule", "JANE", "DOE", "12", "9.90", "48", "310.55", "1", "04/10/2004", "91.67", "218.88", "10781.12", "2", "05/10/2004",
           "88.94", "221.61", "10559.51", "Totals", "180.61", "440.49"}, {}, 1},
-        {"forms.rep", "", "", {"Forms & Report List", "PRINT DIALOG FORMS AND REPORTS", "forms.rep", "FORMS & REPORT LIST", "stkcrd.rep"}, {}, 1},
+        // The catalogue with the in-house account reports runs onto a second page.
+        {"forms.rep", "", "", {"Forms & Report List", "PRINT DIALOG FORMS AND REPORTS", "forms.rep", "FORMS & REPORT LIST", "stkcrd.rep"}, {}, 2},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.file);
