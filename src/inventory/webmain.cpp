@@ -63,6 +63,7 @@ QLabel* clickable(QLabel* label, QObject* filter)
     label->setFrameShadow(QFrame::Sunken);
     label->setCursor(Qt::PointingHandCursor);
     label->setMinimumWidth(lm::Twips(0, 0, 3000, 0).width());
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     label->installEventFilter(filter);
     return label;
 }
@@ -163,7 +164,7 @@ void frmWebMain::buildCompanyTab(QWidget* page)
     clickable(labURL, this);
     lm::VBox(fraURL, {labURL});
 
-    lm::Grid(page, {{fraSite, fraSecurity}, {lm::Cell(fraCompany, 2)}, {lm::Cell(fraURL, 2)}});
+    lm::VBox(page, {lm::HBox(nullptr, {{fraSite, 1}, {fraSecurity, 1}}), fraCompany, fraURL, lm::Item::Stretch(1)});
 }
 
 void frmWebMain::buildContentTab(QWidget* page)
@@ -239,6 +240,8 @@ void frmWebMain::buildTransmitTab(QWidget* page)
     stack->setCurrentWidget(panCover);
     panCover->setAutoFillBackground(true);
 
+    status->setFixedHeight(lm::Twips(0, 0, 0, 1200).height());
+
     LM_NEW(XMLreply, page)->setReadOnly(true);
     XMLreply->setMaximumHeight(80);
 
@@ -284,6 +287,7 @@ bool frmWebMain::eventFilter(QObject* watched, QEvent* event)
 void frmWebMain::formLoad()
 {
     lm::ProcScope scope(kModule, "Form_Load");
+    lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), QStringLiteral("frmWebMain")); });
     lm::Trap([] {
         const lm::DatabasePtr features = lm::Database::open(lmbas::DataPath + QStringLiteral("/features.mdb"));
         const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
@@ -328,7 +332,10 @@ bool frmWebMain::queryUnload(lm::UnloadMode)
     return true;
 }
 
-void frmWebMain::formUnload() {}
+void frmWebMain::formUnload()
+{
+    lm::Trap([] { lmbas::LogUsage(QStringLiteral("OUT"), QStringLiteral("frmWebMain")); });
+}
 
 void frmWebMain::closeEvent(QCloseEvent* e)
 {
@@ -408,7 +415,7 @@ void frmWebMain::labPause_Click()
         const QString answer = lm::InputBox(QStringLiteral("Enter the number of seconds to pause between each photo sent?"),
                                             QStringLiteral("Send Photo Pause"), labPause->text());
         if (!answer.trimmed().isEmpty())
-            labPause->setText(lm::Str(lm::Val(answer)).trimmed());
+            labPause->setText(QString::number(lm::Val(answer), 'g', 15));
     });
 }
 

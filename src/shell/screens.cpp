@@ -8,6 +8,7 @@
 // other screens need no entry: those call each other directly.
 #include "shell/screens.h"
 
+#include "accounts/bhph.h"
 #include "core/hooks.h"
 #include "deals/lahrates.h"
 #include "deals/delv.h"
@@ -62,6 +63,7 @@ const std::vector<Screen> kScreens = {
     {"frmFROpts", [] { lm::ShowModal<frmFROpts>(); }},
     {"frmBilling", [] { lm::ShowModal<frmBilling>(); }},
     {"frmSearch", [] { lm::ShowModal<frmSearch>(); }},
+    {"frmBHPH", [] { lm::ShowModal<frmBHPH>(); }},
     {"frmDelv", [] { lm::ShowModal<frmDelv>(); }},
     {"frmWholesale", [] { lm::ShowModal<frmWholesale>(); }},
     {"frmProspect", [] { lm::ShowModal<frmProspect>(); }},

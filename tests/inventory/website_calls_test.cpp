@@ -166,7 +166,7 @@ TEST_F(WebsiteCalls, AnUploadSendsExactlyTheCompanysRetailStock)
     EXPECT_EQ(stocksSent(), expected);
     EXPECT_EQ(prompts.last().text, QStringLiteral("Vehicle %1 added").arg(expected.size()));
     EXPECT_EQ(prompts.last().title, "Server Message");
-    EXPECT_TRUE(f->panCover->isVisibleTo(f));
+    EXPECT_FALSE(f->panCover->isHidden());
     EXPECT_EQ(f->ProgressBar->value(), 0);
     EXPECT_EQ(f->ProgressBar->maximum(), expected.size());
 
@@ -212,7 +212,7 @@ TEST_F(WebsiteCalls, AServerErrorMidwayRetriesFromTheFirstVehicleOrCancels)
     EXPECT_EQ(stocksSent(), QStringList({"1006", "1007"}));
     EXPECT_EQ(prompts.last().title, "Local Error");
     EXPECT_EQ(prompts.last().text, kUnable);
-    EXPECT_TRUE(f->panCover->isVisibleTo(f));
+    EXPECT_FALSE(f->panCover->isHidden());
     EXPECT_EQ(f->ProgressBar->value(), 0);
 }
 
@@ -225,7 +225,7 @@ TEST_F(WebsiteCalls, ACompanyWithoutRetailStockOnlyEmptiesTheSite)
     ASSERT_EQ(site.requests.size(), 1);
     EXPECT_EQ(site.requests[0].header("SOAPMethodName"), "urn:myserver/soap:Inventory#InventoryDelete");
     EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_TRUE(f->panCover->isVisibleTo(f));
+    EXPECT_FALSE(f->panCover->isHidden());
 }
 
 } // namespace

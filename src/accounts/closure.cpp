@@ -1,0 +1,184 @@
+#include "accounts/closure.h"
+
+#include "accounts/schedule.h"
+#include "core/system_attached.h"
+#include "inventory/vehiclefiles.h"
+#include "platform/basic.h"
+#include "platform/db/dberror.h"
+
+#include <algorithm>
+
+namespace accounts {
+
+namespace {
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QVariant idValue(const QString& id) { return lm::IsNumeric(id) ? QVariant(qlonglong(lm::Val(id))) : QVariant(0); }
+
+QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+QDate storedDate(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+std::optional<AccountRow> ReadAccountRow(lm::Database& db, int deal)
+{
+    const lm::QueryResult r = db.query(
+        QStringLiteral("Select [Buyer 1 ID], [Buyer 2 ID], [Buyer 3 ID], [Account Status], [Memo], [BLType], [BLDate], "
+                       "[BLStk#] From [BHPH_Accounts] Where [Deal#] = ? Order By rowid Limit 1"),
+        {deal});
+    if (r.isEmpty())
+        return std::nullopt;
+    const QVariantList& v = r.rows[0];
+    AccountRow row;
+    row.deal = deal;
+    row.buyer1 = text(v[0]);
+    row.buyer2 = text(v[1]);
+    row.buyer3 = text(v[2]);
+    row.status = v[3].toInt();
+    row.memo = text(v[4]);
+    row.blType = v[5].toInt();
+    row.blDate = storedDate(v[6]);
+    row.blStk = v[7].isNull() ? QStringLiteral("0") : v[7].toString();
+    return row;
+}
+
+bool EnsureAccountRow(lm::Database& db, int deal, const std::array<QString, 3>& buyers,
+                      const std::array<QString, 3>& reps)
+{
+    lm::Transaction t(db);
+    if (!db.scalar(QStringLiteral("Select 1 From [BHPH_Accounts] Where [Deal#] = ? Limit 1"), {deal}).isNull())
+        return false;
+    db.execute(QStringLiteral("Insert Into [BHPH_Accounts] ([Deal#], [Buyer 1 ID], [Buyer 2 ID], [Buyer 3 ID], "
+                              "[Account Status], [Rep 1 ID], [Rep 2 ID], [Rep 3 ID], [BLType]) "
+                              "Values (?, ?, ?, ?, 0, ?, ?, ?, 0)"),
+               {deal, idValue(buyers[0]), idValue(buyers[1]), idValue(buyers[2]), idValue(reps[0]), idValue(reps[1]),
+                idValue(reps[2])});
+    t.commit();
+    return true;
+}
+
+void SaveAccountRow(lm::Database& db, const AccountRow& row)
+{
+    db.execute(QStringLiteral("Update [BHPH_Accounts] Set [Memo] = ?, [BLType] = ?, [BLDate] = ?, [BLStk#] = ?, "
+                              "[Account Status] = ? Where [Deal#] = ?"),
+               {row.memo, row.blType, dateValue(row.blDate), row.blStk, row.status, row.deal});
+}
+
+int StatusOf(int blType, lm::Currency balance, int current)
+{
+    switch (blType) {
+    case NotClosed:
+        return IsPaidInFull(balance) ? PaidInFull : Active;
+    case WriteOff:
+        return WrittenOff;
+    case Repossess:
+        return Repossession;
+    default:
+        return current;
+    }
+}
+
+RepoAnswer ReadRepoAnswer(const QString& typed)
+{
+    RepoAnswer a;
+    if (typed.isEmpty())
+        return a;
+    const QString stock = typed.trimmed().toUpper();
+    if (stock.isEmpty()) {
+        a.kind = RepoAnswer::Blank;
+        return a;
+    }
+    a.stock = stock;
+    a.kind = stock == QLatin1String("0") ? RepoAnswer::NoVehicle : RepoAnswer::Stock;
+    return a;
+}
+
+RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, AccountRow& row,
+                              const RepoVehicle& r)
+{
+    AccountRow updated = row;
+    updated.blType = Repossess;
+    updated.blDate = r.asOf;
+    updated.blStk = r.newStock;
+    inventory::VehicleFiles vehicles(main, sys, r.company);
+    inventory::AddResult added = inventory::AddResult::Duplicate;
+    try {
+        lmbas::SystemAttached attached(*main, *sys);
+        added = vehicles.WithFreeStock(r.newStock, [&] {
+            if (!r.company.isValid() || r.company.isNull()
+                || !AddRepossessed(*main, r.company.toInt(), r.oldStock, r.newStock, r.asOf, r.buyerName,
+                                   QString::number(row.deal)))
+                lm::throwDbError(3021, QStringLiteral("No current record."));
+            const QString star = QStringLiteral("*");
+            vehicles.UpdateDMVAttached(r.newStock, star, r.buyerId, star, star, star);
+            SaveAccountRow(*main, updated);
+        });
+    } catch (const lm::RuntimeError&) {
+        return RepoResult::NotAdded;
+    }
+    if (added == inventory::AddResult::Duplicate)
+        return RepoResult::InUse;
+    row = updated;
+    return RepoResult::Added;
+}
+
+void UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row)
+{
+    AccountRow updated = row;
+    updated.blStk = QStringLiteral("0");
+    {
+        lmbas::SystemAttached attached(*main, *sys);
+        lm::Transaction t(*main);
+        const QString stock = row.blStk.trimmed();
+        // "0" marks a repossession without a vehicle: nothing to remove.
+        if (!stock.isEmpty() && stock != QLatin1String("0"))
+            inventory::VehicleFiles(main, sys, company).Vehicle_Delete(stock);
+        SaveAccountRow(*main, updated);
+        t.commit();
+    }
+    row = updated;
+}
+
+QString AgreementNote(const QString& notes, const QString& firstName, const QDate& today, Agreement kind,
+                      const QDate& byDate)
+{
+    static const char* const kTexts[] = {" - customer agrees to make partial payment by ",
+                                         " - customer agrees to make account current by ",
+                                         " - customer agrees to payoff loan by "};
+    QString out = notes;
+    if (!notes.trimmed().isEmpty())
+        out += QStringLiteral("\r\n");
+    out += QStringLiteral("* Talked to ") + firstName + QStringLiteral(" on ") + lm::Format(today, QStringLiteral("mm/dd/yyyy"))
+        + QLatin1String(kTexts[static_cast<int>(kind)]) + lm::Format(byDate, QStringLiteral("mm/dd/yyyy"))
+        + QLatin1Char('.');
+    return out.trimmed();
+}
+
+QString PasteDate(const QString& notes, int start, int length, const QDate& date)
+{
+    start = std::clamp(start, 0, int(notes.size()));
+    length = std::clamp(length, 0, int(notes.size()) - start);
+    QString out = notes;
+    out.replace(start, length, u' ' + lm::Format(date, QStringLiteral("mm/dd/yyyy")) + u' ');
+    return out.trimmed();
+}
+
+QString PhoneText(const QString& phone)
+{
+    if (phone.size() != 10)
+        return phone;
+    return QStringLiteral("(%1)-%2-%3").arg(phone.left(3), phone.mid(3, 3), phone.mid(6));
+}
+
+} // namespace accounts

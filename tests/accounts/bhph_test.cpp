@@ -1,0 +1,276 @@
+// The in-house accounts list on the sample company (bhph_env.h): its filters,
+// its settings from one opening to the next, the payment history panel,
+// deleting an account, refreshing every account and the doors it opens.
+#include "accounts/bhph.h"
+#include "accounts/bhph_edit1.h"
+#include "bhph_env.h"
+#include "deals/dealedit.h"
+#include "platform/basic.h"
+#include "screenshot.h"
+#include "shell/screens.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using accounts::BHPHSearch;
+
+class BHPHList : public acctest::BHPHEnv {
+protected:
+    QList<int> found(const BHPHSearch& s, const QString& sort = accounts::kDefaultBHPHSorting)
+    {
+        const accounts::BHPHListQuery q = accounts::AccountsQuery(0, s, accounts::CheckedBHPHSort(sort));
+        QList<int> deals;
+        for (const QVariantList& row : main->query(q.sql, q.params).rows)
+            deals << row[1].toInt();
+        return deals;
+    }
+    static QList<int> listed(frmBHPH* f)
+    {
+        QList<int> deals;
+        const QAbstractItemModel* m = f->dbgDeals->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            deals << m->index(r, 0).data().toInt();
+        return deals;
+    }
+    frmBHPH* open()
+    {
+        frmBHPH* f = lm::Form<frmBHPH>();
+        f->Form_Activate();
+        return f;
+    }
+    QString setting(const char* key) { return lm::GetSetting(lmbas::AppName, "BHPH", key, "<none>"); }
+    int accountRows(int deal)
+    {
+        return main->scalar("Select Count(*) From [BHPH_Accounts] Where [Deal#] = ?", {deal}).toInt();
+    }
+};
+
+TEST_F(BHPHList, FiltersPickTheCompanysInHouseDeals)
+{
+    struct Case {
+        const char* what;
+        BHPHSearch search;
+        QList<int> deals;
+    };
+    const Case cases[] = {
+        {"all accounts, pending and sold", {}, {4, 6, 9, 10, 900, 901}},
+        {"active: status 0 and no account row", {1, 2, {}, {}, {}}, {10, 900, 901}},
+        {"paid in full", {2, 2, {}, {}, {}}, {4}},
+        {"repossessions", {3, 2, {}, {}, {}}, {6}},
+        {"write-offs", {4, 2, {}, {}, {}}, {9}},
+        {"pending only", {0, 0, {}, {}, {}}, {6, 9}},
+        {"sold only", {0, 1, {}, {}, {}}, {4, 10, 900, 901}},
+        {"active and sold", {1, 1, {}, {}, {}}, {10, 900, 901}},
+        {"account number", {0, 2, "900", {}, {}}, {900}},
+        {"another company's account number", {0, 2, "902", {}, {}}, {}},
+        {"account number that is no number", {0, 2, "9' OR 1=1", {}, {}}, {}},
+        {"last name start", {0, 2, {}, "AND", {}}, {900}},
+        {"last name with a quote", {0, 2, {}, "O'N", {}}, {901}},
+        {"last name whose wildcard matches itself", {0, 2, {}, "%", {}}, {}},
+        {"stock start", {0, 2, {}, {}, "100"}, {4, 6, 900}},
+        {"stock with its own percent sign", {0, 2, {}, {}, "50%"}, {901}},
+        {"stock wildcard never matches others", {0, 2, {}, {}, "_0"}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(c.search), c.deals) << c.what;
+    // A kept sort naming anything but the list's columns falls back to the account number.
+    EXPECT_EQ(found({}, " ORDER BY [BUYER_LNAME] DESC"), (QList<int>{901, 10, 9, 6, 4, 900}));
+    EXPECT_EQ(found({}, " Order By 1; Drop Table [DealInfo]"), (QList<int>{4, 6, 9, 10, 900, 901}));
+}
+
+TEST_F(BHPHList, FirstOpeningAndTypingFollowEveryKey)
+{
+    frmBHPH* f = open();
+    EXPECT_EQ(f->windowTitle(), "In-House Accounts  (" + info()->txtDlrName->text() + ")");
+    EXPECT_EQ(listed(f), (QList<int>{4, 6, 9, 10, 900, 901}));
+    EXPECT_EQ(f->labCount->text(), "6");
+    EXPECT_EQ(f->CurrentDeal(), "4");
+    EXPECT_TRUE(f->chkSplitter->isChecked());
+    EXPECT_EQ(f->dbgDeals->split(), 3);
+    EXPECT_EQ(f->Combo1->currentIndex(), 0);
+    EXPECT_EQ(f->Combo2->currentIndex(), 2);
+    EXPECT_EQ(lmbas::CallerForm, "frmBHPH");
+    // The status column names the state; a deal without an account row shows none.
+    EXPECT_EQ(f->dbgDeals->model()->index(1, 1).data().toString(), "Repossession");
+    EXPECT_EQ(f->dbgDeals->model()->index(3, 1).data().toString(), "");
+
+    QTest::keyClicks(f->txtName, "o'");
+    EXPECT_EQ(f->txtName->text(), "O'");
+    EXPECT_EQ(listed(f), QList<int>{901});
+    QTest::keyClick(f->txtName, Qt::Key_Backspace);
+    EXPECT_EQ(listed(f), QList<int>{901});
+    QTest::keyClick(f->txtName, Qt::Key_Backspace);
+    EXPECT_EQ(f->RowCount(), 6);
+    f->Combo1->setCurrentIndex(1);
+    EXPECT_EQ(listed(f), (QList<int>{10, 900, 901}));
+    QTest::keyClicks(f->txtDeal, "x");
+    EXPECT_EQ(f->RowCount(), 0);
+    EXPECT_EQ(f->labCount->text(), "0");
+
+    // Commands on an empty list beep and do nothing else.
+    const int beeps = prompts.beeps();
+    for (QPushButton* b : {f->cmdDeal, f->cmdAccount, f->SSCommand3})
+        b->click();
+    EXPECT_EQ(prompts.beeps(), beeps + 3);
+
+    f->Command1->click();
+    EXPECT_EQ(f->txtDeal->text(), "");
+    EXPECT_EQ(f->Combo1->currentIndex(), 0);
+    EXPECT_EQ(f->RowCount(), 6);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(BHPHList, SettingsAndSortSurviveClosing)
+{
+    frmBHPH* f = open();
+    f->Combo2->setCurrentIndex(1);
+    f->chkSplitter->setChecked(false);
+    EXPECT_EQ(f->dbgDeals->split(), 0);
+    lmbas::SortDir = "Desc"; // the next header click sorts ascending
+    f->HeadClick(2);
+    EXPECT_EQ(listed(f), (QList<int>{900, 4, 10, 901}));
+    f->dbgDeals->setCurrentIndex(f->dbgDeals->model()->index(2, 0));
+    EXPECT_EQ(f->CurrentDeal(), "10");
+    lm::Unload(f);
+    EXPECT_EQ(setting("Sorting"), " ORDER BY [BUYER_LNAME] ASC");
+    EXPECT_EQ(setting("Last Deal Number"), "10");
+    EXPECT_EQ(setting("Deal Types"), "1");
+    EXPECT_EQ(setting("Splitter Visible"), "0");
+
+    f = open();
+    EXPECT_EQ(listed(f), (QList<int>{900, 4, 10, 901}));
+    EXPECT_EQ(f->CurrentDeal(), "10");
+    EXPECT_FALSE(f->chkSplitter->isChecked());
+    EXPECT_EQ(lmbas::CurrentDealNum, 10);
+}
+
+TEST_F(BHPHList, HistoryPanelFollowsTheRow)
+{
+    frmBHPH* f = open();
+    f->txtDeal->setText("900");
+    f->Fetch_Deals();
+    EXPECT_EQ(f->panHist->title(), "Payment history for account#  900");
+    const QAbstractItemModel* m = f->dbgPmts->model();
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Collected");
+    EXPECT_EQ(m->index(1, 0).data().toInt(), 2);
+    f->txtDeal->setText("10");
+    f->Fetch_Deals();
+    EXPECT_EQ(f->panHist->title(), "No payment history available yet for this account!");
+    EXPECT_EQ(f->dbgPmts->model()->rowCount(), 0);
+}
+
+TEST_F(BHPHList, DeleteAccountAsksAndNeedsTheRight)
+{
+    frmBHPH* f = open();
+    f->txtDeal->setText("900");
+    f->Fetch_Deals();
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.InHouse = 2;
+    f->Form_Activate();
+    EXPECT_TRUE(f->windowTitle().endsWith("   [READ ONLY]"));
+    prompts.answer(lm::vbOK);
+    f->SSCommand3->click();
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    EXPECT_EQ(accountRows(900), 1);
+
+    lmbas::CurrentUser.InHouse = 1;
+    prompts.answer(lm::vbNo);
+    f->SSCommand3->click();
+    EXPECT_EQ(prompts.last().title, "Delete In-House Account");
+    EXPECT_TRUE(prompts.last().text.endsWith("\r\rDelete this account?  Are you sure?"));
+    EXPECT_EQ(accountRows(900), 1);
+
+    prompts.answer(lm::vbYes);
+    f->SSCommand3->click();
+    EXPECT_EQ(accountRows(900), 0);
+    EXPECT_EQ(main->scalar("Select Count(*) From [BHPH_Payments] Where [Deal#] = 900").toInt(), 0);
+    EXPECT_EQ(main->scalar("Select Count(*) From [BHPH_Adjusts] Where [Deal#] = 900").toInt(), 0);
+    // The deal stays, listed as an active deal without an account.
+    EXPECT_EQ(f->CurrentDeal(), "900");
+    EXPECT_EQ(f->dbgDeals->model()->index(0, 1).data().toString(), "");
+    EXPECT_EQ(accountRows(4), 1);
+}
+
+TEST_F(BHPHList, RefreshAllAccountsAsksOncePerDay)
+{
+    main->execute("Update [BHPH_Accounts] Set [PrinOwed] = 0, [PmtsMade] = 0 Where [Deal#] = 900");
+    frmBHPH* f = open();
+    prompts.answer(lm::vbYes);
+    prompts.answer(lm::vbOK);
+    f->SSCommand5->click();
+    const auto& shown = prompts.shown();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[shown.size() - 2].text.startsWith("When running reports which display account balances"));
+    EXPECT_EQ(shown[shown.size() - 2].title, "Refresh Accounts");
+    EXPECT_EQ(prompts.last().text, "All In-House accounts have been refreshed!");
+    EXPECT_EQ(stored(900, "PrinOwed").toDouble(), 515);
+    EXPECT_EQ(stored(900, "PmtsMade").toInt(), 2);
+    EXPECT_FALSE(f->ProgressBar1->isVisible());
+
+    // Run again on the same day: asked with the other text; No changes nothing.
+    main->execute("Update [BHPH_Accounts] Set [PrinOwed] = 0 Where [Deal#] = 900");
+    prompts.answer(lm::vbNo);
+    f->SSCommand5->click();
+    EXPECT_TRUE(prompts.last().text.startsWith("This utility has already been run today"));
+    EXPECT_EQ(stored(900, "PrinOwed").toDouble(), 0);
+
+    // The menu's refresh runs at once.
+    prompts.answer(lm::vbOK);
+    f->menuItem("mnuRefresh")->trigger();
+    EXPECT_EQ(prompts.last().text, "All In-House accounts have been refreshed!");
+    EXPECT_EQ(stored(900, "PrinOwed").toDouble(), 515);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(BHPHList, DoorsOpenTheDealAndTheAccount)
+{
+    frmBHPH* f = open();
+    f->txtDeal->setText("900");
+    f->Fetch_Deals();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        shown = lm::Form<frmDeals>()->labDealNum->text();
+        lm::Unload<frmDeals>();
+    });
+    f->cmdDeal->click();
+    EXPECT_EQ(lm::Val(shown), 900);
+    EXPECT_EQ(setting("Last Deal Number"), "900");
+
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = lm::IsLoaded<frmBHPH_Edit>();
+        lm::Unload<frmBHPH_Edit>();
+    });
+    emit f->dbgDeals->doubleClicked(f->dbgDeals->model()->index(0, 2));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(lm::IsLoaded<frmBHPH>());
+    // The credit application is not reachable yet.
+    EXPECT_FALSE(f->SSCommand4->isEnabled());
+}
+
+TEST_F(BHPHList, MainMenuOpensTheListScreenshot)
+{
+    EXPECT_TRUE(shell::HasScreen("frmBHPH"));
+    frmBHPH* f = lm::Form<frmBHPH>();
+    f->show();
+    f->dbgDeals->setCurrentIndex(f->dbgDeals->model()->index(4, 0));
+    EXPECT_EQ(f->CurrentDeal(), "900");
+    lm::test::SaveScreenshot(f, "bhph");
+    f->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmBHPH>());
+    EXPECT_EQ(setting("Last Deal Number"), "900");
+}
+
+} // namespace
