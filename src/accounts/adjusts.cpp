@@ -6,6 +6,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/clock.h"
+#include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/forms.h"
@@ -28,19 +29,6 @@ const char kModule[] = "BHPH_EDIT1.FRM";
 
 lm::Database& mainFile() { return *infosteps::Opened(lm::Form<frmInfo>()->mainDb()); }
 
-// Letters become capitals as they are typed.
-void typeCapitals(QLineEdit* box)
-{
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = box->cursorPosition();
-        box->setText(upper);
-        box->setCursorPosition(cursor);
-    });
-}
-
 // The grid's cell editors: the date typed into "mm/dd/yyyy", the type picked
 // from its drop-down, the description and the amount typed. What an editor
 // commits goes to the page, which stores it.
@@ -62,7 +50,6 @@ public:
             box->setInputMask(QStringLiteral("99/99/9999"));
         if (index.column() == ADescription)
             box->setMaxLength(100);
-        typeCapitals(box);
         return box;
     }
 
@@ -128,6 +115,9 @@ AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
                     {dbgAdjusts, 1},
                     lm::HBox(nullptr, {SSCommand1, SSCommand2, lm::Item::Stretch(),
                                        new QLabel(QStringLiteral("Tot Adjustments"), this), labTotAdj})});
+
+    // Typed letters become capitals; Enter stays with the grid, where it ends a cell.
+    (new lm::EntryRules(this))->capitals();
 
     connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
     connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });

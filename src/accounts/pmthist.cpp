@@ -198,7 +198,13 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent)
     RestoreSettings();
 }
 
-HistoryPage::~HistoryPage() = default;
+HistoryPage::~HistoryPage()
+{
+    // The split goes before the grid: the grid's model, deleted with the grid,
+    // announces a reset that the split would answer on a grid half gone.
+    delete split_;
+    split_ = nullptr;
+}
 
 bool HistoryPage::eventFilter(QObject* watched, QEvent* e)
 {
