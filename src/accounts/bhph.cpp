@@ -1,6 +1,7 @@
 #include "accounts/bhph.h"
 
 #include "accounts/bhph_edit1.h"
+#include "accounts/credit.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -207,8 +208,6 @@ frmBHPH::frmBHPH()
     button(SSCommand2, "SSCommand2", "&Print", "Displays a menu of reports that can be printed from this screen.");
     button(cmdHelp, "cmdHelp", "&Help", "Displays help for this screen.");
     button(cmdDone, "cmdDone", "Do&ne", "Exit the In-House Accounts screen.");
-    // The credit application is wired in when its screen lands.
-    SSCommand4->setEnabled(false);
     buildMenu();
 
     lm::VBox(this, {search,
@@ -245,6 +244,7 @@ frmBHPH::frmBHPH()
     connect(cmdDeal, &QPushButton::clicked, this, [this] { cmdDeal_Click(); });
     connect(cmdAccount, &QPushButton::clicked, this, [this] { cmdAccount_Click(); });
     connect(SSCommand3, &QPushButton::clicked, this, [this] { SSCommand3_Click(); });
+    connect(SSCommand4, &QPushButton::clicked, this, [this] { SSCommand4_Click(); });
     connect(SSCommand5, &QPushButton::clicked, this, [this] { SSCommand5_Click(); });
     connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { lm::Skip([] { ContextIDs::Help_Context(help::InHouseAccounts); }); });
@@ -487,6 +487,27 @@ void frmBHPH::cmdAccount_Click()
     }
     lm::ShowModal<frmBHPH_Edit>();
     afterModal();
+}
+
+void frmBHPH::SSCommand4_Click()
+{
+    lm::ProcScope scope(kModule, "SSCommand4_Click");
+    if (listEmpty()) {
+        lm::Beep();
+        return;
+    }
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.CreditBureau))
+        return;
+    lm::Recordset* rs = Data1->recordset();
+    const QString buyer = lm::Str(rs->value(QStringLiteral("Buyer_ID")).toDouble());
+    const QString coBuyer = lm::Str(rs->value(QStringLiteral("CoBuyer_ID")).toDouble());
+    {
+        lm::Hourglass busy;
+        Save_Settings();
+        if (!lm::Trap([&] { lm::Form<frmCredit>()->Set_DBs(buyer, coBuyer); }))
+            return;
+    }
+    lmbas::Go_BHPHToCredit();
 }
 
 void frmBHPH::SSCommand3_Click()

@@ -44,6 +44,7 @@ public:
     void cmdReset_Click();
     void cmdDeal_Click();
     void cmdAccount_Click();
+    void SSCommand4_Click(); // the credit application of the account's buyers
     void SSCommand3_Click(); // delete the account
     void SSCommand5_Click(); // refresh the accounts, asking first
     void SSCommand2_Click(); // the print menu

@@ -175,6 +175,21 @@ const char* totalsCaption(const QString& name)
     return "Income to Debt Ratio";
 }
 
+// A box wide enough for what it takes, so a shared grid column never cuts a name short.
+int boxWidth(const credit::FieldSpec& spec)
+{
+    switch (spec.kind) {
+    case credit::Kind::Text:
+        return spec.length == 0 ? 120 : spec.length <= 3 ? 48 : spec.length <= 20 ? 110 : 190;
+    case credit::Kind::Masked: return 120;
+    case credit::Kind::Date: return 100;
+    case credit::Kind::Zip: return 90;
+    case credit::Kind::Lender: return 220;
+    case credit::Kind::MultiLine: return 220;
+    default: return 0;
+    }
+}
+
 QString boxName(const QString& control, int index)
 {
     return QStringLiteral("%1(%2)").arg(control).arg(index);
@@ -289,6 +304,9 @@ QWidget* frmCredit::buildBox(const credit::FieldSpec& spec, int i, QWidget* pare
     case Kind::LoanType: {
         auto* b = new lm::BoundComboBox(parent);
         b->setEditable(spec.kind != Kind::LoanType);
+        // A creditor row without a loan type shows none.
+        if (spec.kind == Kind::LoanType)
+            b->addItem(QString());
         b->addItems(credit::ListItems(spec.kind));
         b->setDataSource(source, field);
         w = b;
@@ -325,6 +343,7 @@ QWidget* frmCredit::buildBox(const credit::FieldSpec& spec, int i, QWidget* pare
         break;
     }
     }
+    w->setMinimumWidth(boxWidth(spec));
     w->setObjectName(boxName(QString::fromLatin1(spec.control), credit::ControlIndex(spec, i)));
     m_boxes.insert(boxName(QString::fromLatin1(spec.control), i), w);
     m_specOf.insert(w, {&spec, i});

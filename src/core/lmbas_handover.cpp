@@ -1,6 +1,7 @@
 // Hand-overs: a screen that must give way to another unloads itself (and any
 // screen behind it that must go too) and shows the next one modal. The call
 // returns when the next screen has been closed, so chains of hand-overs nest.
+#include "accounts/bhph.h"
 #include "accounts/credit.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
@@ -92,8 +93,7 @@ void Go_BHPHToCredit()
 void Go_CreditToBHPH()
 {
     lm::ProcScope scope("LMBAS.BAS", "Go_CreditToBHPH");
-    // The in-house accounts list is not part of the program yet.
-    HandOver({QStringLiteral("frmCredit")}, {}, true);
+    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmBHPH>(); }, true);
 }
 
 void Go_CreditToSysDat()

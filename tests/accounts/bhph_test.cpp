@@ -256,8 +256,8 @@ TEST_F(BHPHList, DoorsOpenTheDealAndTheAccount)
     emit f->dbgDeals->doubleClicked(f->dbgDeals->model()->index(0, 2));
     EXPECT_TRUE(opened);
     EXPECT_TRUE(lm::IsLoaded<frmBHPH>());
-    // The credit application is not reachable yet.
-    EXPECT_FALSE(f->SSCommand4->isEnabled());
+    // The credit application is reachable from here too.
+    EXPECT_TRUE(f->SSCommand4->isEnabled());
 }
 
 TEST_F(BHPHList, MainMenuOpensTheListScreenshot)

@@ -1,6 +1,7 @@
 // The credit application, its entry rules, the joint-applicant picker and the
 // ways in and out, on the sample company (accounts_env.h): customer 1
 // ANDERSON (work phone (417) 555-0300) buys deal 900; customer 2 is BAKER.
+#include "accounts/bhph.h"
 #include "accounts/credit.h"
 #include "accounts/custselect.h"
 #include "accounts_env.h"
@@ -293,6 +294,36 @@ TEST_F(CreditApp, FromTheDealBrowserAndBack)
         f->cmdCancel->click();
     });
     s->SSCommand2->click();
+    EXPECT_EQ(steps, 2);
+}
+
+TEST_F(CreditApp, FromTheAccountsListAndBack)
+{
+    main->execute("Update [DealInfo] Set [Bank_ID] = 20 Where [Deal_Number] = 900");
+    frmBHPH* list = lm::Form<frmBHPH>();
+    list->show();
+    lm::Recordset* rs = list->Data1->recordset();
+    ASSERT_TRUE(rs);
+    for (int r = 0; r < rs->RecordCount() && list->CurrentDeal() != "900"; ++r)
+        list->Data1->moveTo(r);
+    ASSERT_EQ(list->CurrentDeal(), "900");
+    int steps = 0;
+    whenModal([&] {
+        ++steps;
+        frmCredit* f = lm::Form<frmCredit>();
+        EXPECT_FALSE(lm::IsLoaded<frmBHPH>());
+        EXPECT_EQ(lmbas::CallerForm, "frmBHPH");
+        EXPECT_EQ(f->ApplicantId(0), 1);
+        EXPECT_EQ(f->SSIndexTab1->count(), 1);
+        whenModal([&] {
+            ++steps;
+            EXPECT_FALSE(lm::IsLoaded<frmCredit>());
+            ASSERT_TRUE(lm::IsLoaded<frmBHPH>());
+            lm::Unload<frmBHPH>();
+        });
+        f->cmdCancel->click();
+    });
+    list->SSCommand4->click();
     EXPECT_EQ(steps, 2);
 }
 
