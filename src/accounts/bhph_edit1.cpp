@@ -472,10 +472,8 @@ void frmBHPH_Edit::Form_Activate()
     lm::ProcScope scope(kModule, "Form_Activate");
     lm::Skip([this] { lmbas::Chk_ShutOffTips(this); });
     const bool hideCost = lmbas::SecurityOn != 0 && lmbas::CurrentUser.HideCost == 1;
-    if (auto* c = tabHistory->findChild<QCheckBox*>(QStringLiteral("chkSplitter")))
-        c->setChecked(setting(QStringLiteral("Splitter Visible"), QStringLiteral("1")) == QLatin1String("1"));
-    if (auto* c = tabHistory->findChild<QCheckBox*>(QStringLiteral("chkMore")))
-        c->setChecked(setting(QStringLiteral("More Detail"), QStringLiteral("1")) == QLatin1String("1"));
+    // The history page's checks and days-late categories.
+    lm::Skip([this] { tabHistory->RestoreSettings(); });
     if (!hideCost)
         tabPost->chkBreak->setChecked(setting(QStringLiteral("Break Even"), QStringLiteral("1")) == QLatin1String("1"));
 
@@ -498,27 +496,15 @@ void frmBHPH_Edit::Form_Activate()
         tabPost->chkBreak->setEnabled(false);
     }
     setWindowTitle(caption);
-    for (int i = 0; i < 3; ++i)
-        if (auto* late = tabHistory->findChild<QWidget*>(QStringLiteral("labLate(%1)").arg(i)))
-            if (auto* l = qobject_cast<QLabel*>(late))
-                l->setText(lm::GetSetting(lmbas::AppName, QStringLiteral("Defaults"),
-                                          QStringLiteral("Late%1").arg(i + 1), QString::number(7 * (i + 1))));
 }
 
 void frmBHPH_Edit::Save_Settings()
 {
     lm::ProcScope scope(kModule, "Save_Settings");
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    lm::Skip([&] {
-        if (auto* c = tabHistory->findChild<QCheckBox*>(QStringLiteral("chkSplitter")))
-            lm::SaveSetting(lmbas::AppName, kSection, QStringLiteral("Splitter Visible"), flag(c->isChecked()));
-    });
+    lm::Skip([&] { tabHistory->SaveSettings(); });
     lm::Skip([&] {
         lm::SaveSetting(lmbas::AppName, kSection, QStringLiteral("Break Even"), flag(tabPost->chkBreak->isChecked()));
-    });
-    lm::Skip([&] {
-        if (auto* c = tabHistory->findChild<QCheckBox*>(QStringLiteral("chkMore")))
-            lm::SaveSetting(lmbas::AppName, kSection, QStringLiteral("More Detail"), flag(c->isChecked()));
     });
     lm::Skip([&] {
         if (auto* g = tabPost->findChild<QWidget*>(QStringLiteral("groupDue")))

@@ -8,7 +8,11 @@
 
 namespace lm {
 
-GridSplit::GridSplit(QTableView* table) : QObject(table), m_table(table) {}
+GridSplit::GridSplit(QTableView* table) : QObject(table), m_table(table)
+{
+    for (QHeaderView* header : {table->horizontalHeader(), table->verticalHeader()})
+        connect(header, &QObject::destroyed, this, [this] { m_gone = true; });
+}
 
 void GridSplit::setColumns(int columns)
 {
@@ -18,6 +22,8 @@ void GridSplit::setColumns(int columns)
 
 void GridSplit::refresh()
 {
+    if (m_gone)
+        return;
     QAbstractItemModel* model = m_table->model();
     if (m_columns == 0 || !model) {
         if (m_view)
@@ -64,7 +70,7 @@ void GridSplit::refresh()
 
 void GridSplit::place()
 {
-    if (!m_view || m_view->isHidden() || !m_table->model())
+    if (m_gone || !m_view || m_view->isHidden() || !m_table->model())
         return;
     int width = 0;
     for (int c = 0; c < m_columns && c < m_table->model()->columnCount(); ++c) {
@@ -82,7 +88,7 @@ void GridSplit::place()
 
 bool GridSplit::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_table && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+    if (!m_gone && watched == m_table && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         place();
     return QObject::eventFilter(watched, e);
 }

@@ -30,6 +30,9 @@ private:
     QTableView* m_table;
     QTableView* m_view = nullptr;
     int m_columns = 0;
+    // The table is being torn down: its headers went before its model,
+    // which still resets on its way out.
+    bool m_gone = false;
 };
 
 } // namespace lm
