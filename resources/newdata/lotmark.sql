@@ -32,3 +32,17 @@ INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [I
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (22, 'billsale.rep', 'BILL OF SALE', 1, 0, 0);
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (23, 'Prospect.rep', 'PROSPECTING REPORT', 2, 0, 0);
 INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (31, 'equiplst.rep', 'MASTER EQUIPMENT LIST', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (60, 'actsum.rep', 'ACCOUNTS SUMMARY', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (61, 'ageall.rep', 'AGING REPORT (ALL ACCOUNTS)', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (62, 'break.rep', 'BREAK EVEN ANALYSIS', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (63, 'colall.rep', 'COLLECTION LETTERS', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (64, 'invall.rep', 'CUSTOMER INVOICES', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (65, 'pastdue.rep', 'PAST DUE ACCOUNTS', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (66, 'receive.rep', 'IN-HOUSE RECEIVABLES', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (67, 'acctdet.rep', 'ACCOUNT DETAILS', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (68, 'ageone.rep', 'CUSTOMER ACCOUNT AGING', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (69, 'colone.rep', 'CUSTOMER COLLECTION LETTER', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (70, 'coupon.rep', 'PAYMENT COUPON BOOKLET', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (71, 'invone.rep', 'CUSTOMER INVOICE', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (72, 'pmthist.rep', 'PAYMENT HISTORY', 2, 0, 0);
+INSERT INTO [Forms] ([Form_ID], [FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES (73, 'pmtrct.rep', 'PAYMENT RECEIPT', 2, 0, 0);

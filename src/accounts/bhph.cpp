@@ -59,7 +59,7 @@ struct Column {
     int width; // in average characters
 };
 constexpr Column kDealColumns[] = {
-    {"Account#", "Deal_Number", Look::Text, 9},   {"Account Status", "Account Status", Look::Text, 14},
+    {"Account#", "Deal_Number", Look::Text, 9},   {"Account Status", "Account Status", Look::Text, 17},
     {"Customer", "Buyer_LName", Look::Text, 18},  {"Del Date", "DeliveryDate", Look::Date, 11},
     {"Stock#", "Stock#", Look::Text, 9},          {"Payment", "Payment", Look::Money, 11},
     {"In-House Lienholder", "Name", Look::Text, 26},
@@ -188,6 +188,7 @@ frmBHPH::frmBHPH()
     labCount->setFrameShape(QFrame::Panel);
     labCount->setFrameShadow(QFrame::Sunken);
     labCount->setMinimumWidth(50);
+    labCount->setMaximumWidth(90);
     labCount->setAlignment(Qt::AlignCenter);
     auto* countCaption = new QLabel(QStringLiteral("Record Count"), this);
     LM_NEW(ProgressBar1, this)->setVisible(false);

@@ -1,12 +1,15 @@
 // Hand-overs: a screen that must give way to another unloads itself (and any
 // screen behind it that must go too) and shows the next one modal. The call
 // returns when the next screen has been closed, so chains of hand-overs nest.
+#include "accounts/credit.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 
 #include "platform/errorkit.h"
+#include "deals/search.h"
 #include "platform/forms.h"
+#include "records/sysdata.h"
 
 #include <QWidget>
 
@@ -75,6 +78,48 @@ void SwitchToLaunchDDE()
 {
     lm::ProcScope scope("LMBAS.BAS", "SwitchToLaunchDDE");
     startUpHandOver("frmSvrDDE", core::hooks().ShowLaunch);
+}
+
+// The credit application's hand-overs. The screens are of this program's own
+// library, so the routines name them directly.
+
+void Go_BHPHToCredit()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_BHPHToCredit");
+    HandOver({QStringLiteral("frmBHPH")}, [] { return lm::Form<frmCredit>(); });
+}
+
+void Go_CreditToBHPH()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToBHPH");
+    // The in-house accounts list is not part of the program yet.
+    HandOver({QStringLiteral("frmCredit")}, {}, true);
+}
+
+void Go_CreditToSysDat()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToSysDat");
+    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmSysData>(); }, true);
+}
+
+void Go_CreditToDeals()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToDeals");
+    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmSearch>(); }, true);
+}
+
+void Go_DealsToCredit()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_DealsToCredit");
+    HandOver({QStringLiteral("frmSearch")}, [] { return lm::Form<frmCredit>(); }, false,
+             [] { CallerForm = QStringLiteral("frmSearch"); });
+}
+
+void Go_SySDatToCredit()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_SySDatToCredit");
+    HandOver({QStringLiteral("frmSysData"), QStringLiteral("frmCustSelect")}, [] { return lm::Form<frmCredit>(); },
+             false, [] { CallerForm = QStringLiteral("frmSysData"); });
 }
 
 // The caller has loaded the request screen on its profile; the menu gives way to it.

@@ -122,6 +122,15 @@ void SwitchToRetryDDE();  // frmLaunch gives way to frmSvrDDE
 void SwitchToLaunch();    // frmSvrConfig gives way to frmLaunch
 void SwitchToLaunchDDE(); // frmSvrDDE gives way to frmLaunch
 
+// The credit application's hand-overs. Its openers set the applicants first
+// (frmCredit::Set_DBs); the way back is chosen by CallerForm.
+void Go_BHPHToCredit();   // frmBHPH gives way to frmCredit
+void Go_CreditToBHPH();   // frmCredit gives way to frmBHPH
+void Go_CreditToSysDat(); // frmCredit gives way to frmSysData
+void Go_CreditToDeals();  // frmCredit gives way to frmSearch
+void Go_DealsToCredit();  // frmSearch gives way to frmCredit (CallerForm "frmSearch")
+void Go_SySDatToCredit(); // frmSysData and frmCustSelect give way to frmCredit (CallerForm "frmSysData")
+
 // The main menu gives way to the credit-bureau request screen, loaded first.
 void Go_MainToBureau();
 

@@ -1,5 +1,6 @@
 #include "deals/search.h"
 
+#include "accounts/credit.h"
 #include "core/contextids.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -119,8 +120,6 @@ frmSearch::frmSearch()
     button(SSCommand2, "SSCommand2", "&Credit", "Displays the Credit Info for selected customer.");
     button(cmdHelp, "cmdHelp", "Help", "Display help for this screen.");
     button(cmdCancel, "cmdCancel", "&Done", "Exit the Deal Records screen.");
-    // The credit application is not part of the program yet: nothing pretends to open it.
-    SSCommand2->setEnabled(false);
 
     LM_NEW(mnuPrint, this);
     QObject::connect(lm::Named(mnuPrint->addAction(QStringLiteral("&Amortization")), "mnuAmort"), &QAction::triggered, this,
@@ -161,6 +160,7 @@ frmSearch::frmSearch()
     connect(dbgDeals, &QTableWidget::cellDoubleClicked, this, [this] { cmdEdit_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+    connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { lm::Skip([] { ContextIDs::Help_Context(3160); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         lmbas::ReturnCode = 0;
@@ -401,6 +401,27 @@ void frmSearch::cmdEdit_Click()
         return;
     }
     openEditor(CurrentDeal());
+}
+
+void frmSearch::SSCommand2_Click()
+{
+    lm::ProcScope scope(kModule, "SSCommand2_Click");
+    const Row* r = currentRow();
+    if (!r) {
+        lm::Beep();
+        return;
+    }
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.CreditBureau))
+        return;
+    const QString buyer = r->buyer;
+    const QString coBuyer = r->coBuyer;
+    {
+        lm::Hourglass busy;
+        Save_Settings();
+        if (!lm::Trap([&] { lm::Form<frmCredit>()->Set_DBs(buyer, coBuyer); }))
+            return;
+    }
+    lmbas::Go_DealsToCredit();
 }
 
 void frmSearch::cmdAdd_Click()

@@ -100,6 +100,7 @@ private:
     void cmdAdd_Click();
     void cmdDelete_Click();
     void SSCommand1_Click();
+    void SSCommand2_Click(); // the credit application of the deal's buyers
     void numberTyped(QLineEdit* box);
     void openEditor(const QString& dealNumber);
     void showCalendar(lm::BoundDateEdit* box);

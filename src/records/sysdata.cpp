@@ -1,5 +1,6 @@
 #include "records/sysdata.h"
 
+#include "accounts/custselect.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -9,6 +10,7 @@
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/forms.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "records/e_co.h"
@@ -103,8 +105,6 @@ frmSysData::frmSysData()
     cmdAddEdit(1)->setToolTip(QStringLiteral("Edit the current record."));
     LM_NEW(cmdDelete, QStringLiteral("&Delete"), this)->setToolTip(QStringLiteral("Deletes the current record."));
     LM_NEW(cmdCredit, QStringLiteral("&Credit"), this)->setToolTip(QStringLiteral("Access the credit info for the current customer."));
-    // The credit application it leads to is not part of this program yet.
-    cmdCredit->setEnabled(false);
     cmdCredit->hide();
     LM_NEW(cmdDone, QStringLiteral("&Done"), this)->setToolTip(QStringLiteral("Exit the System Data screen."));
     LM_NEW(cmdHelp, QStringLiteral("&Help"), this)->setToolTip(QStringLiteral("Display help for this screen."));
@@ -129,6 +129,7 @@ frmSysData::frmSysData()
     connect(dbgList, &QAbstractItemView::doubleClicked, this, [this] { cmdAddEdit_Click(1); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
+    connect(cmdCredit, &QPushButton::clicked, this, [this] { cmdCredit_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { ContextIDs::Help_Context(help::SystemData); });
     connect(dbgList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortColumn(column); });
     connect(Data1, &lm::DataControl::Reposition, this, [this] {
@@ -446,6 +447,19 @@ void frmSysData::leave()
         lm::MsgBox(QStringLiteral("THE NEW ACTIVE COMPANY IS ... ") + info->txtDlrName->text(), lm::vbInformation,
                    QStringLiteral("Note"));
     }
+}
+
+void frmSysData::cmdCredit_Click()
+{
+    lm::ProcScope scope("SYSDATA.FRM", "cmdCredit_Click");
+    if (!Data1->hasCurrentRow()) {
+        lm::Beep();
+        return;
+    }
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.CreditBureau))
+        return;
+    // The picker reads the customer of the current row.
+    lm::ShowModal<frmCustSelect>();
 }
 
 void frmSysData::cmdDone_Click()

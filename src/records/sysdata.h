@@ -51,6 +51,7 @@ public:
     void cmdAddEdit_Click(int index);
     void cmdDelete_Click();
     void cmdDone_Click();
+    void cmdCredit_Click(); // the joint-applicant picker, then the credit application
     // The key of the list's current row; none without a current row.
     std::optional<qlonglong> CurrentKey() const;
     bool ReadOnly() const;

@@ -65,7 +65,7 @@ TEST_F(FormOptions, EditsAreStoredAndReachTheMenus)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Form & Report Options  (SAMPLE AUTO SALES)"));
     EXPECT_EQ(f->grid(0)->recordsetModel()->rowCount(), 3); // the sample reports
     EXPECT_EQ(f->grid(1)->recordsetModel()->rowCount(), 1); // the bill of sale
-    EXPECT_EQ(f->grid(3)->recordsetModel()->rowCount(), 20);
+    EXPECT_EQ(f->grid(3)->recordsetModel()->rowCount(), 34);
     EXPECT_FALSE(f->cmdPrint->isHidden()); // forms.rep is in the data folder
 
     const int inv = rowOf(f, 0, QStringLiteral("invstock.smp"));

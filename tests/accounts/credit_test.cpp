@@ -1,0 +1,404 @@
+// The credit application, its entry rules, the joint-applicant picker and the
+// ways in and out, on the sample company (accounts_env.h): customer 1
+// ANDERSON (work phone (417) 555-0300) buys deal 900; customer 2 is BAKER.
+#include "accounts/credit.h"
+#include "accounts/custselect.h"
+#include "accounts_env.h"
+#include "deals/search.h"
+#include "records/sysdata.h"
+#include "records/sysdata_lists.h"
+#include "screenshot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class CreditApp : public acctest::AccountsEnv {
+protected:
+    void SetUp() override
+    {
+        AccountsEnv::SetUp();
+        credit = lm::Database::open(folder.creditDb());
+        lmbas::CallerForm.clear();
+    }
+    void TearDown() override
+    {
+        credit.reset();
+        AccountsEnv::TearDown();
+    }
+
+    frmCredit* open(const QString& buyer, const QString& coBuyer)
+    {
+        frmCredit* f = lm::Form<frmCredit>();
+        f->Set_DBs(buyer, coBuyer);
+        f->show();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    static QLineEdit* line(frmCredit* f, const char* name, int i = 0)
+    {
+        return f->BoxAs<QLineEdit>(QString::fromLatin1(name), i);
+    }
+    int applications(int custId)
+    {
+        return credit->scalar("Select Count(*) From [CreditInfo] Where [Cust_ID] = ?", {custId}).toInt();
+    }
+    // Runs `step` once the next modal window's event loop is running.
+    static void whenModal(std::function<void()> step) { QTimer::singleShot(0, qApp, std::move(step)); }
+
+    lm::DatabasePtr credit;
+};
+
+TEST_F(CreditApp, FirstOpeningMakesOneApplicationWithTheWorkPhone)
+{
+    frmCredit* f = open(" 1", " 0");
+    EXPECT_EQ(applications(1), 1);
+    EXPECT_EQ(credit->scalar("Select [EmpPhone] From [CreditInfo] Where [Cust_ID] = 1").toString(), "(417) 555-0300");
+    EXPECT_EQ(line(f, "txtLast")->text(), "ANDERSON");
+    EXPECT_EQ(f->labCustID(0)->text(), "1");
+    // No co-buyer: only the buyer's tab.
+    ASSERT_EQ(f->SSIndexTab1->count(), 1);
+    EXPECT_EQ(f->SSIndexTab1->tabText(0), "&Buyer");
+    lm::Unload(f);
+
+    f = open("1", "2");
+    EXPECT_EQ(applications(1), 1);
+    EXPECT_EQ(applications(2), 1);
+    EXPECT_EQ(f->SSIndexTab1->count(), 2);
+    EXPECT_EQ(line(f, "txtLast", 1)->text(), "BAKER");
+    lm::Unload(f);
+
+    // A number that names no customer makes nothing.
+    f = open("999", "abc");
+    EXPECT_EQ(applications(999), 0);
+    EXPECT_EQ(line(f, "txtLast")->text(), "");
+}
+
+TEST_F(CreditApp, EnteredTotalledAndSaved)
+{
+    frmCredit* f = open(" 1", " 2");
+    line(f, "txtSalary")->setText("24000");
+    line(f, "txtOthIncome")->setText("0");
+    EXPECT_EQ(f->labTotIncome(0)->text(), "24000.00");
+    EXPECT_EQ(f->labMoIncome(0)->text(), "2000.00");
+    line(f, "txtMonthly1")->setText("450");
+    QTest::keyRelease(line(f, "txtMonthly1"), Qt::Key_0);
+    EXPECT_EQ(f->labTotOblig(0)->text(), "450.00");
+    EXPECT_EQ(f->labRatio(0)->text(), "22.50%");
+    // The co-buyer has no income: no division by it.
+    line(f, "txtMonthly6", 1)->setText("125");
+    line(f, "txtCurrent6", 1)->setText("800");
+    QTest::keyRelease(line(f, "txtCurrent6", 1), Qt::Key_0);
+    EXPECT_EQ(f->labTotDebt(1)->text(), "800.00");
+    EXPECT_EQ(f->labRatio(1)->text(), "0.00%");
+    EXPECT_EQ(f->labRatio(0)->text(), "22.50%");
+
+    line(f, "txtFirst")->setText("JIM");
+    f->BoxAs<credit::BoundCodeOptions>("optApproved", 0)->buttons().at(1)->click();
+    f->BoxAs<lm::DataCombo>("dbcLender", 0)->setBoundText(4);
+    lmbas::CallerForm = QStringLiteral("frmBureau"); // no screen to go back to
+    f->cmdCancel->click();
+    EXPECT_FALSE(lm::IsLoaded<frmCredit>());
+    const lm::QueryResult app = credit->query(
+        "Select [AnnualSalary], [Creditor1Monthly], [Approved], [Lend_ID] From [CreditInfo] Where [Cust_ID] = 1");
+    ASSERT_EQ(app.rows.size(), 1u);
+    EXPECT_EQ(app.rows[0][0].toDouble(), 24000);
+    EXPECT_EQ(app.rows[0][1].toDouble(), 450);
+    EXPECT_EQ(app.rows[0][2].toString(), "A");
+    EXPECT_EQ(app.rows[0][3].toInt(), 4);
+    EXPECT_EQ(main->scalar("Select [FirstName] From [Customers] Where [Cust_ID] = 1").toString(), "JIM");
+    EXPECT_EQ(credit->scalar("Select [OtherBalances] From [CreditInfo] Where [Cust_ID] = 2").toDouble(), 800);
+}
+
+TEST_F(CreditApp, EntryRulesByKeyAndField)
+{
+    frmCredit* f = open("1", "2");
+    const struct {
+        const char* control;
+        int applicant;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"txtEmployer", 0, "acme co", "ACME CO"},     // capitals everywhere
+        {"txtSalary", 0, "a1.5", "1.5"},              // figures only
+        {"txtBankBal1", 1, "-2/x", "-2/"},
+        {"txtYrs1", 0, "1y2", "12"},
+        {"txtEmpYr", 0, "ab", "AB"},                  // no key filter on the years at the job
+        {"txtFields", 0, "123", "12"},                // the buyer's dependents box takes two
+        {"txtFields", 1, "12", "1"},                  // the co-buyer's one
+        {"txtMiddle", 0, "xy", "X"},
+        {"txtState1", 0, "mo1", "MO"},
+        {"cboZip1", 0, "6x58", "658"},                // zip combos take figures
+        {"cboRelate1", 0, "aunt", "AUNT"},            // the relation may be typed
+        {"txtOfficer", 0, "bob", "BOB"},              // capitals by the box itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* w = f->Box(QString::fromLatin1(c.control), c.applicant);
+        ASSERT_TRUE(w);
+        f->SSIndexTab1->setCurrentIndex(c.applicant);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->clear();
+        if (auto* cb = qobject_cast<QComboBox*>(w))
+            cb->setEditText(QString());
+        w->setFocus();
+        QTest::keyClicks(w, QString::fromLatin1(c.typed));
+        QString shown;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            shown = e->text();
+        else if (auto* cb = qobject_cast<QComboBox*>(w))
+            shown = cb->currentText();
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            shown = t->toPlainText();
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+    }
+    // A loan type is picked from its list only.
+    auto* loan = f->BoxAs<QComboBox>("cboLoan1", 0);
+    loan->setCurrentIndex(-1);
+    loan->setFocus();
+    QTest::keyClicks(loan, "ar");
+    EXPECT_EQ(loan->currentText(), "");
+    // Enter in the loan officer's box starts a new line.
+    auto* officer = f->BoxAs<QPlainTextEdit>("txtOfficer", 0);
+    officer->setFocus();
+    QTest::keyClick(officer, Qt::Key_Return);
+    EXPECT_EQ(officer->toPlainText(), "BOB\n");
+}
+
+TEST_F(CreditApp, LeavingABoxAndEnter)
+{
+    frmCredit* f = open("1", "0");
+    // Left empty: the figures and the years at the current and previous job show "0",
+    // the months at the previous job stay empty.
+    const struct {
+        const char* control;
+        const char* shown;
+    } left[] = {{"txtMonthly1", "0"}, {"txtYrs1", "0"}, {"txtBankBal2", "0"}, {"txtEmpYr", "0"},
+                {"txtEmpYr1", "0"}, {"txtEmpMo1", " "}, {"txtEmployer", " "}};
+    for (const auto& c : left) {
+        SCOPED_TRACE(c.control);
+        QLineEdit* box = line(f, c.control);
+        box->setText(QStringLiteral(" "));
+        box->setFocus();
+        f->cmdHelp->setFocus(); // the box loses the focus
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+    }
+
+    const struct {
+        const char* from;
+        const char* to; // nullptr: the focus stays
+    } enter[] = {
+        {"txtYrs1", "txtMos1"},
+        {"txtMiddle", "dteDOB"},
+        {"txtFields", "txtAddress1"},
+        {"Text5", "txtRef1"},          // the next section tab comes into view
+        {"mskEmpPhone1", "txtBank1"},
+        {"txtBkWhen", nullptr},       // the next stop is a check box
+    };
+    for (const auto& c : enter) {
+        SCOPED_TRACE(c.from);
+        QWidget* from = f->Box(QString::fromLatin1(c.from), 0);
+        const credit::FieldSpec* spec = credit::FindField(QString::fromLatin1(c.from));
+        if (spec->page != credit::Page::Identity)
+            f->SSIndexTab2(0)->setCurrentIndex(int(spec->page));
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), c.to ? f->Box(QString::fromLatin1(c.to), 0) : from);
+    }
+}
+
+TEST_F(CreditApp, ReadOnlyWithoutTheRightAndTheTemplateNote)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.CreditBureau = 0;
+    frmCredit* f = open("1", "0");
+    EXPECT_EQ(f->windowTitle(), "Credit Info   [READ ONLY]");
+    EXPECT_FALSE(line(f, "txtLast")->isEnabled());
+    EXPECT_FALSE(line(f, "txtSalary")->isEnabled());
+    EXPECT_TRUE(f->SSRibbon1->isEnabled());
+
+    // No credit-application template: a note, and the panel stays closed.
+    prompts.answer(lm::vbOK);
+    f->SSRibbon1->click();
+    EXPECT_TRUE(prompts.last().text.startsWith("For custom credit applications contact...\r\r"));
+    EXPECT_EQ(prompts.last().title, "Note");
+    EXPECT_FALSE(f->SSRibbon1->isChecked());
+    EXPECT_FALSE(f->panApps->isVisible());
+    EXPECT_TRUE(f->cmdCancel->isEnabled());
+
+    // With one, the panel opens and Done waits for it to close.
+    main->execute("Insert Into [Forms] ([FileName], [MenuCaption], [Type], [InActive]) "
+                  "Values ('credapp.rep', 'CREDIT APPLICATION', 3, 0)");
+    f->SSRibbon1->click();
+    EXPECT_TRUE(f->panApps->isVisible());
+    EXPECT_FALSE(f->cmdCancel->isEnabled());
+    EXPECT_FALSE(f->SSIndexTab1->isEnabled());
+    ASSERT_EQ(f->grdApps->rowCount(), 1);
+    f->SSRibbon1->click();
+    EXPECT_FALSE(f->panApps->isVisible());
+    EXPECT_TRUE(f->cmdCancel->isEnabled());
+}
+
+TEST_F(CreditApp, PrintHandOverRowNamesTheApplicants)
+{
+    lmbas::CurrentDealNum = 900;
+    frmCredit* f = open("2", "0");
+    f->Save_All();
+    const lm::QueryResult link = main->query("Select [Co_ID], [BuyerID], [CoBuyerID], [DealID] From [CreditLink]");
+    ASSERT_EQ(link.rows.size(), 1u);
+    EXPECT_EQ(link.rows[0][0].toInt(), 0);
+    EXPECT_EQ(link.rows[0][1].toInt(), 2);
+    EXPECT_EQ(link.rows[0][2].toInt(), 0);
+    EXPECT_EQ(link.rows[0][3].toInt(), 900);
+    lm::Unload(f);
+    // The row stays one row however often the screen opens.
+    open("1", "2")->Save_All();
+    EXPECT_EQ(main->scalar("Select Count(*) From [CreditLink]").toInt(), 1);
+    EXPECT_EQ(main->scalar("Select [CoBuyerID] From [CreditLink]").toInt(), 2);
+}
+
+TEST_F(CreditApp, FromTheDealBrowserAndBack)
+{
+    lm::SaveSetting(lmbas::AppName, "Deals", "Deals Show", "3");
+    main->execute("Update [DealInfo] Set [CoBuyer_ID] = 2 Where [Deal_Number] = 900");
+    frmSearch* s = lm::Form<frmSearch>();
+    s->show();
+    ASSERT_TRUE(s->FindDeal("900"));
+    int steps = 0;
+    whenModal([&] {
+        ++steps;
+        frmCredit* f = lm::Form<frmCredit>();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_FALSE(lm::IsLoaded<frmSearch>());
+        EXPECT_EQ(lmbas::CallerForm, "frmSearch");
+        EXPECT_EQ(line(f, "txtLast", 1)->text(), "BAKER");
+        // A screen opened from here may take CallerForm; the application keeps its own.
+        lmbas::CallerForm = QStringLiteral("frmBureau");
+        f->Form_Activate();
+        EXPECT_EQ(lmbas::CallerForm, "frmSearch");
+        whenModal([&] {
+            ++steps;
+            EXPECT_FALSE(lm::IsLoaded<frmCredit>());
+            ASSERT_TRUE(lm::IsLoaded<frmSearch>());
+            EXPECT_TRUE(lm::Form<frmSearch>()->isVisible());
+            lm::Unload<frmSearch>();
+        });
+        f->cmdCancel->click();
+    });
+    s->SSCommand2->click();
+    EXPECT_EQ(steps, 2);
+}
+
+TEST_F(CreditApp, DealBrowserRefusesWithoutTheRight)
+{
+    lm::SaveSetting(lmbas::AppName, "Deals", "Deals Show", "3");
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.CreditBureau = 0;
+    frmSearch* s = lm::Form<frmSearch>();
+    s->show();
+    ASSERT_TRUE(s->FindDeal("900"));
+    prompts.answer(lm::vbOK);
+    s->SSCommand2->click();
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    EXPECT_FALSE(lm::IsLoaded<frmCredit>());
+    EXPECT_TRUE(lm::IsLoaded<frmSearch>());
+}
+
+TEST_F(CreditApp, JointApplicantPickerFromSystemDataAndBack)
+{
+    frmSysData* sys = lm::Form<frmSysData>();
+    sys->show();
+    sys->ChooseList(records::Customers);
+    ASSERT_TRUE(sys->cmdCredit->isVisible());
+    ASSERT_TRUE(sys->cmdCredit->isEnabled());
+    const qlonglong buyer = sys->CurrentKey().value_or(0);
+    ASSERT_GT(buyer, 0);
+    int steps = 0;
+    whenModal([&] {
+        ++steps;
+        frmCustSelect* pick = lm::Form<frmCustSelect>();
+        EXPECT_EQ(pick->windowTitle(), "Joint Applicant?");
+        EXPECT_EQ(pick->Buyer(), buyer);
+        EXPECT_EQ(pick->dbcCustomer->currentText(), "NONE");
+        // Typing with the list closed changes nothing.
+        QTest::keyClicks(pick->dbcCustomer, "BA");
+        EXPECT_EQ(pick->dbcCustomer->currentText(), "NONE");
+        EXPECT_EQ(pick->CoApplicant(), 0);
+        const qlonglong other = buyer == 2 ? 1 : 2;
+        ASSERT_TRUE(pick->Choose(other));
+        EXPECT_EQ(pick->CoApplicant(), other);
+        whenModal([&, other] {
+            ++steps;
+            frmCredit* f = lm::Form<frmCredit>();
+            EXPECT_FALSE(lm::IsLoaded<frmSysData>());
+            EXPECT_FALSE(lm::IsLoaded<frmCustSelect>());
+            EXPECT_EQ(lmbas::CallerForm, "frmSysData");
+            EXPECT_EQ(f->ApplicantId(0), buyer);
+            EXPECT_EQ(f->ApplicantId(1), other);
+            EXPECT_EQ(f->SSIndexTab1->count(), 2);
+            whenModal([&] {
+                ++steps;
+                EXPECT_FALSE(lm::IsLoaded<frmCredit>());
+                ASSERT_TRUE(lm::IsLoaded<frmSysData>());
+                lm::Unload<frmSysData>();
+            });
+            f->cmdCancel->click();
+        });
+        pick->cmdAnswer(0)->click();
+    });
+    sys->cmdCredit->click();
+    EXPECT_EQ(steps, 3);
+}
+
+TEST_F(CreditApp, PickerNoneAndCancel)
+{
+    frmSysData* sys = lm::Form<frmSysData>();
+    sys->show();
+    sys->ChooseList(records::Customers);
+    whenModal([] {
+        frmCustSelect* pick = lm::Form<frmCustSelect>();
+        QApplication::setActiveWindow(pick);
+        pick->dbcCustomer->setFocus();
+        pick->Choose(2);
+        pick->dbcCustomer->setEditText("  ");
+        pick->cmdAnswer(1)->setFocus(); // leaving a blank combo shows NONE again
+        EXPECT_EQ(pick->dbcCustomer->currentText(), "NONE");
+        EXPECT_EQ(pick->CoApplicant(), 0);
+        pick->cmdAnswer(1)->click();
+    });
+    sys->cmdCredit->click();
+    EXPECT_FALSE(lm::IsLoaded<frmCustSelect>());
+    EXPECT_FALSE(lm::IsLoaded<frmCredit>());
+    EXPECT_TRUE(lm::IsLoaded<frmSysData>());
+}
+
+TEST_F(CreditApp, CreditApplicationScreenshot)
+{
+    frmCredit* f = open("1", "2");
+    line(f, "txtSalary")->setText("24000");
+    line(f, "txtEmployer")->setText("OZARK MILLS");
+    line(f, "txtOccupation")->setText("MACHINIST");
+    line(f, "txtEmpYr")->setText("6");
+    line(f, "txtEmpMo")->setText("4");
+    line(f, "txtSource")->setText("");
+    f->SSIndexTab2(0)->setCurrentIndex(int(credit::Page::Employment));
+    f->resize(980, 640);
+    lm::test::SaveScreenshot(f, "credit");
+    f->SSIndexTab2(0)->setCurrentIndex(int(credit::Page::Credit));
+    line(f, "txtCredit1")->setText("FIRST COMMUNITY BANK");
+    line(f, "txtIntial1")->setText("12000");
+    line(f, "txtCurrent1")->setText("8400");
+    line(f, "txtMonthly1")->setText("450");
+    f->Calc_Ratio(0);
+    lm::test::SaveScreenshot(f, "credit-creditors");
+    EXPECT_EQ(f->labRatio(0)->text(), "22.50%");
+}
+
+} // namespace
