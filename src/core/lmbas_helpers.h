@@ -130,6 +130,7 @@ void Go_CreditToSysDat(); // frmCredit gives way to frmSysData
 void Go_CreditToDeals();  // frmCredit gives way to frmSearch
 void Go_DealsToCredit();  // frmSearch gives way to frmCredit (CallerForm "frmSearch")
 void Go_SySDatToCredit(); // frmSysData and frmCustSelect give way to frmCredit (CallerForm "frmSysData")
+
 // The main menu gives way to the credit-bureau request screen, loaded first.
 void Go_MainToBureau();
 
