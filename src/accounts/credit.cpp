@@ -1,4 +1,5 @@
 #include "accounts/credit.h"
+#include "accounts/bureau.h"
 
 #include "core/contextids.h"
 #include "core/help.h"
@@ -224,8 +225,6 @@ frmCredit::frmCredit()
     LM_NEW(cmdCancel, QStringLiteral("&Done"), this)->setToolTip(QStringLiteral("Exit Credit Info screen."));
     LM_NEW(cmdHelp, QStringLiteral("Help"), this)->setToolTip(QStringLiteral("Displays help for this screen."));
     LM_NEW(SSCommand2, QStringLiteral("&Credit Reports"), this)->setToolTip(QStringLiteral("Run credit reports."));
-    // The credit-bureau request screen is not part of the program yet.
-    SSCommand2->setEnabled(false);
     LM_NEW(SSRibbon1, QStringLiteral("Custom Apps"), this)
         ->setToolTip(QStringLiteral("Display list of custom credit apps."));
     SSRibbon1->setCheckable(true);
@@ -704,7 +703,12 @@ void frmCredit::SSCommand1_Click()
 
 void frmCredit::SSCommand2_Click()
 {
-    // Opens the credit-bureau request screen once it is part of the program.
+    lm::ProcScope scope(kModule, "SSCommand2_Click");
+    // Nothing is saved first: the request screen reads the customer's own row.
+    const int applicant = SSIndexTab1->currentIndex() == 1 ? 1 : 0;
+    lm::Form<frmBureau>()->Set_Applicant(QString::number(ApplicantId(applicant)));
+    lm::ShowModal<frmBureau>();
+    afterModal();
 }
 
 void frmCredit::cmdCancel_Click()

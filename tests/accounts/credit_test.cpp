@@ -2,6 +2,7 @@
 // ways in and out, on the sample company (accounts_env.h): customer 1
 // ANDERSON (work phone (417) 555-0300) buys deal 900; customer 2 is BAKER.
 #include "accounts/bhph.h"
+#include "accounts/bureau.h"
 #include "accounts/credit.h"
 #include "accounts/custselect.h"
 #include "accounts_env.h"
@@ -171,6 +172,23 @@ TEST_F(CreditApp, EntryRulesByKeyAndField)
     officer->setFocus();
     QTest::keyClick(officer, Qt::Key_Return);
     EXPECT_EQ(officer->toPlainText(), "BOB\n");
+}
+
+TEST_F(CreditApp, CreditReportsOpenTheRequestScreenOnTheShownApplicant)
+{
+    lm::SaveSetting(lmbas::AppName, "Messages", "2", "1"); // the Internet notice is not shown
+    frmCredit* f = open("1", "2");
+    f->SSIndexTab1->setCurrentIndex(1);
+    bool shown = false;
+    whenModal([&] {
+        frmBureau* b = lm::Form<frmBureau>();
+        shown = b->isVisible();
+        EXPECT_EQ(b->txtLast(0)->text(), "BAKER");
+        lm::Unload(b);
+    });
+    f->SSCommand2->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(lm::IsLoaded<frmCredit>());
 }
 
 TEST_F(CreditApp, LeavingABoxAndEnter)
