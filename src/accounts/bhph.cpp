@@ -455,9 +455,10 @@ void frmBHPH::HeadClick(int column)
 // ---------------------------------------------------------------------------
 // Commands
 
-void frmBHPH::cmdDeal_Click()
+// The deal editor and the account editor open the same way on the selected deal.
+template <class Editor>
+void frmBHPH::openOnDeal()
 {
-    lm::ProcScope scope(kModule, "cmdDeal_Click");
     if (listEmpty()) {
         lm::Beep();
         return;
@@ -466,27 +467,22 @@ void frmBHPH::cmdDeal_Click()
     {
         lm::Hourglass busy;
         Save_Settings();
-        lm::Form<frmDeals>()->Set_CurrentDeal(deal);
+        lm::Form<Editor>()->Set_CurrentDeal(deal);
     }
-    lm::ShowModal<frmDeals>();
+    lm::ShowModal<Editor>();
     afterModal();
+}
+
+void frmBHPH::cmdDeal_Click()
+{
+    lm::ProcScope scope(kModule, "cmdDeal_Click");
+    openOnDeal<frmDeals>();
 }
 
 void frmBHPH::cmdAccount_Click()
 {
     lm::ProcScope scope(kModule, "cmdAccount_Click");
-    if (listEmpty()) {
-        lm::Beep();
-        return;
-    }
-    const QString deal = CurrentDeal();
-    {
-        lm::Hourglass busy;
-        Save_Settings();
-        lm::Form<frmBHPH_Edit>()->Set_CurrentDeal(deal);
-    }
-    lm::ShowModal<frmBHPH_Edit>();
-    afterModal();
+    openOnDeal<frmBHPH_Edit>();
 }
 
 void frmBHPH::SSCommand4_Click()

@@ -96,6 +96,8 @@ private:
     void buildMenu();
     void showHistory();
     bool listEmpty() const;
+    template <class Editor>
+    void openOnDeal();
     bool mayChange() const;
     void findDeal(const QString& deal);
     void afterModal();
