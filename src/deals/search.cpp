@@ -577,15 +577,7 @@ void frmSearch::mnuAmort_Click()
 
 void frmSearch::Print_Amort()
 {
-    lmbas::TempPath = lmbas::GetFilePath(QStringLiteral("\\amort.rep"));
-    if (!lmbas::FileExists(lmbas::TempPath)) {
-        const QString gap(2, QChar(13));
-        lm::MsgBox(QStringLiteral("The Amortization Schedule is a free report that you can order today!") + gap
-                       + QStringLiteral("SIMPLY CALL ...") + gap + lm::Form<frmInfo>()->labDist->text(),
-                   lm::vbInformation, QStringLiteral("Amortization"));
-        return;
-    }
-    PrintHandOver(QStringLiteral("amort.rep"), QStringLiteral("Amortization Schedule"));
+    PrintAmortSchedule();
 }
 
 void frmSearch::mnuReports_Click()

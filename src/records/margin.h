@@ -94,3 +94,6 @@ private:
 // The hand-over of a report file to the print dialog: position it on the
 // file's Forms row (added when missing) and show it modally.
 void PrintHandOver(const QString& file, const QString& caption);
+// The amortization schedule of the current deal (amort.rep) to the print
+// dialog; without the report file, how to order it.
+void PrintAmortSchedule();
