@@ -79,7 +79,7 @@ frmWholesale::frmWholesale()
     LM_NEW(Command1, QStringLiteral("Add &Customer"), Frame2);
     LM_NEW(cmdRemove, QStringLiteral("Remove &Selected Deal From Batch"), Frame2)
         ->setToolTip(QStringLiteral("Removes the selected deal from the batch list."));
-    lm::Grid(Frame2, {{"Delivery Date", txtDelDate}, {"Customer", dbcCust}, {Command1, cmdRemove}});
+    lm::Grid(Frame2, {{"Delivery Date", txtDelDate}, {"Customer", dbcCust}, {Command1}, {lm::Cell(cmdRemove, 2)}});
 
     dbgBatch = lm::Named(new QTableWidget(0, 6, this), "dbgBatch");
     dbgBatch->setHorizontalHeaderLabels({QStringLiteral("Deal #"), QStringLiteral("Cust-ID#"), QStringLiteral("Stock#"),

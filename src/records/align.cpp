@@ -18,10 +18,10 @@ frmAlign::frmAlign(QWidget* parent) : QDialog(parent)
     QFont bold = labFormName->font();
     bold.setBold(true);
     labFormName->setFont(bold);
-    lm::AddElements(cboDir, 0, 2, this);
-    lm::AddElements(txtInch, 0, 2, this);
-    lm::AddElements(txtFrac, 0, 2, this);
-    lm::AddElements(cboFrac, 0, 2, this);
+    lm::AddElements(cboDir, 0, 1, this);
+    lm::AddElements(txtInch, 0, 1, this);
+    lm::AddElements(txtFrac, 0, 1, this);
+    lm::AddElements(cboFrac, 0, 1, this);
     cboDir(0)->addItems({QStringLiteral("Down"), QStringLiteral("Up")});
     cboDir(1)->addItems({QStringLiteral("Right"), QStringLiteral("Left")});
     for (int i = 0; i < 2; ++i) {

@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace lm::test {
 
-QString SaveScreenshot(QWidget* window, const QString& name)
+namespace {
+
+QString save(QWidget* window, QWidget* popup, const QString& name)
 {
     const QString folder = qEnvironmentVariable("LM_SCREENSHOT_DIR");
     if (folder.isEmpty() || window == nullptr)
@@ -18,8 +23,34 @@ QString SaveScreenshot(QWidget* window, const QString& name)
     for (int pass = 0; pass < 3; ++pass)
         QApplication::processEvents();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    window->grab().save(path);
+    QPixmap shot = window->grab();
+    if (popup && popup->isVisible()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    }
+    shot.save(path);
+    // One line a picture for the gallery's list: file, window title, test.
+    QFile index(QDir(folder).filePath(QStringLiteral(".index")));
+    if (index.open(QIODevice::Append | QIODevice::Text)) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString made = test ? QStringLiteral("%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                               QString::fromLatin1(test->name()))
+                                  : QString();
+        index.write(QStringLiteral("%1\t%2\t%3\n").arg(name, window->window()->windowTitle().simplified(), made).toUtf8());
+    }
     return path;
+}
+
+} // namespace
+
+QString SaveScreenshot(QWidget* window, const QString& name)
+{
+    return save(window, nullptr, name);
+}
+
+QString SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const QString& name)
+{
+    return save(window, popup, name);
 }
 
 } // namespace lm::test

@@ -13,4 +13,8 @@ namespace lm::test {
 // Returns the file written, empty when no folder is set.
 QString SaveScreenshot(QWidget* window, const QString& name);
 
+// The same with a pop-up (a menu, a combo's open list) painted over the
+// window where it stands on the screen.
+QString SaveScreenshotWithPopup(QWidget* window, QWidget* popup, const QString& name);
+
 } // namespace lm::test

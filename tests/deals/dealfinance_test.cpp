@@ -402,18 +402,20 @@ TEST_F(DealPanels, NoneClearsARowAndAddingAnEmployeeNeedsTheRight)
     EXPECT_FALSE(lm::IsLoaded<records::frmE_Emp>());
 }
 
-TEST_F(DealPanels, ScreenshotOfTheFinanceCoverageAndCommissionPanels)
+TEST_F(DealPanels, ScreenshotOfTheCoverageList)
 {
     addBroker();
     for (int term : {12, 24, 48, 60, 72, 84})
         mainDb()->execute("Insert Into [LAHIns] ([Co_Link], [TermMos], [SL1], [AH1]) Values (95, ?, 1.5, 3.0)", {term});
     mainDb()->execute("Update [DealInfo] Set [LAH_ID] = 95, [LAHCoverage] = '1/2' Where [Deal_Number] = 3");
     frmDeals* f = open(3);
-    lm::test::SaveScreenshot(f, "deal-finance");
-    f->cboINS(0)->setFocus();
-    lm::test::SaveScreenshot(f, "deal-coverage");
-    f->tabDeal->setCurrentIndex(deals::PageSalesReps);
-    lm::test::SaveScreenshot(f, "deal-commissions");
+    f->show();
+    // The life coverage list open over the Finance page: what the broker offers.
+    f->cboINS(0)->showPopup();
+    EXPECT_TRUE(f->cboINS(0)->view()->isVisible());
+    EXPECT_GE(f->cboINS(0)->findText("SINGLE DECREASING"), 0);
+    lm::test::SaveScreenshotWithPopup(f, f->cboINS(0)->view()->window(), "deal-coverage");
+    f->cboINS(0)->hidePopup();
 }
 
 } // namespace

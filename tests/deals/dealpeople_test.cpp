@@ -11,7 +11,6 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/settings.h"
-#include "screenshot.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -324,20 +323,6 @@ TEST_F(DealSlots, TheKeptInventoryOrderIsUsedOnlyWhenItNamesVehicleFields)
     frmDeals* f = open(6);
     f->dbcVehicles->showPopup();
     EXPECT_EQ(f->dbcVehicles->itemText(0), "1031");
-}
-
-TEST_F(DealSlots, ScreenshotOfTheBuyerVehicleAndVendorSlots)
-{
-    frmDeals* f = open(3);
-    const struct {
-        int page;
-        const char* name;
-    } pages[] = {{deals::PageBuyers, "deal-buyers"}, {deals::PageVehicles, "deal-vehicles"},
-                 {deals::PageVendors, "deal-vendors"}};
-    for (const auto& p : pages) {
-        f->tabDeal->setCurrentIndex(p.page);
-        lm::test::SaveScreenshot(f, QString::fromLatin1(p.name));
-    }
 }
 
 } // namespace

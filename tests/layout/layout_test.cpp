@@ -1,0 +1,196 @@
+// Every screen as a person sees it: each screen the main menu opens, and the
+// windows reached from them, is opened on the sample company, at its own
+// size and on a 1024x768 screen, on every tab page, and checked for cut
+// text, crushed grids, controls over each other or outside their window and
+// where the focus lands. What a screen shows on purpose is in kExceptions,
+// with its reason; anything else found fails.
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "datafolder.h"
+#include "layoutcheck.h"
+#include "platform/clock.h"
+#include "platform/forms.h"
+#include "platform/helpwindow.h"
+#include "platform/launcher.h"
+#include "platform/settings.h"
+#include "program_env.h"
+#include "shell/login.h"
+#include "shell/mainmenu.h"
+#include "shell/mdilm.h"
+#include "shell/screens.h"
+#include "shell/shareddata.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QMenu>
+#include <QSet>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where a screen puts the focus on opening, when not on its first box to type in.
+const QHash<QString, QString> kFirstFocus = {
+};
+
+// What a screen shows on purpose: a finding containing `finding` is no fault.
+struct Exception {
+    const char* finding;
+    const char* reason;
+};
+const Exception kExceptions[] = {
+    {"", ""},
+};
+
+bool excepted(const QString& finding)
+{
+    for (const Exception& e : kExceptions) {
+        if (*e.finding && finding.contains(QLatin1String(e.finding)))
+            return true;
+    }
+    return false;
+}
+
+void settle()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+}
+
+// The window at its own size and, when larger, as a 1024x768 screen holds it, on each page.
+QStringList CheckWindow(QWidget* window, const QString& screen)
+{
+    settle();
+    QString name = window->objectName().isEmpty() ? screen : window->objectName();
+    if (name != screen)
+        name = screen + QLatin1Char('>') + name;
+    QStringList findings = lm::test::FocusFindings(window, name, kFirstFocus.value(name));
+    const auto pages = [&](const QString& size) {
+        lm::test::ForEachPage(window, [&](const QString& page) {
+            findings += lm::test::LayoutFindings(window, name + QLatin1Char(' ') + size
+                                                             + (page.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(page)));
+        });
+    };
+    pages(QStringLiteral("default"));
+    const QSize screenSize = lm::test::kSmallestScreen;
+    if (window->width() > screenSize.width() || window->height() > screenSize.height()) {
+        window->resize(window->size().boundedTo(screenSize));
+        settle();
+        pages(QStringLiteral("1024x768"));
+    }
+    return findings;
+}
+
+class LayoutCheck : public lmtest::ProgramEnv {
+protected:
+    void SetUp() override
+    {
+        ProgramEnv::SetUp();
+        ASSERT_TRUE(data.ok()) << data.error().toStdString();
+        lm::setLauncher(&launches);
+        lm::setHelpViewer(&help);
+        clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
+        lmbas::DataPath = data.path();
+        lmbas::MainDBPath = data.mainDb();
+        lmbas::SysDBPath = data.sysDb();
+        lm::SaveSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"), data.path());
+        shell::InstallHooks();
+    }
+    void TearDown() override
+    {
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lm::Unload<frmInfo>();
+        lm::setHelpViewer(nullptr);
+        lm::setLauncher(nullptr);
+        ProgramEnv::TearDown();
+    }
+
+    // Opens a screen as the program does and checks each window that comes up:
+    // modal ones while they wait (then closes them), modeless ones after.
+    QStringList open(const QString& screen, const std::function<void()>& opener)
+    {
+        QStringList findings;
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                before.insert(w);
+        }
+        QSet<QWidget*> checked;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+                return;
+            }
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || checked.contains(w))
+                return;
+            checked.insert(w);
+            findings += CheckWindow(w, screen);
+            w->hide();
+        });
+        watch.start();
+        opener();
+        watch.stop();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && !before.contains(w) && !checked.contains(w) && !qobject_cast<QMenu*>(w)) {
+                checked.insert(w);
+                findings += CheckWindow(w, screen);
+            }
+        }
+        if (checked.isEmpty())
+            findings << screen + QStringLiteral(": no window came up");
+        return findings;
+    }
+
+    void expectClean(const QStringList& findings)
+    {
+        QStringList faults;
+        for (const QString& f : findings) {
+            if (!excepted(f))
+                faults << f;
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " layout faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+
+    lmtest::DataFolder data{true};
+    lm::RecordingLauncher launches;
+    lm::RecordingHelpViewer help;
+};
+
+TEST_F(LayoutCheck, EveryScreenOfTheMainMenu)
+{
+    QStringList findings;
+    for (const shell::Screen& s : shell::Screens()) {
+        const QString name = QString::fromLatin1(s.form);
+        findings += open(name, s.open);
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    expectClean(findings);
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard path
+
+TEST_F(LayoutCheck, EnterInTheLoginsPasswordBoxLogsIn)
+{
+    auto* login = lm::Form<frmLogin>();
+    login->show();
+    settle();
+    login->cboUserName->setEditText(QStringLiteral("DEVELOPER"));
+    QTest::keyClicks(login->txtPassword, QStringLiteral("kestrel"));
+    QTest::keyClick(login->txtPassword, Qt::Key_Return);
+    EXPECT_EQ(lmbas::LoggedIn, -1);
+    EXPECT_FALSE(lm::IsLoaded<frmLogin>());
+}
+
+} // namespace
