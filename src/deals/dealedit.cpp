@@ -151,6 +151,8 @@ void frmDeals::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     Form_Activate();
+    // The editor opens on the shown page's first control, never on OK.
+    lm::Skip([this] { Focus_Set(); });
 }
 
 void frmDeals::changeEvent(QEvent* e)

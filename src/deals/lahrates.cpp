@@ -184,7 +184,8 @@ frmLAHRates::frmLAHRates()
         yn->addOption(QStringLiteral("&NO"));
         lm::VBox(panel, {yn});
         const bool life = i >= 16;
-        (life ? lifeGrid : disabilityGrid)->addWidget(panel, (life ? i - 16 : i) / 2, i % 2);
+        // Four a row, so the page fits a 1024x768 screen.
+        (life ? lifeGrid : disabilityGrid)->addWidget(panel, (life ? i - 16 : i) / 4, i % 4);
     }
     lm::VBox(options, {disabilityHeading, disabilityGrid, lifeHeading, lifeGrid, lm::Item::Stretch(1)});
 
@@ -193,7 +194,7 @@ frmLAHRates::frmLAHRates()
     for (QPushButton* b : {cmdHelp, cmdDone})
         b->setAutoDefault(false);
     lm::VBox(this, {labHeading, {SSIndexTab1, 1}, lm::ButtonRow({cmdHelp, cmdDone}, lm::Align::Right)});
-    resize(1100, 640);
+    resize(1000, 640);
 
     connect(cboLAH, &QComboBox::activated, this, [this] { cboLAH_Click(); });
     connect(optINS, &lm::BoundOptionSet::Click, this, [this] { Rate_Options(); });

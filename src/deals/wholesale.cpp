@@ -115,7 +115,7 @@ frmWholesale::frmWholesale()
     Frame3->setMaximumWidth(300);
     lm::HBox(bottom, {Frame2, {dbgBatch, 1}, Frame3});
     lm::VBox(this, {labHeader, {top, 1}, {bottom, 1}, lm::ButtonRow({cmdHelp, cmdDone}, lm::Align::Right)});
-    resize(1240, 660);
+    resize(1000, 660);
 
     (new lm::EntryRules(this))->capitals().keys(txtDelDate, lm::KeyRule::Date);
 
@@ -224,6 +224,7 @@ void frmWholesale::Update_Vehicles()
                 dbgInvent->setItem(int(i), c, item);
             }
         }
+        records::FitColumns(dbgInvent);
         if (!r.rows.empty())
             dbgInvent->setCurrentCell(0, 0);
     });

@@ -106,7 +106,7 @@ frmBilling::frmBilling(QWidget* parent) : QDialog(parent)
     auto* body = new QWidget(this);
     lm::HBox(body, {{left, 1}, {right, 3}});
     lm::VBox(this, {labGuide, {body, 1}, lm::ButtonRow({cmdView, cmdPreview, cmdPrint, cmdDone, cmdHelp}, lm::Align::Right)});
-    resize(1100, 620);
+    resize(1000, 620);
 
     txtTop->installEventFilter(this);
     txtLeft->installEventFilter(this);
@@ -226,6 +226,7 @@ void frmBilling::GetData()
         dbgDeals->setItem(row, 6, new QTableWidgetItem(vendors.value(text(i, "Warranty_ID"))));
         dbgDeals->setItem(row, 7, new QTableWidgetItem(vendors.value(text(i, "LAH_ID"))));
     }
+    records::FitColumns(dbgDeals);
     labCount->setText(QString::number(deals.rows.size()) + QStringLiteral(" Records"));
     if (!deals.rows.empty())
         dbgDeals->setCurrentCell(0, 0);

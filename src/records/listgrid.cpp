@@ -17,4 +17,11 @@ QTableWidget* ListGrid(QWidget* parent, const QStringList& captions)
     return g;
 }
 
+void FitColumns(QTableWidget* grid)
+{
+    // A long list is measured on its first rows only.
+    grid->horizontalHeader()->setResizeContentsPrecision(200);
+    grid->resizeColumnsToContents();
+}
+
 } // namespace records

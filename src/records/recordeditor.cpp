@@ -54,6 +54,22 @@ void RecordEditor::finish(QLayout* body, const QList<QWidget*>& order, QWidget* 
     enter.wrap(0, int(order.size()) - 1, std::max(0, int(order.indexOf(wrapTo))));
     rules_ = new lm::EntryRules(this);
     rules_->capitals().enterMoves(enter);
+    // Tab walks the fields as Enter does, the buttons last.
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (!w)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        else
+            m_firstField = w;
+        previous = w;
+    }
+    for (QWidget* b : {static_cast<QWidget*>(cmdHelp), static_cast<QWidget*>(cmdDone(0)), static_cast<QWidget*>(cmdDone(1))}) {
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
 }
 
 void RecordEditor::cityStateZip(lm::BoundTextBox*& txtCity, lm::BoundTextBox*& txtState, lm::BoundComboBox*& cboZip)
@@ -151,6 +167,9 @@ void RecordEditor::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     lm::Trap([this] { lmbas::Chk_ShutOffTips(this); });
+    // An editor opens on its first field to type in, never on OK.
+    if (m_firstField && m_firstField->isEnabled())
+        m_firstField->setFocus();
     lm::Trap([this] { activated(); });
 }
 

@@ -17,6 +17,7 @@
 #include "platform/forms.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <optional>
 
 class QComboBox;
@@ -123,6 +124,7 @@ private:
     QLineEdit* m_city = nullptr;
     QLineEdit* m_state = nullptr;
     QList<QLineEdit*> m_trimmed;
+    QPointer<QWidget> m_firstField;
 };
 
 } // namespace records

@@ -14,6 +14,13 @@
 #include "platform/launcher.h"
 #include "platform/settings.h"
 #include "program_env.h"
+#include "deals/dealedit.h"
+#include "inventory/invedit.h"
+#include "records/e_co.h"
+#include "records/e_cust.h"
+#include "records/e_emp.h"
+#include "records/e_inv.h"
+#include "records/e_vnd.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
@@ -24,12 +31,27 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QAbstractButton>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
+
+// The windows a screen opens, reached as a person reaches them: by the
+// captions of its buttons, pressed in turn once the screen has been checked.
+const QHash<QString, QStringList> kReached = {
+    {QStringLiteral("frmInvent"), {QStringLiteral("Edit"), QStringLiteral("Transfers"), QStringLiteral("Edit Payment Criteria")}},
+    {QStringLiteral("frmSearch"), {QStringLiteral("Edit")}},
+    {QStringLiteral("frmBHPH"), {QStringLiteral("Account Details")}},
+    {QStringLiteral("frmBilling"), {QStringLiteral("Align Wizard")}},
+    {QStringLiteral("frmSysData"), {QStringLiteral("Edit")}},
+    {QStringLiteral("frmQuote"), {QStringLiteral("Roll")}},
+    {QStringLiteral("frmWholesale"), {QStringLiteral("Add Customer")}},
+};
 
 // Where a screen puts the focus on opening, when not on its first box to type in.
 const QHash<QString, QString> kFirstFocus = {
@@ -100,14 +122,20 @@ protected:
     }
     void TearDown() override
     {
-        mdiLM::SetEndsProgram(false);
-        lm::UnloadAll();
-        mdiLM::SetEndsProgram(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadAll();
         lm::Unload<frmInfo>();
         lm::setHelpViewer(nullptr);
         lm::setLauncher(nullptr);
         ProgramEnv::TearDown();
+    }
+
+    // Closes every screen (the frame's end of the program stays off meanwhile).
+    static void unloadAll()
+    {
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Opens a screen as the program does and checks each window that comes up:
@@ -121,32 +149,58 @@ protected:
                 before.insert(w);
         }
         QSet<QWidget*> checked;
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                popup->close();
-                return;
-            }
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || checked.contains(w))
-                return;
-            checked.insert(w);
-            findings += CheckWindow(w, screen);
-            w->hide();
-        });
-        watch.start();
-        opener();
-        watch.stop();
+        // One watcher a level: a timer is not run again while its own handler waits
+        // in the modal window that a pressed button opened.
+        std::function<std::unique_ptr<QTimer>()> watch = [&]() {
+            auto timer = std::make_unique<QTimer>();
+            timer->setInterval(0);
+            QObject::connect(timer.get(), &QTimer::timeout, [&] {
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    popup->close();
+                    return;
+                }
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w || checked.contains(w))
+                    return;
+                checked.insert(w);
+                findings += CheckWindow(w, screen);
+                visit(w, watch);
+                w->hide();
+            });
+            timer->start();
+            return timer;
+        };
+        {
+            const auto top = watch();
+            opener();
+        }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isVisible() && !before.contains(w) && !checked.contains(w) && !qobject_cast<QMenu*>(w)) {
                 checked.insert(w);
                 findings += CheckWindow(w, screen);
+                visit(w, watch);
             }
         }
         if (checked.isEmpty())
             findings << screen + QStringLiteral(": no window came up");
         return findings;
+    }
+
+    // Presses the buttons of kReached on a checked window.
+    static void visit(QWidget* window, const std::function<std::unique_ptr<QTimer>()>& watch)
+    {
+        for (const QString& caption : kReached.value(window->objectName())) {
+            QPointer<QWidget> guard(window);
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                if (QString(b->text()).remove(QLatin1Char('&')) == caption && b->isVisibleTo(window) && b->isEnabled()) {
+                    const auto nested = watch();
+                    b->click();
+                    break;
+                }
+            }
+            if (!guard || !guard->isVisible())
+                return;
+        }
     }
 
     void expectClean(const QStringList& findings)
@@ -170,10 +224,40 @@ TEST_F(LayoutCheck, EveryScreenOfTheMainMenu)
     for (const shell::Screen& s : shell::Screens()) {
         const QString name = QString::fromLatin1(s.form);
         findings += open(name, s.open);
-        mdiLM::SetEndsProgram(false);
-        lm::UnloadAll();
-        mdiLM::SetEndsProgram(true);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadAll();
+    }
+    expectClean(findings);
+}
+
+// The windows that open outside the main menu's table: the menu itself, the
+// login, and the editors other screens open through their routines.
+TEST_F(LayoutCheck, TheMenuTheLoginAndTheEditors)
+{
+    const std::pair<const char*, std::function<void()>> windows[] = {
+        {"frmMain", [] {
+             auto* menu = lm::Form<frmMain>();
+             menu->EnableButtons();
+             menu->show();
+         }},
+        {"frmLogin", [] { lm::ShowModal<frmLogin>(); }},
+        {"frmDeals", [] {
+             lm::Form<frmDeals>()->Set_CurrentDeal(QStringLiteral("9")); // a lease
+             lm::ShowModal<frmDeals>();
+         }},
+        {"frmInvEdit", [] {
+             lm::Form<frmInvEdit>()->Set_Car(QStringLiteral("1010"), 0);
+             lm::ShowModal<frmInvEdit>();
+         }},
+        {"frmE_Cust", [] { records::frmE_Cust::EditRecord(40); }},
+        {"frmE_Co", [] { records::frmE_Co::EditRecord(0); }},
+        {"frmE_Emp", [] { records::frmE_Emp::AddRecord(); }},
+        {"frmE_Inv", [] { records::frmE_Inv::AddRecord(); }},
+        {"frmE_Vnd", [] { records::frmE_Vnd::AddRecord(); }},
+    };
+    QStringList findings;
+    for (const auto& [name, opener] : windows) {
+        findings += open(QString::fromLatin1(name), opener);
+        unloadAll();
     }
     expectClean(findings);
 }
