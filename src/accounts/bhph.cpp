@@ -215,7 +215,7 @@ frmBHPH::frmBHPH()
                     lm::HBox(nullptr, {{dbgDeals, 3}, {panHist, 1}}),
                     lm::ButtonRow({cmdDeal, cmdAccount, SSCommand4, SSCommand3, SSCommand5, SSCommand2, cmdHelp, cmdDone},
                                   lm::Align::Right)});
-    resize(1080, 600);
+    resize(1000, 600);
 
     const QList<QWidget*> order{txtDeal, txtName, txtSStock, Combo1, Combo2};
     for (int i = 0; i + 1 < order.size(); ++i)

@@ -68,8 +68,8 @@ constexpr Column kColumns[] = {
     {"Stock#", "StkNum", Look::Text, 9},      {"Payments", "Amt3", Look::Money, 9},
     {"Year", "Year", Look::Text, 6},          {"Make", "Make", Look::Text, 13},
     {"Model", "Model", Look::Text, 15},       {"Type", "Type", Look::Text, 13},
-    {"Miles", "Miles", Look::Text, 8},        {"VIN", "VIN", Look::Text, 19},
-    {"Retail", "Retail", Look::Money, 10},    {"Delivery Date", "DelDate", Look::Date, 12},
+    {"Miles", "Miles", Look::Text, 8},        {"VIN", "VIN", Look::Text, 23},
+    {"Retail", "Retail", Look::Money, 10},    {"Delivery Date", "DelDate", Look::Date, 13},
 };
 
 // Dates as mm/dd/yyyy, money with two decimals, and the selection mark as a
@@ -224,7 +224,7 @@ frmInvent::frmInvent()
                     {dbgInvent, 1},
                     lm::ButtonRow({cmdAdd, cmdEdit, cmdDelete, Command7, Command3, Command2, SSCommand1}),
                     lm::ButtonRow({Command8, Command4, Command5, Command6, cmdHelp, cmdDone})});
-    resize(1040, 640);
+    resize(1000, 640);
     buildMenus();
 
     // Enter walks the search boxes; past the last one it goes back to the
