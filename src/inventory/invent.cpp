@@ -21,6 +21,7 @@
 #include "platform/settings.h"
 #include "inventory/wsticker.h"
 #include "records/margin.h"
+#include "core/searchbox.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -140,6 +141,10 @@ frmInvent::frmInvent()
     LM_NEW(txtSMake, fraSearch);
     LM_NEW(txtSModel, fraSearch);
     LM_NEW(txtSVin, fraSearch);
+    const std::pair<QLineEdit*, const char*> searched[] = {
+        {txtSStock, "StkNum"}, {txtSYear, "Year"}, {txtSMake, "Make"}, {txtSModel, "Model"}, {txtSVin, "VIN"}};
+    for (const auto& [box, field] : searched)
+        core::CapSearchBox(box, QStringLiteral("Inventory"), QLatin1String(field));
     LM_NEW(txtPmt, fraSearch);
     LM_NEW(cmdPmt, QStringLiteral("<="), fraSearch)->setAutoDefault(false);
     cmdPmt->setToolTip(QStringLiteral("Click to change."));

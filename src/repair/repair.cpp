@@ -86,6 +86,9 @@ frmRepair::frmRepair()
 
     LM_NEW(cmdPath, QStringLiteral("Database Path"), this);
     LM_NEW(txtPath, this);
+    // The folder is chosen with "Database Path"; the box only shows it, and
+    // its text can still be selected and copied.
+    txtPath->setReadOnly(true);
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);

@@ -6,6 +6,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/check_fields.h"
 #include "shell/backupengine.h"
 #include "shell/drives.h"
 #include "platform/basic.h"
@@ -206,16 +207,23 @@ void frmBackup::restore()
     status(QStringLiteral("Restoring Data ..."));
     ProgressBar->setValue(0);
     int result = 0;
+    QString why;
     {
         lm::Hourglass busy;
         result = maint::RestoreBackup(
             m_archive, DataPath, maint::ArchivePassword(), othersConnected, [this](int p) { progress(p); },
-            [this](const QString& file) { status(QStringLiteral("Restoring ... (") + file + QLatin1Char(')')); });
+            [this](const QString& file) { status(QStringLiteral("Restoring ... (") + file + QLatin1Char(')')); },
+            &why);
     }
     if (result != 0) {
-        lm::MsgBox(failureText(result, QStringLiteral("Restore")), lm::vbCritical, QStringLiteral("WARNING"));
+        lm::MsgBox(failureText(result, QStringLiteral("Restore")) + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+                   lm::vbCritical, QStringLiteral("WARNING"));
         return;
     }
+    // An older release's backup is brought up to date before the shared form
+    // opens it again; nobody else is on (the restore made sure), so the
+    // upgrade runs whichever computer restored.
+    lm::Trap([] { schema::CheckFieldsIn(DataPath, true, false); });
     lm::MsgBox(QStringLiteral("Restore Operation Successful!"), lm::vbInformation, QStringLiteral("Notice"));
 }
 

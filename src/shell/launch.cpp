@@ -11,6 +11,7 @@
 #include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
 #include "shell/lmstart.h"
+#include "shell/restoreswap.h"
 #include "shell/svrconfig.h"
 #include "shell/tcp.h"
 
@@ -201,6 +202,7 @@ frmLaunch::frmLaunch()
     });
     CallerForm = objectName();
     lm::Trap([] { Set_ThePath(); });
+    lm::Trap([] { maint::FinishInterruptedRestore(DataPath); }); // before anything opens a database
     ActivatedRun = 0;
     lm::Trap([] {
         if (IsHost() && !shell::ReadSwitches(shell::CommandLine()).noServer)

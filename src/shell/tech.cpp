@@ -619,12 +619,18 @@ void frmTech::cmdUnzip_Click()
             result = maint::ZipInUse;
         }
     }
+    // Into the data folder the databases are checked and swapped in as a
+    // restore does, so a crash never leaves half a set.
+    QString why;
+    const bool intoData = QFileInfo(target).canonicalFilePath() == QFileInfo(DataPath).canonicalFilePath();
     if (result == 0)
-        result = maint::ExtractZip(archive, target, maint::ArchivePassword());
+        result = intoData ? maint::UnzipIntoDataFolder(archive, target, maint::ArchivePassword(), &why)
+                          : maint::ExtractZip(archive, target, maint::ArchivePassword());
     if (result == 0)
         lm::MsgBox(QStringLiteral("Unzip Operation Successful!"), lm::vbInformation, QStringLiteral("DONE"));
     else
-        lm::MsgBox(QStringLiteral("Error# ") + QString::number(result) + QStringLiteral(". Unable to unzip file!"),
+        lm::MsgBox(QStringLiteral("Error# ") + QString::number(result) + QStringLiteral(". Unable to unzip file!")
+                       + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
                    lm::vbExclamation, QStringLiteral("Error"));
     refreshFiles();
 }

@@ -8,6 +8,7 @@
 #include "platform/basic.h"
 #include "screenshot.h"
 #include "shell/screens.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -87,6 +88,27 @@ TEST_F(BHPHList, FiltersPickTheCompanysInHouseDeals)
     // A kept sort naming anything but the list's columns falls back to the account number.
     EXPECT_EQ(found({}, " ORDER BY [BUYER_LNAME] DESC"), (QList<int>{901, 10, 9, 6, 4, 900}));
     EXPECT_EQ(found({}, " Order By 1; Drop Table [DealInfo]"), (QList<int>{4, 6, 9, 10, 900, 901}));
+}
+
+TEST_F(BHPHList, NamesOfOtherAlphabetsMatchInEitherCaseAndAPastedPageIsCut)
+{
+    main->execute("Update [DealInfo] Set [Buyer_LName] = 'ÜNAL' Where [Deal_Number] = 9");
+    main->execute("Update [DealInfo] Set [Buyer_LName] = 'иванова' Where [Deal_Number] = 10");
+    frmBHPH* f = open();
+    const struct {
+        const char* typed;
+        QList<int> deals;
+    } cases[] = {{"ünal", {9}}, {"ÜNAL", {9}}, {"ИВАН", {10}}, {"иванова", {10}}};
+    for (const auto& c : cases) {
+        f->txtName->clear();
+        lmtest::TypeText(f->txtName, QString::fromUtf8(c.typed));
+        EXPECT_EQ(listed(f), c.deals) << c.typed;
+    }
+    f->txtName->clear();
+    lmtest::PasteText(f->txtSStock, QString(50000, u'1'));
+    EXPECT_EQ(f->txtSStock->text(), QString(10, u'1'));
+    EXPECT_EQ(f->RowCount(), 0);
+    EXPECT_EQ(f->labCount->text(), "0");
 }
 
 TEST_F(BHPHList, FirstOpeningAndTypingFollowEveryKey)

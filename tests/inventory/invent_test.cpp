@@ -16,6 +16,7 @@
 #include "platform/settings.h"
 #include "screenshot.h"
 #include "shell/screens.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +115,31 @@ TEST_F(InventList, FiltersListTheMatchingVehiclesOldestFirst)
         EXPECT_EQ(stocks(list), c.expected);
         EXPECT_EQ(list->txtMess->text(), QString::number(c.expected.size()));
     }
+}
+
+TEST_F(InventList, MakesOfOtherAlphabetsMatchInEitherCaseAndAPastedPageIsCut)
+{
+    main->execute("Update [Inventory] Set [Make] = 'ŠKODA' Where [Co_Link] = 0 And [StkNum] = '1006'");
+    main->execute("Update [Inventory] Set [Make] = 'škoda', [Model] = 'ЛАДА' Where [Co_Link] = 0 And [StkNum] = '1007'");
+    frmInvent* list = open();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        QStringList stocks;
+    } cases[] = {{list->txtSMake, "škoda", {"1006", "1007"}},
+                 {list->txtSMake, "ŠKO", {"1006", "1007"}},
+                 {list->txtSModel, "лада", {"1007"}}};
+    for (const auto& c : cases) {
+        list->cmdReset_Click();
+        lmtest::TypeText(c.box, QString::fromUtf8(c.typed));
+        list->Update_Invent();
+        EXPECT_EQ(stocks(list), c.stocks) << c.typed;
+    }
+    list->cmdReset_Click();
+    lmtest::PasteText(list->txtSVin, QString(50000, u'K'));
+    EXPECT_EQ(list->txtSVin->text().size(), 17);
+    list->Update_Invent();
+    EXPECT_EQ(stocks(list), QStringList());
 }
 
 TEST_F(InventList, PaymentComparisonFlipsAndFilters)

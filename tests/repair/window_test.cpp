@@ -7,7 +7,10 @@
 #include "repair/repair.h"
 #include "shell/browse.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
 #include <QFileSystemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -256,6 +259,22 @@ TEST_F(RepairWindow, ChosenFolderBecomesTheDataFolderAtOnce)
     EXPECT_EQ(lm::GetSetting("Lotmark", "Network", "Path"), program.path());
     EXPECT_EQ(w->txtPath->text(), program.path());
     EXPECT_EQ(w->DataPath, program.path());
+}
+
+TEST_F(RepairWindow, PathBoxTakesNoTypingButItsTextCanBeCopied)
+{
+    RecordingRepair* w = window();
+    w->show();
+    w->txtPath->setFocus();
+    QTest::keyClicks(w->txtPath, "XYZ");
+    QTest::keyClick(w->txtPath, Qt::Key_Backspace);
+    EXPECT_EQ(w->txtPath->text(), data.path());
+    w->txtPath->selectAll();
+    EXPECT_EQ(w->txtPath->selectedText(), data.path());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(w->txtPath, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), data.path());
+    EXPECT_EQ(w->DataPath, data.path());
 }
 
 TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)

@@ -6,6 +6,8 @@
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
 #include "shell/launch.h"
+#include "shell/backupengine.h"
+#include "shell/restoreswap.h"
 #include "shell/lmstart.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
@@ -24,7 +26,12 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <csignal>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -113,6 +120,102 @@ TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)
     EXPECT_TRUE(QDir(data.path() + QStringLiteral("/Photos")).exists());
     EXPECT_TRUE(launches.starts().isEmpty()); // a workstation never starts the server
     EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(StartupTest, ARestoreKilledAtAnyRenameOrUnlinkStartsOnTheWholeOldOrTheWholeNewSet)
+{
+    startServer();
+    // The new set is the archive; the old set is the folder after a day's work.
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    // Each file of the old set carries a mark the new one lacks.
+    for (const QString& name : maint::BackupDatabases()) {
+        lmtest::FileDb db(QDir(data.path()).filePath(name), false);
+        ASSERT_TRUE(db.exec("CREATE TABLE [OldSetMark] ([Id] INTEGER)")) << name.toStdString();
+    }
+    {
+        lmtest::FileDb main(data.mainDb(), false);
+        ASSERT_TRUE(main.exec("UPDATE [Company] SET [Name] = 'OLD SET MOTORS' WHERE [Co_ID] = 0"));
+    }
+    const auto filesOf = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : maint::BackupDatabases()) {
+            QFile f(QDir(data.path()).filePath(name));
+            files.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing"));
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> oldSet = filesOf();
+    QMap<QString, QByteArray> newSet;
+    {
+        QTemporaryDir unpacked;
+        QStringList names;
+        ASSERT_EQ(maint::ExtractZip(archive, unpacked.path(), QString(), {}, {}, &names), 0);
+        for (const QString& name : names) {
+            QFile f(QDir(unpacked.path()).filePath(name));
+            f.open(QIODevice::ReadOnly);
+            newSet.insert(name, f.readAll());
+        }
+    }
+    ASSERT_EQ(newSet.keys(), oldSet.keys());
+    ASSERT_NE(newSet, oldSet);
+
+    bool finished = false;
+    QSet<QString> seen;
+    for (int stopAt = 1; !finished && stopAt < 100; ++stopAt) {
+        // Every step starts from the old set, with nothing of this process open.
+        for (auto it = oldSet.cbegin(); it != oldSet.cend(); ++it) {
+            const QString path = QDir(data.path()).filePath(it.key());
+            ASSERT_FALSE(lm::Database::find(path)) << it.key().toStdString();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(it.value());
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            maint::SetSwapStepHook([&steps, stopAt] {
+                if (++steps == stopAt)
+                    std::raise(SIGKILL);
+            });
+            _exit(maint::RestoreBackup(archive, data.path(), QString(), {}) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        finished = WIFEXITED(status);
+        if (finished)
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        else
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        // The start-up settles the folder before it opens anything.
+        const QString where = QStringLiteral("killed at step %1").arg(stopAt);
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu)) << where.toStdString();
+        const QString company = lm::Form<frmMain>()->panCO->text();
+        EXPECT_TRUE(company == QStringLiteral("OLD SET MOTORS") || company == sample) << where.toStdString();
+        seen.insert(company);
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lm::Unload<frmInfo>();
+
+        // Read back with the program closed: all five files of one set.
+        const bool isNew = company == sample;
+        for (const QString& name : maint::BackupDatabases()) {
+            lmtest::FileDb db(QDir(data.path()).filePath(name), false);
+            ASSERT_TRUE(db.isOpen()) << name.toStdString() << " " << where.toStdString();
+            EXPECT_EQ(db.hasTable("OldSetMark"), !isNew) << name.toStdString() << " " << where.toStdString();
+        }
+        for (const char* leftover : {".restore-old", ".restore-swap", ".restore-done", ".restore-swap.new"})
+            EXPECT_FALSE(QFileInfo::exists(QDir(data.path()).filePath(QLatin1String(leftover))))
+                << leftover << " " << where.toStdString();
+    }
+    EXPECT_TRUE(finished);
+    // Both outcomes were met: kills before the commit and after it.
+    EXPECT_EQ(seen, (QSet<QString>{QStringLiteral("OLD SET MOTORS"), sample}));
 }
 
 TEST_F(StartupTest, TheHostStartsTheServerUnlessToldNotToAndTalksOverTheLocalChannelWhenForced)
