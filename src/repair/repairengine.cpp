@@ -83,6 +83,19 @@ void replaceFile(const QString& from, const QString& to)
     lm::SyncToDisk(QFileInfo(to).absolutePath());
 }
 
+// A copy of the .bak takes the file's place in one step; the .bak stays for
+// another attempt.
+void putBackFromBak(const QString& bak, const QString& file)
+{
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(bak, partial) || !lm::SyncToDisk(partial)) {
+        QFile::remove(partial);
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(partial), QStringLiteral("repair"));
+    }
+    replaceFile(partial, file);
+}
+
 // Whether a file opens and passes the integrity check.
 bool wholeDatabase(const QString& path)
 {
@@ -267,15 +280,8 @@ void RepairEngine::OfferRestoreFromBak()
         return;
     const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
     const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
-    // A copy, so the .bak stays for another attempt.
-    const QString partial = file + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(bak, partial) || !lm::SyncToDisk(partial)) {
-        QFile::remove(partial);
-        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(partial), QStringLiteral("repair"));
-    }
     QFile::remove(file + QStringLiteral("-journal")); // the damaged file's, not the copy's
-    replaceFile(partial, file);
+    putBackFromBak(bak, file);
 }
 
 lm::DatabasePtr RepairEngine::OpenDatabase(const QString& name)
@@ -293,16 +299,10 @@ QStringList RepairEngine::RestoreMissingFromBak()
         const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
         if (QFileInfo::exists(file) || !QFileInfo::exists(bak))
             continue;
-        // A copy, so the .bak stays for another attempt.
-        const QString partial = file + QStringLiteral(".part");
-        QFile::remove(partial);
         try {
-            if (!QFile::copy(bak, partial) || !lm::SyncToDisk(partial))
-                lm::Raise(75, {}, QStringLiteral("repair"));
-            replaceFile(partial, file);
+            putBackFromBak(bak, file);
             restored << name;
         } catch (const lm::RuntimeError&) {
-            QFile::remove(partial);
         }
     }
     return restored;
