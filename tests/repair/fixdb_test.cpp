@@ -4,6 +4,7 @@
 #include "core/schema.h"
 #include "idleprogram.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 
 #include <QFileInfo>
