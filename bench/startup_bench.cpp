@@ -126,7 +126,7 @@ int startupChild(const QStringList& args)
     lmbas::SetEndProgramHandler([] { childFails(QStringLiteral("the program ended")); });
     QDir().mkpath(work.filePath(QStringLiteral("program")));
     QDir().mkpath(work.filePath(QStringLiteral("server")));
-    lmbas::SetProgramFolder(work.filePath(QStringLiteral("program")));
+    lmbas::SetOwnDataFolder(work.filePath(QStringLiteral("program")));
     lmbas::SetInstanceLockFile(work.filePath(QStringLiteral("lotmark.lock")));
 
     const quint16 port = freePort();

@@ -95,7 +95,7 @@ void Transaction_Snd()
     lm::ProcScope scope("LMBAS.BAS", "Transaction_Snd");
     if (OptTransBeep == 0)
         return;
-    TempPath = lm::ResolveFileCI(ProgramFolder(), QStringLiteral("blip.wav"));
+    TempPath = ShippedFile(QStringLiteral("blip.wav"));
     // Played once to its end, then started once more: the double blip users know.
     lm::PlaySound(TempPath);
     lm::PlaySound(TempPath);

@@ -88,7 +88,7 @@ QString frmUpdates::UpdaterArgument(const QString& userName, const QString& corp
 
 QString frmUpdates::UpdaterPath()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("skyfetch"));
+    return QDir(BinaryFolder()).filePath(QStringLiteral("skyfetch"));
 }
 
 void frmUpdates::OKButton_Click()

@@ -317,11 +317,15 @@ TEST_F(InventList, GlobalMarkupAndPackNeedTheInventoryRightInFull)
     EXPECT_EQ(vehicleField(0, "1009", "Retail").toDouble(), 11395);
 }
 
-TEST_F(InventList, ExportWritesTheListIntoTheProgramFolder)
+TEST_F(InventList, ExportWritesTheListIntoTheOwnDataFolderAndSaysWhere)
 {
     frmInvent* list = open();
+    prompts.answer(lm::vbOK);
     list->menuItem("mnuExport")->trigger();
-    QFile file(lmbas::ProgramFolder() + "/text.hml");
+    const QString path = lmbas::OwnDataFolder() + "/text.hml";
+    EXPECT_EQ(prompts.last().text, "The inventory list was exported to " + path);
+    EXPECT_EQ(prompts.last().title, "Export");
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), kInStock.size() + 1);

@@ -81,7 +81,7 @@ protected:
         lm::setPrompter(&prompts);
         lm::setClock(&clock);
         lm::setLauncher(&launcher);
-        lmbas::SetProgramFolder(program.path());
+        lmbas::SetOwnDataFolder(program.path());
         lm::SaveSetting(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), data.path());
     }
     void TearDown() override
@@ -90,7 +90,7 @@ protected:
         lm::setClock(nullptr);
         lm::setPrompter(nullptr);
         lm::setSettingsStore(nullptr);
-        lmbas::SetProgramFolder(QString());
+        lmbas::SetOwnDataFolder(QString());
     }
 
     QString file(const QString& name) const { return QDir(data.path()).filePath(name); }

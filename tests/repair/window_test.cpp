@@ -263,7 +263,7 @@ TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
     lm::MemorySettingsStore settings;
     lm::ScopedSettingsStore scoped(settings);
     QTemporaryDir programFolder;
-    lmbas::SetProgramFolder(programFolder.path());
+    lmbas::SetOwnDataFolder(programFolder.path());
     const struct {
         const char* own;
         const char* main;
@@ -279,7 +279,7 @@ TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
         lm::SaveSetting("Lotmark", "Network", "Path", c.main);
         EXPECT_EQ(repair::Get_DataPath(), c.expected) << c.own << " / " << c.main;
     }
-    lmbas::SetProgramFolder(QString());
+    lmbas::SetOwnDataFolder(QString());
 }
 
 TEST_F(RepairWindow, MainProgramIsLookedForInTheDataFolderFirst)

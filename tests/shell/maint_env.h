@@ -39,7 +39,7 @@ protected:
         ProgramEnv::TearDown();
     }
 
-    QString programFolder() const { return lmbas::ProgramFolder(); }
+    QString programFolder() const { return lmbas::OwnDataFolder(); }
 
     static void writeFile(const QString& path, const QByteArray& bytes)
     {

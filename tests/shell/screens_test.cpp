@@ -51,7 +51,7 @@ TEST_F(ClientUpdateTest, ANewerHostCopyIsOfferedAndTheCopierGetsTheDataFolder)
     EXPECT_EQ(launches.starts().first().args, QStringList{data.path()});
 
     // The host is never offered an update.
-    lmbas::SetProgramFolder(data.path());
+    lmbas::SetOwnDataFolder(data.path());
     EXPECT_FALSE(frmLMStart::OfferClientUpdate());
 }
 

@@ -30,7 +30,7 @@ protected:
         lm::setClock(&clock);
         lm::setErrorKitOptions({});
         lmbas::SetEndProgramHandler([] { throw ProgramEnded{}; });
-        lmbas::SetProgramFolder(dir.filePath(QStringLiteral("program")));
+        lmbas::SetOwnDataFolder(dir.filePath(QStringLiteral("program")));
         QDir().mkpath(dir.filePath(QStringLiteral("program")));
         lmbas::ReturnCode = 0;
         lmbas::SecurityOn = 0;
@@ -41,7 +41,7 @@ protected:
     {
         core::hooks() = {};
         lmbas::SetEndProgramHandler(nullptr);
-        lmbas::SetProgramFolder(QString());
+        lmbas::SetOwnDataFolder(QString());
         lm::setErrorPolicy({});
         lm::setClock(nullptr);
         lm::setPrompter(nullptr);
