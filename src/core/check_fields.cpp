@@ -279,7 +279,7 @@ bool layoutComplete(const QString& folder)
                 break;
             case StepKind::WidenDlrNum:
                 if (db->tableExists(name)) {
-                    const lm::FieldDef* now = db->tableDef(name)->field(u"Dlr_Num");
+                    const lm::FieldDef* now = db->tableDef(name)->field(QStringLiteral("Dlr_Num"));
                     if (!now || (now->type == lm::dbText && now->size == 10))
                         return false;
                 }

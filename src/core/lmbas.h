@@ -109,18 +109,8 @@ extern int OptRateBasis;
 // Data folder, host and network drive (lmbas_datapath.cpp)
 // ---------------------------------------------------------------------------
 
-// This installation's own data folder: everything the program writes
-// (network.dat, the daily archives, the error log, exports) and, on the host,
-// the databases. $LOTMARK_DATA, else ~/.local/share/Lotmark/data.
-QString OwnDataFolder();
-void SetOwnDataFolder(const QString& folder); // tests and tools point it elsewhere
-// The folder of the running binary, where the other programs are found. It is
-// never written to: an installation may keep it read-only.
-QString BinaryFolder();
-void SetBinaryFolder(const QString& folder); // tests point it elsewhere
-// A read-only file the program ships (a sound, a text): the copy in the own
-// data folder when there is one, else the one beside the binary.
-QString ShippedFile(const QString& name);
+QString ProgramFolder();          // the folder of the running program
+void SetProgramFolder(const QString& folder); // tests and tools point it elsewhere
 bool IsHost();
 void Set_ThePath();
 QString GetFilePath(const QString& name);
@@ -130,9 +120,6 @@ QString TheHostIP();
 void Save_IPAddr(const QString& address);
 int Try_AutoMap();
 void CheckNetworkConnection();
-// True when the folder's lotmark.mdb is empty, cut short, no database, or
-// holds no Company table; false when it is whole or missing.
-bool MainDatabaseDamaged(const QString& folder);
 // The share password for the mapping is held only for this run, never stored.
 void SetSharePassword(const QString& password);
 QString NetworkErrorText(); // the "Network Error" question's text

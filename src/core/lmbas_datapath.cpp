@@ -1,4 +1,5 @@
 // Data folder, host and network drive.
+#include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 #include "core/serverlink.h"
@@ -191,17 +192,14 @@ bool MainDatabaseDamaged(const QString& folder)
 void CheckNetworkConnection()
 {
     lm::ProcScope scope("LMBAS.BAS", "CheckNetworkConnection");
-    // All three are worked out every time: the mapping is tried even when
-    // the database is found. The mapping goes first, so the database is
-    // looked for through a drive it has just mapped. The question comes back
-    // for as long as the database is missing: the start never goes on (nor
-    // makes a file) without it.
+    // The mapping is tried every time, also when the database is found, and
+    // first, so the database is looked for through a drive it has just
+    // mapped. The question comes back for as long as the database is
+    // missing, whether the mapping worked or not: the start never goes on
+    // (nor makes a file) without it.
     for (;;) {
-        const bool noFolder = DataPath.isEmpty();
-        const bool mapFailed = Try_AutoMap() != 0;
-        const bool noDatabase = !FileExists(DataPath + QStringLiteral("/lotmark.mdb"));
-        Q_UNUSED(mapFailed);
-        if (!noFolder && !noDatabase)
+        Try_AutoMap();
+        if (!DataPath.isEmpty() && FileExists(DataPath + QStringLiteral("/lotmark.mdb")))
             break;
         if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) != lm::vbYes) {
             CloseAllForms(QString());

@@ -1,4 +1,5 @@
 // Small field and form helpers that nearly every screen calls.
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 

@@ -1,5 +1,6 @@
 #include "core/lmbas.h"
 
+#include "core/folders.h"
 #include "platform/files.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "inventory/invent.h"
 
+#include "core/folders.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"

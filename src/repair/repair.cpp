@@ -1,5 +1,6 @@
 #include "repair/repair.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"

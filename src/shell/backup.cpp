@@ -1,4 +1,5 @@
 #include "platform/hourglass.h"
+#include "core/folders.h"
 #include "shell/backup.h"
 
 #include "core/contextids.h"

@@ -1,5 +1,6 @@
 #include "shell/launch.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/newdata.h"

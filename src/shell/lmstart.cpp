@@ -1,5 +1,6 @@
 #include "shell/lmstart.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"

@@ -1,5 +1,6 @@
 #include "shell/prefs_rules.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/errorkit.h"

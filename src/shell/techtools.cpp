@@ -1,5 +1,6 @@
 #include "shell/techtools.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "shell/formsinstall.h"
 #include "platform/basic.h"

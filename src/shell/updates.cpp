@@ -1,5 +1,6 @@
 #include "shell/updates.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/appversion.h"
 #include "platform/errorkit.h"

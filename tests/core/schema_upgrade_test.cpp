@@ -2,6 +2,7 @@
 // the base fields of the shipped tables (no upgrade fields, no upgrade
 // tables, the obsolete BHPH table, a 10-character Company.Dlr_Num).
 
+#include "core/folders.h"
 #include "core/check_fields.h"
 #include "core/lmbas.h"
 #include "core/schema.h"

@@ -1,6 +1,7 @@
 // The inventory list on the sample company: its filters and sorts, adding,
 // status change and delete, the selection marks, the utilities and their
 // rights, the advertised payments and the transfer between companies.
+#include "core/folders.h"
 #include "inventory_env.h"
 
 #include "core/lmbas.h"

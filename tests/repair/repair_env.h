@@ -2,6 +2,7 @@
 // What the repair tests share: a fresh data folder named by the settings,
 // scripted prompts, a fake clock and launcher, a program folder of its own,
 // and a plain SQLite connection of another "user" to look at or lock files.
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "datafolder.h"
 #include "printers.h"

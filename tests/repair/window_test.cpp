@@ -1,5 +1,6 @@
 // The repair window: a whole run over a data folder, its messages, and the
 // start of the main program.
+#include "core/folders.h"
 #include "repair_env.h"
 #include "idleprogram.h"
 

@@ -1,4 +1,5 @@
 // The splash's update offer, the folder chooser and the network set-up.
+#include "core/folders.h"
 #include "shell/browse.h"
 #include "shell/launch.h"
 #include "shell/lmstart.h"

@@ -1,6 +1,7 @@
 // The start-up path against a real LMServer on the loopback: reaching the
 // main menu, the connection-error dialog and its Retry, the lost connection,
 // and the login.
+#include "core/folders.h"
 #include "filedb.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
@@ -237,11 +238,11 @@ TEST_F(StartupTest, NothingIsEverWrittenIntoTheBinariesFolder)
     startServer();
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
-    lmbas::Transaction_Snd();
-    lm::RuntimeError failure(75, QStringLiteral("logged"), QStringLiteral("Lotmark"));
-    lm::HandleError(failure); // into the error log
+    lm::HandleError(lm::RuntimeError(75, QStringLiteral("logged"), QStringLiteral("Lotmark"))); // into the error log
     EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
-    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/a.zip"))); // the host's own data folder
+    // The host's own data folder takes what the program writes.
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/a.zip")));
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/Fserror.log")));
     EXPECT_TRUE(QDir(binaries.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     lmbas::SetBinaryFolder(QString());
     QFile::setPermissions(binaries.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

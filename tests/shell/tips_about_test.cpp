@@ -111,8 +111,17 @@ TEST_F(AboutTest, TheProductNameTellsTheFreeMemory)
 
 TEST_F(AboutTest, VerifyClosesTheOtherScreensAndSaysTheDatabasesAreUpToDate)
 {
-    lm::Form<frmMain>();
+    // A workstation cannot upgrade: it says so.
     auto* about = lm::Form<frmAbout>();
+    prompts.answer(lm::vbOK);
+    about->cmdVerify->click();
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The databases in ") + data.path()
+                                               + QStringLiteral(" were not brought up to date: this computer is "
+                                                                "not the host.")));
+    EXPECT_EQ(prompts.last().icon(), lm::vbExclamation);
+
+    lmbas::SetOwnDataFolder(data.path()); // the host
+    lm::Form<frmMain>();
     prompts.answer(lm::vbOK);
     about->cmdVerify->click();
     EXPECT_EQ(prompts.last().text, QStringLiteral("Databases are now up to date!"));

@@ -1,6 +1,7 @@
 // The calls to the maker's online services against a small service of the
 // test's own on 127.0.0.1, and the screens that use them.
 
+#include "core/folders.h"
 #include "shell_env.h"
 
 #include "shell/email.h"

@@ -4,6 +4,7 @@
 // own (so this computer is not the host) and an end of the program that a
 // test can see. Everything installed here is taken away again after the test.
 
+#include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 #include "platform/clock.h"
