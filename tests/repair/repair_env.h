@@ -83,6 +83,7 @@ protected:
         lm::setClock(&clock);
         lm::setLauncher(&launcher);
         lmbas::SetOwnDataFolder(program.path());
+        lmbas::SetBinaryFolder(program.path()); // the main program is found beside repair
         lm::SaveSetting(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), data.path());
     }
     void TearDown() override
@@ -92,6 +93,7 @@ protected:
         lm::setPrompter(nullptr);
         lm::setSettingsStore(nullptr);
         lmbas::SetOwnDataFolder(QString());
+        lmbas::SetBinaryFolder(QString());
     }
 
     QString file(const QString& name) const { return QDir(data.path()).filePath(name); }

@@ -259,7 +259,7 @@ TEST_F(RepairWindow, ChosenFolderBecomesTheDataFolderAtOnce)
     EXPECT_EQ(w->DataPath, program.path());
 }
 
-TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
+TEST(RepairDataPath, OwnSettingThenMainProgramsThenTheOwnDataFolder)
 {
     lm::MemorySettingsStore settings;
     lm::ScopedSettingsStore scoped(settings);

@@ -31,7 +31,10 @@ protected:
 
 TEST_F(ClientUpdateTest, ANewerHostCopyIsOfferedAndTheCopierGetsTheDataFolder)
 {
-    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    // The running copy and the copier are found beside the binary.
+    const QString programFolder = dir.filePath(QStringLiteral("binaries"));
+    QDir().mkpath(programFolder);
+    lmbas::SetBinaryFolder(programFolder);
     touch(programFolder + QLatin1Char('/') + program, QDateTime(QDate(2024, 5, 20), QTime(23, 0)));
     touch(data.path() + QLatin1Char('/') + program, QDateTime(QDate(2024, 5, 20), QTime(1, 0)));
     // Without the copier, and with the same day, nothing is offered.
@@ -54,6 +57,7 @@ TEST_F(ClientUpdateTest, ANewerHostCopyIsOfferedAndTheCopierGetsTheDataFolder)
     // The host is never offered an update.
     lmbas::SetOwnDataFolder(data.path());
     EXPECT_FALSE(frmLMStart::OfferClientUpdate());
+    lmbas::SetBinaryFolder(QString());
 }
 
 class FolderChooserTest : public SettingsEnv {};

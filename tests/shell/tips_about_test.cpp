@@ -52,15 +52,18 @@ TEST_F(TipTest, ASingleTipComesAfterEveryNextTip)
     }
 }
 
-TEST_F(TipTest, AnEmptyFileShowsNothingAndAMissingOneExplainsItself)
+TEST_F(TipTest, AnEmptyFileShowsNothingAMissingOneTheShippedTipsAndNoneExplainsItself)
 {
     writeTips("");
     EXPECT_EQ(tipShown(), QString());
     lm::Unload<frmTip>();
 
     QFile::remove(data.path() + QStringLiteral("/TIPOFDAY.TXT"));
-    EXPECT_EQ(tipShown(), frmTip::MissingText());
-    EXPECT_TRUE(tipShown().startsWith(QStringLiteral("That the TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text "
+    const QStringList shipped = lm::ReadLatin1Lines(lm::ShippedFolder(QStringLiteral("tips")) + QStringLiteral("/TIPOFDAY.TXT"));
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_TRUE(shipped.contains(tipShown()));
+    lm::Unload<frmTip>();
+    EXPECT_TRUE(frmTip::MissingText().startsWith(QStringLiteral("That the TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text "
                                                      "file named TIPOFDAY.TXT using NotePad with 1 tip per line. ")));
     EXPECT_FALSE(lm::Form<frmTip>()->LoadTips(QString()));
 }

@@ -229,7 +229,7 @@ TEST_F(WebTest, TheUpdateNoticeStartsTheUpdaterOrWaitsForANewerVersion)
 
     // Not installed: the notice says so and the program keeps running.
     QTemporaryDir program;
-    lmbas::SetOwnDataFolder(program.path());
+    lmbas::SetBinaryFolder(program.path()); // the updater is found beside the binary
     prompts.answer(lm::vbOK);
     auto* notice = lm::Form<frmUpdates>();
     notice->OKButton->click();
@@ -252,7 +252,7 @@ TEST_F(WebTest, TheUpdateNoticeStartsTheUpdaterOrWaitsForANewerVersion)
     lm::Form<frmUpdates>()->CancelButton->click();
     EXPECT_EQ(get("Settings", "UpdateVersion"), web::AppVersion());
     EXPECT_FALSE(lm::IsLoaded<frmUpdates>());
-    lmbas::SetOwnDataFolder(QString());
+    lmbas::SetBinaryFolder(QString());
 }
 
 TEST_F(WebTest, TheSupportTicketKeepsItsTextsAndTellsAnUnsentMessage)
