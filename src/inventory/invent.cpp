@@ -1,5 +1,6 @@
 #include "inventory/invent.h"
 
+#include "core/folders.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -851,8 +853,10 @@ void frmInvent::mnuPack_Click()
 void frmInvent::mnuExport_Click()
 {
     lm::ProcScope scope(kModule, "mnuExport_Click");
-    lm::Trap([this] {
-        QFile file(lmbas::ProgramFolder() + QStringLiteral("/text.hml"));
+    const QString path = QDir(lmbas::OwnDataFolder()).filePath(QStringLiteral("text.hml"));
+    bool written = false;
+    lm::Trap([this, &path, &written] {
+        QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
             lm::Raise(75, QStringLiteral("Path/File access error"));
         QTextStream out(&file);
@@ -867,7 +871,15 @@ void frmInvent::mnuExport_Click()
                 cells << model->data(model->index(r, c)).toString();
             out << cells.join(u'\t') << '\n';
         }
+        out.flush();
+        if (out.status() != QTextStream::Ok || !file.flush())
+            lm::Raise(75, QStringLiteral("Path/File access error"));
+        written = true;
     });
+    // Nothing in the system reads the file: the user has to be told where it is.
+    if (written)
+        lm::MsgBox(QStringLiteral("The inventory list was exported to ") + QDir::toNativeSeparators(path),
+                   lm::vbInformation, QStringLiteral("Export"));
 }
 
 void frmInvent::Command4_Click()

@@ -1,5 +1,6 @@
 #include "repair/repair.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -46,7 +47,7 @@ QString Get_DataPath()
     if (path.isEmpty())
         path = lm::GetSetting(kMainName, QStringLiteral("Network"), QStringLiteral("Path"));
     if (path.trimmed().isEmpty())
-        path = lmbas::ProgramFolder();
+        path = lmbas::OwnDataFolder();
     return path;
 }
 
@@ -56,7 +57,7 @@ QString MainProgramFile(const QString& dataFolder)
     const QString inData = lm::ResolveFileCI(dataFolder, kMainName);
     if (const QFileInfo fi(inData); fi.isFile() && fi.isExecutable())
         return fi.absoluteFilePath();
-    const QString beside = QDir(lmbas::ProgramFolder()).filePath(kMainName);
+    const QString beside = QDir(lmbas::BinaryFolder()).filePath(kMainName);
     if (const QFileInfo fi(beside); fi.isFile() && fi.isExecutable())
         return fi.absoluteFilePath();
     return {};

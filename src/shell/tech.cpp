@@ -411,8 +411,7 @@ void frmTech::cmdVerify_Click()
 {
     CloseAllForms(objectName());
     DisconnectDBs();
-    Check_Fields(-1);
-    lm::MsgBox(QStringLiteral("Databases are now up to date!"), lm::vbInformation, QStringLiteral("Notice"));
+    TellVerifyResult(Check_Fields(-1));
     cboDB_Click();
 }
 

@@ -1,6 +1,7 @@
 // The inventory list on the sample company: its filters and sorts, adding,
 // status change and delete, the selection marks, the utilities and their
 // rights, the advertised payments and the transfer between companies.
+#include "core/folders.h"
 #include "inventory_env.h"
 
 #include "core/lmbas.h"
@@ -343,11 +344,15 @@ TEST_F(InventList, GlobalMarkupAndPackNeedTheInventoryRightInFull)
     EXPECT_EQ(vehicleField(0, "1009", "Retail").toDouble(), 11395);
 }
 
-TEST_F(InventList, ExportWritesTheListIntoTheProgramFolder)
+TEST_F(InventList, ExportWritesTheListIntoTheOwnDataFolderAndSaysWhere)
 {
     frmInvent* list = open();
+    prompts.answer(lm::vbOK);
     list->menuItem("mnuExport")->trigger();
-    QFile file(lmbas::ProgramFolder() + "/text.hml");
+    const QString path = lmbas::OwnDataFolder() + "/text.hml";
+    EXPECT_EQ(prompts.last().text, "The inventory list was exported to " + path);
+    EXPECT_EQ(prompts.last().title, "Export");
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), kInStock.size() + 1);

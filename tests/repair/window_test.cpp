@@ -1,5 +1,6 @@
 // The repair window: a whole run over a data folder, its messages, and the
 // start of the main program.
+#include "core/folders.h"
 #include "repair_env.h"
 #include "idleprogram.h"
 
@@ -277,12 +278,12 @@ TEST_F(RepairWindow, PathBoxTakesNoTypingButItsTextCanBeCopied)
     EXPECT_EQ(w->DataPath, data.path());
 }
 
-TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
+TEST(RepairDataPath, OwnSettingThenMainProgramsThenTheOwnDataFolder)
 {
     lm::MemorySettingsStore settings;
     lm::ScopedSettingsStore scoped(settings);
     QTemporaryDir programFolder;
-    lmbas::SetProgramFolder(programFolder.path());
+    lmbas::SetOwnDataFolder(programFolder.path());
     const struct {
         const char* own;
         const char* main;
@@ -298,7 +299,7 @@ TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
         lm::SaveSetting("Lotmark", "Network", "Path", c.main);
         EXPECT_EQ(repair::Get_DataPath(), c.expected) << c.own << " / " << c.main;
     }
-    lmbas::SetProgramFolder(QString());
+    lmbas::SetOwnDataFolder(QString());
 }
 
 TEST_F(RepairWindow, MainProgramIsLookedForInTheDataFolderFirst)

@@ -79,8 +79,10 @@ TEST_F(DriveScreens, BackupToTheBackupDriveAndRestoreFromIt)
     EXPECT_FALSE(screen->chkDBs->isHidden());
     prompts.answer(lm::vbOK);
     screen->SSCommand1->click();
+    // The real path in its own case.
     EXPECT_EQ(prompts.last().text,
-              QStringLiteral("Backup Operation Successful!\r\rFiles were backed up to E:\\LOTMARK\\LOTMARK.ZIP"));
+              QStringLiteral("Backup Operation Successful!\r\rFiles were backed up to ") + stick
+                  + QStringLiteral("/lotmark/LOTMARK.ZIP"));
     EXPECT_EQ(prompts.last().title, QStringLiteral("Done!"));
     EXPECT_EQ(maint::TestZip(stick + QStringLiteral("/lotmark/LOTMARK.ZIP")), 0);
     EXPECT_EQ(screen->ProgressBar->value(), 0);
@@ -243,6 +245,56 @@ TEST_F(DriveScreens, AFailedBackupSaysWhyAndKeepsTheOldArchive)
     EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Error #3049... Backup Operation Unsuccessful!\r\r")));
     EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
     EXPECT_EQ(readFile(stick + QStringLiteral("/LOTMARK.ZIP")), QByteArray("yesterday"));
+}
+
+TEST_F(DriveScreens, ABackupIntoTheDataFolderOrToAnUnmappedDriveIsRefusedNamingIt)
+{
+    mounter.map(QStringLiteral("E:"), folder("program/inside"));
+    const QString own = programFolder();
+    const struct {
+        QString drive, path, message;
+    } cases[] = {
+        {QStringLiteral("a:"), QString(),
+         QStringLiteral("The backup drive A: is not mapped to a folder on this computer.  Map it to a folder outside "
+                        "the data folder, or choose another backup drive in Preferences.")},
+        {data.path(), QStringLiteral("/backups"),
+         QStringLiteral("The backup folder ") + data.path() + QStringLiteral("/backups lies inside the data folder ")
+             + data.path()
+             + QStringLiteral(".  A backup kept with the data is lost with it: choose a backup drive outside the data "
+                              "folder in Preferences.")},
+        {QStringLiteral("e:"), QString(),
+         QStringLiteral("The backup folder ") + own + QStringLiteral("/inside lies inside the data folder ") + own
+             + QStringLiteral(".  A backup kept with the data is lost with it: choose a backup drive outside the data "
+                              "folder in Preferences.")},
+    };
+    for (const auto& c : cases) {
+        setOption("Backup Drive", c.drive);
+        setOption("Backup Path", c.path);
+        const QStringList before = QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        prompts.answer(lm::vbOK);
+        lm::Form<frmBackup>()->SSCommand1->click();
+        EXPECT_EQ(prompts.last().text, c.message) << c.drive.toStdString();
+        EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_FALSE(QFile::exists(own + QStringLiteral("/inside/LOTMARK.ZIP")));
+        lm::Unload<frmBackup>();
+    }
+}
+
+TEST_F(DriveScreens, ClosingTheBackupScreenFromItsFrameTakesTheDonePath)
+{
+    for (bool escape : {false, true}) {
+        frmBackup* screen = lm::Form<frmBackup>();
+        screen->show();
+        lm::Unload<frmInfo>(); // the screen's activation closes every other form
+        if (escape)
+            screen->reject();
+        else
+            screen->close();
+        EXPECT_FALSE(lm::IsLoaded<frmBackup>()) << escape;
+        EXPECT_TRUE(lm::IsLoaded<frmInfo>()) << escape; // the databases are open again
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DriveScreens, DisksAreErasedOnlyOnARemovableDriveWhenAsked)

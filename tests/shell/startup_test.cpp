@@ -1,6 +1,7 @@
 // The start-up path against a real LMServer on the loopback: reaching the
 // main menu, the connection-error dialog and its Retry, the lost connection,
 // and the login.
+#include "core/folders.h"
 #include "filedb.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
@@ -13,6 +14,9 @@
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
 #include "shell/svrconfig.h"
+#include "core/check_fields.h"
+#include "core/newdata.h"
+#include "core/hooks.h"
 #include "shell/tcp.h"
 #include "shell/terminate.h"
 #include "shell_env.h"
@@ -89,6 +93,44 @@ protected:
         ASSERT_EQ(server->Start(), lmserver::frmLMServer::StartResult::Started);
         ASSERT_EQ(server->LocalPort(), port);
     }
+    // The own data folder holds the set: this computer is the host, and no
+    // folder is configured.
+    void becomeHost()
+    {
+        lmbas::SetOwnDataFolder(data.path());
+        lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
+        frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
+    }
+    // Everything unloaded, as at the program's end, without ending it.
+    void restart()
+    {
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static bool hasColumn(const QString& db, const char* table, const char* column)
+    {
+        for (const lm::FieldDef& f : lmtest::FileDb(db, false).columns(QString::fromLatin1(table)))
+            if (f.name == QString::fromLatin1(column))
+                return true;
+        return false;
+    }
+    // Starting LMServer starts the test's server.
+    class ServerStarter : public lm::RecordingLauncher {
+    public:
+        explicit ServerStarter(StartupTest* test) : test_(test) {}
+        bool start(const QString& program, const QStringList& args, const QString& workDir) override
+        {
+            lm::RecordingLauncher::start(program, args, workDir);
+            test_->startServer();
+            return true;
+        }
+
+    private:
+        StartupTest* test_;
+    };
+
     static bool atMainMenu()
     {
         return lm::IsLoaded<mdiLM>() && lm::Form<mdiLM>()->isVisible() && lm::IsLoaded<frmMain>()
@@ -218,27 +260,95 @@ TEST_F(StartupTest, ARestoreKilledAtAnyRenameOrUnlinkStartsOnTheWholeOldOrTheWho
     EXPECT_EQ(seen, (QSet<QString>{QStringLiteral("OLD SET MOTORS"), sample}));
 }
 
-TEST_F(StartupTest, TheHostStartsTheServerUnlessToldNotToAndTalksOverTheLocalChannelWhenForced)
+TEST_F(StartupTest, TheHostStartsTheServerWhenNoneAnswersUnlessToldNotTo)
 {
-    lmbas::SetProgramFolder(data.path()); // the databases beside the program: the host
+    becomeHost();
     set("Defaults", "ForceDDE", QStringLiteral("1"));
-    frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
-    startServer();
+    ServerStarter starter(this);
+    lm::setLauncher(&starter);
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
     EXPECT_EQ(lmbas::serverLink().mode(), lmbas::LinkMode::Local);
     expectSampleCompanyActive();
-    ASSERT_EQ(launches.starts().size(), 1);
-    EXPECT_EQ(launches.starts().first().program, data.path() + QStringLiteral("/LMServer"));
+    ASSERT_EQ(starter.starts().size(), 1);
+    EXPECT_EQ(starter.starts().first().program, lmbas::BinaryFolder() + QStringLiteral("/LMServer"));
 
-    // With /N the host leaves the server alone.
-    mdiLM::SetEndsProgram(false);
-    lm::UnloadAll();
-    mdiLM::SetEndsProgram(true);
-    shell::SetCommandLine({QStringLiteral("/n")});
+    // A server that answers already is left alone.
+    restart();
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
-    EXPECT_EQ(launches.starts().size(), 1);
+    EXPECT_EQ(starter.starts().size(), 1);
+
+    lm::setLauncher(&launches);
+}
+
+TEST_F(StartupTest, OnTheHostTheUpgradeRunsAndVerifySaysSo)
+{
+    becomeHost();
+    {
+        // An older release's file: a field an upgrade step adds is missing.
+        lmtest::FileDb db(data.mainDb(), false);
+        ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE [Company] DROP COLUMN [Marquee8]")));
+    }
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_TRUE(hasColumn(data.mainDb(), "Company", "Marquee8"));
+    prompts.answer(lm::vbOK);
+    lmbas::TellVerifyResult(lmbas::Check_Fields(-1));
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Databases are now up to date!"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+}
+
+TEST_F(StartupTest, AWorkstationWorksOnTheHostsFolderAndKeepsItsOwnFilesInItsOwnFolder)
+{
+    // One machine, two data folders: the host's (holding the set) stands for
+    // the mount, the workstation's own is empty; "Path" names the host's.
+    const QString own = lmbas::OwnDataFolder();
+    {
+        lmtest::FileDb db(data.mainDb(), false);
+        ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE [Company] DROP COLUMN [Marquee8]")));
+    }
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_FALSE(lmbas::IsHost());
+    EXPECT_EQ(lmbas::DataPath, data.path());
+    EXPECT_TRUE(launches.starts().isEmpty());                       // no server of its own
+    EXPECT_FALSE(hasColumn(data.mainDb(), "Company", "Marquee8")); // the host upgrades, not a workstation
+    EXPECT_FALSE(newdata::HasDatabase(own));                        // and it got no set of its own
+    prompts.answer(lm::vbOK);
+    lmbas::TellVerifyResult(lmbas::Check_Fields(-1));
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The databases in ") + data.path()
+                                               + QStringLiteral(" were not brought up to date: this computer is "
+                                                                "not the host.")));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+
+    // Its daily archive goes into its own folder, not the host's.
+    EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/a.zip")));
+    EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/a.zip")));
+}
+
+TEST_F(StartupTest, NothingIsEverWrittenIntoTheBinariesFolder)
+{
+    QTemporaryDir binaries;
+    ASSERT_TRUE(binaries.isValid());
+    QFile::setPermissions(binaries.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    lmbas::SetBinaryFolder(binaries.path());
+    becomeHost();
+    set("Options", "Error Tracking", QStringLiteral("1"));
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    lm::HandleError(lm::RuntimeError(75, QStringLiteral("logged"), QStringLiteral("Lotmark"))); // into the error log
+    EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+    // The host's own data folder takes what the program writes.
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/a.zip")));
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/Fserror.log")));
+    EXPECT_TRUE(QDir(binaries.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    lmbas::SetBinaryFolder(QString());
+    QFile::setPermissions(binaries.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(StartupTest, WithTheServerDownTheDialogShowsAndRetryGoesOnOnceItRuns)
@@ -299,28 +409,113 @@ TEST_F(StartupTest, ClosingTheFrameSavesTheDealerAndEndsWithoutTheLostLinkNotice
     EXPECT_FALSE(lm::IsLoaded<frmTerminate>());
 }
 
-TEST_F(StartupTest, OnlyTheComputerRunningTheServerFillsANewDataFolder)
+TEST_F(StartupTest, ANewSetIsMadeOnlyInTheOwnDataFolderAndOnlyWhenNoFolderIsConfigured)
 {
+    const QString own = dir.filePath(QStringLiteral("fresh"));
+    lmbas::SetOwnDataFolder(own);
+    const QString mount = dir.filePath(QStringLiteral("mount")); // a mount that is down
+
+    // A workstation whose mount is down gets no set, there or here.
+    set("Network", "Path", mount);
+    shell::PrepareDataFolder();
+    EXPECT_TRUE(QDir(own).exists());
+    EXPECT_FALSE(newdata::HasDatabase(own));
+    EXPECT_FALSE(QFileInfo::exists(mount));
+
+    // Nothing configured: the own folder is filled and this computer is the host.
     lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
-    frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
-    const QString fresh = dir.filePath(QStringLiteral("fresh"));
-    const QByteArray kept = qgetenv("LOTMARK_DATA");
-    qputenv("LOTMARK_DATA", QFile::encodeName(fresh));
-
-    // A workstation: no server here. It gets no set of its own.
     shell::PrepareDataFolder();
-    EXPECT_FALSE(QFile::exists(fresh + QStringLiteral("/lotmark.mdb")));
+    EXPECT_TRUE(newdata::HasDatabase(own));
+    EXPECT_TRUE(lmbas::IsHost());
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, own);
     EXPECT_TRUE(get("Network", "Path").isEmpty());
+    // "a:" stands for a folder outside the data folder.
+    EXPECT_EQ(lm::mounter().folderOf(QStringLiteral("a:")), shell::DefaultBackupFolder());
+    EXPECT_FALSE(shell::DefaultBackupFolder().startsWith(own));
 
-    // The computer that runs the server holds the data.
-    startServer();
+    // A folder holding some databases but not the main one is never filled.
+    ASSERT_TRUE(QFile::remove(own + QStringLiteral("/lotmark.mdb")));
     shell::PrepareDataFolder();
-    if (kept.isNull())
-        qunsetenv("LOTMARK_DATA");
-    else
-        qputenv("LOTMARK_DATA", kept);
-    EXPECT_TRUE(QFile::exists(fresh + QStringLiteral("/lotmark.mdb")));
-    EXPECT_EQ(get("Network", "Path"), fresh);
+    EXPECT_FALSE(QFile::exists(own + QStringLiteral("/lotmark.mdb")));
+}
+
+// The start-up never goes on without a whole main database, and never makes
+// one in a folder that holds the other databases.
+TEST_F(StartupTest, AMissingMainDatabaseAsksAgainUntilFoundAndNoEndsTheProgram)
+{
+    ASSERT_TRUE(QFile::remove(data.mainDb()));
+    const QStringList before = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+    int setups = 0;
+    core::hooks().ShowNetworkSetup = [&setups] { ++setups; };
+    startServer();
+    prompts.answer(lm::vbYes).answer(lm::vbNo);
+    shell::StartProgram();
+    EXPECT_THROW(runUntil([] { return false; }), ProgramEnded);
+    ASSERT_EQ(prompts.shown().size(), 2);
+    for (const auto& shown : prompts.shown()) {
+        EXPECT_EQ(shown.title, QStringLiteral("Network Error"));
+        EXPECT_EQ(shown.text, lmbas::NetworkErrorText());
+    }
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_FALSE(lm::IsLoaded<mdiLM>());
+
+    // Found after the set-up: the start goes on.
+    restart();
+    prompts.clear();
+    core::hooks().ShowNetworkSetup = [this, &setups] {
+        ++setups;
+        QFile::rename(data.mainDb() + QStringLiteral(".kept"), data.mainDb());
+    };
+    lmtest::DataFolder other(true);
+    ASSERT_TRUE(QFile::copy(other.mainDb(), data.mainDb() + QStringLiteral(".kept")));
+    prompts.answer(lm::vbYes);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(setups, 2);
+}
+
+TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensTheMenu)
+{
+    QByteArray whole;
+    {
+        QFile f(data.mainDb());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    startServer();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int answer;
+    } cases[] = {{"zero bytes", QByteArray(), lm::vbNo},
+                 {"cut short", whole.left(whole.size() / 2), lm::vbNo},
+                 {"cut short, repair", whole.left(whole.size() / 2), lm::vbYes},
+                 {"no database", QByteArray(8192, 'x'), lm::vbNo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(data.mainDb());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        const QStringList before = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+        int repairs = 0;
+        core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
+        prompts.clear();
+        prompts.answer(c.answer);
+        shell::StartProgram();
+        EXPECT_THROW(runUntil([] { return false; }), ProgramEnded);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, QStringLiteral("Repair Database?"));
+        EXPECT_EQ(lmbas::ReturnCode, 3049);
+        EXPECT_EQ(repairs, c.answer == lm::vbYes ? 1 : 0);
+        EXPECT_FALSE(lm::IsLoaded<frmMain>());
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(QFileInfo(data.mainDb()).size(), c.bytes.size());
+        restart();
+    }
 }
 
 TEST_F(StartupTest, ConnectedWorkstationsCountsEveryConnectionThisOneIncluded)
