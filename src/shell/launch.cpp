@@ -210,6 +210,8 @@ void PrepareDataFolder()
         lm::GetSetting(AppName, QStringLiteral("Network"), QStringLiteral("Path"), QString()).trimmed();
     if (!configured.isEmpty())
         return;
+    // A restore cut short is settled before the folder is judged empty or whole.
+    maint::FinishInterruptedRestore(own);
     // A folder that holds some of the databases but no main one is never
     // filled anew (the set refuses to go over them); the start-up then asks
     // where the data is.
