@@ -374,7 +374,7 @@ TEST_F(Transfers, ScreenChecksTheRulesAndTransfers)
 
 // An unfloored vehicle: the cover lies over every floor-plan field, whatever
 // the window's size, and no key reaches the fields under it.
-TEST_F(VehicleEditor, UnflooredVehicleFloorPlanIsCoveredAtEverySize)
+TEST_F(VehicleEditor, UnflooredFloorPlanIsCoveredAtEverySizeScreenshot)
 {
     frmInvEditor* e = edit("1009");
     e->show();

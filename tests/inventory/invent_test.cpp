@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -435,9 +436,12 @@ TEST_F(InventList, FrozenColumnsShowAndTickAsTheGrid)
     const QStringList pdfs = QDir(out.path()).entryList({"*.pdf"}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
     const QString text = reporttest::PdfPages(QDir(out.path()).filePath(pdfs.first())).join('\n');
-    EXPECT_TRUE(text.contains("1008") && text.contains("1010")) << text.toStdString();
+    const auto printedStock = [&text](const char* stock) {
+        return text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(stock))));
+    };
+    EXPECT_TRUE(printedStock("1008") && printedStock("1010")) << text.toStdString();
     for (const char* other : {"1006", "1007", "1009"})
-        EXPECT_FALSE(text.contains(other)) << other;
+        EXPECT_FALSE(printedStock(other)) << other;
     lm::report::setPrinterProbe(nullptr);
     lm::report::setPdfFallbackFolder({});
 }
