@@ -3,6 +3,8 @@
 // deleting an account, refreshing every account and the doors it opens.
 #include "accounts/bhph.h"
 #include "accounts/bhph_edit1.h"
+#include "accounts/closure.h"
+#include "accounts/pmtsdue.h"
 #include "bhph_env.h"
 #include "deals/dealedit.h"
 #include "platform/basic.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -293,6 +296,43 @@ TEST_F(BHPHList, MainMenuOpensTheListScreenshot)
     f->cmdDone->click();
     EXPECT_FALSE(lm::IsLoaded<frmBHPH>());
     EXPECT_EQ(setting("Last Deal Number"), "900");
+}
+
+// The payoff posted in the editor and Done pressed at once: the account lists
+// under "Paid In Full".
+TEST_F(BHPHList, APayoffListsTheAccountAsPaidInFull)
+{
+    frmBHPH* f = open();
+    f->txtDeal->setText("900");
+    f->Fetch_Deals();
+    int status = -1;
+    QTimer::singleShot(0, [&] {
+        auto* e = lm::Form<frmBHPH_Edit>();
+        e->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+        accounts::PostPaymentsPage* p = e->tabPost;
+        p->dteRcvd->setDate(QDate(2026, 3, 15));
+        p->dteRcvd_LostFocus();
+        p->chkPayoff->click();
+        // 515.00 of principal, 42 days at 0.25, 30.00 of adjustments, 25.00 of late fees.
+        EXPECT_EQ(p->txtAmtRcvd->text(), "580.50");
+        p->txtAmtRcvd_LostFocus();
+        p->Command1->click();
+        for (int i = 0; i < 4; ++i)
+            if (e->optStatus(i)->isChecked())
+                status = i;
+        e->cmdDone->click();
+    });
+    emit f->dbgDeals->doubleClicked(f->dbgDeals->model()->index(0, 2));
+    EXPECT_EQ(status, accounts::PaidInFull);
+    EXPECT_EQ(main->scalar("Select [Account Status] From [BHPH_Accounts] Where [Deal#] = 900").toInt(),
+              accounts::PaidInFull);
+    EXPECT_EQ(main->scalar("Select [Balance] From [BHPH_Accounts] Where [Deal#] = 900").toDouble(), 0.0);
+
+    f->txtDeal->clear();
+    f->Combo1->setCurrentIndex(2); // "Paid In Full"
+    f->Fetch_Deals();
+    EXPECT_EQ(listed(f), (QList<int>{4, 900}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "inventory/inveditor.h"
 #include "inventory/transfer.h"
 #include "inventory/transfers.h"
+#include "platform/report/engine.h"
+#include "records/margin.h"
+#include "reportpages.h"
 #include "platform/db/recordset.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
@@ -26,6 +29,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -403,6 +411,79 @@ TEST_F(InventList, AdvertisedPaymentsFromThePaymentCriteria)
     // A delivered vehicle keeps its payment.
     EXPECT_EQ(vehicleField(0, "1001", "Amt3").toDouble(), 0);
     EXPECT_EQ(list->cboShow->currentIndex(), 1);
+}
+
+// The columns kept in view by the splitter are the grid's own: they show as
+// the grid does, and a click there ticks a vehicle for the selected-inventory
+// reports.
+TEST_F(InventList, FrozenColumnsShowAndTickAsTheGrid)
+{
+    QTemporaryDir out;
+    lm::report::setPdfFallbackFolder(out.path());
+    lm::report::setPrinterProbe([] { return false; });
+    main->execute("Update [Inventory] Set [Int1] = 0");
+    main->execute("Update [Inventory] Set [Int1] = -1 Where [Co_Link] = 0 And [StkNum] = '1006'");
+    frmInvent* list = open();
+    list->resize(1100, 700);
+    list->show();
+    QTableView* split = list->dbgInvent->splitView();
+    ASSERT_TRUE(split && split->isVisible());
+    const QAbstractItemModel* model = split->model();
+    // The cell of the vehicle's row, scrolled into view.
+    const auto cell = [&](const QString& stock, int column) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 2).data(Qt::EditRole).toString() == stock) {
+                list->dbgInvent->scrollTo(model->index(r, column));
+                return model->index(r, column);
+            }
+        return QModelIndex();
+    };
+    // Pixel for pixel, away from the current row: the ticked 1006 and the unticked 1007.
+    for (const char* stock : {"1006", "1007"})
+        for (int c = 0; c < 3; ++c) {
+            const QModelIndex index = cell(stock, c);
+            ASSERT_TRUE(index.isValid());
+            ASSERT_NE(index.row(), list->dbgInvent->currentIndex().row());
+            EXPECT_EQ(split->viewport()->grab(split->visualRect(index)).toImage(),
+                      list->dbgInvent->viewport()->grab(list->dbgInvent->visualRect(index)).toImage())
+                << stock << " column " << c;
+        }
+
+    // A click on the mark of 1008 and of 1010 in the frozen column ticks them; a second click on 1006 clears it.
+    for (const char* stock : {"1008", "1010", "1006"})
+        QTest::mouseClick(split->viewport(), Qt::LeftButton, {}, split->visualRect(cell(stock, 0)).center());
+    EXPECT_EQ(main->scalar("Select Group_Concat([StkNum], ' ') From (Select [StkNum] From [Inventory] Where "
+                           "[Co_Link] = 0 And [Int1] = -1 Order By [StkNum])")
+                  .toString(),
+              "1008 1010");
+
+    invtest::WhenShown("frmMargin", [] {
+        frmMargin* m = lm::Form<frmMargin>();
+        m->PrintTo(1);
+        lm::Unload(m);
+    });
+    prompts.answer(lm::vbOK);
+    list->PrintItem("mnuSelected");
+    const QStringList pdfs = QDir(out.path()).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = reporttest::PdfPages(QDir(out.path()).filePath(pdfs.first())).join('\n');
+    const auto printedStock = [&text](const char* stock) {
+        return text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(stock))));
+    };
+    EXPECT_TRUE(printedStock("1008") && printedStock("1010")) << text.toStdString();
+    for (const char* other : {"1006", "1007", "1009"})
+        EXPECT_FALSE(printedStock(other)) << other;
+    lm::report::setPrinterProbe(nullptr);
+    lm::report::setPdfFallbackFolder({});
+}
+
+TEST_F(InventList, TickedVehiclesScreenshot)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
+    main->execute("Update [Inventory] Set [Int1] = -1 Where [Co_Link] = 0 And [StkNum] In ('1007', '1009', '1010')");
+    frmInvent* list = open();
+    list->resize(1100, 700);
+    lm::test::SaveScreenshot(list, "inventory-list-ticked");
 }
 
 } // namespace
