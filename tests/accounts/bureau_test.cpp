@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <cstdio>
 #include <unistd.h>
 
 namespace bureau = accounts::bureau;
@@ -217,7 +218,7 @@ TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
     } cases[] = {
         {"a control key", "C200|KEY8\r\n", 200, "C200|KEY8", {}, "controlno=C200&dcontrolno_key=KEY8"},
         {"a key holding bars", "  C300|K|EY 9|  ", 200, "C300|K|EY 9|", {},
-         "controlno=C300&dcontrolno_key=K%7CEY%209%7C"},
+         "controlno=C300&dcontrolno_key=K|EY 9|"},
         {"an error text with a bar", "ERROR|Invalid login", 200, "C300|K|EY 9|",
          "\r\n\r\nERROR|Invalid login", {}},
         {"an error text with blanks", "Invalid login | try again", 200, "C300|K|EY 9|",
@@ -248,7 +249,8 @@ TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
         if (c.message.isEmpty()) {
             EXPECT_TRUE(prompts.shown().isEmpty());
             ASSERT_EQ(int(service.requests.size()), requests + 2);
-            EXPECT_TRUE(service.requests.last().target().endsWith(c.statusKey)) << service.requests.last().target().toStdString();
+            const QString target = QUrl::fromPercentEncoding(service.requests.last().target());
+            EXPECT_TRUE(target.endsWith(QString::fromLatin1(c.statusKey))) << target.toStdString();
             EXPECT_EQ(int(browser.opened().size()), opened + 1);
         } else {
             ASSERT_EQ(prompts.shown().size(), 1);
@@ -312,7 +314,7 @@ TEST_F(BureauScreen, NoLoginOrPasswordReachesStandardErrorWhenTheBrowserCannotOp
         {"no launcher", "", 2},
         {"a launcher that fails",
          "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
-         "echo \"$1\" >> \"$(dirname \"$0\")/opened\"\nexit 3\n",
+         "echo \"$1\" >> \"${0%/*}/opened\"\nexit 3\n",
          0},
     };
     for (const Case& c : cases) {

@@ -185,6 +185,7 @@ TEST_F(Prospects, NotesBoxesTypeCapitalsAndKeepEnterForANewLine)
                         "Where [Last/CoName] = 'SMITH'"));
     auto* p = lm::Form<frmProspect>();
     p->show();
+    p->tabProsp->setCurrentIndex(1);
     const qint64 smith = count(QStringLiteral("SELECT [ID] FROM [Prospects] WHERE [Last/CoName] = 'SMITH'"));
     p->ShowProspect(smith);
     // Notes stored before stay as they were.
