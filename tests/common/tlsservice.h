@@ -42,8 +42,11 @@ public:
         conf.setPeerVerifyMode(QSslSocket::VerifyNone);
         server.setSslConfiguration(conf);
         connect(&server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection())
+            while (QTcpSocket* s = server.nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
+                if (s->bytesAvailable() > 0) // what came with the end of the handshake
+                    read(s);
+            }
         });
         // Errors of a refused handshake end the connection; nothing else to do.
         connect(&server, &QSslServer::errorOccurred, this, [](QSslSocket* s, QAbstractSocket::SocketError) {
