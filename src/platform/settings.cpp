@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include <atomic>
+
 #include <QDir>
 #include <functional>
 #include <QFile>
@@ -128,6 +130,7 @@ struct IniSettingsStore::Cache {
     std::map<QString, Listing> folders;
     quint64 nextRevision = 1;
     int reads = 0;
+    std::atomic<quint64> writes{0};
 
     static QString fold(const QString& name) { return decodeName(name).toCaseFolded(); }
 
@@ -207,6 +210,7 @@ struct IniSettingsStore::Cache {
 
     void written(const QString& folder, const QString& path)
     {
+        ++writes;
         files.erase(path);
         folders.erase(folder);
     }
@@ -234,6 +238,8 @@ QString IniSettingsStore::filePath(const QString& app) const
     QMutexLocker lock(&cache_->mutex);
     return cache_->resolve(folder(), app);
 }
+
+quint64 IniSettingsStore::ownWrites() const { return cache_->writes.load(); }
 
 int IniSettingsStore::fileReads() const
 {
