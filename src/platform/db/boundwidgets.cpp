@@ -357,6 +357,7 @@ void DataCombo::setPickList(PickListModel* list)
     m_pick = list;
     // Measuring every row for the width would read the whole list.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
     setModel(list);
     setModelColumn(0);
     // A shared list read again keeps what this box shows.
