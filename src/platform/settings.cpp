@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "platform/settingswrites.h"
 
 #include <atomic>
 
@@ -13,6 +14,13 @@
 #include <sys/stat.h>
 
 namespace lm {
+
+namespace {
+std::atomic<quint64> settingsWrites{0};
+} // namespace
+
+quint64 SettingsWritesInProcess() { return settingsWrites.load(); }
+
 
 namespace {
 
@@ -130,7 +138,6 @@ struct IniSettingsStore::Cache {
     std::map<QString, Listing> folders;
     quint64 nextRevision = 1;
     int reads = 0;
-    std::atomic<quint64> writes{0};
 
     static QString fold(const QString& name) { return decodeName(name).toCaseFolded(); }
 
@@ -210,7 +217,7 @@ struct IniSettingsStore::Cache {
 
     void written(const QString& folder, const QString& path)
     {
-        ++writes;
+        ++settingsWrites;
         files.erase(path);
         folders.erase(folder);
     }
@@ -238,8 +245,6 @@ QString IniSettingsStore::filePath(const QString& app) const
     QMutexLocker lock(&cache_->mutex);
     return cache_->resolve(folder(), app);
 }
-
-quint64 IniSettingsStore::ownWrites() const { return cache_->writes.load(); }
 
 int IniSettingsStore::fileReads() const
 {

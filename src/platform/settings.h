@@ -58,9 +58,6 @@ public:
     static QString defaultFolder();
     // How many times a settings file has been read so far.
     int fileReads() const;
-    // How many times this store has written a file: a change made here,
-    // which a watch on the folder may report only later.
-    quint64 ownWrites() const;
 
 private:
     struct Cache;

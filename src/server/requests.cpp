@@ -7,6 +7,7 @@
 #include "server/serverlog.h"
 
 #include "platform/settings.h"
+#include "platform/settingswrites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,7 +118,7 @@ const Scrambler& Requests::CurrentScrambler()
     auto* ini = dynamic_cast<lm::IniSettingsStore*>(&store);
     // With the file watched, nothing to look at until the watch fires or
     // this process wrote its settings itself.
-    if (ini && m_scrambler && !m_settingsTouched && m_watchedStore == &store && ini->ownWrites() == m_watchedWrites)
+    if (ini && m_scrambler && !m_settingsTouched && m_watchedStore == &store && lm::SettingsWritesInProcess() == m_watchedWrites)
         return *m_scrambler;
     m_settingsTouched = false;
     const QString app = QString::fromLatin1(AppName);
@@ -133,7 +134,7 @@ const Scrambler& Requests::CurrentScrambler()
         QObject::connect(m_settingsWatch.get(), &QFileSystemWatcher::fileChanged, touched);
         QObject::connect(m_settingsWatch.get(), &QFileSystemWatcher::directoryChanged, touched);
         m_watchedStore = &store;
-        m_watchedWrites = ini->ownWrites();
+        m_watchedWrites = lm::SettingsWritesInProcess();
     } else {
         m_settingsWatch.reset();
         m_watchedStore = nullptr;
