@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace lmbench {
@@ -48,6 +49,13 @@ bool GenerateDataFolder(const QString& folder, const DatasetOptions& options, Da
 // adjustment has its account; every account its deal; ...). Returns the
 // broken links found, one line each; empty when all hold.
 QStringList CheckLinks(const QString& folder);
+
+// The generated set at `scale` of the ten-year set (0.25, 1, 4 ...), made
+// once and kept: under $LM_BENCH_SETS/<scale> when that names a folder (a
+// folder already holding a set is used as it is), else in a temporary folder
+// for the run. $LM_BENCH_TENYEAR, when set, is the 1x set. Empty on failure,
+// with `error` telling why.
+QString ScaledSet(double scale, QString* error);
 int LinkCheckCount();
 
 } // namespace lmbench

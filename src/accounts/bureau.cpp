@@ -1,5 +1,8 @@
 #include "accounts/bureau.h"
 
+#include "core/customerlist.h"
+#include "platform/db/picklist.h"
+
 #include "accounts/cbchoice.h"
 #include "accounts/cbopts.h"
 #include "accounts/cbprocess.h"
@@ -249,11 +252,7 @@ QList<QWidget*> frmBureau::entryFields() const
 
 void frmBureau::fillCustomers()
 {
-    dbcCustomer->setRowSource(main_,
-                              QStringLiteral("Select [Cust_ID], (ifnull([Last/CoName], '') || ', ' || "
-                                             "ifnull([FirstName], '')) As [Customer], [Address], [City], [State], "
-                                             "[ZipCode], [Int1] From [Customers] Order By [Last/CoName] Asc"),
-                              {}, QStringLiteral("Customer"), QStringLiteral("Cust_ID"));
+    dbcCustomer->setPickList(core::AllCustomers());
     dbcCustomer->setEditText(kSelect);
 }
 

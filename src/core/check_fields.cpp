@@ -1,5 +1,7 @@
 #include "core/check_fields.h"
 
+#include <algorithm>
+
 #include "core/schema.h"
 #include "core/lmbas.h"
 #include "platform/db/database.h"
@@ -213,7 +215,9 @@ QList<QPair<const TableDef*, QString>> missingLookupIndexes(lm::Database& db, Db
         for (const QString& f : t->lookupIndexes) {
             if (have.contains(indexName(t->name, f).toLower()) || !db.tableExists(t->name))
                 continue;
-            if (db.tableDef(t->name)->field(f))
+            const auto def = db.tableDef(t->name);
+            const QStringList fields = indexFields(f);
+            if (std::all_of(fields.begin(), fields.end(), [&](const QString& n) { return def->field(n) != nullptr; }))
                 out << qMakePair(t, f);
         }
     }

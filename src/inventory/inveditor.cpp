@@ -1,5 +1,8 @@
 #include "inventory/inveditor.h"
 
+#include "core/customerlist.h"
+#include "platform/db/picklist.h"
+
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -439,10 +442,9 @@ void frmInvEditor::refreshCombos()
     const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
     dbcFloor->setRowSource(main, QStringLiteral("Select [Vend_ID], [Name] From Vendors Where [VendType] = 0 Order By [Name] Asc"),
                            {}, QStringLiteral("Name"), QStringLiteral("Vend_ID"));
-    const QString customers = QStringLiteral(
-        "Select [Cust_ID], ([Last/CoName] || ', ' || [FirstName]) as [Customer] From [Customers] Order By [Last/CoName] Asc");
+    lm::PickListModel* customers = core::AllCustomers();
     for (lm::DataCombo* c : {SSDBCombo1, SSDBCombo2, SSDBCombo3})
-        c->setRowSource(main, customers, {}, QStringLiteral("Customer"), QStringLiteral("Cust_ID"));
+        c->setPickList(customers);
     SSDBCombo4->setRowSource(main,
                              QStringLiteral("Select [Emp_ID], ([LName] || ', ' || [FName]) as [Employee] From Employees "
                                             "Order By [LName] Asc"),

@@ -115,6 +115,44 @@ TEST_F(ReportEngine, BreaksPagesWhereBandsNoLongerFitAndMarginsShrinkThePage)
     EXPECT_GT(BuildReport(r).pages.size(), narrow.pages.size());
 }
 
+TEST_F(ReportEngine, CancelStopsTheQueryBeforeItsFirstRowAndTheLayoutBetweenRows)
+{
+    folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+        " INSERT INTO Inventory SELECT 5, printf('S%05d', i), 'DODGE', '2004-01-01', i, 1 FROM n;"));
+    // Sorted on a field no index holds: every row is read before the first comes.
+    const ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 5"), QStringLiteral("-{Inventory.Retail}"));
+    QList<int> asked;
+    EXPECT_THROW(BuildReport(r,
+                             [&](int rows) {
+                                 asked << rows;
+                                 return false;
+                             }),
+                 lm::report::ReportCancelled);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), 0) << "stopped while sorting, before any row was laid out";
+
+    asked.clear();
+    EXPECT_THROW(BuildReport(r,
+                             [&](int rows) {
+                                 asked << rows;
+                                 return rows < 128;
+                             }),
+                 lm::report::ReportCancelled);
+    EXPECT_EQ(asked.last(), 128) << "the layout stops at the first question after the answer changed";
+
+    // Going on all the way gives the whole report, and the run after a
+    // cancelled one is whole too.
+    int last = 0;
+    const auto goOn = [&](int rows) {
+        last = rows;
+        return true;
+    };
+    EXPECT_EQ(BuildReport(r, goOn).rows, 5000);
+    EXPECT_GE(last, 4992);
+    EXPECT_EQ(BuildReport(r).rows, 5000);
+}
+
 TEST_F(ReportEngine, FailuresCarryTheNumbersCallersTest)
 {
     folder.write(QStringLiteral("broken.rep"), "<report><data table=");

@@ -1,5 +1,9 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/dberror.h"
+#include "platform/db/picklist.h"
+#include <QCompleter>
+#include <QStandardItemModel>
+#include <QStringListModel>
 
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -328,9 +332,51 @@ void DataCombo::setRowSource(const DatabasePtr& db, const QString& sql, const QV
 void DataCombo::setList(const QList<QPair<QString, QVariant>>& items)
 {
     m_internal = true;
+    if (m_pick) {
+        disconnect(m_pick, nullptr, this, nullptr);
+        m_pick = nullptr;
+        setModel(new QStandardItemModel(0, 1, this));
+        setCompleter(new QCompleter(model(), this));
+    }
     clear();
     for (const auto& item : items)
         addItem(item.first, item.second);
+    m_internal = false;
+    showId(m_id);
+}
+
+void DataCombo::setPickList(PickListModel* list)
+{
+    if (m_pick == list) {
+        showId(m_id);
+        return;
+    }
+    m_internal = true;
+    if (m_pick)
+        disconnect(m_pick, nullptr, this, nullptr);
+    m_pick = list;
+    // Measuring every row for the width would read the whole list.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
+    setModel(list);
+    setModelColumn(0);
+    // A shared list read again keeps what this box shows.
+    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_internal = true; });
+    connect(list, &QAbstractItemModel::modelReset, this, [this] { showId(m_id); });
+    // Rows read as another box scrolls would make this one take the first.
+    connect(list, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { m_internal = true; });
+    connect(list, &QAbstractItemModel::rowsInserted, this, [this] { showId(m_id); });
+    if (!m_starts) {
+        m_starts = new QStringListModel(this);
+        connect(lineEdit(), &QLineEdit::textEdited, m_starts, [this](const QString& text) {
+            if (m_pick)
+                m_starts->setStringList(m_pick->startingWith(text, 32));
+        });
+    }
+    auto* completer = new QCompleter(m_starts, this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    setCompleter(completer);
     m_internal = false;
     showId(m_id);
 }
@@ -340,7 +386,12 @@ void DataCombo::showId(const QVariant& id)
     m_internal = true;
     QString text = kNone;
     int index = -1;
-    if (id.isValid() && !id.isNull() && !sameId(id, 0)) {
+    if (m_pick) {
+        if (id.isValid() && !id.isNull() && !sameId(id, 0)) {
+            text = m_pick->textOf(id);
+            index = m_pick->rowOf(id);
+        }
+    } else if (id.isValid() && !id.isNull() && !sameId(id, 0)) {
         text.clear();
         for (int i = 0; i < count(); ++i) {
             if (sameId(itemData(i), id)) {
@@ -378,9 +429,18 @@ void DataCombo::textEdited(const QString& text)
     const QString t = text.trimmed();
     QVariant id = 0;
     if (!t.isEmpty() && t.compare(kNone, Qt::CaseInsensitive) != 0) {
-        const int i = findText(t, Qt::MatchFixedString);
-        if (i >= 0)
-            id = itemData(i);
+        if (m_pick) {
+            // The row chosen from the list, else the first of that name.
+            const int cur = currentIndex();
+            if (cur >= 0 && itemText(cur).compare(t, Qt::CaseInsensitive) == 0)
+                id = itemData(cur, Qt::UserRole);
+            else if (const QVariant found = m_pick->idOf(t); found.isValid())
+                id = found;
+        } else {
+            const int i = findText(t, Qt::MatchFixedString);
+            if (i >= 0)
+                id = itemData(i);
+        }
     }
     m_id = id;
     if (noteChange())

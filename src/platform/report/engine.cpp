@@ -8,7 +8,11 @@
 #include "platform/report/layout.h"
 #include "platform/report/preview.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <memory>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -77,7 +81,7 @@ bool PrinterInstalled()
     return printerProbe()();
 }
 
-Document BuildReport(const ReportRequest& request)
+Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing)
 {
     const QString path = findReportFile(request.path);
     const ReportDefinition def = LoadDefinition(path);
@@ -88,8 +92,47 @@ Document BuildReport(const ReportRequest& request)
     opt.margins = QMarginsF(request.margins.left / 1440.0, request.margins.top / 1440.0, request.margins.right / 1440.0,
                             request.margins.bottom / 1440.0);
     opt.printDate = Today();
+    opt.keepGoing = keepGoing;
     return LayoutReport(def, q, data, opt);
 }
+
+namespace {
+
+// The rows read so far and a Cancel button, shown when making the report
+// takes more than a moment; the screen keeps painting meanwhile.
+class MakingReport {
+public:
+    explicit MakingReport(const QString& title)
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report..."), QStringLiteral("Cancel"), 0, 0);
+        dialog_->setWindowTitle(title);
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setMinimumDuration(500);
+        dialog_->setAutoReset(false);
+        dialog_->setValue(0); // starts the wait before it shows
+        clock_.start();
+    }
+    bool operator()(int rows)
+    {
+        if (!dialog_)
+            return true;
+        if (clock_.elapsed() - asked_ >= 50) {
+            asked_ = clock_.elapsed();
+            dialog_->setLabelText(QStringLiteral("Preparing the report... %1 records").arg(rows));
+            QCoreApplication::processEvents();
+        }
+        return !dialog_->wasCanceled();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+    QElapsedTimer clock_;
+    qint64 asked_ = 0;
+};
+
+} // namespace
 
 namespace {
 
@@ -158,7 +201,17 @@ QString PrintOrSavePdf(const Document& doc, const QString& baseName)
 
 QString RunReport(const ReportRequest& request)
 {
-    Document doc = BuildReport(request);
+    Document doc;
+    if (request.dest == Destination::PdfFile) {
+        doc = BuildReport(request);
+    } else {
+        MakingReport making(request.title);
+        try {
+            doc = BuildReport(request, [&making](int rows) { return making(rows); });
+        } catch (const ReportCancelled&) {
+            return {};
+        }
+    }
     const QString base = QFileInfo(request.path).completeBaseName();
     switch (request.dest) {
     case Destination::Printer:

@@ -38,11 +38,13 @@ struct ReportRequest {
 
 // Reads, queries and lays the report out. Throws RuntimeError: 53 missing
 // file, kErrBadDefinition damaged file, 515 selection or sort refused,
-// database errors with their numbers.
-Document BuildReport(const ReportRequest& request);
+// database errors with their numbers. `keepGoing` as in LayoutOptions.
+Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing = {});
 
 // BuildReport, then hands the pages to the destination. Returns the path of
-// the PDF file written, if any.
+// the PDF file written, if any. On the screen and the printer a report that
+// takes more than a moment shows its progress with a Cancel button; a
+// cancelled report shows nothing and returns an empty path.
 QString RunReport(const ReportRequest& request);
 
 // Sends pages to the default printer, or when the machine has none writes

@@ -289,7 +289,18 @@ QString FormatValue(const QVariant& v, const TableColumn& meta, const QString& f
 Document LayoutReport(const ReportDefinition& def, const BuiltQuery& q, ReportData& data, const LayoutOptions& opt)
 {
     Layouter l(def, q, data, opt);
-    data.query(q.sql, q.params, [&l](const QVariantList& row) { l.row(row); });
+    int rows = 0;
+    struct Asking {
+        ReportData& data;
+        ~Asking() { data.setKeepGoing({}); }
+    } asking{data};
+    if (opt.keepGoing)
+        data.setKeepGoing([&] { return opt.keepGoing(rows); });
+    data.query(q.sql, q.params, [&](const QVariantList& row) {
+        l.row(row);
+        if (++rows % 64 == 0 && opt.keepGoing && !opt.keepGoing(rows))
+            throw ReportCancelled{};
+    });
     return l.finish();
 }
 
