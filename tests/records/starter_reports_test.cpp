@@ -3,7 +3,9 @@
 // report and form run to PDF on a generated ten-year set, its totals checked
 // against SQL and no drawn text wider than its box.
 #include "dataset.h"
+#include "platform/appversion.h"
 #include "platform/basic.h"
+#include "platform/settings.h"
 #include "platform/report/shipped.h"
 #include "records/reportfilters.h"
 #include "records/reports.h"
@@ -17,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>

@@ -130,13 +130,14 @@ private:
                       .arg(today.toString(Qt::ISODate), field(false));
         } else if (fn == QLatin1String("band")) {
             const QString value = sum();
-            sql = QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL").arg(value);
+            // Built by joining, never by placeholders: field names may hold "%1".
+            sql = QStringLiteral("(CASE WHEN ") + value + QStringLiteral(" IS NULL THEN NULL");
             int n = 1;
             while (take(u','))
-                sql += QStringLiteral(" WHEN %1 <= %2 THEN %3").arg(value, sum()).arg(n++);
+                sql += QStringLiteral(" WHEN ") + value + QStringLiteral(" <= ") + sum() + QStringLiteral(" THEN ") + QString::number(n++);
             if (n == 1)
                 fail(QStringLiteral("band needs its limits"));
-            sql += QStringLiteral(" ELSE %1 END)").arg(n);
+            sql += QStringLiteral(" ELSE ") + QString::number(n) + QStringLiteral(" END)");
         } else {
             fail(QStringLiteral("Unknown function %1").arg(fn));
         }
