@@ -142,6 +142,9 @@ TEST_F(StarterReportsTest, TheUpgradeCataloguesEachReportOnceAndKeepsTheDealersC
 
 TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSqlSums)
 {
+    exec(QStringLiteral("INSERT INTO [Prospects] ([Date], [Last/CoName], [FirstName], [Year], [Make], [Model], [PriceLow], [PriceHigh], "
+                        "[CashDown]) VALUES ('2026-08-01', 'NGUYEN', 'LINDA', 2019, 'HONDA', 'CIVIC', 12000, 15000, 1500), "
+                        "('2026-08-02', 'OKAFOR', 'JAMES', 0, 'FORD', 'F150', 20000, 26000, 2500.5)"));
     // The sample company is company 0; sales figures are the delivered deals, stock the vehicles in stock.
     const QString stock = QStringLiteral(" FROM [Inventory] WHERE [Co_Link] = 0 AND [InventType] = 1");
     const QString sold = QStringLiteral(" FROM [DealInfo] WHERE [Co_Link] = 0 AND [Pending] = 0");
@@ -219,6 +222,8 @@ TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSql
 TEST_F(StarterReportsTest, LongNamesOfTheAccountsSummaryStayInsideTheirColumn)
 {
     const QString longName = QStringLiteral("MONTGOMERY-WORTHINGTON-FITZGERALD");
+    exec(QStringLiteral("INSERT INTO [BHPH_Accounts] ([Deal#], [TotPaid], [PrinOwed], [Balance]) "
+                        "SELECT [Deal_Number], 100, 800, 900 FROM [DealInfo] WHERE [Co_Link] = 0 ORDER BY [Deal_Number] LIMIT 2"));
     exec(QStringLiteral("UPDATE [Customers] SET [Last/CoName] = ? WHERE [Cust_ID] IN (SELECT [Buyer_ID] FROM [DealInfo] WHERE "
                         "[Deal_Number] IN (SELECT [Deal#] FROM [BHPH_Accounts]))"),
           {longName});

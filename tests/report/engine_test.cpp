@@ -297,7 +297,7 @@ TEST_F(ReportEngine, CalculatedFieldsAddDaysAndBandsAndRefuseWhatTheyCannotRead)
 {
     lm::FakeClock fake(QDateTime(QDate(2004, 3, 31), QTime(10, 0)));
     lm::ScopedClock scopedClock(fake);
-    folder.write(QStringLiteral("aging.rep"), R"(<?xml version="1.0"?>
+    folder.write(QStringLiteral("aging.rep"), R"rep(<?xml version="1.0"?>
 <report title="Aging" size="9">
   <data table="Inventory">
     <calc name="Days" expr="days({Inventory.StkDate})"/>
@@ -314,7 +314,7 @@ TEST_F(ReportEngine, CalculatedFieldsAddDaysAndBandsAndRefuseWhatTheyCannotRead)
     <field ref="{Calc.Marked}" x="2" w="1.5" align="right" format="#,##0.00"/>
   </band>
   <band kind="groupfooter" height="0.3"><sum ref="{Calc.Marked}" x="2" w="1.5" align="right" format="#,##0.00"/></band>
-</report>)");
+</report>)rep");
     folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral("UPDATE Inventory SET InventType = 0 WHERE StkNum = 'Z9';"));
     ReportRequest r = request({});
     r.path = folder.file(QStringLiteral("aging.rep"));
