@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kDpi = 600;
 constexpr double kSmallestNumber = 0.6; // a number is set no smaller than this share of its size
+constexpr double kCutGap = 0.04 * kDpi;  // a cut text ends this far before its box, clear of the next column
 
 // One font's measures: exact widths, and quick upper estimates from the
 // advances of single characters for the many short texts that fit easily.
@@ -172,7 +173,7 @@ void FitToBox(DrawOp& op)
     }
     for (QString& l : lines)
         if (!fits(m, l, boxPx))
-            l = cut(m, l, boxPx);
+            l = cut(m, l, std::max(0.0, boxPx - kCutGap));
     op.text = lines.join(u'\n');
 }
 
