@@ -323,7 +323,7 @@ TEST_F(DealRecords, PrintMenuPrintsTheCurrentDealsForms)
     };
     ASSERT_TRUE(f->FindDeal("3"));
     QString text = printVia("mnuQuote");
-    EXPECT_TRUE(reporttest::InOrder(text, {"FINANCE QUOTE", "CARTER", "Deal # 3", "26195.00"})) << text.toStdString();
+    EXPECT_TRUE(reporttest::InOrder(text, {"FINANCE QUOTE", "CARTER", "Deal # 3", "26,195.00"})) << text.toStdString();
 
     text = printVia("mnuRecap");
     EXPECT_TRUE(reporttest::InOrder(text, {"DEAL RECAP", "Deal # 3", "CARTER", "1003"})) << text.toStdString();

@@ -155,7 +155,11 @@ TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)
     ASSERT_TRUE(runUntil(atMainMenu));
     expectSampleCompanyActive();
     EXPECT_EQ(shell::GeneralProgRuns(), 1);
-    EXPECT_EQ(shell::GeneralTasks(), 10);
+    EXPECT_EQ(shell::GeneralTasks(), 11);
+    // The new folder's report menu lists the starter reports on every tab.
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/instock.rep")));
+    EXPECT_EQ(lmtest::FileDb(data.mainDb(), false).column(QStringLiteral("SELECT DISTINCT [TypeSub] FROM [Forms] WHERE [Type] = 0 ORDER BY 1")),
+              (QStringList{"0", "1", "2", "3", "4"}));
     EXPECT_EQ(lmbas::LoggedIn, -1); // security is off on a new server
     EXPECT_TRUE(lm::Form<mdiLM>()->windowTitle().startsWith(QStringLiteral("Brightfen Corporation's . . . LOTMARK")));
     EXPECT_TRUE(help.shown().contains(8530)); // getting started, in the first runs

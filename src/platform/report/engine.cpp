@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 #include "platform/report/layout.h"
 #include "platform/report/preview.h"
+#include "platform/settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,23 @@ std::function<bool()>& printerProbe()
     static std::function<bool()> probe = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
     return probe;
 }
+
+std::unique_ptr<QPrinter> systemPrinter(const PrinterTarget& target)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // A chosen printer that was removed since leaves the job to the default one.
+    if (!target.name.isEmpty() && !QPrinterInfo::printerInfo(target.name).isNull())
+        printer->setPrinterName(target.name);
+    return printer;
+}
+
+PrinterFactory& printerFactory()
+{
+    static PrinterFactory factory = systemPrinter;
+    return factory;
+}
+
+const QString kPrinterSection = QStringLiteral("Printer");
 
 // Report files are looked up without regard to case, as the data folder's
 // files were named on systems that ignored it.
@@ -79,6 +97,38 @@ void setPrinterProbe(std::function<bool()> probe)
 bool PrinterInstalled()
 {
     return printerProbe()();
+}
+
+PrinterTarget ChosenPrinter()
+{
+    PrinterTarget t;
+    t.name = GetSetting(ProgramName(), kPrinterSection, QStringLiteral("Name"));
+    t.copies = std::clamp(int(Val(GetSetting(ProgramName(), kPrinterSection, QStringLiteral("Copies"), QStringLiteral("1")))), 1, 999);
+    return t;
+}
+
+void SaveChosenPrinter(const PrinterTarget& target)
+{
+    SaveSetting(ProgramName(), kPrinterSection, QStringLiteral("Name"), target.name);
+    SaveSetting(ProgramName(), kPrinterSection, QStringLiteral("Copies"), QString::number(std::max(1, target.copies)));
+}
+
+bool ChoosePrinter()
+{
+    const PrinterTarget current = ChosenPrinter();
+    PrintChoice offer;
+    offer.printer = current.name;
+    offer.copies = current.copies;
+    const std::optional<PrintChoice> answer = PrintDialog(offer);
+    if (!answer)
+        return false;
+    SaveChosenPrinter({answer->printer, std::max(1, answer->copies)});
+    return true;
+}
+
+void setPrinterFactory(PrinterFactory factory)
+{
+    printerFactory() = factory ? std::move(factory) : PrinterFactory(systemPrinter);
 }
 
 Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing)
@@ -189,13 +239,16 @@ QString PrintOrSavePdf(const Document& doc, const QString& baseName)
         TellSavedPdf(file);
         return file;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setDocName(doc.title);
-    printer.setPageLayout(PageLayoutOf(doc));
-    if (!printer.isValid())
+    const PrinterTarget target = ChosenPrinter();
+    const std::unique_ptr<QPrinter> printer = printerFactory()(target);
+    // The printer's own defaults never replace the report's paper, turn or margins.
+    printer->setCopyCount(target.copies);
+    printer->setFullPage(true);
+    printer->setDocName(doc.title);
+    printer->setPageLayout(PageLayoutOf(doc));
+    if (!printer->isValid())
         Raise(482, QStringLiteral("Printer error"), QStringLiteral("Report Engine"));
-    PaintDocument(printer, doc);
+    PaintDocument(*printer, doc);
     return {};
 }
 
@@ -221,7 +274,10 @@ QString RunReport(const ReportRequest& request)
         return request.pdfPath;
     case Destination::Window:
     case Destination::RestrictedWindow: {
-        auto* w = new ReportPreview(std::move(doc), base, request.dest == Destination::RestrictedWindow);
+        // A window of the modal screen that opened it, so that screen's modality
+        // does not block it; it closes with that screen.
+        auto* w = new ReportPreview(std::move(doc), base, request.dest == Destination::RestrictedWindow,
+                                    QApplication::activeModalWidget());
         w->show();
         w->raise();
         return {};

@@ -6,6 +6,9 @@
 #include "platform/report/query.h"
 
 #include <functional>
+#include <memory>
+
+class QPrinter;
 
 namespace lm {
 class RuntimeError;
@@ -47,8 +50,28 @@ Document BuildReport(const ReportRequest& request, const std::function<bool(int 
 // cancelled report shows nothing and returns an empty path.
 QString RunReport(const ReportRequest& request);
 
-// Sends pages to the default printer, or when the machine has none writes
-// them to a PDF file in the fallback folder and tells the user where.
+// The program's printer for "Print to Printer": the one chosen in the printer
+// dialog (empty name = the system's default) with its copies, kept in the
+// program's settings (section "Printer", keys "Name" and "Copies").
+struct PrinterTarget {
+    QString name;
+    int copies = 1;
+};
+PrinterTarget ChosenPrinter();
+void SaveChosenPrinter(const PrinterTarget& target);
+
+// The printer dialog on the chosen printer; the answer becomes the chosen
+// printer. False when the user cancelled.
+bool ChoosePrinter();
+
+// Makes the printer a job goes to (by default a QPrinter of that name);
+// tests hand in a PDF printer. Null restores the default.
+using PrinterFactory = std::function<std::unique_ptr<QPrinter>(const PrinterTarget&)>;
+void setPrinterFactory(PrinterFactory factory);
+
+// Sends pages to the chosen printer on the document's own paper, or when the
+// machine has no printer writes them to a PDF file in the fallback folder and
+// tells the user where.
 QString PrintOrSavePdf(const Document& doc, const QString& baseName);
 
 // Prints plain text on the chosen printer, or when the machine has none

@@ -1,6 +1,7 @@
 #include "platform/report/layout.h"
 
 #include "platform/basic.h"
+#include "platform/report/textfit.h"
 
 namespace lm::report {
 namespace {
@@ -220,6 +221,7 @@ private:
                 drawList(page, it, op, values);
                 continue;
             }
+            FitToBox(op);
             page.ops.append(op);
         }
     }
@@ -237,6 +239,7 @@ private:
             op.rect = QRectF(left + it.x + (i / perColumn) * colWidth, y + it.y + (i % perColumn) * it.lineHeight, colWidth,
                              it.lineHeight);
             op.text = FormatValue(items[i], plan.valueMeta, it.format);
+            FitToBox(op);
             page.ops.append(op);
         }
     }
