@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "soapservice.h"
+
 namespace lmtest {
 
 class TlsService : public QObject {
@@ -149,17 +151,10 @@ private:
     {
         QByteArray& buffer = buffers[s];
         buffer += s->readAll();
-        const int end = int(buffer.indexOf("\r\n\r\n"));
-        if (end < 0)
+        SoapService::Request r;
+        if (!SoapService::take(buffer, r))
             return;
-        int length = 0;
-        for (const QByteArray& line : buffer.left(end).split('\n'))
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toInt();
-        if (buffer.size() < end + 4 + length)
-            return;
-        requests << buffer.left(end + 4 + length);
-        buffer.clear();
+        requests << r.head + "\r\n\r\n" + r.body;
         s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(reply.size())
                  + "\r\nConnection: close\r\n\r\n" + reply);
         s->disconnectFromHost();
