@@ -14,6 +14,8 @@
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
 #include "shell/svrconfig.h"
+#include "shell/backup.h"
+#include "platform/volumes.h"
 #include "core/check_fields.h"
 #include "core/newdata.h"
 #include "core/hooks.h"
@@ -340,11 +342,23 @@ TEST_F(StartupTest, NothingIsEverWrittenIntoTheBinariesFolder)
     ASSERT_TRUE(binaries.isValid());
     QFile::setPermissions(binaries.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     lmbas::SetBinaryFolder(binaries.path());
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
     becomeHost();
     set("Options", "Error Tracking", QStringLiteral("1"));
     startServer();
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
+
+    // A backup with the defaults: "a:", which a new installation maps outside the data folder.
+    const QString archive = dir.filePath(QStringLiteral("home/Lotmark Backups/LOTMARK.ZIP"));
+    prompts.answer(lm::vbOK);
+    lm::Form<frmBackup>()->SSCommand1->click();
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("Backup Operation Successful!\r\rFiles were backed up to ") + archive);
+    EXPECT_TRUE(QFile::exists(archive));
+    lm::Unload<frmBackup>();
+    qputenv("HOME", home);
     lm::HandleError(lm::RuntimeError(75, QStringLiteral("logged"), QStringLiteral("Lotmark"))); // into the error log
     EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
     // The host's own data folder takes what the program writes.
