@@ -58,4 +58,12 @@ QStringList CheckLinks(const QString& folder);
 QString ScaledSet(double scale, QString* error);
 int LinkCheckCount();
 
+// Stores every in-house account's figures as the program's refresh makes
+// them on `today`; raises the data layer's errors.
+void StoreAccountFigures(const QString& folder, const QDate& today);
+// Each account's figures from the refresh of all accounts against those of
+// the one-account routine; the accounts that differ, one line. Part of
+// CheckLinks.
+QStringList CheckAccountFigures(const QString& folder);
+
 } // namespace lmbench
