@@ -121,10 +121,11 @@ TEST_F(StarterReportsTest, TheUpgradeCataloguesEachReportOnceAndKeepsTheDealersC
     EXPECT_EQ(records::InstallStarterReports(mainDb, folder.path()), 0);
 
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Forms] WHERE [FileName] = 'instock.rep'")), 1);
-    const QList<QVariantList> mine = lm::Database::open(folder.mainDb())
+    const auto mine = lm::Database::open(folder.mainDb())
                                          ->query(QStringLiteral("SELECT [MenuCaption], [InActive], [Left] FROM [Forms] WHERE [FileName] = 'instock.rep'"))
                                          .rows;
-    EXPECT_EQ(mine.value(0), (QVariantList{QStringLiteral("MY STOCK"), -1, QStringLiteral("1.25")}));
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0], (QVariantList{QStringLiteral("MY STOCK"), -1, QStringLiteral("1.25")}));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("emplist.rep"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vendlist.rep"))));
     QFile own(dir.filePath(QStringLiteral("VENDLIST.REP")));
@@ -456,8 +457,9 @@ TEST_F(TenYearSet, EveryShippedReportAndFormRunsToPdfWithItsTotalsAndNoTextWider
             lm::report::WritePdf(doc, pdf);
             const QStringList pages = PdfPages(pdf);
             EXPECT_EQ(pages.size(), doc.pages.size());
-            if (totals.contains(file))
+            if (totals.contains(file)) {
                 EXPECT_TRUE(InOrder(pages.value(pages.size() - 1), totals.value(file))) << pages.value(pages.size() - 1).toStdString();
+            }
             ++ran;
         } catch (const lm::RuntimeError& e) {
             ADD_FAILURE() << e.number() << " " << e.description().toStdString();
