@@ -186,8 +186,8 @@ TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSql
           QString::number(count(QStringLiteral("SELECT count(*)") + sold + QStringLiteral(" AND ([Stock#T1] <> '0' OR [Stock#T2] <> '0')"))),
           money(sum(QStringLiteral("SELECT sum([Allowance])") + sold + QStringLiteral(" AND ([Stock#T1] <> '0' OR [Stock#T2] <> '0')")))}},
         {"commrep.rep", {true, true, true, true},
-         {"COMMISSIONS BY SALES REP : DELIVERED", repName, "Deals", QString::number(count(QStringLiteral("SELECT count(*)") + repSold, {rep})),
-          money(sum(QStringLiteral("SELECT sum([SellingPrice])") + repSold, {rep}))}},
+         {"COMMISSIONS BY SALES REP : DELIVERED", repName, "Deals", QString::number(count(QStringLiteral("SELECT count(*)") + repSold, {rep.toInt()})),
+          money(sum(QStringLiteral("SELECT sum([SellingPrice])") + repSold, {rep.toInt()}))}},
         {"custlist.rep", {}, {"CUSTOMER LIST", "Customers", QString::number(count(QStringLiteral("SELECT count(*) FROM [Customers] WHERE [Co_Link] = 0")))}},
         {"vendlist.rep", {}, {"VENDOR LIST BY KIND", "All Vendors", QString::number(count(QStringLiteral("SELECT count(*) FROM [Vendors] WHERE [Co_Link] = 0")))}},
         {"emplist.rep", {}, {"EMPLOYEE LIST", "Employees", QString::number(count(QStringLiteral("SELECT count(*) FROM [Employees] WHERE [Co_Link] = 0")))}},
@@ -276,11 +276,11 @@ TEST_F(StarterReportsTest, PrinterSetupChoosesThePrinterThatPrintToPrinterSendsT
 TEST_F(StarterReportsTest, AReportWindowOpenedFromTheModalMenuExportsWhileTheMenuIsOpen)
 {
     auto* menu = open(0);
-    choose(menu, QStringLiteral("instock.rep"));
     const QString exported = out.filePath(QStringLiteral("exported.pdf"));
     bool ran = false;
     whenModal([&] {
         ran = true;
+        choose(menu, QStringLiteral("instock.rep")); // showing the menu chose its first report
         menu->cmdScreen->click();
         lm::report::ReportPreview* preview = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
