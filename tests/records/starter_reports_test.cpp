@@ -121,10 +121,11 @@ TEST_F(StarterReportsTest, TheUpgradeCataloguesEachReportOnceAndKeepsTheDealersC
     EXPECT_EQ(records::InstallStarterReports(mainDb, folder.path()), 0);
 
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Forms] WHERE [FileName] = 'instock.rep'")), 1);
-    const QList<QVariantList> mine = lm::Database::open(folder.mainDb())
+    const auto mine = lm::Database::open(folder.mainDb())
                                          ->query(QStringLiteral("SELECT [MenuCaption], [InActive], [Left] FROM [Forms] WHERE [FileName] = 'instock.rep'"))
                                          .rows;
-    EXPECT_EQ(mine.value(0), (QVariantList{QStringLiteral("MY STOCK"), -1, QStringLiteral("1.25")}));
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0], (QVariantList{QStringLiteral("MY STOCK"), -1, QStringLiteral("1.25")}));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("emplist.rep"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("vendlist.rep"))));
     QFile own(dir.filePath(QStringLiteral("VENDLIST.REP")));
@@ -185,8 +186,8 @@ TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSql
           QString::number(count(QStringLiteral("SELECT count(*)") + sold + QStringLiteral(" AND ([Stock#T1] <> '0' OR [Stock#T2] <> '0')"))),
           money(sum(QStringLiteral("SELECT sum([Allowance])") + sold + QStringLiteral(" AND ([Stock#T1] <> '0' OR [Stock#T2] <> '0')")))}},
         {"commrep.rep", {true, true, true, true},
-         {"COMMISSIONS BY SALES REP : DELIVERED", repName, "Deals", QString::number(count(QStringLiteral("SELECT count(*)") + repSold, {rep})),
-          money(sum(QStringLiteral("SELECT sum([SellingPrice])") + repSold, {rep}))}},
+         {"COMMISSIONS BY SALES REP : DELIVERED", repName, "Deals", QString::number(count(QStringLiteral("SELECT count(*)") + repSold, {rep.toInt()})),
+          money(sum(QStringLiteral("SELECT sum([SellingPrice])") + repSold, {rep.toInt()}))}},
         {"custlist.rep", {}, {"CUSTOMER LIST", "Customers", QString::number(count(QStringLiteral("SELECT count(*) FROM [Customers] WHERE [Co_Link] = 0")))}},
         {"vendlist.rep", {}, {"VENDOR LIST BY KIND", "All Vendors", QString::number(count(QStringLiteral("SELECT count(*) FROM [Vendors] WHERE [Co_Link] = 0")))}},
         {"emplist.rep", {}, {"EMPLOYEE LIST", "Employees", QString::number(count(QStringLiteral("SELECT count(*) FROM [Employees] WHERE [Co_Link] = 0")))}},
@@ -275,11 +276,11 @@ TEST_F(StarterReportsTest, PrinterSetupChoosesThePrinterThatPrintToPrinterSendsT
 TEST_F(StarterReportsTest, AReportWindowOpenedFromTheModalMenuExportsWhileTheMenuIsOpen)
 {
     auto* menu = open(0);
-    choose(menu, QStringLiteral("instock.rep"));
     const QString exported = out.filePath(QStringLiteral("exported.pdf"));
     bool ran = false;
     whenModal([&] {
         ran = true;
+        choose(menu, QStringLiteral("instock.rep")); // showing the menu chose its first report
         menu->cmdScreen->click();
         lm::report::ReportPreview* preview = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -456,8 +457,9 @@ TEST_F(TenYearSet, EveryShippedReportAndFormRunsToPdfWithItsTotalsAndNoTextWider
             lm::report::WritePdf(doc, pdf);
             const QStringList pages = PdfPages(pdf);
             EXPECT_EQ(pages.size(), doc.pages.size());
-            if (totals.contains(file))
+            if (totals.contains(file)) {
                 EXPECT_TRUE(InOrder(pages.value(pages.size() - 1), totals.value(file))) << pages.value(pages.size() - 1).toStdString();
+            }
             ++ran;
         } catch (const lm::RuntimeError& e) {
             ADD_FAILURE() << e.number() << " " << e.description().toStdString();
