@@ -199,6 +199,7 @@ TEST_F(BureauScreen, ServiceErrorIsShownAndNothingStored)
 
 TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
 {
+    set("Options", "SVR Credit", ""); // no repeat notices on the service's queue
     auto* f = screen();
     // The first order is taken; every later one is a repeat that asks first.
     service.answer("C1|OLD");
@@ -337,6 +338,7 @@ TEST_F(BureauScreen, NoLoginOrPasswordReachesStandardErrorWhenTheBrowserCannotOp
         {
             StderrCapture capture;
             lm::Unload<frmBureau>();
+            credit->execute("Update [Bureaus] Set [LastRequest] = Null"); // each row a first order
             auto* f = screen();
             service.answer("C100|KEY7");
             service.answer("2");
@@ -356,8 +358,9 @@ TEST_F(BureauScreen, NoLoginOrPasswordReachesStandardErrorWhenTheBrowserCannotOp
         }
         qputenv("PATH", path);
         EXPECT_EQ(int(prompts.shown().size()), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(prompts.last().title, "Internet connection error");
+        }
         if (*c.launcher) {
             // The browser is given the address, login and password, as it must be.
             QFile opened(bin.filePath("opened"));

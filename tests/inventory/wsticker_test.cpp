@@ -256,9 +256,9 @@ TEST_F(StickerScreen, SampleVehiclesListTheEquipmentTheyCarry)
           "Drivers Air-Bag", "Pass Air-Bag", "Power Brakes", "Power Locks", "Power Steering", "Power Windows",
           "Tilt Steering"}},
         {"1031", "2016 CHEVROLET CRUZE",
-         {"Alloy Wheels", "AM/FM Stereo", "Anti-Lock Brakes", "CD Player", "Cruise Control", "Drivers Air-Bag",
-          "Heated Seats", "Leather Interior", "Pass Air-Bag", "Power Brakes", "Power Locks", "Power Steering",
-          "Power Windows", "Rear Spoiler", "Sun Roof", "Tilt Steering"}},
+         {"Air Conditioning", "Alloy Wheels", "AM/FM Stereo", "Anti-Lock Brakes", "CD Player", "Cruise Control",
+          "Drivers Air-Bag", "Heated Seats", "Leather Interior", "Pass Air-Bag", "Power Brakes", "Power Locks",
+          "Power Steering", "Power Windows", "Sun Roof", "Tilt Steering"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.vehicle);

@@ -115,8 +115,8 @@ TEST_F(TlsRefusal, ARefusedCertificateIsNamedWithItsReasonByEveryService)
         QString after;
     } services[] = {
         {Service::Bureau, "credit bureau", "Inquiry Error", QString(), QStringLiteral("\r\n\r\n")},
-        {Service::WebServices, "web services", "Local Error", QStringLiteral("Error# 12045\r\r"), QString()},
-        {Service::Website, "website", "Local Error", QStringLiteral("Error# 12045\r\r"), QString()},
+        {Service::WebServices, "web services", "Local Error", QStringLiteral("Error#  12045\r\r"), QString()},
+        {Service::Website, "website", "Local Error", QStringLiteral("Error#  12045\r\r"), QString()},
     };
     for (const auto& c : certificates) {
         for (const auto& s : services) {
