@@ -132,8 +132,9 @@ QByteArray olderReleaseFile(const QString& folder, schema::DbFile kind)
                     base << f;
             EXPECT_TRUE(db.exec(schema::createTableSql(*t, base))) << db.lastError().toStdString();
         }
-        if (kind == schema::DbFile::Main)
+        if (kind == schema::DbFile::Main) {
             EXPECT_TRUE(db.exec("INSERT INTO Company (Co_ID, Name) VALUES (0, 'OLDER MOTORS')"));
+        }
     }
     QFile f(path);
     f.open(QIODevice::ReadOnly);
