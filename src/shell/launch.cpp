@@ -319,7 +319,12 @@ void frmLaunch::Form_Activate()
             return;
         }
     }
-    lm::Skip([] { CheckNetworkConnection(); });
+    // A check that fails is passed over; the end of the program it may
+    // choose (No to its question) is no failure and goes through.
+    try {
+        CheckNetworkConnection();
+    } catch (const std::exception&) {
+    }
     lm::Skip([] { GetApp_Settings(); });
     hide();
     lm::Skip([] { lm::Form<frmLMStart>(); });

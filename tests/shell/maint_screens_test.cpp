@@ -271,9 +271,10 @@ TEST_F(DriveScreens, ABackupIntoTheDataFolderOrToAnUnmappedDriveIsRefusedNamingI
     for (const auto& c : cases) {
         setOption("Backup Drive", c.drive);
         setOption("Backup Path", c.path);
+        frmBackup* screen = lm::Form<frmBackup>();
         const QStringList before = QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         prompts.answer(lm::vbOK);
-        lm::Form<frmBackup>()->SSCommand1->click();
+        screen->SSCommand1->click();
         EXPECT_EQ(prompts.last().text, c.message) << c.drive.toStdString();
         EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
         EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
