@@ -468,8 +468,13 @@ TEST_F(StartupTest, AMissingMainDatabaseAsksAgainUntilFoundAndNoEndsTheProgram)
     core::hooks().ShowNetworkSetup = [&setups] { ++setups; };
     startServer();
     prompts.answer(lm::vbYes).answer(lm::vbNo);
-    shell::StartProgram();
-    EXPECT_THROW(runUntil([] { return false; }), ProgramEnded);
+    // The activation may run while the form is shown.
+    EXPECT_THROW(
+        {
+            shell::StartProgram();
+            runUntil([] { return false; });
+        },
+        ProgramEnded);
     ASSERT_EQ(prompts.shown().size(), 2);
     for (const auto& shown : prompts.shown()) {
         EXPECT_EQ(shown.title, QStringLiteral("Network Error"));
@@ -523,8 +528,12 @@ TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensThe
         core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
         prompts.clear();
         prompts.answer(c.answer);
-        shell::StartProgram();
-        EXPECT_THROW(runUntil([] { return false; }), ProgramEnded);
+        EXPECT_THROW(
+            {
+                shell::StartProgram();
+                runUntil([] { return false; });
+            },
+            ProgramEnded);
         ASSERT_EQ(prompts.shown().size(), 1);
         EXPECT_EQ(prompts.last().title, QStringLiteral("Repair Database?"));
         EXPECT_EQ(lmbas::ReturnCode, 3049);
