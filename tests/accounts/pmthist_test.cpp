@@ -268,10 +268,14 @@ TEST_F(HistoryPageTest, FrozenColumnsAreTheGridsOwn)
     auto* split = page->dbgPmts->findChild<QTableView*>("dbgSplit");
     ASSERT_TRUE(split && split->isVisible());
     page->dbgPmts->setCurrentCell(0, 5);
+    // A cell's pixels, short of the split line drawn over the last frozen column's right edge.
+    const auto picture = [](QTableView* view, const QModelIndex& index) {
+        return view->viewport()->grab(view->visualRect(index).adjusted(0, 0, -4, 0)).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
     for (int c = 0; c < 4; ++c) {
         const QModelIndex cell = split->model()->index(2, c);
-        EXPECT_EQ(split->viewport()->grab(split->visualRect(cell)).toImage(),
-                  page->dbgPmts->viewport()->grab(page->dbgPmts->visualRect(cell)).toImage())
+        EXPECT_EQ(picture(split, cell), picture(page->dbgPmts, cell))
             << c;
     }
     const QPoint at = split->visualRect(split->model()->index(2, 1)).center();

@@ -438,14 +438,19 @@ TEST_F(InventList, FrozenColumnsShowAndTickAsTheGrid)
             }
         return QModelIndex();
     };
+    // A cell's pixels, short of the split line drawn over the last frozen column's right edge.
+    const auto picture = [](QTableView* view, const QModelIndex& index) {
+        return view->viewport()->grab(view->visualRect(index).adjusted(0, 0, -4, 0)).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
     // Pixel for pixel, away from the current row: the ticked 1006 and the unticked 1007.
+    list->ShowVehicle("1020");
     for (const char* stock : {"1006", "1007"})
         for (int c = 0; c < 3; ++c) {
             const QModelIndex index = cell(stock, c);
             ASSERT_TRUE(index.isValid());
             ASSERT_NE(index.row(), list->dbgInvent->currentIndex().row());
-            EXPECT_EQ(split->viewport()->grab(split->visualRect(index)).toImage(),
-                      list->dbgInvent->viewport()->grab(list->dbgInvent->visualRect(index)).toImage())
+            EXPECT_EQ(picture(split, index), picture(list->dbgInvent, index))
                 << stock << " column " << c;
         }
 
