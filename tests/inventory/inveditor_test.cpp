@@ -82,9 +82,9 @@ TEST_F(VehicleEditor, OpeningShowsTheStatusAndMakesTheStickerRowOnce)
     e = edit("1001");
     EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'"), 1);
     e->GetCar("1032");
-    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Is Incoming\rThe Expected Arrival Date Is : "));
+    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Is Incoming\nThe Expected Arrival Date Is : "));
     e->GetCar("1009");
-    EXPECT_EQ(e->panInventType->text(), "This Unit Is In-Stock\rThere Are No Pending Deposits On This Vehicle");
+    EXPECT_EQ(e->panInventType->text(), "This Unit Is In-Stock\nThere Are No Pending Deposits On This Vehicle");
 }
 
 TEST_F(VehicleEditor, EditsOfEveryTabAreSavedWithOK)
