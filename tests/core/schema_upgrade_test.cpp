@@ -157,7 +157,7 @@ TEST(SchemaUpgrade, WorkstationChangesNothingEvenWhenForced)
     EXPECT_EQ(dump(old.path()).toStdString(), before.toStdString());
 }
 
-TEST(SchemaUpgrade, MarkerFieldSkipsTheStepsUnlessForced)
+TEST(SchemaUpgrade, TheMarkerFieldDoesNotHideAMissingStep)
 {
     QTemporaryDir old;
     makeOlderRelease(old.path());
@@ -165,15 +165,8 @@ TEST(SchemaUpgrade, MarkerFieldSkipsTheStepsUnlessForced)
         lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
         ASSERT_TRUE(main.exec("CREATE TABLE Prospects (ID INTEGER, LastName VARCHAR(40))"));
     }
-    const QString before = dump(old.path());
+    // The marker is there, but the tables of later steps are not: the steps run.
     CheckFieldsIn(old.path(), true, false);
-    // Only the look-up indexes, which do not go by the marker, were added.
-    QString withoutLookups = dump(old.path());
-    for (const TableDef& t : tables())
-        for (const QString& f : t.lookupIndexes)
-            withoutLookups.remove(createIndexSql(t, f) + '\n');
-    EXPECT_EQ(withoutLookups.toStdString(), before.toStdString());
-    CheckFieldsIn(old.path(), true, true);
     lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.hasTable("BHPH_Accounts"));
     EXPECT_EQ(layout(pathOf(old.path(), DbFile::Main), "Prospects").size(), 2); // an existing table keeps its layout
