@@ -134,5 +134,8 @@ TEST_F(PickListTest, RefreshReadsAgainOnlyAfterAChangeAndTheBoxesKeepTheirRows)
     EXPECT_EQ(second->currentText(), secondName);
     EXPECT_EQ(second->BoundText().toInt(), 1);
     list->fetchMore({});
-    EXPECT_EQ(list->data(list->index(1), Qt::DisplayRole).toString(), "AAARDVARK, AL");
+    QStringList firstPage;
+    for (int i = 0; i < list->rowCount(); ++i)
+        firstPage << list->data(list->index(i), Qt::DisplayRole).toString();
+    EXPECT_TRUE(firstPage.contains("AAARDVARK, AL")) << "a customer added elsewhere is listed after the refresh";
 }

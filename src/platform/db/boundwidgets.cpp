@@ -358,6 +358,14 @@ void DataCombo::setPickList(PickListModel* list)
     // Measuring every row for the width would read the whole list.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(24);
+    // The box's own completer would take the shared list as its model and read
+    // every row of it; typed starts are completed from the table instead.
+    QCompleter* starts = findChild<QCompleter*>(QStringLiteral("typedStarts"), Qt::FindDirectChildrenOnly);
+    if (QCompleter* own = lineEdit() ? lineEdit()->completer() : nullptr) {
+        if (own != starts)
+            own->setModel(nullptr);
+        lineEdit()->setCompleter(nullptr);
+    }
     setModel(list);
     setModelColumn(0);
     // A shared list read again keeps what this box shows.
@@ -369,14 +377,43 @@ void DataCombo::setPickList(PickListModel* list)
     if (!m_starts) {
         m_starts = new QStringListModel(this);
         connect(lineEdit(), &QLineEdit::textEdited, m_starts, [this](const QString& text) {
-            if (m_pick)
-                m_starts->setStringList(m_pick->startingWith(text, 32));
+            if (!m_pick)
+                return;
+            // Keys typed into a box that shows "NONE" start a name; they are not added to it.
+            if (property("lmShowsNone").toBool()) {
+                setProperty("lmShowsNone", false);
+                if (text.size() > kNone.size() && text.startsWith(kNone, Qt::CaseInsensitive)) {
+                    lineEdit()->setText(text.mid(kNone.size()));
+                    textEdited(lineEdit()->text());
+                }
+            }
+            // The whole name of the first customer starting with the typed text is
+            // offered inline, its rest selected, as the box did with every name loaded;
+            // a shortened text (Backspace) is left as typed.
+            const QString typed = lineEdit()->text();
+            const QStringList starts = m_pick->startingWith(typed, 32);
+            m_starts->setStringList(starts);
+            const bool shorter = typed.size() <= property("lmTyped").toString().size();
+            setProperty("lmTyped", typed);
+            if (shorter || typed.isEmpty() || starts.isEmpty())
+                return;
+            const QString whole = starts.first();
+            if (whole.size() > typed.size() && whole.startsWith(typed, Qt::CaseInsensitive)) {
+                lineEdit()->setText(typed + whole.mid(typed.size()));
+                lineEdit()->setSelection(typed.size(), whole.size() - typed.size());
+                textEdited(lineEdit()->text());
+            }
         });
     }
-    auto* completer = new QCompleter(m_starts, this);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::InlineCompletion);
-    setCompleter(completer);
+    if (!starts) {
+        starts = new QCompleter(m_starts, this);
+        starts->setObjectName(QStringLiteral("typedStarts"));
+        starts->setCaseSensitivity(Qt::CaseInsensitive);
+        starts->setCompletionMode(QCompleter::InlineCompletion);
+    }
+    starts->setModel(m_starts);
+    starts->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    setCompleter(nullptr);
     m_internal = false;
     showId(m_id);
 }
@@ -403,6 +440,7 @@ void DataCombo::showId(const QVariant& id)
     }
     setCurrentIndex(index);
     setEditText(text);
+    setProperty("lmShowsNone", text == kNone);
     m_internal = false;
 }
 
@@ -426,7 +464,8 @@ void DataCombo::setBoxText(const QString& text) { setEditText(text); }
 
 void DataCombo::textEdited(const QString& text)
 {
-    const QString t = text.trimmed();
+    // The box may have completed the typed text since the signal carried it.
+    const QString t = (lineEdit() ? lineEdit()->text() : text).trimmed();
     QVariant id = 0;
     if (!t.isEmpty() && t.compare(kNone, Qt::CaseInsensitive) != 0) {
         if (m_pick) {
