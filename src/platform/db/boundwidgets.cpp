@@ -368,6 +368,9 @@ void DataCombo::setPickList(PickListModel* list)
     }
     setModel(list);
     setModelColumn(0);
+    // A combo opens no list while its model has no rows: the first page is read.
+    if (list->rowCount() == 0 && list->canFetchMore({}))
+        list->fetchMore({});
     // A shared list read again keeps what this box shows.
     connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_internal = true; });
     connect(list, &QAbstractItemModel::modelReset, this, [this] { showId(m_id); });
