@@ -264,7 +264,7 @@ TEST_F(Backups, ADamagedDatabaseInTheArchiveRestoresNothing)
     const QString archive = dir.filePath(QStringLiteral("bad.zip"));
     writeRawZip(archive, {{"deal.rep", "<new/>"}, {"lotmark.mdb", QByteArray(8192, 'x')}});
     const QMap<QString, QString> before = rowsOf(data.path());
-    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), maint::ZipDamagedDatabase);
+    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), maint::ZipNotLotmarkData);
     EXPECT_EQ(rowsOf(data.path()), before);
     EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/deal.rep")));
 }
