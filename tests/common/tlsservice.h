@@ -126,9 +126,9 @@ private:
         other.open(QIODevice::WriteOnly);
         other.write("subjectAltName=DNS:other.example\n");
         other.close();
-        auto sign = [&](const char* out, const char* days, const char* extFile) {
+        auto sign = [&](const char* out, const char* days, const char* extFile, const char* csr = "leaf.csr") {
             return run(d,
-                       {"x509", "-req", "-in", "leaf.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                       {"x509", "-req", "-in", csr, "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                         "-days", days, "-extfile", extFile, "-out", out},
                        f.error);
         };
@@ -139,7 +139,10 @@ private:
                                                            "/CN=127.0.0.1"},
                    f.error)
             && sign("trusted.pem", "30", "ip.cnf") && sign("expired.pem", "-1", "ip.cnf")
-            && sign("other.pem", "30", "other.cnf")
+            // Its own name in both places: a client that falls back on the common name must refuse it too.
+            && run(d, QStringList{"req", "-new", "-key", "leaf.key", "-out", "other.csr", "-subj", "/CN=other.example"},
+                   f.error)
+            && sign("other.pem", "30", "other.cnf", "other.csr")
             && run(d, QStringList{"req", "-x509"} + ec + QStringList{"-keyout", "self.key", "-out", "self.pem", "-days",
                                                                      "30", "-subj", "/CN=127.0.0.1", "-addext",
                                                                      "subjectAltName=IP:127.0.0.1"},

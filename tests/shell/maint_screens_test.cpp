@@ -182,6 +182,7 @@ TEST_F(DriveScreens, RestoreRefusesWhatIsNoLotmarkDatabaseAndBringsAnOlderReleas
         ASSERT_EQ(maint::WriteZip(archive, files), 0);
     };
 
+    workstations("10.0.0.1\xA7"); // this workstation alone
     const QMap<QString, QString> before = rowsOf(data.path());
     const struct {
         const char* what;
