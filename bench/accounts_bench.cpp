@@ -4,7 +4,18 @@
 // pass over the same payment rows run straight through the SQLite C
 // interface. LM_BENCH_TENYEAR names a generated folder to use;
 // LM_BENCH_SCALE scales the one made otherwise.
+//
+// Also the In-House Accounts list opened as a user opens it (loaded, shown,
+// its first page painted): the first opening and the ones after it.
 #include <benchmark/benchmark.h>
+
+#include "accounts/bhph.h"
+#include "core/info.h"
+#include "platform/forms.h"
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include "accounts/accountsave.h"
 #include "core/lmbas.h"
@@ -101,6 +112,48 @@ void AggregateSql(benchmark::State& state)
     state.counters["accounts"] = groups;
 }
 
+void OpenInHouseAccounts(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.error.isEmpty())
+        return state.SkipWithError(qPrintable(f.error));
+    static lm::ScriptedPrompter prompts; // any message would end the run with a failure
+    prompts.setFailureHook([](const QString& what) { qFatal("unexpected prompt: %s", qPrintable(what)); });
+    lm::setPrompter(&prompts);
+    lmbas::DataPath = f.folder;
+    lmbas::SysDBPath = QDir(f.folder).filePath(QStringLiteral("lotmark1.mdb"));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("1"));
+    lm::Form<frmInfo>()->SetDealer();
+    double firstMs = -1, laterMs = 0;
+    int later = 0, rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        frmBHPH* list = lm::Form<frmBHPH>();
+        list->show();
+        list->repaint();
+        QCoreApplication::processEvents();
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        if (firstMs < 0) {
+            firstMs = ms;
+        } else {
+            laterMs += ms;
+            ++later;
+        }
+        rows = list->RowCount();
+        lm::Unload<frmBHPH>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = firstMs;
+    state.counters["later_ms"] = later ? laterMs / later : 0;
+    state.counters["rows"] = rows;
+    lm::Unload<frmInfo>();
+}
+
+// The first: before the refresh has read the files.
+BENCHMARK(OpenInHouseAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RefreshAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(AggregateSql)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,8 @@
+// Opening a deal as a user does, at 0.25x, 1x and 4x of the ten-year set: the
+// editor loaded, the deal read into it, shown and painted, with its buyers'
+// names in their boxes; each size prints its growth over the smallest (flat
+// is 1). LM_BENCH_SETS keeps the generated sets between runs.
+//
 // A key pressed in the deal editor's Finance tab, end to end through the
 // screen: the key goes to the selling-price box, the entry rules pass it,
 // the box changes and the key's release runs the payment with the rates read
@@ -21,6 +26,8 @@
 #include "platform/settings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <map>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -157,6 +164,59 @@ void KeyInFinancePanel(benchmark::State& state, Folder& (*which)())
     lm::Unload<frmDeals>();
     lm::Unload<frmInfo>();
 }
+
+// The company's last retail deal with a co-buyer, so both names are looked up.
+QString dealWithCoBuyer(const QString& folder)
+{
+    lmbas::DataPath = folder;
+    lmbas::MainDBPath = QDir(folder).filePath(QStringLiteral("lotmark.mdb"));
+    lmbas::SysDBPath = QDir(folder).filePath(QStringLiteral("lotmark1.mdb"));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("1"));
+    lm::Form<frmInfo>()->SetDealer();
+    return lm::Database::open(lmbas::MainDBPath)
+        ->scalar(QStringLiteral("Select Max([Deal_Number]) From [DealInfo] Where [Co_Link] = 1 And [Wholesale] = 0 "
+                                "And [Buyer_ID] > 0 And [CoBuyer_ID] > 0"))
+        .toString();
+}
+
+void OpenDeal(benchmark::State& state, double scale)
+{
+    env();
+    QString error;
+    const QString folder = lmbench::ScaledSet(scale, &error);
+    if (folder.isEmpty())
+        return state.SkipWithError(qPrintable(error));
+    const QString deal = dealWithCoBuyer(folder);
+    static std::map<double, double> meanMs;
+    qint64 ns = 0;
+    QString buyers;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        frmDeals* editor = lm::Form<frmDeals>();
+        editor->Set_CurrentDeal(deal);
+        editor->show();
+        editor->repaint();
+        QCoreApplication::processEvents();
+        ns += t.nsecsElapsed();
+        state.PauseTiming();
+        buyers = editor->dbcBuyers(0)->currentText() + QStringLiteral(" / ") + editor->dbcBuyers(1)->currentText();
+        lm::Unload<frmDeals>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    const double ms = state.iterations() ? ns / 1e6 / double(state.iterations()) : 0;
+    meanMs[scale] = ms;
+    state.counters["ms"] = ms;
+    if (meanMs.count(0.25) && meanMs[0.25] > 0)
+        state.counters["growth"] = ms / meanMs[0.25];
+    state.SetLabel(QStringLiteral("deal %1: %2").arg(deal, buyers).toStdString());
+    lm::Unload<frmInfo>();
+}
+
+BENCHMARK_CAPTURE(OpenDeal, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OpenDeal, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OpenDeal, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_CAPTURE(KeyInFinancePanel, sample_company, &sample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(KeyInFinancePanel, ten_year_set, &tenYear)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,12 @@
 // with the same bound values run straight through the SQLite C interface,
 // every row and column read. LM_BENCH_TENYEAR names a generated folder to
 // use; LM_BENCH_SCALE scales the one made otherwise.
+//
+// What a user feels, at 0.25x, 1x and 4x of the ten-year set (LM_BENCH_SETS
+// keeps the sets between runs): the list opened to its first page painted,
+// and the current row moved by a key (the grid and the status label
+// painted) over all the company's vehicles. Each prints its growth over the
+// smallest size (flat is 1).
 #include <benchmark/benchmark.h>
 
 #include "core/info.h"
@@ -15,7 +21,13 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <map>
+#include "platform/db/datagrid.h"
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -150,6 +162,106 @@ void StraightSqlite(benchmark::State& state)
     state.SetLabel(c.name);
     state.counters["rows"] = rows;
 }
+
+// Points the program at the set of this scale, company 1; empty when fine.
+QString pointAtScale(double scale)
+{
+    static lm::MemorySettingsStore settings;
+    lm::setSettingsStore(&settings);
+    QString error;
+    const QString folder = lmbench::ScaledSet(scale, &error);
+    if (folder.isEmpty())
+        return error.isEmpty() ? QStringLiteral("no set") : error;
+    lm::Unload<frmInvent>();
+    lm::Unload<frmInfo>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    lmbas::DataPath = folder;
+    lmbas::MainDBPath = QDir(folder).filePath(QStringLiteral("lotmark.mdb"));
+    lmbas::SysDBPath = QDir(folder).filePath(QStringLiteral("lotmark1.mdb"));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("1"));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Sorting"), QStringLiteral(" Order By [StkDate] Asc"));
+    lm::Form<frmInfo>()->SetDealer();
+    return {};
+}
+
+void growth(benchmark::State& state, std::map<double, double>& means, double scale, double ms)
+{
+    means[scale] = ms;
+    state.counters["ms"] = ms;
+    if (means.count(0.25) && means[0.25] > 0)
+        state.counters["growth"] = ms / means[0.25];
+}
+
+void paint(QWidget* w)
+{
+    w->repaint();
+    QCoreApplication::processEvents();
+}
+
+void OpenListPainted(benchmark::State& state, double scale)
+{
+    if (const QString error = pointAtScale(scale); !error.isEmpty())
+        return state.SkipWithError(qPrintable(error));
+    static std::map<double, double> means;
+    qint64 ns = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        frmInvent* list = lm::Form<frmInvent>();
+        list->show();
+        paint(list);
+        ns += t.nsecsElapsed();
+        state.PauseTiming();
+        rows = list->Data0->recordset() ? list->Data0->recordset()->RecordCount() : 0;
+        lm::Unload<frmInvent>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    growth(state, means, scale, state.iterations() ? ns / 1e6 / double(state.iterations()) : 0);
+    state.counters["rows"] = rows;
+}
+
+void MoveRowPainted(benchmark::State& state, double scale)
+{
+    if (const QString error = pointAtScale(scale); !error.isEmpty())
+        return state.SkipWithError(qPrintable(error));
+    static std::map<double, double> means;
+    frmInvent* list = lm::Form<frmInvent>();
+    list->show();
+    list->cboShow->setCurrentIndex(3); // every vehicle of the company
+    paint(list);
+    lm::DataGrid* grid = list->dbgInvent;
+    grid->setFocus();
+    QApplication::setActiveWindow(list);
+    qint64 ns = 0;
+    qint64 keys = 0;
+    QString status;
+    for (auto _ : state) {
+        for (int k : {Qt::Key_Down, Qt::Key_Up}) {
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(grid, &press);
+            paint(list);
+            ns += t.nsecsElapsed();
+            ++keys;
+        }
+        status = list->panStat->text();
+    }
+    growth(state, means, scale, keys ? ns / 1e6 / double(keys) : 0);
+    state.counters["rows"] = list->Data0->recordset()->RecordCount();
+    state.SetLabel(status.toStdString());
+    lm::Unload<frmInvent>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+BENCHMARK_CAPTURE(OpenListPainted, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(OpenListPainted, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(OpenListPainted, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(MoveRowPainted, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(MoveRowPainted, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(MoveRowPainted, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 BENCHMARK(Screen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(StraightSqlite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

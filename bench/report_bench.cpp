@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -263,6 +264,67 @@ void renderedToPdf(benchmark::State& state, bool tenYear)
         state.counters["x_plain"] = ms / plainMs[tenYear];
 }
 
+// The sample sales report, range ALL, of the first company of the ten-year
+// set, as the program makes it before the preview opens: its first page is
+// shown when the whole report is laid out.
+void BM_TenYearSalesReportAll(benchmark::State& state)
+{
+    Fixture& f = fixture(true);
+    if (!ready(state, f))
+        return;
+    lm::report::ReportRequest r;
+    r.path = QDir(f.folder).filePath(QStringLiteral("psales.smp"));
+    r.title = QStringLiteral("Sample Sales Report");
+    r.selection = QStringLiteral("{DealInfo.Co_Link} = 1");
+    r.run = lm::report::RunParams{1, QStringLiteral("ALL"), {}, {}};
+    int rows = 0, pages = 0;
+    for (auto _ : state) {
+        const auto doc = lm::report::BuildReport(r);
+        rows = doc.rows;
+        pages = int(doc.pages.size());
+    }
+    state.counters["rows"] = rows;
+    state.counters["pages"] = pages;
+}
+
+// Every shipped report's query on the ten-year set through EXPLAIN QUERY
+// PLAN: each table a report reads whole (no index) is printed; the main
+// table of a report that lists all its rows is read whole by design.
+void BM_TenYearShippedReportPlans(benchmark::State& state)
+{
+    Fixture& f = fixture(true);
+    if (!ready(state, f))
+        return;
+    const QStringList names = QDir(lm::report::ShippedReportsFolder())
+                                  .entryList({QStringLiteral("*.rep"), QStringLiteral("*.smp")}, QDir::Files);
+    QStringList scans;
+    int built = 0;
+    for (auto _ : state) {
+        scans.clear();
+        built = 0;
+        for (const QString& name : names) {
+            try {
+                const auto def = lm::report::LoadDefinition(QDir(f.folder).filePath(name));
+                lm::report::ReportData data(f.folder);
+                const auto q = lm::report::BuildQuery(def, data, QString(), QString(),
+                                                      lm::report::RunParams{1, QStringLiteral("ALL"), {}, {}});
+                data.query(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql, q.params, [&](const QVariantList& row) {
+                    const QString step = row.isEmpty() ? QString() : row.last().toString();
+                    if (step.startsWith(QLatin1String("SCAN")))
+                        scans << name + QStringLiteral(": ") + step;
+                });
+                ++built;
+            } catch (const std::exception&) {
+                scans << name + QStringLiteral(": not built without a selection");
+            }
+        }
+    }
+    for (const QString& line : scans)
+        std::printf("  %s\n", qPrintable(line));
+    state.counters["reports"] = built;
+    state.counters["whole_table_reads"] = double(scans.size());
+}
+
 void BM_InventoryQueryOnly(benchmark::State& s) { queryOnly(s, false); }
 void BM_InventoryLaidOut(benchmark::State& s) { laidOut(s, false); }
 void BM_InventoryPlainDrawingToPdf(benchmark::State& s) { plainDrawing(s, false); }
@@ -280,5 +342,7 @@ BENCHMARK(BM_TenYearInStockQueryOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenYearInStockLaidOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenYearInStockPlainDrawingToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenYearInStockRenderedToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenYearSalesReportAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TenYearShippedReportPlans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

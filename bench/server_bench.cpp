@@ -1,4 +1,6 @@
-// Requests per second for "GetUserProfile" against the real LMServer
+// Requests per second for "GetUserProfile" (a profile read: the mix measured
+// is profile reads only, every answer compared byte for byte with the stored
+// profile) against the real LMServer
 // program, with 1, 10 and 100 concurrent loopback workstations, beside the
 // same workstations against a minimal echo server program (the same client
 // pattern: each sends its request again as soon as its whole reply is in).
@@ -138,6 +140,7 @@ std::vector<std::unique_ptr<QTcpSocket>> Connect(int n, quint16 port, int first 
 
 struct RunResult {
     int replies = 0;
+    int wrong = 0; // replies that were not the expected bytes
     double meanLatencyMs = 0;
     double maxLatencyMs = 0;
 };
@@ -152,15 +155,17 @@ RunResult Run(std::vector<std::unique_ptr<QTcpSocket>>& clients, int perClient, 
     RunResult result;
     double totalMs = 0;
     std::vector<int> left(clients.size(), perClient);
-    std::vector<qsizetype> pending(clients.size(), 0);
+    std::vector<QByteArray> pending(clients.size());
     std::vector<QElapsedTimer> sent(clients.size());
     std::vector<QMetaObject::Connection> links;
     for (size_t i = 0; i < clients.size(); ++i) {
         QTcpSocket* s = clients[i].get();
         links.push_back(QObject::connect(s, &QTcpSocket::readyRead, [&, i, s] {
-            pending[i] += s->readAll().size();
-            while (pending[i] >= reply.size()) {
-                pending[i] -= reply.size();
+            pending[i] += s->readAll();
+            while (pending[i].size() >= reply.size()) {
+                if (!pending[i].startsWith(reply))
+                    ++result.wrong;
+                pending[i].remove(0, reply.size());
                 const double ms = sent[i].nsecsElapsed() / 1e6;
                 totalMs += ms;
                 result.maxLatencyMs = std::max(result.maxLatencyMs, ms);
@@ -219,6 +224,8 @@ void Measure(benchmark::State& state, bool echo, bool wrongPasswords = false)
         const RunResult r = Run(clients, perClient, reply);
         if (r.replies != n * perClient)
             state.SkipWithError("replies missing");
+        if (r.wrong > 0)
+            state.SkipWithError("wrong answers");
         total += r.replies;
         latency += r.meanLatencyMs;
         worst = std::max(worst, r.maxLatencyMs);

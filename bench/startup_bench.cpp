@@ -12,6 +12,7 @@
 // LM_BENCH_SCALE (default 1) scales the generated set; LM_BENCH_TENYEAR names
 // a generated folder to use instead of making one (it is written to: each
 // start counts itself).
+#include "core/folders.h"
 #include "child.h"
 #include "dataset.h"
 
@@ -126,7 +127,7 @@ int startupChild(const QStringList& args)
     lmbas::SetEndProgramHandler([] { childFails(QStringLiteral("the program ended")); });
     QDir().mkpath(work.filePath(QStringLiteral("program")));
     QDir().mkpath(work.filePath(QStringLiteral("server")));
-    lmbas::SetProgramFolder(work.filePath(QStringLiteral("program")));
+    lmbas::SetOwnDataFolder(work.filePath(QStringLiteral("program")));
     lmbas::SetInstanceLockFile(work.filePath(QStringLiteral("lotmark.lock")));
 
     const quint16 port = freePort();
@@ -166,8 +167,7 @@ int startupChild(const QStringList& args)
     watch.start(1);
     timer.start();
     shell::InstallHooks();
-    shell::PrepareDataFolder();
-    shell::StartProgram();
+    shell::StartProgram(); // prepares the data folder first, as the program does
     QTimer::singleShot(600000, [] { childFails(QStringLiteral("no main menu after ten minutes")); });
     return QCoreApplication::exec();
 }

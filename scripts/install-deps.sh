@@ -7,9 +7,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-pdf-dev qt6-multimedia-dev
-  libsqlite3-dev sqlite3 libzip-dev libcurl4-openssl-dev
+  libsqlite3-dev sqlite3 libzip-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth iproute2 curl ca-certificates
+  xvfb xauth iproute2 curl ca-certificates openssl
   python3-pyftpdlib
 )
 
@@ -83,7 +83,27 @@ install_vin_database() {
   mv "$work/vpic.lite.db" "$VPIC_DB" || return 1
 }
 
+# The desktop menu's entry and icon for the main program, which it starts
+# from build/ of this checkout (the program starts the server itself).
+install_desktop_entry() {
+  local root share apps icons
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  share="${XDG_DATA_HOME:-$HOME/.local/share}"
+  apps="$share/applications"
+  icons="$share/icons/hicolor/scalable/apps"
+  mkdir -p "$apps" "$icons" || return 1
+  cp "$root/resources/desktop/lotmark.svg" "$icons/lotmark.svg" || return 1
+  sed "s|@BINARY@|$root/build/Lotmark|" "$root/resources/desktop/lotmark.desktop.in" > "$apps/.lotmark.desktop.new" || return 1
+  mv "$apps/.lotmark.desktop.new" "$apps/lotmark.desktop" || return 1
+  if command -v update-desktop-database >/dev/null 2>&1; then
+    update-desktop-database -q "$apps" || true
+  fi
+}
+
 install_packages
+if ! install_desktop_entry; then
+  echo "Warning: the desktop menu entry was not installed." >&2
+fi
 # Without the network (or with a package that fails its check) the build and
 # the tests still run; VIN decoding then reports the database missing.
 if ! install_vin_database; then

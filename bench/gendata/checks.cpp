@@ -104,6 +104,20 @@ constexpr Link kLinks[] = {
      "SELECT count(*) FROM (SELECT 1 FROM credit.CreditInfo GROUP BY Cust_ID HAVING count(*) > 1)"},
     {"bureau profile of an unknown customer",
      "SELECT count(*) FROM credit.Bureaus b WHERE b.[Profile#] NOT IN (SELECT Cust_ID FROM Customers)"},
+    // In-house accounts as the program's own routines make them.
+    {"in-house deal with no payment to make",
+     "SELECT count(*) FROM DealInfo d WHERE d.Payment <= 0 AND d.Bank_ID IN (SELECT Vend_ID FROM Vendors WHERE "
+     "VendType = 5)"},
+    {"in-house installment above the deal's payment",
+     "SELECT count(*) FROM BHPH_Payments p JOIN DealInfo d ON d.Deal_Number = p.[Deal#] WHERE "
+     "p.[Principal Due] + p.[Interest Due] > d.Payment + 1.00"},
+    {"in-house schedule that does not pay off the amount financed",
+     "SELECT count(*) FROM (SELECT p.[Deal#], Sum(p.[Principal Due]) AS due, Max(p.[Prev Principal]) AS financed "
+     "FROM BHPH_Payments p GROUP BY p.[Deal#] HAVING Min(p.[Pmt#]) = 1 AND financed > 0 AND "
+     "Abs(due - financed) > 0.005 AND Exists (SELECT 1 FROM BHPH_Payments f WHERE f.[Deal#] = p.[Deal#] AND "
+     "f.[Pmt#] = 1 AND f.[Received] Is Not Null))"},
+    {"account with late fees paid beyond those charged", "SELECT count(*) FROM BHPH_Accounts WHERE LatesOwed < 0"},
+    {"account adjustment of an unknown type", "SELECT count(*) FROM BHPH_Adjusts WHERE Type Not In (0, 1)"},
     {"equipment description of a vehicle not in stock",
      "SELECT count(*) FROM features.Descriptions x WHERE NOT EXISTS (SELECT 1 FROM Inventory i WHERE "
      "i.StkNum = x.[Stock#] AND i.InventType <> 2)"},
@@ -149,6 +163,7 @@ QStringList CheckLinks(const QString& folder)
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
+    broken << CheckAccountFigures(folder);
     return broken;
 }
 

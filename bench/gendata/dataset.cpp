@@ -5,6 +5,7 @@
 
 #include "core/newdata.h"
 #include "core/schema.h"
+#include "platform/errorkit.h"
 
 #include <QDir>
 #include <QFile>
@@ -544,13 +545,24 @@ private:
         }
         case Kind::InHouse: {
             d.bank = kInHouse;
-            d.cod = cents(std::min(due * 0.4, std::round(rng_.uniform(800, 3000) / 100.0) * 100.0));
+            // A trade worth about the sale leaves too little to finance: the
+            // dealer then takes no down payment and allows that much less
+            // for the trade, so at least $500 is financed.
+            d.cod = cents(std::max(0.0, std::min(due * 0.4, std::round(rng_.uniform(800, 3000) / 100.0) * 100.0)));
+            double dueNow = due;
+            if (dueNow - d.cod < 500) {
+                d.cod = 0;
+                d.allowance = std::max(0.0, d.allowance - (500 - dueNow));
+                d.tax = cents(std::max(0.0, d.price - d.allowance) * d.taxRate / 100.0);
+                dueNow = d.price + d.tax + d.admin + d.title + d.warrSell - d.allowance + d.payoff;
+            }
+            const double owed = cents(dueNow - d.cod);
             d.apr = rng_.pick(std::array{18.0, 21.0, 24.0, 24.99, 29.9});
             const int avg = size_.accounts > 0 ? std::max(12, size_.payments / size_.accounts) : 36;
             d.term = std::max(6, avg + rng_.pick(std::array{-12, 0, 12}));
-            d.payment = monthlyPayment(due - d.cod, d.apr, d.term);
+            d.payment = monthlyPayment(owed, d.apr, d.term);
             AccountPlan a;
-            a.amount = cents(due - d.cod);
+            a.amount = cents(owed);
             a.apr = d.apr;
             a.term = d.term;
             a.payment = d.payment;
@@ -849,12 +861,17 @@ private:
             QDate lastPaid, nextDue, blDate;
             last.clear();
             lastDeal = number;
+            // The schedule amortizes the amount financed whatever is paid, as
+            // the program's schedule does: each row's interest is on the
+            // scheduled balance, and the last row takes the cents left.
+            double sched = a.amount;
             for (int k = 1; k <= a.term; ++k) {
                 const QDate due = a.firstDue.addMonths(k - 1);
-                const double interest = cents(bal * a.apr / 1200.0);
-                const double principal = k == a.term ? cents(bal) : cents(std::min(bal, a.payment - interest));
+                const double interest = cents(sched * a.apr / 1200.0);
+                const double principal = k == a.term ? cents(sched) : cents(std::min(sched, a.payment - interest));
+                sched = cents(sched - principal);
                 intTot += interest;
-                last.push_back({k, due, interest, principal, bal - principal});
+                last.push_back({k, due, interest, principal, sched});
                 const bool ended = a.endsAt && k >= a.endsAt;
                 const bool paid = due <= end && !(ended && a.how != 3);
                 if (ended && a.how != 3 && !blDate.isValid() && due.addDays(45) <= end) {
@@ -868,6 +885,9 @@ private:
                     const double prin = payoff ? cents(bal) : principal;
                     payments.row({number, k, iso(due.addDays(late)), iso(due), principal, interest,
                                   cents(prin + interest + fee), prin, fee, interest, cents(bal), 0.0, 0.0});
+                    // A late fee paid was charged first.
+                    if (fee > 0)
+                        adjusts.row({number, 1, iso(due.addDays(10)), fee, "LATE CHARGE"});
                     bal = cents(bal - prin);
                     prinPaid += prin;
                     intPaid += interest;
@@ -898,7 +918,8 @@ private:
                     break;
                 const bool service = rng.chance(0.5);
                 const double amount = service ? cents(rng.uniform(40, 400)) : cents(rng.uniform(10, 35));
-                adjusts.row({number, service ? 2 : 1, iso(day), amount, service ? "SERVICE BILL" : "LATE CHARGE"});
+                // A service bill is an adjustment (type 0), a late charge type 1.
+                adjusts.row({number, service ? 0 : 1, iso(day), amount, service ? "SERVICE BILL" : "LATE CHARGE"});
                 adjustTot += amount;
             }
             const bool closed = blType != 0 || bal <= 0.005;
@@ -1069,13 +1090,19 @@ bool GenerateDataFolder(const QString& folder, const DatasetOptions& options, Da
         return false;
     }
     try {
-        Generator g(folder, options);
-        g.run();
-        if (counts)
-            *counts = g.counts;
+        {
+            Generator g(folder, options);
+            g.run();
+            if (counts)
+                *counts = g.counts;
+        }
+        // The accounts' stored figures are those the program's refresh makes.
+        StoreAccountFigures(folder, options.end.isValid() ? options.end : QDate::currentDate());
         return true;
     } catch (const GenError& e) {
         why = QString::fromStdString(e.what());
+    } catch (const lm::RuntimeError& e) {
+        why = e.description();
     }
     for (schema::DbFile f : schema::allFiles())
         QFile::remove(QDir(folder).filePath(schema::fileName(f)));

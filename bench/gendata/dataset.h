@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace lmbench {
@@ -48,6 +49,21 @@ bool GenerateDataFolder(const QString& folder, const DatasetOptions& options, Da
 // adjustment has its account; every account its deal; ...). Returns the
 // broken links found, one line each; empty when all hold.
 QStringList CheckLinks(const QString& folder);
+
+// The generated set at `scale` of the ten-year set (0.25, 1, 4 ...), made
+// once and kept: under $LM_BENCH_SETS/<scale> when that names a folder (a
+// folder already holding a set is used as it is), else in a temporary folder
+// for the run. $LM_BENCH_TENYEAR, when set, is the 1x set. Empty on failure,
+// with `error` telling why.
+QString ScaledSet(double scale, QString* error);
 int LinkCheckCount();
+
+// Stores every in-house account's figures as the program's refresh makes
+// them on `today`; raises the data layer's errors.
+void StoreAccountFigures(const QString& folder, const QDate& today);
+// Each account's figures from the refresh of all accounts against those of
+// the one-account routine; the accounts that differ, one line. Part of
+// CheckLinks.
+QStringList CheckAccountFigures(const QString& folder);
 
 } // namespace lmbench

@@ -145,8 +145,7 @@ void AdjustmentsPage::Update_Account(int deal)
                                                    : QAbstractItemView::NoEditTriggers);
     lm::Trap([&] {
         RecomputeAccount(deal);
-        labTotAdj->setText(lm::Format((AccountData.AdjustTot + AccountData.LatesTot).toDouble(),
-                                      QStringLiteral("#######0.00")));
+        labTotAdj->setText(lm::Format(AccountData.AdjustTot + AccountData.LatesTot, QStringLiteral("#######0.00")));
     });
     reload();
 }

@@ -21,6 +21,7 @@
 #include "platform/settings.h"
 #include "records/margin.h"
 #include "records/reports.h"
+#include "core/searchbox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,6 +157,8 @@ frmBHPH::frmBHPH()
     LM_NEW(txtDeal, search)->setToolTip(QStringLiteral("Enter an account# to recall a specific account."));
     LM_NEW(txtName, search)->setToolTip(QStringLiteral("Enter the first letters of the customer's last name."));
     LM_NEW(txtSStock, search)->setToolTip(QStringLiteral("Enter the first characters of the stock#."));
+    core::CapSearchBox(txtName, QStringLiteral("DealInfo"), QStringLiteral("Buyer_LName"));
+    core::CapSearchBox(txtSStock, QStringLiteral("DealInfo"), QStringLiteral("Stock#"));
     LM_NEW(Combo1, search)->addItems(accounts::AccountStatusCaptions());
     Combo1->setToolTip(QStringLiteral("Used to choose which accounts appear in the list below."));
     LM_NEW(Combo2, search)->addItems(accounts::DealTypeCaptions());

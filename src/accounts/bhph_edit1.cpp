@@ -106,6 +106,7 @@ frmBHPH_Edit::frmBHPH_Edit()
     connect(SSIndexTab1, &QTabWidget::currentChanged, this, [this](int tab) { tabChanged(tab); });
     connect(tabAdjusts, &accounts::AdjustmentsPage::accountChanged, this, [this] { Update_Account(-1); });
     connect(tabHistory, &accounts::HistoryPage::accountChanged, this, [this] { Update_Account(-1); });
+    connect(tabPost, &accounts::PostPaymentsPage::accountChanged, this, [this] { Update_Account(-1); });
 
     // Typed letters become capitals everywhere but in the notes; Enter on
     // the General tab always comes back to its first field.

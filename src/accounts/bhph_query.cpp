@@ -2,6 +2,7 @@
 
 #include "inventory/invent_query.h"
 #include "platform/db/database.h"
+#include "platform/db/search.h"
 
 #include <optional>
 
@@ -94,8 +95,7 @@ BHPHListQuery AccountsQuery(const QVariant& company, const BHPHSearch& s, const 
     for (const auto& [text, column] : prefixes) {
         if (text->isEmpty())
             continue;
-        where += QStringLiteral(" And %1 Like ? Escape '\\'").arg(QLatin1String(column));
-        q.params << inventory::LikePattern(*text);
+        where += QStringLiteral(" And ") + lm::TypedSearch(QLatin1String(column), *text, q.params);
     }
     q.sql = QStringLiteral("Select * From (") + where + QStringLiteral(")") + sorting;
     return q;

@@ -1,8 +1,12 @@
 #include "accounts/bureau.h"
 
+#include "core/customerlist.h"
+#include "platform/db/picklist.h"
+
 #include "accounts/cbchoice.h"
 #include "accounts/cbopts.h"
 #include "accounts/cbprocess.h"
+#include "accounts/pdf.h"
 #include "core/contextids.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -248,11 +252,7 @@ QList<QWidget*> frmBureau::entryFields() const
 
 void frmBureau::fillCustomers()
 {
-    dbcCustomer->setRowSource(main_,
-                              QStringLiteral("Select [Cust_ID], (ifnull([Last/CoName], '') || ', ' || "
-                                             "ifnull([FirstName], '')) As [Customer], [Address], [City], [State], "
-                                             "[ZipCode], [Int1] From [Customers] Order By [Last/CoName] Asc"),
-                              {}, QStringLiteral("Customer"), QStringLiteral("Cust_ID"));
+    dbcCustomer->setPickList(core::AllCustomers());
     dbcCustomer->setEditText(kSelect);
 }
 
@@ -409,8 +409,8 @@ void frmBureau::cmdSetup_Click()
 void frmBureau::cmdAgreement_Click()
 {
     lm::ProcScope scope(kModule, "cmdAgreement_Click");
-    const QString path = QDir(lmbas::DataPath).filePath(QStringLiteral("dlragree.pdf"));
-    if (!lmbas::FileExists(path)) {
+    const QString path = accounts::AgreementFile();
+    if (path.isEmpty()) {
         lm::MsgBox(QStringLiteral("The Dealer Agreement file was not found!  Please contact ") + lmbas::MyDistributor()
                        + QStringLiteral(" for agreement details."),
                    lm::vbInformation, QStringLiteral("Dealer Agreement Missing"));
@@ -520,7 +520,9 @@ bool frmBureau::RequestCredit(const QString& request)
     }
     log(reply.text);
     const QString received = reply.text.trimmed();
-    if (reply.ok && !bureau::Control_STR(received).isEmpty()) {
+    // Only the service's acceptance replaces the key: an error text or page
+    // that holds a "|" would overwrite the key of the report bought before.
+    if (reply.ok && bureau::IsControlKey(received)) {
         txtControlKey->setText(received);
         labDate->setText(lm::Today().toString(QStringLiteral("MM/dd/yyyy")));
         lm::Trap([this] { saveRow(); });

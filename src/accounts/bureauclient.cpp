@@ -1,6 +1,7 @@
 #include "accounts/bureauclient.h"
 
 #include "core/lmbas.h"
+#include "shell/webcall.h"
 #include "platform/basic.h"
 #include "platform/settings.h"
 
@@ -183,6 +184,18 @@ Items Control_STR(const QString& reply)
     return {{QStringLiteral("controlno"), reply.left(bar)}, {QStringLiteral("dcontrolno_key"), reply.mid(bar + 1)}};
 }
 
+bool IsControlKey(const QString& reply)
+{
+    const QString text = reply.trimmed();
+    const int bar = int(text.indexOf(u'|'));
+    if (bar <= 0 || bar == text.size() - 1 || text.contains(u'\n') || text.contains(u'\r'))
+        return false;
+    const QString number = text.left(bar);
+    static const QRegularExpression blankOrTag(QStringLiteral("[\\s<]"));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return !number.contains(blankOrTag) && number.contains(digit);
+}
+
 QString Repositories(const Profile& p)
 {
     QString code;
@@ -319,25 +332,46 @@ Reply Post(const QString& address, int timeoutSeconds)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     request.setTransferTimeout(timeoutSeconds * 1000);
     QNetworkReply* reply = manager.post(request, bytes);
+    const shell::web::TlsWatch tls(reply);
+    // Read as it comes, so a runaway reply is cut off at the limit instead of filling memory.
+    QByteArray body;
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &body, &tooLarge] {
+        body += reply->read(kMaxReplyBytes + 1 - body.size());
+        if (body.size() > kMaxReplyBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The transfer time-out ends a silent service; this one ends anything else that hangs.
     QTimer::singleShot((timeoutSeconds + 5) * 1000, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (reply->isOpen())
-        out.text = QString::fromLatin1(reply->readAll());
-    if (!reply->isFinished()) {
-        out.error = QStringLiteral("The credit-report service did not answer in time.");
-    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-        out.error = QStringLiteral("The credit-report service did not answer in time.");
-    } else if (reply->error() != QNetworkReply::NoError) {
-        // Qt's own error text names the address, which carries the password: say it in our words.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out.error = status > 0 ? QStringLiteral("The credit-report service answered with HTTP status %1.").arg(status)
-                               : QStringLiteral("The credit-report service could not be reached.");
+    if (!tooLarge && reply->isOpen())
+        body += reply->read(kMaxReplyBytes + 1 - body.size());
+    tooLarge = tooLarge || body.size() > kMaxReplyBytes;
+    if (tooLarge) {
+        out.error = QStringLiteral("The credit-report service sent a reply larger than %1 MB; it was not read.")
+                        .arg(kMaxReplyBytes / (1024 * 1024));
     } else {
-        out.ok = true;
+        out.text = QString::fromLatin1(body);
+        if (!reply->isFinished()) {
+            out.error = QStringLiteral("The credit-report service did not answer in time.");
+        } else if (tls.refused()) {
+            out.error = tls.text();
+        } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+            out.error = QStringLiteral("The credit-report service did not answer in time.");
+        } else if (reply->error() != QNetworkReply::NoError) {
+            // Qt's own error text names the address, which carries the password: say it in our words.
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            out.error = status > 0
+                ? QStringLiteral("The credit-report service answered with HTTP status %1.").arg(status)
+                : QStringLiteral("The credit-report service could not be reached.");
+        } else {
+            out.ok = true;
+        }
     }
     reply->abort();
     reply->deleteLater();

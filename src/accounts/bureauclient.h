@@ -64,6 +64,11 @@ Items App_STR(const Applicant& a, bool spouse);
 Items Addr_STR(const Profile& p); // the street is taken trimmed
 Items Credit_Flags(const Profile& p, const CreditOptions& o);
 Items Control_STR(const QString& reply);
+// Whether an order's reply is the service's acceptance: once trimmed, one
+// line "<control number>|<key>", the number holding a digit and neither
+// blanks nor "<", the key not empty (it may hold "|" itself). Error texts
+// and pages that happen to hold a "|" are no acceptance.
+bool IsControlKey(const QString& reply);
 QString Repositories(const Profile& p);
 
 // "key=value&key=value", each value percent-encoded; with blanksAsPlus a
@@ -96,12 +101,14 @@ QString ForLog(QString address);
 
 // One exchange: posts the address with the address itself as the body and
 // waits for the reply, at most timeoutSeconds. Only https addresses are
-// posted unless plain http was allowed for tests.
+// posted unless plain http was allowed for tests. A reply larger than
+// kMaxReplyBytes ends the exchange as a failure.
 struct Reply {
     bool ok = false;
     QString text;  // the reply's body, or what came of it
     QString error; // why it failed; never the address (it holds the password)
 };
+inline constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 Reply Post(const QString& address, int timeoutSeconds = 60);
 
 // The repeat-order notice to the maker's notice service (Options/"SVR Credit"):

@@ -2,6 +2,7 @@
 
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/newdata.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -52,8 +53,9 @@ void setAgreement(bool printed)
 
 QString AgreementFile()
 {
-    const QString path = QDir(lmbas::DataPath).filePath(QStringLiteral("dlragree.pdf"));
-    return lmbas::FileExists(path) ? path : QString();
+    // A data folder made before the agreement shipped gets it when it is first needed.
+    const QString path = newdata::InstallAgreement(lmbas::DataPath);
+    return !path.isEmpty() && lmbas::FileExists(path) ? path : QString();
 }
 
 bool AgreementPrinted()

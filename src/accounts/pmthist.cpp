@@ -14,7 +14,6 @@
 #include "platform/settings.h"
 
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -214,13 +213,6 @@ bool HistoryPage::eventFilter(QObject* watched, QEvent* e)
                 labLate_Click(i);
                 return true;
             }
-    // The overlay of the split columns takes the right button for the grid.
-    if (split_ && split_->view() && watched == split_->view()->viewport() && e->type() == QEvent::ContextMenu) {
-        const QPoint at = static_cast<QWidget*>(watched)->mapTo(dbgPmts->viewport(),
-                                                                static_cast<QContextMenuEvent*>(e)->pos());
-        emit dbgPmts->customContextMenuRequested(at);
-        return true;
-    }
     return QWidget::eventFilter(watched, e);
 }
 
@@ -441,10 +433,6 @@ void HistoryPage::chkMore_Click()
 void HistoryPage::chkSplitter_Click()
 {
     split_->setColumns(chkSplitter->isChecked() ? kSplitColumns : 0);
-    if (QTableView* overlay = split_->view()) {
-        overlay->viewport()->removeEventFilter(this);
-        overlay->viewport()->installEventFilter(this);
-    }
 }
 
 } // namespace accounts

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -272,6 +273,10 @@ void PostPaymentsPage::Update_Account(int deal)
     lm::Trap([&] {
         frmInfo* info = lm::Form<frmInfo>();
         const QString number = QString::number(deal);
+        // Read before the figures: a change made in between is found when
+        // posting, never missed.
+        if (const lm::DatabasePtr db = info->mainDb())
+            account_.basis = ReadPostingBasis(*db, deal);
         Currency financed, balloon;
         QString apr, term, payment, frequency, stock;
         QDate first, delivery;
@@ -408,21 +413,38 @@ void PostPaymentsPage::Command1_Click()
             txtAmtRcvd->setFocus();
         return;
     }
-    bool written = false;
+    bool done = false;
+    int written = 0;
     lm::Trap([&] {
         frmInfo* info = lm::Form<frmInfo>();
         const QVariant company = info->companyValue();
         AccountRules rules = CurrentRules();
-        WritePayment(info->mainDb(), deal_, company.isNull() ? std::nullopt : std::optional<int>(company.toInt()),
-                     tab_, rules);
-        written = true;
+        written = WritePayment(info->mainDb(), deal_,
+                               company.isNull() ? std::nullopt : std::optional<int>(company.toInt()), tab_, rules,
+                               account_.basis);
+        done = true;
     });
-    if (!written)
+    if (!done)
         return;
+    if (written == kChangedElsewhere) {
+        refreshAccount();
+        lm::MsgBox(QStringLiteral("This account was changed on another workstation. Its amounts due have been "
+                                  "refreshed; please apply the payment again."),
+                   lm::vbInformation, QStringLiteral("NOTICE"));
+        return;
+    }
     AfterPosting(tab_, account_);
     render();
     lmbas::Transaction_Snd();
-    Update_Account(deal_);
+    refreshAccount();
+}
+
+void PostPaymentsPage::refreshAccount()
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&PostPaymentsPage::accountChanged)))
+        emit accountChanged();
+    else
+        Update_Account(deal_);
 }
 
 void PostPaymentsPage::ClearAllRows()
@@ -451,7 +473,7 @@ void PostPaymentsPage::chkPayoff_Click()
         accounts::GetPO(tab_, account_);
         render();
     } else {
-        Update_Account(deal_);
+        refreshAccount();
     }
 }
 

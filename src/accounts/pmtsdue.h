@@ -69,12 +69,20 @@ public:
 
     const PostingTab& state() const { return tab_; }
 
+signals:
+    // A payment was recorded, another workstation's change was found, or
+    // "Payoff Note" was cleared: the account editor refreshes the account.
+    void accountChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void copyIn();
     void render();
+    // The account refresh: the editor's when the page is in one, else the
+    // page's own.
+    void refreshAccount();
     void setGridColors();
     bool amountGiven();
 

@@ -337,9 +337,11 @@ PostRefusal CheckPayment(const PostingTab& tab)
         return PostRefusal::Unapplied;
     if (V(tab.txtAmtRcvd).isZero())
         return PostRefusal::NoAmount;
-    if (V(tab.labLateFees) < PaymentTotal(tab, 3))
+    // A paid charge deleted afterwards leaves a negative amount owed; it
+    // still allows a payment with nothing applied to it.
+    if (std::max(V(tab.labLateFees), Currency()) < PaymentTotal(tab, 3))
         return PostRefusal::LatesTooHigh;
-    if (V(tab.labAdjusts) < PaymentTotal(tab, 2))
+    if (std::max(V(tab.labAdjusts), Currency()) < PaymentTotal(tab, 2))
         return PostRefusal::AdjustsTooHigh;
     const QDate received = ReceivedDate(tab);
     if (!received.isValid())
@@ -375,14 +377,34 @@ QString RefusalMessage(PostRefusal refusal, const PostingTab& tab)
     return {};
 }
 
+QString ReadPostingBasis(lm::Database& db, int deal)
+{
+    QString text;
+    for (const char* table : {"[BHPH_Payments]", "[BHPH_Adjusts]"}) {
+        const lm::QueryResult r = db.query(
+            QStringLiteral("Select rowid, * From %1 Where [Deal#] = ? Order By rowid").arg(QLatin1String(table)), {deal});
+        for (const QVariantList& row : r.rows) {
+            for (const QVariant& v : row)
+                text += (v.isNull() ? QStringLiteral("-") : v.toString()) + u'|';
+            text += u'\n';
+        }
+        text += QStringLiteral("--\n");
+    }
+    return text;
+}
+
 int WritePayment(const lm::DatabasePtr& db, int deal, std::optional<int> company, const PostingTab& tab,
-                 const AccountRules& rules)
+                 const AccountRules& rules, const QString& basis)
 {
     if (CheckPayment(tab) != PostRefusal::None)
         lm::Raise(5, QStringLiteral("Invalid procedure call or argument"));
     const QDate received = ReceivedDate(tab);
     const std::vector<PaymentEntry> entries = PaymentEntries(tab);
     lm::Transaction t(*db);
+    // The split was worked out on the rows the grid was built from; another
+    // workstation's posting since then would have it pay interest twice.
+    if (ReadPostingBasis(*db, deal) != basis)
+        return kChangedElsewhere;
     for (const PaymentEntry& e : entries) {
         const lm::QueryResult found = db->query(
             QStringLiteral("Select rowid, [Pmt#], [Due Date], [Total Amount] From [BHPH_Payments] Where [Deal#] = ? "

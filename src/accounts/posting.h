@@ -37,6 +37,7 @@ struct PostingAccount {
     std::vector<PaymentRow> payments; // the deal's rows by installment number, then date received
     int rateBasis = 365;
     QDate today;
+    QString basis; // ReadPostingBasis when the account was read
 };
 
 // The received date of the box; invalid when the text is no date.
@@ -82,12 +83,23 @@ struct PaymentEntry {
 };
 std::vector<PaymentEntry> PaymentEntries(const PostingTab& tab);
 
+// The account's payment and adjustment rows as they stand, every column with
+// its rowid: what a posting grid is built from. Another workstation's
+// payment, adjustment or deletion changes it.
+QString ReadPostingBasis(lm::Database& db, int deal);
+
+// WritePayment's answer when the account's rows are no longer the ones the
+// grid was built from.
+constexpr int kChangedElsewhere = -1;
+
 // Writes the payment of the tab (checked first) into BHPH_Payments and the
 // account's refreshed figures into its BHPH_Accounts row, in one
-// transaction: all of it or nothing. Returns the rows written; raises on a
-// failure (nothing written).
+// transaction: all of it or nothing. `basis` is ReadPostingBasis as the grid
+// was built; when the rows read inside the transaction differ, nothing is
+// written and kChangedElsewhere comes back. Else returns the rows written;
+// raises on a failure (nothing written).
 int WritePayment(const lm::DatabasePtr& db, int deal, std::optional<int> company, const PostingTab& tab,
-                 const AccountRules& rules);
+                 const AccountRules& rules, const QString& basis);
 
 // After posting: the grid cleared, the amounts emptied.
 void AfterPosting(PostingTab& tab, const PostingAccount& account);

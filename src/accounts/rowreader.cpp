@@ -3,6 +3,7 @@
 #include "deals/calc/dbsources.h"
 #include "platform/basic.h"
 
+#include <QSet>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -114,9 +115,12 @@ PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
         lm::Statement v = db.prepare(QStringLiteral("Select [StkNum], [ACV], [CostAdjust], [Pack] From [Inventory] "
                                                     "Where [Co_Link] = ? Order By rowid Desc"));
         v.bind({*company});
-        QSet<QString> wanted;
+        // The stock numbers the deals name, as the file's bytes: a vehicle no
+        // account names is passed over without making a string of it.
+        QSet<QByteArray> wanted;
         for (const deals::DealRow& r : std::as_const(deals_))
-            wanted << r.StockNo << r.StockNoT1 << r.StockNoT2;
+            for (const QString& stock : {r.StockNo, r.StockNoT1, r.StockNoT2})
+                wanted << stock.toUtf8();
         sqlite3_stmt* st = v.handle();
         const auto amount = [&](int col) -> std::optional<double> {
             if (sqlite3_column_type(st, col) == SQLITE_NULL)
@@ -124,10 +128,12 @@ PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
             return sqlite3_column_double(st, col);
         };
         while (v.next()) {
-            const QString stock = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                                    sqlite3_column_bytes(st, 0));
-            if (wanted.contains(stock)) // the first row of a stock number wins, as a lookup finds it
-                vehicles_.insert(stock, deals::VehicleRow{amount(1), amount(2), amount(3)});
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const int size = sqlite3_column_bytes(st, 0);
+            if (!wanted.contains(QByteArray::fromRawData(text ? text : "", size)))
+                continue;
+            // The first row of a stock number wins, as a lookup finds it.
+            vehicles_.insert(QString::fromUtf8(text, size), deals::VehicleRow{amount(1), amount(2), amount(3)});
         }
     }
     const lm::QueryResult p = db.query(QStringLiteral("Select [Deal_ID], Sum([AmtDue]) From [PNotes] Where [Deal_ID] In ")

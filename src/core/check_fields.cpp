@@ -1,12 +1,16 @@
 #include "core/check_fields.h"
 
+#include <algorithm>
+
 #include "core/schema.h"
 #include "core/lmbas.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
+#include "platform/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <sqlite3.h>
 
 namespace schema {
@@ -211,7 +215,9 @@ QList<QPair<const TableDef*, QString>> missingLookupIndexes(lm::Database& db, Db
         for (const QString& f : t->lookupIndexes) {
             if (have.contains(indexName(t->name, f).toLower()) || !db.tableExists(t->name))
                 continue;
-            if (db.tableDef(t->name)->field(f))
+            const auto def = db.tableDef(t->name);
+            const QStringList fields = indexFields(f);
+            if (std::all_of(fields.begin(), fields.end(), [&](const QString& n) { return def->field(n) != nullptr; }))
                 out << qMakePair(t, f);
         }
     }
@@ -243,30 +249,113 @@ void addLookupIndexes(const QString& folder, DbFile file)
 
 } // namespace
 
-void CheckFieldsIn(const QString& dataFolder, bool isHost, bool force)
+// Whether every step has left its mark on the files that can be opened: a
+// set with the marker but without a field a step adds (a file put back from
+// elsewhere, a step cut short) is upgraded all the same.
+bool layoutComplete(const QString& folder)
 {
-    if (!isHost)
-        return;
-    if (!markerPresent(dataFolder) || force) {
-        QList<DbFile> locked;
-        for (DbFile f : allFiles())
-            if (!writable(QDir(dataFolder).filePath(fileName(f))))
-                locked << f;
+    QMap<DbFile, lm::DatabasePtr> open;
+    for (DbFile f : allFiles())
+        open.insert(f, openFile(QDir(folder).filePath(fileName(f))));
+    try {
+        for (const Step& s : kSteps) {
+            const lm::DatabasePtr& db = open.value(s.file);
+            if (!db)
+                continue;
+            const QString name = QString::fromLatin1(s.table);
+            const TableDef* t = table(name);
+            switch (s.kind) {
+            case StepKind::DropTable:
+                if (db->tableExists(name))
+                    return false;
+                break;
+            case StepKind::CreateTable:
+                if (!db->tableExists(name))
+                    return false;
+                break;
+            case StepKind::AddFields:
+                if (t && db->tableExists(name)) {
+                    const auto have = db->tableDef(name);
+                    for (const FieldDef& f : fieldsOfStep(*t, s.number))
+                        if (!have->field(f.name))
+                            return false;
+                }
+                break;
+            case StepKind::WidenDlrNum:
+                if (db->tableExists(name)) {
+                    const lm::FieldDef* now = db->tableDef(name)->field(QStringLiteral("Dlr_Num"));
+                    if (!now || (now->type == lm::dbText && now->size == 10))
+                        return false;
+                }
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+UpgradeOutcome CheckFieldsIn(const QString& dataFolder, bool isHost, bool force)
+{
+    UpgradeOutcome outcome;
+    outcome.folder = dataFolder;
+    if (!isHost) {
+        outcome.notHost = true;
+        return outcome;
+    }
+    if (force || !markerPresent(dataFolder) || !layoutComplete(dataFolder)) {
+        QList<DbFile> skipped;
+        for (DbFile f : allFiles()) {
+            const QString path = QDir(dataFolder).filePath(fileName(f));
+            if (!QFileInfo::exists(lm::Database::resolvePath(path))) {
+                outcome.missing << path;
+                skipped << f;
+            } else if (!writable(path)) {
+                outcome.locked << path;
+                skipped << f;
+            }
+        }
         for (const Step& s : kSteps)
-            if (!locked.contains(s.file))
+            if (!skipped.contains(s.file))
                 runStep(dataFolder, s);
     }
     for (DbFile f : allFiles())
         addLookupIndexes(dataFolder, f);
+    return outcome;
+}
+
+QString UpgradeNotice(const UpgradeOutcome& outcome)
+{
+    if (outcome.notHost)
+        return QStringLiteral("The databases in %1 were not brought up to date: this computer is not the host.  "
+                              "Verify them on the host, the computer that holds them.")
+            .arg(outcome.folder);
+    QStringList lines;
+    for (const QString& path : outcome.missing)
+        lines << QStringLiteral("The database %1 was not found; it was not brought up to date.").arg(path);
+    for (const QString& path : outcome.locked)
+        lines << QStringLiteral("The database %1 is in use by another user; it was not brought up to date.  "
+                                "Close the program on the other computers and try again.")
+                     .arg(path);
+    return lines.join(QStringLiteral("\r\r"));
 }
 
 } // namespace schema
 
 namespace lmbas {
 
-void Check_Fields(int force)
+schema::UpgradeOutcome Check_Fields(int force)
 {
-    schema::CheckFieldsIn(DataPath, IsHost(), force != 0);
+    return schema::CheckFieldsIn(DataPath, IsHost(), force != 0);
+}
+
+void TellVerifyResult(const schema::UpgradeOutcome& outcome)
+{
+    const QString notice = schema::UpgradeNotice(outcome);
+    if (notice.isEmpty())
+        lm::MsgBox(QStringLiteral("Databases are now up to date!"), lm::vbInformation, QStringLiteral("Notice"));
+    else
+        lm::MsgBox(notice, lm::vbExclamation, QStringLiteral("Notice"));
 }
 
 } // namespace lmbas

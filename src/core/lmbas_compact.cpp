@@ -1,9 +1,11 @@
 // Database compaction. Each file is checked, then gets a .bak copy (SQLite's
 // online backup, so the copy is a consistent database even if a file is in
-// use), then is compacted in place by VACUUM, which either completes or
-// leaves the file as it was. A damaged file never replaces the .bak of an
-// earlier run, which may be the last good state of the data. The first
-// failure stops the run: nothing is ever deleted or renamed over a database.
+// use); then each is compacted into temp.mdb, which replaces it by one
+// rename: the folder holds either the old file or the whole compacted one,
+// whenever the program stops. Writing the compacted file once costs a third
+// of compacting in place, which writes the file, its journal and a scratch
+// copy. A damaged file never replaces the .bak of an earlier run, which may
+// be the last good state of the data. The first failure stops the run.
 #include "core/hooks.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -14,6 +16,10 @@
 #include "platform/errorkit.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lmbas {
 
@@ -39,28 +45,56 @@ bool step(const std::function<void()>& statement)
     }
 }
 
+// The file (or folder) on disk before the next step relies on it.
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 bool CompactDB(const QString& path)
 {
     lm::ProcScope scope("LMBAS.BAS", "CompactDB");
-    // No scratch file is needed any more; one left by an older run is removed.
+    // A scratch file left by an interrupted run is removed first.
     TempPath = DataPath + QStringLiteral("/temp.mdb");
     if (QFile::exists(TempPath))
         QFile::remove(TempPath);
     return step([&] {
-        const lm::DatabasePtr db = lm::Database::open(path);
+        lm::DatabasePtr db = lm::Database::open(path);
+        const QString target = db->path();
         // Nobody else may be using the file now, nor have it open while idle:
         // fail at once rather than wait.
         db->requireSoleUse();
         db->setBusyTimeout(0);
+        bool locked = false;
         try {
-            db->execute(QStringLiteral("VACUUM"));
+            const QVariant version = db->scalar(QStringLiteral("PRAGMA data_version"));
+            db->execute(QStringLiteral("VACUUM INTO ?"), {TempPath});
+            syncFile(TempPath);
+            // No other program may be reading or writing it when it is
+            // replaced, and none may have written since it was read.
+            db->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            locked = true;
+            if (db->scalar(QStringLiteral("PRAGMA data_version")) != version)
+                lm::throwDbError(lm::dbErrInUse, QStringLiteral("The database '%1' was changed while it was compacted.").arg(path));
+            QFile::setPermissions(TempPath, QFile::permissions(target));
+            if (::rename(QFile::encodeName(TempPath).constData(), QFile::encodeName(target).constData()) != 0)
+                lm::throwDbError(lm::dbErrInUse, QStringLiteral("The database '%1' could not be replaced.").arg(path));
+            syncFile(QFileInfo(target).absolutePath());
         } catch (...) {
+            if (locked)
+                lm::Skip([&] { db->execute(QStringLiteral("ROLLBACK")); });
             db->setBusyTimeout(kBusyTimeoutMs);
+            QFile::remove(TempPath);
             throw;
         }
-        db->setBusyTimeout(kBusyTimeoutMs);
+        // The connection holds the replaced file: the next use opens the new one.
+        db->close();
     });
 }
 

@@ -1,8 +1,11 @@
 // Data folder, host and network drive.
+#include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 #include "core/serverlink.h"
 
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
@@ -53,7 +56,7 @@ void SetSharePassword(const QString& password)
 
 bool IsHost()
 {
-    return FileExists(ProgramFolder() + QStringLiteral("/lotmark.mdb"));
+    return FileExists(OwnDataFolder() + QStringLiteral("/lotmark.mdb"));
 }
 
 void Set_ThePath()
@@ -63,7 +66,7 @@ void Set_ThePath()
     // through the folder the drive stands for: files are opened by that.
     lm::Trap([] { DataPath = lm::mounter().resolve(setting(QStringLiteral("Network"), QStringLiteral("Path"))); });
     if (DataPath.trimmed().isEmpty() && IsHost())
-        DataPath = ProgramFolder();
+        DataPath = OwnDataFolder();
 }
 
 QString GetFilePath(const QString& name)
@@ -118,7 +121,7 @@ void Save_IPAddr(const QString& address)
         // Workstations read the file at any time: they find the old address
         // or the new one, never a file cut short.
         lm::Trap([&] {
-            if (!lm::WriteLatin1Lines(ProgramFolder() + QStringLiteral("/network.dat"),
+            if (!lm::WriteLatin1Lines(OwnDataFolder() + QStringLiteral("/network.dat"),
                                       {QLatin1Char('"') + address + QLatin1Char('"')}))
                 lm::Raise(75, {}, QStringLiteral("Lotmark"));
         });
@@ -156,21 +159,66 @@ QString NetworkErrorText()
         + QStringLiteral("\r\r") + QStringLiteral("Do you wish to try to locate the database now?");
 }
 
+bool MainDatabaseDamaged(const QString& folder)
+{
+    const QString path = lm::ResolveFileCI(folder, QStringLiteral("lotmark.mdb"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // missing: the network question's case, not a damaged file
+    const qint64 size = file.size();
+    const QByteArray header = file.read(100);
+    file.close();
+    if (size == 0 || header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return true;
+    // The header's page count is valid when its change counter matches the
+    // one it was written with; a file shorter than those pages was cut short.
+    const auto u32 = [&header](int at) {
+        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
+            | quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+    };
+    quint32 pageSize = quint32(quint8(header[16])) << 8 | quint32(quint8(header[17]));
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (u32(92) == u32(24) && qint64(u32(28)) * pageSize > size)
+        return true;
+    try {
+        const lm::DatabasePtr db = lm::Database::open(path);
+        return !db->tableExists(QStringLiteral("Company"));
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 void CheckNetworkConnection()
 {
     lm::ProcScope scope("LMBAS.BAS", "CheckNetworkConnection");
-    // All three are worked out every time: the mapping is tried even when
-    // the database is found. The mapping goes first, so the database is
-    // looked for through a drive it has just mapped.
-    const bool noFolder = DataPath.isEmpty();
-    const bool mapFailed = Try_AutoMap() != 0;
-    const bool noDatabase = !FileExists(DataPath + QStringLiteral("/lotmark.mdb"));
-    if (!(noFolder || (noDatabase && mapFailed)))
-        return;
-    if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) == lm::vbYes) {
+    // The mapping is tried every time, also when the database is found, and
+    // first, so the database is looked for through a drive it has just
+    // mapped. The question comes back for as long as the database is
+    // missing, whether the mapping worked or not: the start never goes on
+    // (nor makes a file) without it.
+    for (;;) {
+        Try_AutoMap();
+        if (!DataPath.isEmpty() && FileExists(DataPath + QStringLiteral("/lotmark.mdb")))
+            break;
+        if (lm::MsgBox(NetworkErrorText(), lm::vbQuestion | lm::vbYesNo, QStringLiteral("Network Error")) != lm::vbYes) {
+            CloseAllForms(QString());
+            EndProgram();
+        }
         core::Call(core::hooks().ShowNetworkSetup);
         GetApp_Settings();
-    } else {
+    }
+    if (!MainDatabaseDamaged(DataPath))
+        return;
+    // The error policy offers the repair; a start on a damaged main database
+    // would only show an empty main menu, so the program ends unless the
+    // database is whole afterwards.
+    lm::Trap([] {
+        lm::Raise(lm::dbErrDamaged,
+                  QStringLiteral("The database '%1' is damaged or no database.").arg(DataPath + QStringLiteral("/lotmark.mdb")),
+                  QStringLiteral("Lotmark"));
+    });
+    if (MainDatabaseDamaged(DataPath)) {
         CloseAllForms(QString());
         EndProgram();
     }

@@ -1,4 +1,5 @@
 // The program's answer to a trapped error, and the mailing of the error log.
+#include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 
@@ -29,7 +30,7 @@ int tellFailedWrite(const lm::RuntimeError& error, int mode)
     if (mode == 2)
         return 0; // the kit logs it and its window shows it
     if (!lm::errorKitOptions().logging) {
-        lm::ErrorLog log(lm::errorLog().path().isEmpty() ? ProgramFolder() + QStringLiteral("/Fserror.log")
+        lm::ErrorLog log(lm::errorLog().path().isEmpty() ? OwnDataFolder() + QStringLiteral("/Fserror.log")
                                                          : lm::errorLog().path());
         log.append(lm::MakeRecord(error));
     }

@@ -1,4 +1,5 @@
 // Small field and form helpers that nearly every screen calls.
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 
@@ -95,7 +96,7 @@ void Transaction_Snd()
     lm::ProcScope scope("LMBAS.BAS", "Transaction_Snd");
     if (OptTransBeep == 0)
         return;
-    TempPath = lm::ResolveFileCI(ProgramFolder(), QStringLiteral("blip.wav"));
+    TempPath = ShippedFile(QStringLiteral("blip.wav"));
     // Played once to its end, then started once more: the double blip users know.
     lm::PlaySound(TempPath);
     lm::PlaySound(TempPath);

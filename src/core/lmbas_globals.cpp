@@ -1,6 +1,12 @@
 #include "core/lmbas.h"
 
+#include "core/folders.h"
+#include "platform/files.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace lmbas {
 
@@ -49,19 +55,43 @@ QString OptFormsDrive;
 int OptRateBasis = 0;
 
 namespace {
-QString g_programFolder;
+QString g_ownDataFolder;
+QString g_binaryFolder;
 }
 
-QString ProgramFolder()
+QString OwnDataFolder()
 {
-    if (!g_programFolder.isEmpty())
-        return g_programFolder;
+    if (!g_ownDataFolder.isEmpty())
+        return g_ownDataFolder;
+    QString folder = qEnvironmentVariable("LOTMARK_DATA");
+    if (folder.trimmed().isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Lotmark/data");
+    return QDir(folder).absolutePath();
+}
+
+void SetOwnDataFolder(const QString& folder)
+{
+    g_ownDataFolder = folder;
+}
+
+QString BinaryFolder()
+{
+    if (!g_binaryFolder.isEmpty())
+        return g_binaryFolder;
     return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramFolder(const QString& folder)
+void SetBinaryFolder(const QString& folder)
 {
-    g_programFolder = folder;
+    g_binaryFolder = folder;
+}
+
+QString ShippedFile(const QString& name)
+{
+    const QString own = lm::ResolveFileCI(OwnDataFolder(), name);
+    if (QFileInfo::exists(own))
+        return own;
+    return lm::ResolveFileCI(BinaryFolder(), name);
 }
 
 } // namespace lmbas

@@ -67,6 +67,21 @@ bool HasDatabase(const QString& folder)
     return false;
 }
 
+QString InstallAgreement(const QString& folder)
+{
+    const QString name = QStringLiteral("dlragree.pdf");
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    const QString shipped = QDir(ResourceFolder()).filePath(name);
+    if (!QFileInfo::exists(shipped) || !QFile::copy(shipped, dir.filePath(name)))
+        return {};
+    // Copied files keep the shipped file's read-only bits; the dealer may replace it.
+    QFile::setPermissions(dir.filePath(name), QFile::permissions(dir.filePath(name)) | QFileDevice::WriteOwner);
+    return dir.filePath(name);
+}
+
 QString StagingFolder(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral(".newdata"));
@@ -152,6 +167,7 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
         // The tips of the day, which the dealer may edit in the folder.
         for (const QFileInfo& tips : QDir(lm::ShippedFolder(QStringLiteral("tips"))).entryInfoList(QDir::Files))
             QFile::copy(tips.filePath(), dir.filePath(tips.fileName()));
+        InstallAgreement(staging);
         for (const QString& f : dir.entryList(QDir::Files))
             lm::SyncToDisk(dir.filePath(f));
         QSaveFile mark(FilledMark(folder));

@@ -29,6 +29,13 @@ bool CreateDataFolder(const QString& folder, bool withSample = true, QString* er
 // True when the folder holds a database afterwards.
 bool EnsureDataFolder(const QString& folder, QString* error = nullptr);
 
+// The dealer agreement of the credit-report service (dlragree.pdf), which a
+// dealer prints before the first order: copied into `folder` when it holds no
+// file of that name (in any case), so a dealer's own file is never replaced.
+// Returns its path in the folder, or "" when it is not there and could not be
+// copied.
+QString InstallAgreement(const QString& folder);
+
 // Where a new set is filled before it goes into `folder`, and the file there
 // that tells the set is whole.
 QString StagingFolder(const QString& folder);

@@ -72,8 +72,10 @@ QList<const TableDef*> tablesOf(DbFile file)
 
 QString indexName(const QString& tableName, const QString& fieldName)
 {
-    return tableName + QLatin1Char('_') + fieldName;
+    return tableName + QLatin1Char('_') + QString(fieldName).replace(QLatin1Char(','), QLatin1Char('_'));
 }
+
+QStringList indexFields(const QString& index) { return index.split(QLatin1Char(',')); }
 
 QString columnSql(const FieldDef& f)
 {
@@ -92,7 +94,11 @@ QString createTableSql(const TableDef& t, const QList<FieldDef>& fields)
 QString createIndexSql(const TableDef& t, const QString& fieldName)
 {
     const auto q = &lm::Database::quoteName;
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(indexName(t.name, fieldName)), q(t.name), q(fieldName));
+    QStringList fields;
+    for (const QString& f : indexFields(fieldName))
+        fields << q(f);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(q(indexName(t.name, fieldName)), q(t.name), fields.join(QStringLiteral(", ")));
 }
 
 } // namespace schema

@@ -32,7 +32,9 @@ struct TableDef {
     QString name;
     DbFile file = DbFile::Main;
     QList<FieldDef> fields;
-    QStringList indexes; // one plain ascending index per listed field, named <table>_<field>
+    // One plain ascending index per entry, named <table>_<field>; an entry
+    // "A,B" is one index over both fields, named <table>_A_B.
+    QStringList indexes;
     // The part of `indexes` that rows are looked up by (the link checks of
     // the start-up cleaning): the upgrade adds these to any file that lacks
     // them, so a lookup never has to read the whole table.
@@ -52,6 +54,8 @@ const TableDef* table(QStringView tableName);
 QList<const TableDef*> tablesOf(DbFile file);
 
 QString indexName(const QString& tableName, const QString& fieldName);
+// The fields of an index entry ("A,B" holds two).
+QStringList indexFields(const QString& index);
 
 // "[Name] TYPE [PRIMARY KEY AUTOINCREMENT] [NOT NULL] [DEFAULT x] [COLLATE c]"
 QString columnSql(const FieldDef& field);

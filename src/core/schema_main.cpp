@@ -96,7 +96,9 @@ TableDef inventory()
       << date("DelDate");
     t.at(22) << integer("RX") << text("DetailImage", 100) << integer("ImageSent");
     t.index({"Co_Link", "StkNum"});
-    t.lookupIndex({"FlrVend_ID"});
+    // A vehicle is found by company and stock number, and the stock list by
+    // company and status, without walking the company's ten years of rows.
+    t.lookupIndex({"FlrVend_ID", "Co_Link,StkNum", "Co_Link,InventType"});
     return t.done();
 }
 

@@ -3,6 +3,9 @@
 // are not bound, and the calculations run texts in, texts out.
 #include "deals/dealedit.h"
 
+#include "core/customerlist.h"
+#include "platform/db/picklist.h"
+
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "deals/calc/commission.h"
@@ -170,15 +173,12 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
     // its own start-up work is done before these queries are built.
     const QVariant company = activeCompany();
     lm::Trap([this] {
+        // The buyer boxes share the one customer list, read as it is
+        // scrolled: a deal opens as fast with 200,000 customers as with 20.
         Data2->setDatabaseName(lmbas::MainDBPath);
-        const QString customers = QStringLiteral(
-            "Select [Cust_ID],([Last/CoName] || ', ' || [FirstName]) as [Customer],[Address],[City],[State],[ZipCode],"
-            "[Int1] From [Customers] Order By [Last/CoName] asc");
-        Data2->setRecordSource(customers);
-        Data2->Refresh();
+        lm::PickListModel* customers = core::AllCustomers();
         for (int i = 0; i < 3; ++i)
-            dbcBuyers(i)->setRowSource(Data2->database(), customers, {}, QStringLiteral("Customer"),
-                                       QStringLiteral("Cust_ID"));
+            dbcBuyers(i)->setPickList(customers);
     });
     lm::Trap([this] { SetVendorsCombos(); });
     lm::Trap([this] {

@@ -3,6 +3,9 @@
 // record editors, a vehicle's DMV control number, and the fee captions.
 #include "deals/dealedit.h"
 
+#include "core/customerlist.h"
+#include "platform/db/picklist.h"
+
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
@@ -152,10 +155,9 @@ void frmDeals::popUp(QMenu* menu, QWidget* button)
 void frmDeals::refreshCustomers()
 {
     lm::Trap([this] {
-        Data2->Refresh();
+        lm::PickListModel* customers = core::AllCustomers();
         for (int i = 0; i < 3; ++i)
-            dbcBuyers(i)->setRowSource(Data2->database(), Data2->RecordSource(), {}, QStringLiteral("Customer"),
-                                       QStringLiteral("Cust_ID"));
+            dbcBuyers(i)->setPickList(customers);
     });
 }
 

@@ -325,7 +325,7 @@ QString MissingRatesMessage(const QString& brokerName)
 
 QString BuyerLastName(lm::Database& main, const QVariant& customerId)
 {
-    const qlonglong id = lm::Val(customerId.toString());
+    const qlonglong id = lm::CLng(customerId.toString());
     if (id == 0)
         return {};
     const lm::QueryResult r

@@ -21,6 +21,7 @@
 #include "records/listgrid.h"
 #include "records/margin.h"
 #include "records/reports.h"
+#include "core/searchbox.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -86,6 +87,17 @@ frmSearch::frmSearch()
         {txtSVin, "txtSVin"}};
     for (const auto& [box, name] : names)
         box->setObjectName(QLatin1String(name));
+    const struct {
+        QLineEdit* box;
+        const char* table;
+        const char* field;
+    } searched[] = {{txtName, "Customers", "Last/CoName"}, {txtFirst, "Customers", "FirstName"},
+                    {txtCity, "Customers", "City"},        {txtState, "Customers", "State"},
+                    {txtSStock, "Inventory", "StkNum"},    {txtSYear, "Inventory", "Year"},
+                    {txtSMake, "Inventory", "Make"},       {txtSModel, "Inventory", "Model"},
+                    {txtSVin, "Inventory", "VIN"}};
+    for (const auto& [box, table, field] : searched)
+        core::CapSearchBox(box, QLatin1String(table), QLatin1String(field));
     LM_NEW(dteFrom, Frame1);
     LM_NEW(dteTo, Frame1);
     LM_NEW(cmdFromCal, Frame1)->setText(QStringLiteral("..."));

@@ -4,6 +4,7 @@
 #include "deals/deal_delete.h"
 #include "inventory/invent_query.h"
 #include "inventory/vehiclefiles.h"
+#include "platform/db/search.h"
 
 namespace deals {
 
@@ -89,8 +90,7 @@ DealListQuery DealsQuery(const QVariant& company, const DealSearch& s, const QSt
     for (const auto& [text, column] : prefixes) {
         if (text->isEmpty())
             continue;
-        where += QStringLiteral(" And %1 Like ? Escape '\\'").arg(QLatin1String(column));
-        q.params << inventory::LikePattern(*text);
+        where += QStringLiteral(" And ") + lm::TypedSearch(QLatin1String(column), *text, q.params);
     }
     // Stored dates may carry a time; the bounds are whole days.
     if (s.dteFrom.isValid()) {

@@ -5,6 +5,7 @@
 #include "inventory/invent_query.h"
 #include "platform/basic.h"
 #include "platform/currency.h"
+#include "platform/db/search.h"
 
 namespace deals {
 
@@ -16,8 +17,7 @@ VehicleListQuery WholesaleVehicles(const QVariant& company, const QString& searc
                            "Where [Co_Link] = ?");
     q.params << company;
     if (!search.isEmpty()) {
-        q.sql += QStringLiteral(" And [StkNum] Like ? Escape '\\'");
-        q.params << inventory::LikePattern(search);
+        q.sql += QStringLiteral(" And ") + lm::TypedSearch(QStringLiteral("[StkNum]"), search, q.params);
     }
     q.sql += QStringLiteral(" And [InventType] = 1 Order By [Year] Asc");
     return q;

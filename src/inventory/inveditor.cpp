@@ -1,5 +1,8 @@
 #include "inventory/inveditor.h"
 
+#include "core/customerlist.h"
+#include "platform/db/picklist.h"
+
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -331,16 +334,25 @@ void frmInvEditor::buildFloor(QWidget* page)
                       {"Balance Due in ...", labDaysTil, "Days.", cmdAdjust},
                       {lm::Cell(new QLabel(QStringLiteral("The Total Finance Charges For This Unit : $"), fields), 3),
                        labFinChg}});
-    panFloorCover = coverPanel(fields);
+    // The cover lies over every field of the lender and the vehicle's floor
+    // plan, in the same cell of a grid, so it covers them at any size.
+    auto* floorArea = new QWidget(page);
+    floorArea->setObjectName(QStringLiteral("fraFloorArea"));
+    fields->setParent(floorArea);
+    panFloorCover = coverPanel(floorArea);
     panFloorCover->setObjectName(QStringLiteral("panFloorCover"));
+    auto* stack = new QGridLayout(floorArea);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(fields, 0, 0);
+    stack->addWidget(panFloorCover, 0, 0);
     lm::VBox(page, {lm::HBox(nullptr, {new QLabel(QStringLiteral("Floor Plan Company"), page), {dbcFloor, 1}, cmdNoFloor}),
-                    fields, lm::Item::Stretch(1)});
+                    floorArea, lm::Item::Stretch(1)});
 
     connect(dbcFloor, &lm::DataCombo::Click, this, [this] { dbcFloor_Click(); });
     connect(dbcFloor, &QComboBox::activated, this, [this] { dbcFloor_Click(); });
     connect(dbcFloor, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (t.isEmpty() || t == QLatin1String("NONE"))
-            panFloorCover->show();
+            coverFloor(true);
     });
     connect(dteFloor, &QLineEdit::editingFinished, this, [this] {
         if (!rowCurrent())
@@ -430,10 +442,9 @@ void frmInvEditor::refreshCombos()
     const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
     dbcFloor->setRowSource(main, QStringLiteral("Select [Vend_ID], [Name] From Vendors Where [VendType] = 0 Order By [Name] Asc"),
                            {}, QStringLiteral("Name"), QStringLiteral("Vend_ID"));
-    const QString customers = QStringLiteral(
-        "Select [Cust_ID], ([Last/CoName] || ', ' || [FirstName]) as [Customer] From [Customers] Order By [Last/CoName] Asc");
+    lm::PickListModel* customers = core::AllCustomers();
     for (lm::DataCombo* c : {SSDBCombo1, SSDBCombo2, SSDBCombo3})
-        c->setRowSource(main, customers, {}, QStringLiteral("Customer"), QStringLiteral("Cust_ID"));
+        c->setPickList(customers);
     SSDBCombo4->setRowSource(main,
                              QStringLiteral("Select [Emp_ID], ([LName] || ', ' || [FName]) as [Employee] From Employees "
                                             "Order By [LName] Asc"),
@@ -502,7 +513,7 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
     });
     m_loading = false;
     lm::Trap([this] {
-        panFloorCover->setVisible(lm::Val(dbcFloor->BoundText().toString()) == 0);
+        coverFloor(lm::Val(dbcFloor->BoundText().toString()) == 0);
         refreshLenderFields();
         Recalc_Floor();
         Get_DaysTil();
@@ -777,6 +788,14 @@ void frmInvEditor::Paste_DueDate()
 
 void frmInvEditor::dteFloor_CloseUp() { Paste_DueDate(); }
 
+void frmInvEditor::coverFloor(bool covered)
+{
+    panFloorCover->setVisible(covered);
+    // Covered fields take no keys either: Tab never reaches another lender's figures.
+    if (auto* fields = findChild<QWidget*>(QStringLiteral("fraFloorFields")))
+        fields->setEnabled(!covered);
+}
+
 void frmInvEditor::dbcFloor_Click()
 {
     if (!rowCurrent())
@@ -784,9 +803,9 @@ void frmInvEditor::dbcFloor_Click()
     lm::ProcScope scope(kModule, "dbcFloor_Click");
     const QString text = dbcFloor->currentText();
     if (text.isEmpty() || text == QLatin1String("NONE")) {
-        panFloorCover->show();
+        coverFloor(true);
     } else {
-        panFloorCover->hide();
+        coverFloor(false);
         lm::Trap([this] {
             lm::Recordset* rs = Data5->recordset();
             if (rs && rs->RecordCount() > 0)
@@ -809,7 +828,7 @@ void frmInvEditor::cmdNoFloor_Click()
     dteDue->setDate(QDate());
     txtAmount->setText(QStringLiteral("0"));
     labBalance->setText(QStringLiteral("0"));
-    panFloorCover->show();
+    coverFloor(true);
     lm::Trap([this] {
         lm::DB_Save(this, Data1, QStringLiteral("Inventory"));
         Data1->UpdateRecord();

@@ -182,6 +182,8 @@ private:
     void computeAge();
     void computeCost();
     void refreshLenderFields();
+    // The cover over the floor-plan fields while no lender is chosen.
+    void coverFloor(bool covered);
     void refreshCombos();
     bool mayChange() const;
     bool mayQuickAdd() const; // tells the user when not

@@ -1,5 +1,6 @@
 #include "inventory/invent.h"
 
+#include "core/folders.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -21,11 +22,13 @@
 #include "platform/settings.h"
 #include "inventory/wsticker.h"
 #include "records/margin.h"
+#include "core/searchbox.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -140,6 +143,10 @@ frmInvent::frmInvent()
     LM_NEW(txtSMake, fraSearch);
     LM_NEW(txtSModel, fraSearch);
     LM_NEW(txtSVin, fraSearch);
+    const std::pair<QLineEdit*, const char*> searched[] = {
+        {txtSStock, "StkNum"}, {txtSYear, "Year"}, {txtSMake, "Make"}, {txtSModel, "Model"}, {txtSVin, "VIN"}};
+    for (const auto& [box, field] : searched)
+        core::CapSearchBox(box, QStringLiteral("Inventory"), QLatin1String(field));
     LM_NEW(txtPmt, fraSearch);
     LM_NEW(cmdPmt, QStringLiteral("<="), fraSearch)->setAutoDefault(false);
     cmdPmt->setToolTip(QStringLiteral("Click to change."));
@@ -846,8 +853,10 @@ void frmInvent::mnuPack_Click()
 void frmInvent::mnuExport_Click()
 {
     lm::ProcScope scope(kModule, "mnuExport_Click");
-    lm::Trap([this] {
-        QFile file(lmbas::ProgramFolder() + QStringLiteral("/text.hml"));
+    const QString path = QDir(lmbas::OwnDataFolder()).filePath(QStringLiteral("text.hml"));
+    bool written = false;
+    lm::Trap([this, &path, &written] {
+        QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
             lm::Raise(75, QStringLiteral("Path/File access error"));
         QTextStream out(&file);
@@ -862,7 +871,15 @@ void frmInvent::mnuExport_Click()
                 cells << model->data(model->index(r, c)).toString();
             out << cells.join(u'\t') << '\n';
         }
+        out.flush();
+        if (out.status() != QTextStream::Ok || !file.flush())
+            lm::Raise(75, QStringLiteral("Path/File access error"));
+        written = true;
     });
+    // Nothing in the system reads the file: the user has to be told where it is.
+    if (written)
+        lm::MsgBox(QStringLiteral("The inventory list was exported to ") + QDir::toNativeSeparators(path),
+                   lm::vbInformation, QStringLiteral("Export"));
 }
 
 void frmInvent::Command4_Click()

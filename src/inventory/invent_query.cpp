@@ -2,6 +2,7 @@
 
 #include "platform/basic.h"
 #include "platform/db/database.h"
+#include "platform/db/search.h"
 
 #include <QRegularExpression>
 
@@ -30,15 +31,6 @@ QStringList Transmissions()
 {
     return {QStringLiteral("AUTO"), QStringLiteral("MANU"), QStringLiteral("4MAN"),
             QStringLiteral("5MAN"), QStringLiteral("6MAN"), QStringLiteral("ALL")};
-}
-
-QString LikePattern(const QString& typed, bool anywhere)
-{
-    QString t = typed;
-    t.replace(u'\\', QStringLiteral("\\\\"));
-    t.replace(u'%', QStringLiteral("\\%"));
-    t.replace(u'_', QStringLiteral("\\_"));
-    return (anywhere ? QStringLiteral("%") : QString()) + t + u'%';
 }
 
 QString CheckedSort(const QString& sorting, const QStringList& fields)
@@ -84,8 +76,7 @@ ListQuery InventQuery(const QVariant& company, const InventSearch& s, const QStr
     const auto like = [&q](const char* field, const QString& text, bool anywhere = false) {
         if (text.isEmpty())
             return;
-        q.sql += QStringLiteral(" and [%1] Like ? Escape '\\'").arg(QLatin1String(field));
-        q.params << LikePattern(text, anywhere);
+        q.sql += QStringLiteral(" and ") + lm::TypedSearch(lm::Database::quoteName(QLatin1String(field)), text, q.params, anywhere);
     };
     like("StkNum", s.txtSStock);
     like("Year", s.txtSYear);

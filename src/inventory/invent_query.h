@@ -44,8 +44,5 @@ QString CheckedSort(const QString& sorting, const QStringList& fields);
 // checked (CheckedSort) or be empty.
 ListQuery InventQuery(const QVariant& company, const InventSearch& s, const QString& sorting);
 
-// A typed text as a LIKE pattern: its own % _ \ match themselves; the
-// pattern matches from the start (anywhere when `anywhere`).
-QString LikePattern(const QString& typed, bool anywhere = false);
 
 } // namespace inventory

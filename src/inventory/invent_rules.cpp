@@ -59,15 +59,15 @@ QString TotalCost(const QString& acv, const QString& costAdjust, const QString& 
 
 std::optional<QString> StatusPanel(int status, const StatusFacts& facts)
 {
+    // The panel is a label: its lines break on a line feed (the deposit
+    // note, written for a message box, brings carriage returns).
+    const QChar lf(u'\n');
     switch (status) {
-    case 0:
-        return QStringLiteral("This Unit Is Incoming") + kCR + QStringLiteral("The Expected Arrival Date Is : ") +
-               facts.arrival;
+    case 0: return QStringLiteral("This Unit Is Incoming") + lf + QStringLiteral("The Expected Arrival Date Is : ") + facts.arrival;
     case 1:
-        // The deposit note brings its own line break.
-        return QStringLiteral("This Unit Is In-Stock") +
-               (facts.pendingNote.isEmpty() ? kCR + QStringLiteral("There Are No Pending Deposits On This Vehicle")
-                                            : facts.pendingNote);
+        return QStringLiteral("This Unit Is In-Stock")
+            + (facts.pendingNote.isEmpty() ? lf + QStringLiteral("There Are No Pending Deposits On This Vehicle")
+                                           : QString(facts.pendingNote).replace(kCR, lf));
     case 2: return QStringLiteral("This Unit Was Delivered To ") + facts.soldTo;
     default: return std::nullopt;
     }

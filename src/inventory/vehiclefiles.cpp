@@ -109,7 +109,7 @@ bool VehicleFiles::IsValid_StkNum(const QString& stock) const
 bool VehicleFiles::Is_Instock(const QString& company, const QString& stock) const
 {
     const QVariant status
-        = main_->scalar(QStringLiteral("Select [InventType] From [Inventory] Where [Co_Link] = ? And [StkNum] = ? "
+        = main_->scalar(QStringLiteral("Select [InventType] From [Inventory] Where +[Co_Link] = ? And [StkNum] = ? "
                                        "Order By rowid Limit 1"),
                         {CompanyValue(company), stock});
     return !isEmpty(status) && status.toInt() == InStock;
@@ -118,7 +118,7 @@ bool VehicleFiles::Is_Instock(const QString& company, const QString& stock) cons
 int VehicleFiles::Veh_Status(const QString& stock) const
 {
     const QVariant status
-        = main_->scalar(QStringLiteral("Select [InventType] From [Inventory] Where [Co_Link] = ? And [StkNum] = ? "
+        = main_->scalar(QStringLiteral("Select [InventType] From [Inventory] Where +[Co_Link] = ? And [StkNum] = ? "
                                        "Order By rowid Limit 1"),
                         {company_, stock});
     return isEmpty(status) ? 0 : status.toInt();

@@ -14,6 +14,7 @@
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "records/auxilary.h"
+#include "platform/db/search.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -36,11 +37,7 @@ StickerQuery StickerVehicles(const QVariant& company, const QString& search)
     q.sql = QStringLiteral("Select * From [Inventory] Where [Co_Link] = ?  and [InventType] = 1");
     q.params << company;
     if (!search.trimmed().isEmpty()) {
-        // The typed text is a prefix, never a pattern of its own.
-        QString prefix = search;
-        prefix.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        q.sql += QStringLiteral(" and [StkNum] Like ? Escape '\\'");
-        q.params << prefix + u'%';
+        q.sql += QStringLiteral(" and ") + lm::TypedSearch(QStringLiteral("[StkNum]"), search, q.params);
     }
     q.sql += QStringLiteral(" Order By [Year] Desc");
     return q;

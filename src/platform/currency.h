@@ -15,8 +15,9 @@ public:
     static constexpr std::int64_t kScale = 10000;
 
     constexpr Currency() = default;
-    // Whole units (dollars).
-    constexpr Currency(int units) : raw_(static_cast<std::int64_t>(units) * kScale) {}
+    // Whole units (dollars). Explicit, so a floating amount never becomes
+    // money by losing its cents: it goes through fromDouble or CCur.
+    constexpr explicit Currency(int units) : raw_(static_cast<std::int64_t>(units) * kScale) {}
 
     static constexpr Currency fromRaw(std::int64_t tenThousandths)
     {

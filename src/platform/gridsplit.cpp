@@ -4,9 +4,68 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace lm {
+
+namespace {
+
+// The overlay draws, ticks and edits each cell through the delegate the table
+// uses for it, so a frozen column is the table's own column. The overlay
+// keeps a delegate of its own because a delegate's editor signals reach every
+// view it is set on.
+class TableDelegate : public QStyledItemDelegate {
+public:
+    TableDelegate(QTableView* table, QObject* parent) : QStyledItemDelegate(parent), m_table(table) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        source(index)->paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return source(index)->sizeHint(option, index);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return source(index)->createEditor(parent, option, index);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        source(index)->destroyEditor(editor, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        source(index)->setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        source(index)->setModelData(editor, model, index);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        source(index)->updateEditorGeometry(editor, option, index);
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        return source(index)->editorEvent(event, model, option, index);
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        return source(index)->helpEvent(event, view, option, index);
+    }
+
+private:
+    QAbstractItemDelegate* source(const QModelIndex& index) const { return m_table->itemDelegateForIndex(index); }
+
+    QTableView* m_table;
+};
+
+} // namespace
 
 GridSplit::GridSplit(QTableView* table) : QObject(table), m_table(table)
 {
@@ -34,7 +93,7 @@ void GridSplit::refresh()
         m_view = new QTableView(m_table);
         m_view->setObjectName(QStringLiteral("dbgSplit"));
         m_view->setFocusPolicy(Qt::NoFocus);
-        m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_view->setItemDelegate(new TableDelegate(m_table, m_view));
         m_view->setSelectionBehavior(m_table->selectionBehavior());
         m_view->setSelectionMode(m_table->selectionMode());
         m_view->verticalHeader()->hide();
@@ -51,7 +110,15 @@ void GridSplit::refresh()
         connect(m_table->horizontalHeader(), &QHeaderView::geometriesChanged, this, &GridSplit::place);
         connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, m_table->horizontalHeader(),
                 &QHeaderView::sectionClicked);
+        // Clicks on the frozen columns are the table's clicks.
+        connect(m_view, &QAbstractItemView::pressed, m_table, &QAbstractItemView::pressed);
+        connect(m_view, &QAbstractItemView::clicked, m_table, &QAbstractItemView::clicked);
         connect(m_view, &QAbstractItemView::doubleClicked, m_table, &QAbstractItemView::doubleClicked);
+        connect(m_view, &QAbstractItemView::activated, m_table, &QAbstractItemView::activated);
+        connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            emit m_table->customContextMenuRequested(
+                m_table->viewport()->mapFromGlobal(m_view->viewport()->mapToGlobal(at)));
+        });
         m_table->installEventFilter(this);
     }
     if (m_view->model() != model) {
@@ -62,6 +129,9 @@ void GridSplit::refresh()
         connect(model, &QAbstractItemModel::columnsInserted, this, &GridSplit::refresh, Qt::UniqueConnection);
         connect(model, &QAbstractItemModel::rowsInserted, this, &GridSplit::place, Qt::UniqueConnection);
     }
+    m_view->setEditTriggers(m_table->editTriggers());
+    m_view->setAlternatingRowColors(m_table->alternatingRowColors());
+    m_view->setContextMenuPolicy(m_table->contextMenuPolicy());
     for (int c = 0; c < model->columnCount(); ++c)
         m_view->setColumnHidden(c, c >= m_columns);
     m_view->show();

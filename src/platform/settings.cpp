@@ -1,4 +1,7 @@
 #include "platform/settings.h"
+#include "platform/settingswrites.h"
+
+#include <atomic>
 
 #include <QDir>
 #include <functional>
@@ -11,6 +14,13 @@
 #include <sys/stat.h>
 
 namespace lm {
+
+namespace {
+std::atomic<quint64> settingsWrites{0};
+} // namespace
+
+quint64 SettingsWritesInProcess() { return settingsWrites.load(); }
+
 
 namespace {
 
@@ -207,6 +217,7 @@ struct IniSettingsStore::Cache {
 
     void written(const QString& folder, const QString& path)
     {
+        ++settingsWrites;
         files.erase(path);
         folders.erase(folder);
     }

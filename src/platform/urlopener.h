@@ -14,7 +14,8 @@ public:
     virtual bool open(const QUrl& url) = 0;
 };
 
-// The real one: QDesktopServices.
+// The real one: the desktop's launcher (xdg-open), started detached with its
+// output going nowhere; false when there is none or it could not start.
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool open(const QUrl& url) override;

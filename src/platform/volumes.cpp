@@ -180,6 +180,14 @@ int Mounter::map(const QString& local, const QString& remote, const QString& /*u
     return MapOk;
 }
 
+bool Mounter::assign(const QString& drive, const QString& folder)
+{
+    if (!isDriveName(drive.trimmed()))
+        return false;
+    store_->setFolder(drive.trimmed().toUpper(), folder);
+    return true;
+}
+
 QString Mounter::folderOf(const QString& drive) const
 {
     return store_->folderOf(drive.trimmed().toUpper());

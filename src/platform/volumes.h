@@ -116,8 +116,13 @@ public:
     // The account is for systems that need one to mount; a folder needs none.
     int map(const QString& local, const QString& remote, const QString& user = QString(),
             const QString& password = QString());
+    // Maps a drive name to a local folder that need not exist yet (it is made
+    // when first written); false when `drive` is no drive name.
+    bool assign(const QString& drive, const QString& folder);
     // The folder a drive name stands for; "" when not mapped.
     QString folderOf(const QString& drive) const;
+    // Every mapped drive name (in capitals) with its folder.
+    QMap<QString, QString> mappings() const { return store_->all(); }
     // A path beginning with a mapped drive name, with the drive replaced by
     // its folder and backslashes turned to slashes; other paths unchanged.
     QString resolve(const QString& path) const;

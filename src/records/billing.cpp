@@ -11,6 +11,7 @@
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"
+#include "platform/report/engine.h"
 #include "records/align.h"
 #include "records/auxilary.h"
 #include "records/billingrules.h"
@@ -136,7 +137,7 @@ frmBilling::frmBilling(QWidget* parent) : QDialog(parent)
     }
     connect(cmdUndo, &QPushButton::clicked, this, [this] { cmdUndo_Click(); });
     connect(cmdAlign, &QPushButton::clicked, this, [this] { cmdAlign_Click(); });
-    connect(cmdOptions, &QPushButton::clicked, this, [] { lm::PrintDialog(); });
+    connect(cmdOptions, &QPushButton::clicked, this, [] { lm::Skip([] { lm::report::ChoosePrinter(); }); });
     connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
     connect(cmdPreview, &QPushButton::clicked, this, [this] { PrintForm(0); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintForm(1); });

@@ -1,17 +1,9 @@
 #include "records/billingrules.h"
 
 #include "platform/basic.h"
+#include "platform/db/search.h"
 
 namespace records {
-
-QString LikePrefix(const QString& typed)
-{
-    QString t = typed;
-    t.replace(u'\\', QStringLiteral("\\\\"));
-    t.replace(u'%', QStringLiteral("\\%"));
-    t.replace(u'_', QStringLiteral("\\_"));
-    return t + u'%';
-}
 
 SqlQuery DealListQuery(const QString& company, const QString& dealType, const QString& search)
 {
@@ -23,8 +15,8 @@ SqlQuery DealListQuery(const QString& company, const QString& dealType, const QS
     else if (dealType == QLatin1String("View Sold Only"))
         q.sql += QStringLiteral(" and [Pending] = 0");
     if (!search.isEmpty()) {
-        q.sql += QStringLiteral(" and ([Buyer_LName] Like ? Escape '\\' or [Stock#] Like ? Escape '\\')");
-        q.params << LikePrefix(search) << LikePrefix(search);
+        q.sql += QStringLiteral(" and (") + lm::TypedSearch(QStringLiteral("[Buyer_LName]"), search, q.params)
+                 + QStringLiteral(" or ") + lm::TypedSearch(QStringLiteral("[Stock#]"), search, q.params) + u')';
     }
     q.sql += QStringLiteral(" Order By [Deal_Number] desc");
     return q;

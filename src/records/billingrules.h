@@ -12,10 +12,6 @@ struct SqlQuery {
     QVariantList params;
 };
 
-// Typed text as a LIKE prefix: its own wildcards and the escape character
-// match themselves (used with "Like ? Escape '\'").
-QString LikePrefix(const QString& typed);
-
 // The active company's deals of one kind ("View Pending Only", "View Sold
 // Only", "View Pending & Sold"), those whose buyer's last name or stock
 // number starts with the search text, newest deal number first.

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "platform/errorkit.h"
+#include "records/starterreports.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -129,6 +130,9 @@ QString frmInfo::ReportCaption(const QString& fileName)
         for (const FixedCaption& f : kFixedCaptions)
             if (fileName.toUpper() == QLatin1String(f.file))
                 caption = QString::fromLatin1(f.caption);
+        for (const records::StarterReport& r : records::StarterReports())
+            if (fileName.compare(QLatin1String(r.file), Qt::CaseInsensitive) == 0)
+                caption = QString::fromLatin1(r.caption);
     }
     if (ext == QLatin1String("SMP"))
         caption += QStringLiteral(" (SAMPLE REPORT)");

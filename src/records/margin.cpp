@@ -248,7 +248,7 @@ frmMargin::frmMargin(QWidget* parent) : QDialog(parent)
     connect(cboDate, &QComboBox::activated, this, [this] { applyPreset(); });
     connect(cmdPrint(0), &QPushButton::clicked, this, [this] { PrintTo(0); });
     connect(cmdPrint(1), &QPushButton::clicked, this, [this] { PrintTo(1); });
-    connect(cmdPrtSU, &QPushButton::clicked, this, [] { lm::PrintDialog(); });
+    connect(cmdPrtSU, &QPushButton::clicked, this, [] { lm::Skip([] { lm::report::ChoosePrinter(); }); });
     connect(SSCommand1, &QPushButton::clicked, this, [this] { lm::Unload(this); });
 }
 

@@ -114,8 +114,10 @@ frmProspect::frmProspect(QWidget* parent) : QDialog(parent)
     (new lm::EntryRules(this))
         ->capitals()
         .enterMoves(lm::EnterOrder::inOrder(order).wrap(1, 6, 1).wrap(7, 26, 7).whenNone(txtName))
+        // The notes boxes keep Enter for a new line but put letters in capitals of their own.
         .exclude(txtVehNotes)
         .exclude(txtTNotes)
+        .keys({txtVehNotes, txtTNotes}, lm::KeyRule::Upper)
         .keys({txtYear, txtPriceL, txtPriceH, txtDown, txtPmts, txtACV, txtTYear}, lm::KeyRule::Numeric);
 
     for (QLineEdit* box : {txtName, txtYR, txtMK, txtMO, txtRange, txtPmt})

@@ -1,6 +1,7 @@
 #include "records/prosprules.h"
 
 #include "platform/basic.h"
+#include "platform/db/search.h"
 
 #include <QDate>
 
@@ -44,20 +45,17 @@ SqlQuery ProspectQuery(const ProspectSearch& s)
     SqlQuery q;
     q.sql = QStringLiteral("Select * from [Prospects] Where [ID] > 0 ");
     if (!s.name.isEmpty()) {
-        q.sql += QStringLiteral(" and [Last/CoName] Like ? Escape '\\'");
-        q.params << LikePrefix(s.name);
+        q.sql += QStringLiteral(" and ") + lm::TypedSearch(QStringLiteral("[Last/CoName]"), s.name, q.params);
     }
     if (!s.year.isEmpty()) {
         q.sql += QStringLiteral(" and [Year] = ?");
         q.params << lm::Val(s.year);
     }
     if (!s.make.isEmpty()) {
-        q.sql += QStringLiteral(" and [Make] Like ? Escape '\\'");
-        q.params << LikePrefix(s.make);
+        q.sql += QStringLiteral(" and ") + lm::TypedSearch(QStringLiteral("[Make]"), s.make, q.params);
     }
     if (!s.model.isEmpty()) {
-        q.sql += QStringLiteral(" and [Model] Like ? Escape '\\'");
-        q.params << LikePrefix(s.model);
+        q.sql += QStringLiteral(" and ") + lm::TypedSearch(QStringLiteral("[Model]"), s.model, q.params);
     }
     if (!s.range.isEmpty()) {
         q.sql += QStringLiteral(" and [PriceLow] <= ?1 and [PriceHigh] >= ?1").replace(QStringLiteral("?1"), QStringLiteral("?%1").arg(q.params.size() + 1));
@@ -135,12 +133,10 @@ SqlQuery MatchQuery(int company, const Prospect& p)
         q.params << qlonglong(lm::Val(p.year));
     }
     if (!p.make.isEmpty()) {
-        q.sql += QStringLiteral(" and [Make] Like ? Escape '\\'");
-        q.params << LikePrefix(p.make);
+        q.sql += QStringLiteral(" and ") + lm::TypedSearch(QStringLiteral("[Make]"), p.make, q.params);
     }
     if (!p.model.isEmpty()) {
-        q.sql += QStringLiteral(" and [Model] Like ? Escape '\\'");
-        q.params << LikePrefix(p.model);
+        q.sql += QStringLiteral(" and ") + lm::TypedSearch(QStringLiteral("[Model]"), p.model, q.params);
     }
     if (lm::Val(p.priceLow) != 0) {
         q.sql += QStringLiteral(" and [Retail] <= ? and [Retail] >= ?");

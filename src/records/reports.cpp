@@ -195,7 +195,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent)
     connect(cmdXRow, &QPushButton::clicked, this, [this] { cmdXRow_Click(); });
     connect(cmdScreen, &QPushButton::clicked, this, [this] { PrintTo(0); });
     connect(cmdPrinter, &QPushButton::clicked, this, [this] { PrintTo(1); });
-    connect(cmdPrtSU, &QPushButton::clicked, this, [] { lm::PrintDialog(); });
+    connect(cmdPrtSU, &QPushButton::clicked, this, [] { lm::Skip([] { lm::report::ChoosePrinter(); }); });
     connect(cmdDone, &QPushButton::clicked, this, [this] {
         lmbas::ReportsTab = 4;
         lm::Unload(this);

@@ -20,6 +20,7 @@
 #include "records/e_vnd.h"
 #include "records/sysdata_delete.h"
 #include "records/sysdata_lists.h"
+#include "core/searchbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,6 +213,7 @@ void frmSysData::loadFullList()
 void frmSysData::showList()
 {
     cmdCredit->hide();
+    core::CapSearchBox(txtSearch, ListAt(m_list).table, ListAt(m_list).searchField);
     loadFullList();
     applyColumns();
     showCount();

@@ -2,6 +2,7 @@
 
 #include "platform/basic.h"
 #include "platform/db/database.h"
+#include "platform/db/search.h"
 
 namespace records {
 
@@ -55,17 +56,6 @@ QString selectFrom(const ListDef& l)
     return QStringLiteral("Select %1 from %2").arg(names.join(u','), lm::Database::quoteName(l.table));
 }
 
-// The typed text as a LIKE prefix: its own wildcards and the escape
-// character match themselves.
-QString likePrefix(const QString& typed)
-{
-    QString t = typed;
-    t.replace(u'\\', QStringLiteral("\\\\"));
-    t.replace(u'%', QStringLiteral("\\%"));
-    t.replace(u'_', QStringLiteral("\\_"));
-    return t + u'%';
-}
-
 } // namespace
 
 const ListDef& ListAt(int list)
@@ -93,9 +83,9 @@ ListQuery SearchList(int list, const QString& typed)
     const ListDef& l = ListAt(list);
     if (typed.isEmpty())
         return {selectFrom(l), {}}; // every row, also those without a name
-    return {selectFrom(l) + QStringLiteral(" Where ") + lm::Database::quoteName(l.searchField)
-                + QStringLiteral(" Like ? Escape '\\'"),
-            {likePrefix(typed)}};
+    ListQuery q;
+    q.sql = selectFrom(l) + QStringLiteral(" Where ") + lm::TypedSearch(lm::Database::quoteName(l.searchField), typed, q.params);
+    return q;
 }
 
 QStringList VendorKinds()

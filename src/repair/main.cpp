@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QCommandLineParser>
 
+#include "platform/appversion.h"
 #include "repair/repair.h"
 
 int main(int argc, char** argv)
@@ -7,5 +9,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("repair"));
     QApplication::setOrganizationName(QStringLiteral("Lotmark"));
+    QApplication::setApplicationVersion(lm::appVersionText());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("LOTMARK - database repair: repairs, compacts and cleans the database files of the data "
+                       "folder named in the main program's settings, then starts the main program again."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app);
     return repair::RunProgram();
 }

@@ -1,5 +1,6 @@
 #include "repair/repair.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -46,7 +47,7 @@ QString Get_DataPath()
     if (path.isEmpty())
         path = lm::GetSetting(kMainName, QStringLiteral("Network"), QStringLiteral("Path"));
     if (path.trimmed().isEmpty())
-        path = lmbas::ProgramFolder();
+        path = lmbas::OwnDataFolder();
     return path;
 }
 
@@ -56,7 +57,7 @@ QString MainProgramFile(const QString& dataFolder)
     const QString inData = lm::ResolveFileCI(dataFolder, kMainName);
     if (const QFileInfo fi(inData); fi.isFile() && fi.isExecutable())
         return fi.absoluteFilePath();
-    const QString beside = QDir(lmbas::ProgramFolder()).filePath(kMainName);
+    const QString beside = QDir(lmbas::BinaryFolder()).filePath(kMainName);
     if (const QFileInfo fi(beside); fi.isFile() && fi.isExecutable())
         return fi.absoluteFilePath();
     return {};
@@ -86,6 +87,9 @@ frmRepair::frmRepair()
 
     LM_NEW(cmdPath, QStringLiteral("Database Path"), this);
     LM_NEW(txtPath, this);
+    // The folder is chosen with "Database Path"; the box only shows it, and
+    // its text can still be selected and copied.
+    txtPath->setReadOnly(true);
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
@@ -257,6 +261,7 @@ void frmRepair::cmdContinue_Click()
     } databases[] = {{"lotmark", 0, 5}, {"lotmark1", -1, 10}, {"amort", 0, 15}, {"credit", 0, 20}, {"features", 0, 0}};
     for (const auto& d : databases) {
         step([&] { engine.FIX_DB(QString::fromLatin1(d.name), d.resetFlag); });
+        step([&] { engine.OfferRestoreFromBak(); });
         if (d.progressAfter)
             setProgress(d.progressAfter);
     }

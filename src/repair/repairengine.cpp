@@ -5,11 +5,13 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
+#include "platform/prompter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <utility>
 
 namespace repair {
 
@@ -81,7 +83,84 @@ void replaceFile(const QString& from, const QString& to)
     lm::SyncToDisk(QFileInfo(to).absolutePath());
 }
 
+// A copy of the .bak takes the file's place in one step; the .bak stays for
+// another attempt.
+void putBackFromBak(const QString& bak, const QString& file)
+{
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(bak, partial) || !lm::SyncToDisk(partial)) {
+        QFile::remove(partial);
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(partial), QStringLiteral("repair"));
+    }
+    replaceFile(partial, file);
+}
+
+// Whether a file opens and passes the integrity check.
+bool wholeDatabase(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        const lm::DatabasePtr db = lm::Database::open(path);
+        const bool whole = lm::PassesIntegrityCheck(*db);
+        db->close();
+        return whole;
+    } catch (const lm::RuntimeError&) {
+        return false;
+    }
+}
+
+qint64 rowCount(lm::Database& db, const QString& table)
+{
+    try {
+        return db.tableExists(table)
+                   ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + lm::Database::quoteName(table)).toLongLong()
+                   : 0;
+    } catch (const lm::RuntimeError&) {
+        return 0;
+    }
+}
+
+// The tables the rebuild `rebuilt` holds no rows of although they matter:
+// the company or settings table no data set is without, and every table
+// with rows in the good copy `goodBak` (when there is one).
+QStringList emptiedTables(const QString& rebuilt, const QString& goodBak, const QString& name)
+{
+    const QString always = name.compare(QLatin1String("lotmark"), Qt::CaseInsensitive) == 0    ? QStringLiteral("Company")
+                           : name.compare(QLatin1String("lotmark1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("General")
+                                                                                                : QString();
+    QStringList empty;
+    const lm::DatabasePtr out = lm::Database::open(rebuilt);
+    if (!always.isEmpty() && rowCount(*out, always) == 0)
+        empty << always;
+    if (!goodBak.isEmpty()) {
+        const lm::DatabasePtr bak = lm::Database::open(goodBak);
+        for (const QString& table : bak->tableNames()) {
+            if (table.compare(always, Qt::CaseInsensitive) == 0 || table.startsWith(QLatin1String("sqlite_")))
+                continue;
+            if (rowCount(*bak, table) > 0 && rowCount(*out, table) == 0)
+                empty << table;
+        }
+        bak->close();
+    }
+    out->close();
+    return empty;
+}
+
+void removeDatabaseFile(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(lm::Database::lockFilePath(path));
+}
+
 } // namespace
+
+bool RepairView::confirm(const QString& text)
+{
+    return lm::MsgBox(text, lm::vbYesNo | lm::vbQuestion, QStringLiteral("NOTICE")) == lm::vbYes;
+}
 
 RepairEngine::RepairEngine(const QString& folder, RepairView& view) : m_folder(folder), m_view(view) {}
 
@@ -111,6 +190,9 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     const QString temp = lm::Database::resolvePath(GetFilePath(QStringLiteral("temp.mdb")));
 
     m_view.setStatus(QStringLiteral("Repairing ") + shown + QStringLiteral(" ..."));
+    m_bakOffer.clear();
+    // Whether the copy from before this run is one to compare with and go back to.
+    const bool goodBak = wholeDatabase(bak);
     bool damaged = false;
     QString kept; // the damaged bytes, when the file is rebuilt
     lm::DatabasePtr db;
@@ -144,15 +226,31 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
         }
     } else {
         kept = keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
+        if (!salvage(file, name, temp)) {
+            removeDatabaseFile(temp);
+            lm::throwDbError(lm::dbErrDamaged,
+                             QStringLiteral("Unrecognized database format '%1'. The file may be damaged.").arg(file));
+        }
+        const QStringList empty = emptiedTables(temp, goodBak ? bak : QString(), name);
+        if (!empty.isEmpty()) {
+            removeDatabaseFile(temp);
+            if (db)
+                db->close();
+            QString text = shown + QStringLiteral(" could not be repaired: no rows of ") + empty.join(QStringLiteral(", "))
+                           + QStringLiteral(" could be read from it.  The damaged file was left as it is.  ");
+            if (goodBak) {
+                m_bakOffer = name;
+                text += QFileInfo(bak).fileName()
+                        + QStringLiteral(" holds an earlier copy, and so do the daily archives (restored by Backup/Restore).");
+            } else {
+                text += QStringLiteral("The daily archives (restored by Backup/Restore) hold an earlier copy.");
+            }
+            lm::throwDbError(lm::dbErrDamaged, text);
+        }
         // The copy of an earlier run may be the last good state of the data:
         // only a file that passed its check ever takes its place.
         if (!QFileInfo::exists(bak))
             keepDamagedCopy(file, bak);
-        if (!salvage(file, name, temp)) {
-            QFile::remove(temp);
-            lm::throwDbError(lm::dbErrDamaged,
-                             QStringLiteral("Unrecognized database format '%1'. The file may be damaged.").arg(file));
-        }
     }
     // Our own connection lets go of the old file before it is replaced.
     if (db)
@@ -175,6 +273,17 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     }
 }
 
+void RepairEngine::OfferRestoreFromBak()
+{
+    const QString name = std::exchange(m_bakOffer, QString());
+    if (name.isEmpty() || !m_view.confirm(QStringLiteral("Restore %1.mdb from %1.bak?").arg(name)))
+        return;
+    const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
+    const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
+    QFile::remove(file + QStringLiteral("-journal")); // the damaged file's, not the copy's
+    putBackFromBak(bak, file);
+}
+
 lm::DatabasePtr RepairEngine::OpenDatabase(const QString& name)
 {
     lm::DatabasePtr db = lm::Database::open(GetFilePath(name + QStringLiteral(".mdb")));
@@ -190,16 +299,10 @@ QStringList RepairEngine::RestoreMissingFromBak()
         const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
         if (QFileInfo::exists(file) || !QFileInfo::exists(bak))
             continue;
-        // A copy, so the .bak stays for another attempt.
-        const QString partial = file + QStringLiteral(".part");
-        QFile::remove(partial);
         try {
-            if (!QFile::copy(bak, partial) || !lm::SyncToDisk(partial))
-                lm::Raise(75, {}, QStringLiteral("repair"));
-            replaceFile(partial, file);
+            putBackFromBak(bak, file);
             restored << name;
         } catch (const lm::RuntimeError&) {
-            QFile::remove(partial);
         }
     }
     return restored;

@@ -25,6 +25,8 @@ public:
     // Something the user must know of although the run goes on (a damaged
     // file rebuilt).
     virtual void notice(const QString& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool confirm(const QString& text);
 };
 
 class RepairEngine {
@@ -47,7 +49,17 @@ public:
     // the file open, even idle, counts as using it. With `resetFlag` -1 the
     // first row of General gets CompactRuns "0". Raises lm::RuntimeError
     // at the failing step (3024 missing file, 3356 in use, ...).
+    // A rebuild that keeps nothing is no repair: when it holds no rows where
+    // a good .bak from before this run has some (and always for Company in
+    // lotmark, General in lotmark1), the damaged file stays in place, the
+    // .bak is left alone and error 3049 names the empty tables; a good .bak
+    // is then offered by OfferRestoreFromBak().
     void FIX_DB(const QString& name, int resetFlag);
+
+    // After a repair refused as above with a good .bak: asks "Restore
+    // <name>.mdb from <name>.bak?"; Yes puts a copy of the .bak in the file's
+    // place (the damaged bytes are already kept). Nothing when no offer is due.
+    void OfferRestoreFromBak();
 
     // Opens <folder>/<name>.mdb for the defaults and the sweep; 3356 when
     // another program uses it, so nothing waits on its locks.
@@ -81,6 +93,7 @@ private:
 
     QString m_folder;
     RepairView& m_view;
+    QString m_bakOffer; // the database whose good .bak is to be offered
 };
 
 } // namespace repair

@@ -1,9 +1,9 @@
 #include "server/passwordhash.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <atomic>
+#include <openssl/evp.h>
 
 namespace lmserver {
 
@@ -11,42 +11,8 @@ namespace {
 
 std::atomic<int> g_iterations{100000};
 
-constexpr int BlockSize = 64; // SHA-256 block
 constexpr int SaltSize = 16;
 constexpr int HashSize = 32;
-
-// HMAC-SHA256 with the key's pads prepared once: the inner and outer hashes
-// of every PBKDF2 round reuse them.
-class HmacSha256 {
-public:
-    explicit HmacSha256(QByteArray key)
-    {
-        if (key.size() > BlockSize)
-            key = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
-        key.resize(BlockSize, '\0');
-        m_ipad = key;
-        m_opad = key;
-        for (int i = 0; i < BlockSize; ++i) {
-            m_ipad[i] = static_cast<char>(m_ipad[i] ^ 0x36);
-            m_opad[i] = static_cast<char>(m_opad[i] ^ 0x5c);
-        }
-    }
-    QByteArray mac(const QByteArray& data)
-    {
-        m_inner.reset();
-        m_inner.addData(m_ipad);
-        m_inner.addData(data);
-        m_outer.reset();
-        m_outer.addData(m_opad);
-        m_outer.addData(m_inner.resultView());
-        return m_outer.result();
-    }
-
-private:
-    QByteArray m_ipad, m_opad;
-    QCryptographicHash m_inner{QCryptographicHash::Sha256};
-    QCryptographicHash m_outer{QCryptographicHash::Sha256};
-};
 
 bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b)
 {
@@ -62,22 +28,14 @@ bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b)
 
 QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
-    HmacSha256 hmac(password);
-    QByteArray out;
-    for (quint32 block = 1; out.size() < length; ++block) {
-        QByteArray s = salt;
-        s.append(static_cast<char>(block >> 24)).append(static_cast<char>(block >> 16))
-            .append(static_cast<char>(block >> 8)).append(static_cast<char>(block));
-        QByteArray u = hmac.mac(s);
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            u = hmac.mac(u);
-            for (int j = 0; j < t.size(); ++j)
-                t[j] = static_cast<char>(t[j] ^ u[j]);
-        }
-        out.append(t);
-    }
-    out.truncate(length);
+    QByteArray out(length > 0 ? length : 0, '\0');
+    if (out.isEmpty() || iterations <= 0)
+        return {};
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), length, reinterpret_cast<unsigned char*>(out.data()))
+        != 1)
+        return {};
     return out;
 }
 

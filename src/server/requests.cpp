@@ -7,7 +7,11 @@
 #include "server/serverlog.h"
 
 #include "platform/settings.h"
+#include "platform/settingswrites.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -110,7 +114,32 @@ bool Requests::MayWriteOwner(const Session& s)
 
 const Scrambler& Requests::CurrentScrambler()
 {
-    const quint64 revision = lm::settingsStore().revision(QString::fromLatin1(AppName));
+    lm::SettingsStore& store = lm::settingsStore();
+    auto* ini = dynamic_cast<lm::IniSettingsStore*>(&store);
+    // With the file watched, nothing to look at until the watch fires or
+    // this process wrote its settings itself.
+    if (ini && m_scrambler && !m_settingsTouched && m_watchedStore == &store && lm::SettingsWritesInProcess() == m_watchedWrites)
+        return *m_scrambler;
+    m_settingsTouched = false;
+    const QString app = QString::fromLatin1(AppName);
+    if (ini) {
+        // Armed again each time: a file replaced whole drops out of a watch.
+        const QString file = ini->filePath(app);
+        m_settingsWatch = std::make_unique<QFileSystemWatcher>();
+        QDir().mkpath(ini->folder());
+        m_settingsWatch->addPath(ini->folder());
+        if (QFileInfo::exists(file))
+            m_settingsWatch->addPath(file);
+        const auto touched = [this] { m_settingsTouched = true; };
+        QObject::connect(m_settingsWatch.get(), &QFileSystemWatcher::fileChanged, touched);
+        QObject::connect(m_settingsWatch.get(), &QFileSystemWatcher::directoryChanged, touched);
+        m_watchedStore = &store;
+        m_watchedWrites = lm::SettingsWritesInProcess();
+    } else {
+        m_settingsWatch.reset();
+        m_watchedStore = nullptr;
+    }
+    const quint64 revision = store.revision(app);
     if (!m_scrambler || revision != m_settingsRevision) {
         m_scrambler.emplace();
         m_settingsRevision = revision;

@@ -13,6 +13,11 @@
 
 #include "server/modlms.h"
 
+class QFileSystemWatcher;
+namespace lm {
+class SettingsStore;
+}
+
 namespace lmserver {
 
 class SecurityDb;
@@ -88,6 +93,12 @@ private:
     std::optional<Scrambler> m_profilesKey;
     std::optional<Scrambler> m_scrambler;
     quint64 m_settingsRevision = 0;
+    // A watch on the settings file and its folder tells when the key may have
+    // changed, so a request does not look at the file on disk each time.
+    std::unique_ptr<QFileSystemWatcher> m_settingsWatch;
+    lm::SettingsStore* m_watchedStore = nullptr;
+    quint64 m_watchedWrites = 0;
+    bool m_settingsTouched = true;
 };
 
 // A whole number in the 32-bit range, as IDs are stored; nullopt otherwise.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <memory>
@@ -21,17 +22,31 @@ bool HasDisplay()
            || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// bfn.mdb and lmserver.log live in the program's folder when it can be
-// written, else in the user's data folder for LMServer.
-QString DefaultFolder()
-{
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programFolder).isWritable())
-        return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
 } // namespace
+
+QString SecurityFolder(const QString& programFolder, bool programWritable, const QString& userFolder)
+{
+    const QString name = QStringLiteral("bfn.mdb");
+    const auto holds = [&name](const QString& folder) { return QFileInfo::exists(QDir(folder).filePath(name)); };
+    // A copy in the user's folder was moved there (or made there) later than
+    // any in the program's folder: it wins.
+    if (holds(userFolder))
+        return userFolder;
+    if (holds(programFolder) && programWritable)
+        return programFolder;
+    if (holds(programFolder)) {
+        // The program's folder became read-only: its security database moves
+        // along whole, so the owner's password is never reset by a fresh one.
+        const QString copy = QDir(userFolder).filePath(name + QStringLiteral(".moving"));
+        QFile::remove(copy);
+        if (QDir().mkpath(userFolder) && QFile::copy(QDir(programFolder).filePath(name), copy)
+            && QFile::rename(copy, QDir(userFolder).filePath(name)))
+            return userFolder;
+        QFile::remove(copy);
+        return programFolder;
+    }
+    return programWritable ? programFolder : userFolder;
+}
 
 int ServerMain(int argc, char** argv)
 {
@@ -57,7 +72,10 @@ int ServerMain(int argc, char** argv)
     parser.process(*app);
 
     ServerConfig config;
-    config.folder = parser.isSet(folder) ? QDir(parser.value(folder)).absolutePath() : DefaultFolder();
+    config.folder = parser.isSet(folder) ? QDir(parser.value(folder)).absolutePath() :
+                         SecurityFolder(QCoreApplication::applicationDirPath(),
+                                        QFileInfo(QCoreApplication::applicationDirPath()).isWritable(),
+                                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     config.messages = desktop;
     frmLMServer server(config);
     switch (server.Start()) {

@@ -115,11 +115,13 @@ void frmAbout::cmdVerify_Click()
     lm::ProcScope scope("ABOUT.FRM", "cmdVerify_Click");
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The other screens close first: the upgrade may change their tables.
-    const bool ok = lm::Trap([this] { CloseAllForms(objectName()); }) && lm::Trap([] { Check_Fields(-1); });
+    schema::UpgradeOutcome outcome;
+    const bool ok =
+        lm::Trap([this] { CloseAllForms(objectName()); }) && lm::Trap([&outcome] { outcome = Check_Fields(-1); });
     QGuiApplication::restoreOverrideCursor();
     if (!ok)
         return;
-    lm::MsgBox(QStringLiteral("Databases are now up to date!"), lm::vbInformation, QStringLiteral("Notice"));
+    TellVerifyResult(outcome);
 }
 
 void frmAbout::cmdEmail_Click()

@@ -1,4 +1,5 @@
 #include "platform/hourglass.h"
+#include "core/folders.h"
 #include "shell/backup.h"
 
 #include "core/contextids.h"
@@ -6,6 +7,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/check_fields.h"
 #include "shell/backupengine.h"
 #include "shell/drives.h"
 #include "platform/basic.h"
@@ -109,6 +111,7 @@ frmBackup::frmBackup()
     lm::ProcScope scope("BACKUP.FRM", "Form_Load");
     const QString drive = option("Backup Drive", OptFormsDrive);
     const QString path = option("Backup Path", QString());
+    m_destination = drive + path;
     m_archiveText = drive + path + QStringLiteral("\\LOTMARK.ZIP");
     lm::Skip([&] {
         m_folder = maint::DriveFolder(drive + path);
@@ -168,6 +171,13 @@ void frmBackup::SSCommand1_Click()
 
 void frmBackup::backUp()
 {
+    // A backup beside the data, or in a folder no drive stands for, would not
+    // survive the disk it is meant to replace.
+    const QString refusal = maint::BackupRefusal(m_destination, {DataPath, OwnDataFolder()});
+    if (!refusal.isEmpty()) {
+        lm::MsgBox(refusal, lm::vbExclamation, QStringLiteral("WARNING"));
+        return;
+    }
     if (!QDir(m_folder).exists())
         QDir().mkpath(m_folder);
     SSFrame1->setTitle(QStringLiteral("Backing Up Data ..."));
@@ -178,7 +188,8 @@ void frmBackup::backUp()
         lm::Hourglass busy;
         maint::BackupContents contents;
         contents.templates = !chkDBs->isChecked();
-        const QString shown = m_archiveText.toUpper();
+        // The real path, in its own case: upper-cased it would name another file.
+        const QString shown = QDir::toNativeSeparators(m_archive);
         result = maint::WriteBackup(
             DataPath, m_archive, contents, QString(), [this](int p) { progress(p); },
             [this, shown](const QString& file) {
@@ -191,7 +202,7 @@ void frmBackup::backUp()
         return;
     }
     lm::MsgBox(QStringLiteral("Backup Operation Successful!") + QStringLiteral("\r\r")
-                   + QStringLiteral("Files were backed up to ") + m_archiveText.toUpper(),
+                   + QStringLiteral("Files were backed up to ") + QDir::toNativeSeparators(m_archive),
                lm::vbInformation, QStringLiteral("Done!"));
 }
 
@@ -206,16 +217,23 @@ void frmBackup::restore()
     status(QStringLiteral("Restoring Data ..."));
     ProgressBar->setValue(0);
     int result = 0;
+    QString why;
     {
         lm::Hourglass busy;
         result = maint::RestoreBackup(
             m_archive, DataPath, maint::ArchivePassword(), othersConnected, [this](int p) { progress(p); },
-            [this](const QString& file) { status(QStringLiteral("Restoring ... (") + file + QLatin1Char(')')); });
+            [this](const QString& file) { status(QStringLiteral("Restoring ... (") + file + QLatin1Char(')')); },
+            &why);
     }
     if (result != 0) {
-        lm::MsgBox(failureText(result, QStringLiteral("Restore")), lm::vbCritical, QStringLiteral("WARNING"));
+        lm::MsgBox(failureText(result, QStringLiteral("Restore")) + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
+                   lm::vbCritical, QStringLiteral("WARNING"));
         return;
     }
+    // An older release's backup is brought up to date before the shared form
+    // opens it again; nobody else is on (the restore made sure), so the
+    // upgrade runs whichever computer restored.
+    lm::Trap([] { schema::CheckFieldsIn(DataPath, true, false); });
     lm::MsgBox(QStringLiteral("Restore Operation Successful!"), lm::vbInformation, QStringLiteral("Notice"));
 }
 
@@ -224,6 +242,20 @@ void frmBackup::SSCommand2_Click()
     // The shared form opens the databases again, restored or not.
     lm::Skip([] { lm::Form<frmInfo>(); });
     lm::Unload(this);
+}
+
+bool frmBackup::queryUnload(lm::UnloadMode mode)
+{
+    // Closed from its frame, the screen takes the Done path: the shared form
+    // opens the databases again and the main menu shows the company.
+    if (mode == lm::UnloadMode::User)
+        lm::Skip([] { lm::Form<frmInfo>(); });
+    return true;
+}
+
+void frmBackup::reject()
+{
+    SSCommand2_Click();
 }
 
 void frmBackup::formUnload()
@@ -326,7 +358,7 @@ void AutoBackUp()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
-    lm::Skip([&] { RunDailyBackup(DataPath, ProgramFolder(), lm::Today(), progress); });
+    lm::Skip([&] { RunDailyBackup(DataPath, OwnDataFolder(), lm::Today(), progress); });
     lm::Skip([] { lm::Unload<frmAutBU>(); });
 }
 

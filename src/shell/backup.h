@@ -44,6 +44,8 @@ public:
     void SSCommand1_Click();
     void SSCommand2_Click();
 
+    bool queryUnload(lm::UnloadMode mode) override;
+    void reject() override;
     void formUnload() override;
 
 protected:
@@ -58,6 +60,7 @@ private:
     QString m_folder;
     QString m_archive;
     QString m_archiveText;
+    QString m_destination; // the drive name and path as the settings hold them
     bool m_eraseDisks = false;
     bool m_activated = false;
 };

@@ -1,18 +1,19 @@
 #include "shell/backupengine.h"
 
 #include "core/lmbas.h"
+#include "core/schema.h"
 #include "platform/basic.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "shell/restoreswap.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <zip.h>
 
 namespace maint {
@@ -33,11 +34,6 @@ QString existing(const QString& folder, const QString& name)
 {
     const QString path = lm::ResolveFileCI(folder, name);
     return QFileInfo(path).isFile() ? path : QString();
-}
-
-bool renameFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // The templates of the folder, pattern by pattern, each pattern's files in
@@ -162,9 +158,61 @@ int RunDailyBackup(const QString& dataFolder, const QString& programFolder, cons
     return result;
 }
 
-int RestoreBackup(const QString& archive, const QString& dataFolder, const QString& password,
-                  const std::function<bool()>& othersConnected, const Progress& progress, const FileEvent& onFile)
+QString NotLotmarkDatabase(const QString& path, const QString& name)
 {
+    const schema::DbFile* kind = nullptr;
+    for (const schema::DbFile& f : schema::allFiles())
+        if (schema::fileName(f).compare(name, Qt::CaseInsensitive) == 0)
+            kind = &f;
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("the file is empty");
+    try {
+        const lm::DatabasePtr db = lm::Database::open(path);
+        QString why;
+        if (!lm::PassesIntegrityCheck(*db)) {
+            why = QStringLiteral("the file is damaged");
+        } else if (kind) {
+            // The tables an upgrade adds may be missing: the upgrade after the
+            // restore brings them. The others make the file what it is.
+            QStringList missing;
+            for (const schema::TableDef* t : schema::tablesOf(*kind)) {
+                if (t->step != 0)
+                    continue;
+                if (!db->tableExists(t->name)) {
+                    missing << t->name;
+                    continue;
+                }
+                try {
+                    db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + lm::Database::quoteName(t->name));
+                } catch (const lm::RuntimeError&) {
+                    missing << t->name;
+                }
+            }
+            if (!missing.isEmpty())
+                why = QStringLiteral("it is not a LOTMARK database (%1 %2 missing or unreadable)")
+                          .arg(missing.size() == 1 ? QStringLiteral("table") : QStringLiteral("tables"),
+                               missing.join(QStringLiteral(", ")));
+        }
+        db->close();
+        return why;
+    } catch (const lm::RuntimeError&) {
+        return QStringLiteral("the file is not a database or is damaged");
+    }
+}
+
+namespace {
+
+struct RestoreRules {
+    bool backupFilesOnly = true; // refuse names that are no file of a backup
+    bool requireMain = true;     // refuse an archive without lotmark.mdb
+};
+
+int restoreInto(const QString& archive, const QString& dataFolder, const QString& password,
+                const std::function<bool()>& othersConnected, const Progress& progress, const FileEvent& onFile,
+                QString* why, const RestoreRules& rules)
+{
+    if (why)
+        why->clear();
     if (othersConnected && othersConnected())
         return ZipInUse;
     const auto soleUse = [&dataFolder]() -> bool {
@@ -182,12 +230,19 @@ int RestoreBackup(const QString& archive, const QString& dataFolder, const QStri
     };
     if (!soleUse())
         return ZipInUse;
+    // A swap cut short holds the only copy of some old files: it is settled
+    // before anything else is touched.
+    switch (FinishInterruptedRestore(dataFolder)) {
+    case SwapRecovery::Busy: return ZipInUse;
+    case SwapRecovery::Failed: return ZipWriteFailed;
+    default: break;
+    }
 
     QDir staging(QDir(dataFolder).filePath(QStringLiteral(".restore")));
     staging.removeRecursively();
     const auto cleanUp = [&staging] { staging.removeRecursively(); };
     QStringList names;
-    int result = ExtractZip(archive, staging.path(), password, IsBackupFileName,
+    int result = ExtractZip(archive, staging.path(), password, rules.backupFilesOnly ? IsBackupFileName : nullptr,
                             [&progress](int p) {
                                 if (progress)
                                     progress(p * 8 / 10);
@@ -197,21 +252,20 @@ int RestoreBackup(const QString& archive, const QString& dataFolder, const QStri
         cleanUp();
         return result;
     }
+    const auto refuse = [&](const QString& file, const QString& reason) {
+        if (why)
+            *why = file + QStringLiteral(": ") + reason + QLatin1Char('.');
+        cleanUp();
+        return ZipNotLotmarkData;
+    };
+    if (rules.requireMain && !names.contains(BackupDatabases().first(), Qt::CaseInsensitive))
+        return refuse(BackupDatabases().first(), QStringLiteral("the archive does not hold it"));
     for (const QString& name : names) {
         if (!BackupDatabases().contains(name, Qt::CaseInsensitive))
             continue;
-        bool good = false;
-        try {
-            const lm::DatabasePtr db = lm::Database::open(staging.filePath(name));
-            good = lm::PassesIntegrityCheck(*db);
-            db->close();
-        } catch (const lm::RuntimeError&) {
-            good = false;
-        }
-        if (!good) {
-            cleanUp();
-            return ZipDamagedDatabase;
-        }
+        const QString reason = NotLotmarkDatabase(staging.filePath(name), name);
+        if (!reason.isEmpty())
+            return refuse(name, reason);
     }
     if (progress)
         progress(90);
@@ -220,56 +274,31 @@ int RestoreBackup(const QString& archive, const QString& dataFolder, const QStri
         cleanUp();
         return ZipInUse;
     }
-
-    // Swap: each live file goes aside, the staged one takes its name; any
-    // failure puts every file back.
-    QDir aside(QDir(dataFolder).filePath(QStringLiteral(".restore-old")));
-    aside.removeRecursively();
-    QDir().mkpath(aside.path());
-    QList<std::pair<QString, QString>> done; // (from, to) renames, in order
-    const auto move = [&done](const QString& from, const QString& to) {
-        if (!renameFile(from, to))
-            return false;
-        done.append({from, to});
-        return true;
-    };
-    bool ok = true;
-    for (const QString& name : names) {
-        const QString live = existing(dataFolder, name);
-        const QString target = live.isEmpty() ? QDir(dataFolder).filePath(name) : live;
-        if (BackupDatabases().contains(name, Qt::CaseInsensitive)) {
-            // This program's own connection would go on with the old file.
-            if (const lm::DatabasePtr open = lm::Database::find(target))
-                open->close();
-            // A journal left by a crash belongs to the old file, not the new one.
-            const QString journal = target + QStringLiteral("-journal");
-            if (QFile::exists(journal) && !move(journal, aside.filePath(name + QStringLiteral("-journal")))) {
-                ok = false;
-                break;
-            }
-        }
-        if (!live.isEmpty() && !move(live, aside.filePath(name))) {
-            ok = false;
-            break;
-        }
-        if (!move(staging.filePath(name), target)) {
-            ok = false;
-            break;
-        }
-    }
-    if (!ok) {
-        for (auto it = done.crbegin(); it != done.crend(); ++it)
-            renameFile(it->second, it->first);
-        lm::SyncToDisk(dataFolder);
+    if (!SwapIntoDataFolder(dataFolder, staging.path(), names)) {
         cleanUp();
         return ZipWriteFailed;
     }
-    lm::SyncToDisk(dataFolder);
-    aside.removeRecursively();
     cleanUp();
     if (progress)
         progress(100);
     return ZipOk;
+}
+
+} // namespace
+
+int RestoreBackup(const QString& archive, const QString& dataFolder, const QString& password,
+                  const std::function<bool()>& othersConnected, const Progress& progress, const FileEvent& onFile,
+                  QString* why)
+{
+    return restoreInto(archive, dataFolder, password, othersConnected, progress, onFile, why, RestoreRules{});
+}
+
+int UnzipIntoDataFolder(const QString& archive, const QString& dataFolder, const QString& password, QString* why)
+{
+    RestoreRules rules;
+    rules.backupFilesOnly = false;
+    rules.requireMain = false;
+    return restoreInto(archive, dataFolder, password, {}, {}, {}, why, rules);
 }
 
 } // namespace maint

@@ -55,11 +55,24 @@ int RunDailyBackup(const QString& dataFolder, const QString& programFolder, cons
 
 // Restores the files of a backup archive into the data folder. Refused with
 // ZipInUse when `othersConnected` says another workstation is on, or another
-// program has a database open. The entries are checked (bare names of backup
-// files only), extracted into a staging folder, each database checked, and
-// then swapped in; a failure on the way leaves the data folder as it was.
+// program has a database open. A restore cut short earlier is settled first.
+// The entries are checked (bare names of backup files only), extracted into
+// a staging folder, each database checked to be a LOTMARK database of its
+// kind (ZipNotLotmarkData, with `why` naming the file and the reason), and
+// then swapped in through a journal that a crash cannot leave half done; a
+// failure on the way leaves the data folder as it was.
 int RestoreBackup(const QString& archive, const QString& dataFolder, const QString& password,
                   const std::function<bool()>& othersConnected, const Progress& progress = {},
-                  const FileEvent& onFile = {});
+                  const FileEvent& onFile = {}, QString* why = nullptr);
+
+// The technical tools' unzip into the data folder: any plain file name, the
+// databases among them checked and the whole set swapped in as a restore is.
+int UnzipIntoDataFolder(const QString& archive, const QString& dataFolder, const QString& password,
+                        QString* why = nullptr);
+
+// Empty when the file at `path` is a whole LOTMARK database of the kind its
+// `name` says ("lotmark.mdb" …): every table the upgrade does not add is
+// there and readable. Else why not, in a few words.
+QString NotLotmarkDatabase(const QString& path, const QString& name);
 
 } // namespace maint

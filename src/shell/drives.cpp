@@ -2,6 +2,9 @@
 
 #include "platform/volumes.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace maint {
 
 QString DriveFolder(const QString& driveOrPath)
@@ -34,6 +37,62 @@ QString VolumeFolder(const QString& name)
         if (v.name == name)
             return v.rootPath;
     return DriveFolder(name);
+}
+
+namespace {
+
+// The path with its links resolved as far as it exists, so a folder reached
+// through a link is known for the one it is.
+QString realPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QDir(path).absolutePath());
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        rest.prepend(QLatin1Char('/') + QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).path();
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+}
+
+bool isInside(const QString& folder, const QString& outer)
+{
+    const QString f = realPath(folder);
+    const QString o = realPath(outer);
+    return f == o || f.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
+}
+
+bool isUnmappedDrive(const QString& text)
+{
+    const QString drive = text.trimmed().left(2);
+    if (!lm::isDriveName(drive) || !lm::mounter().folderOf(drive).isEmpty())
+        return false;
+    for (const lm::Volume& v : lm::volumeList().volumes())
+        if (v.name.compare(drive, Qt::CaseInsensitive) == 0 || v.name.compare(drive + QLatin1Char('/'), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString BackupRefusal(const QString& driveAndPath, const QStringList& dataFolders, QString* folder)
+{
+    if (folder)
+        folder->clear();
+    if (isUnmappedDrive(driveAndPath))
+        return QStringLiteral("The backup drive %1 is not mapped to a folder on this computer.  Map it to a folder "
+                              "outside the data folder, or choose another backup drive in Preferences.")
+            .arg(driveAndPath.trimmed().left(2).toUpper());
+    const QString target = QDir::cleanPath(QDir(DriveFolder(driveAndPath)).absolutePath());
+    if (folder)
+        *folder = target;
+    for (const QString& data : dataFolders) {
+        if (!data.trimmed().isEmpty() && isInside(target, data))
+            return QStringLiteral("The backup folder %1 lies inside the data folder %2.  A backup kept with the data "
+                                  "is lost with it: choose a backup drive outside the data folder in Preferences.")
+                .arg(target, QDir::cleanPath(data));
+    }
+    return {};
 }
 
 } // namespace maint

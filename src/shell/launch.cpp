@@ -1,5 +1,6 @@
 #include "shell/launch.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/newdata.h"
@@ -10,11 +11,15 @@
 #include "platform/launcher.h"
 #include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
+#include "platform/volumes.h"
 #include "shell/lmstart.h"
+#include "shell/restoreswap.h"
 #include "shell/svrconfig.h"
 #include "shell/tcp.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
@@ -34,7 +39,7 @@ namespace shell {
 
 namespace {
 
-QString g_commandLine;
+QStringList g_commandLine;
 bool g_commandLineSet = false;
 
 void saveDefaults(const char* key, const QString& value)
@@ -42,60 +47,119 @@ void saveDefaults(const char* key, const QString& value)
     lm::SaveSetting(AppName, QStringLiteral("Defaults"), QString::fromLatin1(key), value);
 }
 
-// The characters right behind the first occurrence of a switch, as typed.
-QString valueBehind(const QString& commandLine, const QString& upper, const char* sw, int length, bool* found)
+// The switches, each a whole argument: /D, -D, /d or -d; /P and /O take their
+// value right behind ("/P1500") or as the next argument ("-P 1500").
+struct Switches {
+    QCommandLineOption dde{{QStringLiteral("D"), QStringLiteral("d")},
+                           QStringLiteral("Talk to the server over the local channel from now on (stored).")};
+    QCommandLineOption tcp{{QStringLiteral("T"), QStringLiteral("t")},
+                           QStringLiteral("Talk to the server over TCP from now on (stored; wins over /D).")};
+    QCommandLineOption noServer{{QStringLiteral("N"), QStringLiteral("n")},
+                                QStringLiteral("On the host, do not start LMServer.")};
+    QCommandLineOption port{{QStringLiteral("P"), QStringLiteral("p")},
+                            QStringLiteral("The server's TCP port, above 1000 (stored)."), QStringLiteral("port")};
+    QCommandLineOption timeOut{{QStringLiteral("O"), QStringLiteral("o")},
+                               QStringLiteral("Seconds to wait for the server (stored)."), QStringLiteral("seconds")};
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+        parser.addOptions({dde, tcp, noServer, port, timeOut});
+    }
+};
+
+// "/D" is written "-D" for the parser. Only a whole switch counts, so a path
+// such as /home/dave or /data is an argument and sets nothing.
+QStringList dashed(const QStringList& arguments)
 {
-    const int at = int(upper.indexOf(QLatin1String(sw)));
-    *found = at >= 0;
-    return at >= 0 ? commandLine.mid(at + 2, length) : QString();
+    static const QRegularExpression flag(QStringLiteral("^/([DTNdtn])$"));
+    static const QRegularExpression valued(QStringLiteral("^/([POpo])([0-9]*)$"));
+    QStringList out;
+    for (const QString& a : arguments) {
+        if (flag.match(a).hasMatch() || valued.match(a).hasMatch())
+            out << QLatin1Char('-') + a.mid(1);
+        else
+            out << a;
+    }
+    return out;
+}
+
+struct ParsedSwitches {
+    bool dde = false, tcp = false, noServer = false;
+    QString port, timeOut;
+    bool portGiven = false, timeOutGiven = false;
+};
+
+ParsedSwitches parseSwitches(const QStringList& arguments)
+{
+    const Switches sw;
+    QCommandLineParser parser;
+    sw.addTo(parser);
+    parser.parse(QStringList{QCoreApplication::applicationName()} + dashed(arguments)); // an unknown switch is passed over
+    ParsedSwitches p;
+    p.dde = parser.isSet(sw.dde);
+    p.tcp = parser.isSet(sw.tcp);
+    p.noServer = parser.isSet(sw.noServer);
+    p.portGiven = parser.isSet(sw.port);
+    p.port = parser.value(sw.port).left(4);
+    p.timeOutGiven = parser.isSet(sw.timeOut);
+    p.timeOut = parser.value(sw.timeOut).left(2);
+    return p;
 }
 
 } // namespace
 
-QString CommandLine()
+void ProcessCommandLine(const QStringList& arguments)
+{
+    const Switches sw;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("LOTMARK - dealership management"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    sw.addTo(parser);
+    // --help and --version print and end the program; so does an unknown switch, with its error.
+    parser.process(dashed(arguments));
+    SetCommandLine(arguments.mid(1));
+}
+
+QStringList CommandLine()
 {
     if (!g_commandLineSet) {
         QStringList args = QCoreApplication::arguments();
         if (!args.isEmpty())
             args.removeFirst();
-        return args.join(QLatin1Char(' '));
+        return args;
     }
     return g_commandLine;
 }
 
 void SetCommandLine(const QStringList& arguments)
 {
-    g_commandLine = arguments.join(QLatin1Char(' '));
+    g_commandLine = arguments;
     g_commandLineSet = true;
 }
 
-SwitchEffects ReadSwitches(const QString& commandLine)
+SwitchEffects ReadSwitches(const QStringList& arguments)
 {
-    const QString upper = commandLine.toUpper();
+    const ParsedSwitches p = parseSwitches(arguments);
     SwitchEffects e;
-    e.noServer = upper.contains(QLatin1String("/N"));
-    if (upper.contains(QLatin1String("/D")))
+    e.noServer = p.noServer;
+    if (p.dde)
         e.forceDDE = QStringLiteral("1");
-    if (upper.contains(QLatin1String("/T")))
+    if (p.tcp)
         e.forceDDE = QStringLiteral("0"); // written after /D, so it wins
-    bool found = false;
-    const QString port = valueBehind(commandLine, upper, "/P", 4, &found);
-    if (found && lm::Val(port) > 1000)
-        e.hostPort = port;
-    const QString timeOut = valueBehind(commandLine, upper, "/O", 2, &found);
-    if (found && lm::Val(timeOut) > 0)
-        e.timeOut = timeOut;
+    if (p.portGiven && lm::Val(p.port) > 1000)
+        e.hostPort = p.port;
+    if (p.timeOutGiven && lm::Val(p.timeOut) > 0)
+        e.timeOut = p.timeOut;
     return e;
 }
 
-void StoreSwitches(const QString& commandLine)
+void StoreSwitches(const QStringList& arguments)
 {
-    const QString upper = commandLine.toUpper();
-    const SwitchEffects e = ReadSwitches(commandLine);
-    if (upper.contains(QLatin1String("/D")))
-        saveDefaults("ForceDDE", QStringLiteral("1"));
-    if (upper.contains(QLatin1String("/T")))
-        saveDefaults("ForceDDE", QStringLiteral("0"));
+    const SwitchEffects e = ReadSwitches(arguments);
+    if (!e.forceDDE.isEmpty())
+        saveDefaults("ForceDDE", e.forceDDE);
     if (!e.hostPort.isEmpty())
         saveDefaults("HostPort", e.hostPort);
     if (!e.timeOut.isEmpty())
@@ -104,7 +168,7 @@ void StoreSwitches(const QString& commandLine)
 
 bool StartServerProgram()
 {
-    return lm::launcher().start(ProgramFolder() + QStringLiteral("/LMServer"), {}, ProgramFolder());
+    return lm::launcher().start(BinaryFolder() + QStringLiteral("/LMServer"), {}, OwnDataFolder());
 }
 
 bool ServerRunsHere()
@@ -127,22 +191,31 @@ bool ServerRunsHere()
     return tcpUp;
 }
 
+QString DefaultBackupFolder()
+{
+    return QDir::homePath() + QStringLiteral("/Lotmark Backups");
+}
+
 void PrepareDataFolder()
 {
+    const QString own = OwnDataFolder();
+    QDir().mkpath(own);
+    // An unmapped "a:" would leave the backups nowhere: it stands for a folder
+    // outside the data folder until the dealer maps it elsewhere.
+    lm::Skip([] {
+        if (lm::mounter().folderOf(QStringLiteral("A:")).isEmpty())
+            lm::mounter().assign(QStringLiteral("A:"), DefaultBackupFolder());
+    });
     const QString configured =
         lm::GetSetting(AppName, QStringLiteral("Network"), QStringLiteral("Path"), QString()).trimmed();
-    if (!configured.isEmpty() || IsHost())
+    if (!configured.isEmpty())
         return;
-    // A set of its own would keep a workstation apart from the others' data.
-    if (!ServerRunsHere())
-        return;
-    QString folder = qEnvironmentVariable("LOTMARK_DATA");
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Lotmark/data");
-    folder = QDir(folder).absolutePath();
-    QString error;
-    if (newdata::EnsureDataFolder(folder, &error))
-        lm::SaveSetting(AppName, QStringLiteral("Network"), QStringLiteral("Path"), folder);
+    // A restore cut short is settled before the folder is judged empty or whole.
+    maint::FinishInterruptedRestore(own);
+    // A folder that holds some of the databases but no main one is never
+    // filled anew (the set refuses to go over them); the start-up then asks
+    // where the data is.
+    newdata::EnsureDataFolder(own);
 }
 
 void StartProgram()
@@ -188,11 +261,14 @@ frmLaunch::frmLaunch()
         ServerTimeOut = lm::CInt(lm::Val(
             lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("TimeOut"), QStringLiteral("5"))));
     });
+    // Before the error log can be written there, and before anything opens a
+    // database: the data folder is made ready first.
+    lm::Skip([] { shell::PrepareDataFolder(); });
     lm::Trap([] {
         const QString mode =
             lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Error Tracking"), QStringLiteral("1"));
         const int m = mode == QLatin1String("1") ? 1 : mode == QLatin1String("2") ? 2 : 0;
-        lm::setErrorKitOptions(lm::ErrorKitOptions::forTrackingMode(ProgramFolder() + QStringLiteral("/Fserror.log"), m));
+        lm::setErrorKitOptions(lm::ErrorKitOptions::forTrackingMode(OwnDataFolder() + QStringLiteral("/Fserror.log"), m));
         InstallErrorPolicy();
     });
     lm::Trap([] {
@@ -201,10 +277,13 @@ frmLaunch::frmLaunch()
     });
     CallerForm = objectName();
     lm::Trap([] { Set_ThePath(); });
+    lm::Trap([] { maint::FinishInterruptedRestore(DataPath); }); // before anything opens a database
     ActivatedRun = 0;
-    lm::Trap([] {
-        if (IsHost() && !shell::ReadSwitches(shell::CommandLine()).noServer)
-            shell::StartServerProgram();
+    // The host runs the server: started here when none answers yet, and again
+    // at each Retry of the connection-error dialog.
+    lm::Trap([this] {
+        if (IsHost() && !shell::ReadSwitches(shell::CommandLine()).noServer && !shell::ServerRunsHere())
+            m_serverStarted = shell::StartServerProgram();
     });
     lm::Trap([] { shell::StoreSwitches(shell::CommandLine()); });
 }
@@ -222,6 +301,9 @@ void frmLaunch::Form_Activate()
 {
     // Each step that fails is passed over.
     frmTcp* link = lm::Form<frmTcp>();
+    // A server just started needs a moment before it listens.
+    if (m_serverStarted)
+        lm::WaitWithEvents(ServerTimeOut, [] { return shell::ServerRunsHere(); });
     if (UseDDE) {
         lm::Skip([link] { link->OpenLocalLink(); });
         lm::WaitWithEvents(ServerTimeOut, [link] { return link->Acknowledged(); });
@@ -237,7 +319,12 @@ void frmLaunch::Form_Activate()
             return;
         }
     }
-    lm::Skip([] { CheckNetworkConnection(); });
+    // A check that fails is passed over; the end of the program it may
+    // choose (No to its question) is no failure and goes through.
+    try {
+        CheckNetworkConnection();
+    } catch (const std::exception&) {
+    }
     lm::Skip([] { GetApp_Settings(); });
     hide();
     lm::Skip([] { lm::Form<frmLMStart>(); });

@@ -15,35 +15,43 @@ class QLabel;
 
 namespace shell {
 
-// The command line as one text, the way the switches are looked for in it.
-QString CommandLine();
+// The command line's arguments (the program's name left out).
+QStringList CommandLine();
 void SetCommandLine(const QStringList& arguments);
+// The program's start: --help and --version print and end it, as does an
+// unknown switch; the arguments are kept for the start-up form.
+void ProcessCommandLine(const QStringList& argumentsWithProgram);
 
 // The effect of the switches on the settings, written in the order
-// /D, /T, /P, /O; /N is only looked for.
+// /D, /T, /P, /O; /N is only looked for. Each switch is a whole argument
+// ("/D" or "-D", any case).
 struct SwitchEffects {
     bool noServer = false;
     QString forceDDE;  // "1", "0" or empty (not given)
     QString hostPort;  // text to store, empty when nothing is stored
     QString timeOut;   // text to store, empty when nothing is stored
 };
-SwitchEffects ReadSwitches(const QString& commandLine);
-void StoreSwitches(const QString& commandLine);
+SwitchEffects ReadSwitches(const QStringList& arguments);
+void StoreSwitches(const QStringList& arguments);
 
-// Starts LMServer from the program folder, not waiting for it.
+// Starts LMServer from the binaries' folder, not waiting for it.
 bool StartServerProgram();
 
 // True when the server program runs on this computer: it answers on its
 // local channel or on the loopback at the stored host port.
 bool ServerRunsHere();
 
-// Makes the data folder on first start: when no folder is configured, the
-// program folder holds no databases and the server program runs on this
-// computer (the computer that holds the data), the folder of $LOTMARK_DATA
-// (or the user's data folder) is filled with a new set of files and
-// configured. A workstation gets no folder of its own: the start-up offers
-// it the network set-up.
+// The first step of the start-up, before anything opens a database: makes
+// this installation's own data folder and maps the backup drive "a:" on a
+// new installation; then, when no data folder is configured (`Network`/"Path"
+// empty) and the own data folder holds no database, fills it with a new set,
+// which makes this computer the host. A configured folder that cannot be
+// reached is left to the "Network Error" question: no set is ever made there.
 void PrepareDataFolder();
+
+// Where "a:" points on a new installation: a folder outside the data folder,
+// so one failed disk never takes the data and its backup together.
+QString DefaultBackupFolder();
 
 // Shows the start-up form; its activation carries on from there.
 void StartProgram();
@@ -66,4 +74,5 @@ protected:
 
 private:
     bool m_activated = false;
+    bool m_serverStarted = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/lmstart.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
@@ -102,12 +103,12 @@ QString frmLMStart::HostProgram()
 
 QString frmLMStart::RunningProgram()
 {
-    return ProgramFolder() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return BinaryFolder() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
 QString frmLMStart::Copier()
 {
-    return ProgramFolder() + QStringLiteral("/dazizi");
+    return BinaryFolder() + QStringLiteral("/dazizi");
 }
 
 void frmLMStart::showEvent(QShowEvent* event)
@@ -138,7 +139,7 @@ bool frmLMStart::OfferClientUpdate()
     if (lm::MsgBox(UpdateQuestion(), lm::vbYesNo | lm::vbQuestion, QStringLiteral("Update Notification")) != lm::vbYes)
         return false;
     // The copier gets the data folder as its one argument; it is not waited for.
-    lm::Skip([] { lm::launcher().start(Copier(), {DataPath}, ProgramFolder()); });
+    lm::Skip([] { lm::launcher().start(Copier(), {DataPath}, BinaryFolder()); });
     return true;
 }
 

@@ -1,5 +1,6 @@
-// The main program: prepares the data folder on a first start and shows the
-// start-up form, which does the rest.
+// The main program: reads its switches (--help and --version end here) and
+// shows the start-up form, which does the rest.
+#include "platform/appversion.h"
 #include "shell/launch.h"
 #include "shell/screens.h"
 
@@ -10,10 +11,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lotmark"));
     QApplication::setOrganizationName(QStringLiteral("Lotmark"));
+    QApplication::setApplicationVersion(lm::appVersionText());
+    shell::ProcessCommandLine(QApplication::arguments());
     // The program ends through its frame's shut-down, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     shell::InstallHooks();
-    shell::PrepareDataFolder();
     shell::StartProgram();
     return app.exec();
 }

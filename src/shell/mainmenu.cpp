@@ -1,4 +1,6 @@
 #include "shell/mainmenu.h"
+#include "platform/files.h"
+#include "shell/drives.h"
 
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -299,7 +301,7 @@ void frmMain::cmdMenu_Click(int index)
                        lm::vbOKCancel | lm::vbInformation, QStringLiteral("Forms Installation"))
             == lm::vbCancel)
             return;
-        const QString setup = drive + QStringLiteral("/setup.exe");
+        const QString setup = lm::ResolveFileCI(maint::DriveFolder(drive), QStringLiteral("setup.exe"));
         if (FileExists(setup)) {
             lm::launcher().start(setup);
             return;

@@ -7,6 +7,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/serverlink.h"
+#include "records/starterreports.h"
 #include "shell/backup.h"
 #include "platform/appversion.h"
 #include "platform/basic.h"
@@ -210,6 +211,9 @@ void mdiLM::RunUpgradeTasks(const std::function<void(const UpgradeTask&)>& run)
     static const UpgradeTask task6{"Task6", [] { lm::Form<frmInfo>()->Task6(); }};
     static const UpgradeTask task8{"Task8", [] { lm::Form<frmInfo>()->Task8(); }};
     static const UpgradeTask task9{"Task9", [] { lmbas::Task9(); }};
+    static const UpgradeTask starterReports{"InstallStarterReports", [] {
+        records::InstallStarterReports(lm::Database::open(lmbas::MainDBPath), lmbas::DataPath);
+    }};
     // What each stored counter value still has to do. The counter moves on
     // only after its work succeeded, so a task that failed runs again at the
     // next start, and the ones after it wait for it.
@@ -230,6 +234,7 @@ void mdiLM::RunUpgradeTasks(const std::function<void(const UpgradeTask&)>& run)
         {7, {&task4, &task8}, false, 0},
         {8, {&task9}, false, 0},
         {9, {}, false, 0},
+        {10, {&starterReports}, false, 0},
     };
     int tasks = 0;
     if (!lm::Trap([&tasks] { tasks = shell::GeneralTasks(); }))

@@ -543,7 +543,7 @@ void frmPref::Get_Drives()
         cboDrive->clear();
     });
     lm::Skip([this] {
-        const prefs::DriveLists lists = prefs::MakeDriveLists(lm::volumeList().volumes());
+        const prefs::DriveLists lists = prefs::MakeDriveLists(lm::volumeList().volumes(), lm::mounter().mappings().keys());
         cboDrive->addItems(lists.forms);
         cboBU->addItems(lists.backup);
     });

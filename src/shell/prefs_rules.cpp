@@ -1,5 +1,6 @@
 #include "shell/prefs_rules.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/errorkit.h"
@@ -112,14 +113,19 @@ void ResetOneTimeMessages()
     put("Messages", "2", QStringLiteral("0"));
 }
 
-DriveLists MakeDriveLists(const QList<lm::Volume>& volumes)
+DriveLists MakeDriveLists(const QList<lm::Volume>& volumes, const QStringList& mappedDrives)
 {
     DriveLists lists;
+    // A backup goes to a drive name mapped to a folder (written as the
+    // settings write drives, "a:") or to removable media as the desktop
+    // mounts them; the disk that holds the data is no place for its backup.
+    for (const QString& drive : mappedDrives)
+        lists.backup << drive.toLower();
     for (const lm::Volume& v : volumes) {
         // The system's own drive holds no forms disk.
         if (!QDir(v.rootPath).isRoot())
             lists.forms << v.name;
-        if (v.kind >= lm::DriveRemovable && v.kind <= lm::DriveCdRom)
+        if (v.rootPath.startsWith(QLatin1String("/media/")) || v.rootPath.startsWith(QLatin1String("/run/media/")))
             lists.backup << v.name;
     }
     return lists;
@@ -284,7 +290,7 @@ QString ErrorLogPath()
     const QString path = lm::errorKitOptions().logPath;
     if (!path.isEmpty())
         return path;
-    return lm::ResolveFileCI(lmbas::ProgramFolder(), QStringLiteral("fserror.log"));
+    return lm::ResolveFileCI(lmbas::OwnDataFolder(), QStringLiteral("fserror.log"));
 }
 
 } // namespace shell::prefs

@@ -47,9 +47,9 @@ void ResetOneTimeMessages();
 
 struct DriveLists {
     QStringList forms;  // every drive but the system's own
-    QStringList backup; // removable, fixed, network and CD drives
+    QStringList backup; // mapped drive names and removable media
 };
-DriveLists MakeDriveLists(const QList<lm::Volume>& volumes);
+DriveLists MakeDriveLists(const QList<lm::Volume>& volumes, const QStringList& mappedDrives = {});
 // "Clear disks before copying." applies to removable drives only.
 bool ClearDisksApplies(int driveKind);
 // The backup folder as shown beside its drive: the chosen path without the

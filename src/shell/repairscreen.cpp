@@ -135,6 +135,7 @@ void frmRepair::cmdContinue_Click()
     } databases[] = {{"lotmark", 0, 5}, {"lotmark1", -1, 10}, {"amort", 0, 15}, {"credit", 0, 20}};
     for (const auto& d : databases) {
         step([&] { engine.FIX_DB(QString::fromLatin1(d.name), d.resetFlag); });
+        step([&] { engine.OfferRestoreFromBak(); });
         setProgress(d.progressAfter);
     }
 

@@ -411,8 +411,7 @@ void frmTech::cmdVerify_Click()
 {
     CloseAllForms(objectName());
     DisconnectDBs();
-    Check_Fields(-1);
-    lm::MsgBox(QStringLiteral("Databases are now up to date!"), lm::vbInformation, QStringLiteral("Notice"));
+    TellVerifyResult(Check_Fields(-1));
     cboDB_Click();
 }
 
@@ -619,12 +618,18 @@ void frmTech::cmdUnzip_Click()
             result = maint::ZipInUse;
         }
     }
+    // Into the data folder the databases are checked and swapped in as a
+    // restore does, so a crash never leaves half a set.
+    QString why;
+    const bool intoData = QFileInfo(target).canonicalFilePath() == QFileInfo(DataPath).canonicalFilePath();
     if (result == 0)
-        result = maint::ExtractZip(archive, target, maint::ArchivePassword());
+        result = intoData ? maint::UnzipIntoDataFolder(archive, target, maint::ArchivePassword(), &why)
+                          : maint::ExtractZip(archive, target, maint::ArchivePassword());
     if (result == 0)
         lm::MsgBox(QStringLiteral("Unzip Operation Successful!"), lm::vbInformation, QStringLiteral("DONE"));
     else
-        lm::MsgBox(QStringLiteral("Error# ") + QString::number(result) + QStringLiteral(". Unable to unzip file!"),
+        lm::MsgBox(QStringLiteral("Error# ") + QString::number(result) + QStringLiteral(". Unable to unzip file!")
+                       + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
                    lm::vbExclamation, QStringLiteral("Error"));
     refreshFiles();
 }

@@ -1,5 +1,6 @@
 #include "shell/techtools.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "shell/formsinstall.h"
 #include "platform/basic.h"
@@ -34,7 +35,7 @@ QString ViewerQuery(const QString& table)
 
 QString ErrorLogPath()
 {
-    return lm::ResolveFileCI(lmbas::ProgramFolder(), QStringLiteral("fserror.log"));
+    return lm::ResolveFileCI(lmbas::OwnDataFolder(), QStringLiteral("fserror.log"));
 }
 
 QString ErrorLogText(const QString& path, bool* exists)
@@ -71,7 +72,7 @@ QString ServiceAddressDefault(const ServiceAddress& a)
 void ApplyErrorTracking(int mode)
 {
     lm::ErrorKitOptions options = lm::errorKitOptions();
-    const QString path = options.logPath.isEmpty() ? lmbas::ProgramFolder() + QStringLiteral("/Fserror.log")
+    const QString path = options.logPath.isEmpty() ? lmbas::OwnDataFolder() + QStringLiteral("/Fserror.log")
                                                    : options.logPath;
     lm::setErrorKitOptions(lm::ErrorKitOptions::forTrackingMode(path, mode));
 }

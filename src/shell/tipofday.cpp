@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -72,7 +73,12 @@ frmTip::frmTip()
 
 QString frmTip::TipsFile()
 {
-    return lm::ResolveFileCI(DataPath, QString::fromLatin1(shell::TipsFileName));
+    // The dealer's own tips in the data folder, else the ones that ship.
+    const QString name = QString::fromLatin1(shell::TipsFileName);
+    const QString own = lm::ResolveFileCI(DataPath, name);
+    if (QFileInfo::exists(own))
+        return own;
+    return lm::ResolveFileCI(lm::ShippedFolder(QStringLiteral("tips")), name);
 }
 
 QString frmTip::MissingText()

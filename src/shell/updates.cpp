@@ -1,5 +1,6 @@
 #include "shell/updates.h"
 
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/appversion.h"
 #include "platform/errorkit.h"
@@ -88,7 +89,7 @@ QString frmUpdates::UpdaterArgument(const QString& userName, const QString& corp
 
 QString frmUpdates::UpdaterPath()
 {
-    return QDir(ProgramFolder()).filePath(QStringLiteral("skyfetch"));
+    return QDir(BinaryFolder()).filePath(QStringLiteral("skyfetch"));
 }
 
 void frmUpdates::OKButton_Click()

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -146,6 +147,30 @@ QHash<QString, QString> ReadReply(Call call, const QByteArray& body)
                       body);
 }
 
+TlsWatch::TlsWatch(QNetworkReply* reply) : reply_(reply), reasons_(std::make_shared<QStringList>())
+{
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reasons = reasons_](const QList<QSslError>& errors) {
+        for (const QSslError& e : errors) {
+            if (!reasons->contains(e.errorString()))
+                reasons->append(e.errorString());
+        }
+    });
+}
+
+bool TlsWatch::refused() const
+{
+    return reply_->error() == QNetworkReply::SslHandshakeFailedError
+        || (!reasons_->isEmpty() && reply_->error() != QNetworkReply::NoError);
+}
+
+QString TlsWatch::text() const
+{
+    const QString why = reasons_->isEmpty() ? QStringLiteral("the secure connection could not be agreed")
+                                            : reasons_->join(QStringLiteral("; "));
+    return QStringLiteral("The service's security certificate was refused, so nothing was sent: ") + why
+        + QLatin1Char('.');
+}
+
 void RequireWebAddress(const QString& address)
 {
     const QUrl url(address);
@@ -176,6 +201,7 @@ Posted Post(const QString& address, const QByteArray& soapMethod, const QByteArr
     request.setRawHeader("SOAPMethodName", soapMethod);
     request.setTransferTimeout(timeoutSeconds * 1000);
     QNetworkReply* reply = manager.post(request, body);
+    const TlsWatch tls(reply);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The transfer time-out ends a silent server; this one ends anything else that hangs.
@@ -189,8 +215,11 @@ Posted Post(const QString& address, const QByteArray& soapMethod, const QByteArr
         posted.status = status.toInt();
         posted.body = reply->readAll();
     }
+    const bool refused = reply->isFinished() && tls.refused();
     reply->abort();
     reply->deleteLater();
+    if (refused)
+        lm::Raise(kCertificateRefused, tls.text());
     return posted;
 }
 

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QNetworkReply;
+
 namespace shell::web {
 
 enum class Call { SendErrorLog, SubmitTicket, SetupAccount, CheckUpdates };
@@ -62,18 +66,38 @@ struct Credentials {
     QString password;
 };
 
+// A service whose TLS certificate was refused (untrusted, expired, issued to
+// another name): its own error number, so the boxes do not send the dealer to
+// check the Internet connection.
+inline constexpr int kCertificateRefused = 12045;
+
+// Watches one reply for the TLS errors Qt reports before it ends the
+// handshake. The text says why the certificate was refused, in Qt's words for
+// the TLS errors, and never names the address (it may carry a password).
+class TlsWatch {
+public:
+    explicit TlsWatch(QNetworkReply* reply);
+    bool refused() const; // the reply ended on a TLS failure
+    QString text() const;
+
+private:
+    QNetworkReply* reply_;
+    std::shared_ptr<QStringList> reasons_;
+};
+
 // Throws lm::RuntimeError 5 for an address that is not an http(s) address.
 void RequireWebAddress(const QString& address);
 
 // One POST of a SOAP body with the "text/xml" type and the SOAPMethodName
 // header, waited on for at most timeoutSeconds; a silent or unreachable
-// server gives answered == false.
+// server gives answered == false. A refused certificate throws
+// lm::RuntimeError kCertificateRefused.
 Posted Post(const QString& address, const QByteArray& soapMethod, const QByteArray& body, int timeoutSeconds,
             const Credentials* credentials = nullptr);
 
 // Posts the envelope and reads the answer. Throws lm::RuntimeError: 91 when
 // nothing usable came back within the time-out, 5 for an address that is no
-// web address.
+// web address, kCertificateRefused when the service's certificate was refused.
 QHash<QString, QString> Exchange(Call call, const QStringList& values);
 
 // ServerERRORNum as a number; blank or not a number counts as 0.

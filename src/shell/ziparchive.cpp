@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <zip.h>
 
@@ -50,6 +55,82 @@ void progressCallback(zip_t*, double done, void* state)
     const auto* progress = static_cast<const Progress*>(state);
     if (progress && *progress)
         (*progress)(std::min(100, int(done * 100)));
+}
+
+// Each archive write works under a name of its own, "<archive>.part.XXXXXX",
+// an empty file locked for as long as the write lives; the archive being
+// written, and libzip's scratch copy of it, carry that name as a prefix. A
+// write killed midway leaves them behind with the lock free.
+class PartLock {
+public:
+    // False when no name of our own could be made in the archive's folder.
+    bool create(const QString& archive)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QByteArray name = QFile::encodeName(archive + QStringLiteral(".part.XXXXXX"));
+            const int fd = ::mkstemp(name.data());
+            if (fd < 0)
+                return false;
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            // A clean-up that came between the name and the lock may have
+            // taken the name away: the lock counts only on the file still there.
+            struct stat held {}, named {};
+            if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0
+                && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+                m_fd = fd;
+                m_name = QFile::decodeName(name);
+                return true;
+            }
+            ::close(fd);
+        }
+        return false;
+    }
+    QString name() const { return m_name; }
+    ~PartLock()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(QFile::encodeName(m_name).constData());
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+    QString m_name;
+};
+
+// Removes what killed writes of `archive` left: every "<archive>.part.*"
+// file whose write's lock is free. A write still going on (here or on
+// another computer sharing the folder) keeps its files.
+void removeStaleParts(const QString& archive)
+{
+    const QFileInfo info(archive);
+    const QDir dir = info.absoluteDir();
+    const QString prefix = info.fileName() + QStringLiteral(".part.");
+    QFile::remove(archive + QStringLiteral(".part")); // the single scratch name of earlier releases
+    QMap<QString, QStringList> writes; // lock name -> the other files of its write
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || name.size() < prefix.size() + 6)
+            continue;
+        const QString lock = name.left(prefix.size() + 6);
+        QStringList& files = writes[lock];
+        if (name != lock)
+            files << name;
+    }
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
+        const QByteArray lock = QFile::encodeName(dir.filePath(it.key()));
+        const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        for (const QString& file : it.value())
+            QFile::remove(dir.filePath(file));
+        if (fd >= 0) {
+            ::unlink(lock.constData());
+            ::close(fd);
+        }
+    }
 }
 
 // Puts a finished file in place of `target` in one step.
@@ -105,6 +186,8 @@ QString ZipErrorText(int result)
     case ZipWriteFailed:
         return QStringLiteral("The finished file could not be put in its place; the files there were left as they "
                               "were.");
+    case ZipNotLotmarkData:
+        return QStringLiteral("The archive does not hold a whole set of LOTMARK databases; nothing was restored.");
     case ZipDamagedDatabase:
         return QStringLiteral("A database in the archive is damaged; nothing was restored.");
     case ZipInUse:
@@ -140,8 +223,11 @@ int WriteZip(const QString& archive, const QList<ZipSource>& files, const QStrin
 {
     if (files.isEmpty())
         return ZipNothingToZip;
-    const QString part = archive + QStringLiteral(".part");
-    QFile::remove(part);
+    removeStaleParts(archive);
+    PartLock lock;
+    if (!lock.create(archive))
+        return ZIP_ER_TMPOPEN;
+    const QString part = lock.name() + QStringLiteral(".zip");
     int code = 0;
     ZipPtr za(zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_EXCL, &code));
     if (!za)

@@ -17,6 +17,7 @@ constexpr int ZipNothingToZip = 200;   // an empty file list
 constexpr int ZipUnsafeEntry = 201;    // "..", an absolute path or a folder in an entry name
 constexpr int ZipUnknownEntry = 202;   // a name that is no file of a backup
 constexpr int ZipWriteFailed = 203;    // the finished archive could not be put in its place
+constexpr int ZipNotLotmarkData = 204; // a database of the archive is no LOTMARK database
 constexpr int ZipDamagedDatabase = 3049;
 constexpr int ZipInUse = 3356;
 
@@ -41,8 +42,10 @@ struct ZipEntryInfo {
 
 // Writes `archive` from the files (in their order), each entry encrypted with
 // the traditional PKWARE method when `password` is not empty. The archive is
-// written to "<archive>.part" and renamed over `archive` only when complete,
-// so an older archive of that name stays whole until then. 0 or an error.
+// written under a locked name of its own, "<archive>.part.XXXXXX", and renamed
+// over `archive` only when complete, so an older archive of that name stays
+// whole until then. What killed writes left ("<archive>.part.*" whose lock is
+// free) is removed first. 0 or an error.
 int WriteZip(const QString& archive, const QList<ZipSource>& files, const QString& password = {},
              const Progress& progress = {});
 

@@ -1,6 +1,8 @@
 // The account editor worked through its controls on the account of deal 900
 // (accounts_env.h: the sample company's stock 1001 sold to customer 1).
+#include "accounts/adjusts.h"
 #include "accounts/bhph_edit1.h"
+#include "accounts/pmthist.h"
 #include "accounts/pmtsdue.h"
 #include "accounts_env.h"
 #include "deals/amort.h"
@@ -10,11 +12,14 @@
 #include <QTest>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <sqlite3.h>
 
 namespace {
 
@@ -46,12 +51,58 @@ protected:
     {
         return main->scalar("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt();
     }
-    int checkedStatus(frmBHPH_Edit* f)
+    static int checkedStatus(frmBHPH_Edit* f)
     {
         for (int i = 0; i < 4; ++i)
             if (f->optStatus(i)->isChecked())
                 return i;
         return -1;
+    }
+    // On the Post Payments tab as a cashier works it: the date received
+    // left, the amount typed and left (which spreads it).
+    static void enterPayment(frmBHPH_Edit* f, const QDate& received, const QString& amount)
+    {
+        accounts::PostPaymentsPage* p = f->tabPost;
+        p->dteRcvd->setDate(received);
+        p->dteRcvd_LostFocus();
+        p->txtAmtRcvd->setText(amount);
+        p->txtAmtRcvd_LostFocus();
+    }
+    // Every figure the editor shows, page by page, read at once.
+    static QMap<QString, QString> shownFigures(frmBHPH_Edit* f)
+    {
+        QMap<QString, QString> out;
+        const std::pair<const char*, QWidget*> pages[] = {{"general", f->SSIndexTab1->widget(frmBHPH_Edit::General)},
+                                                          {"adjusts", f->tabAdjusts},
+                                                          {"post", f->tabPost},
+                                                          {"history", f->tabHistory}};
+        for (const auto& [name, page] : pages)
+            for (QLabel* l : page->findChildren<QLabel*>())
+                if (l->objectName().startsWith("lab"))
+                    out[QString::fromLatin1(name) + '.' + l->objectName()] = l->text();
+        const auto rows = [&out](const char* name, QTableWidget* grid) {
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+                out[QStringLiteral("%1.row%2").arg(QLatin1String(name)).arg(r)] = cells.join('|');
+            }
+        };
+        rows("post", f->tabPost->dbgPost);
+        rows("history", f->tabHistory->dbgPmts);
+        rows("adjusts", f->tabAdjusts->dbgAdjusts);
+        out["post.dteRcvd"] = f->tabPost->dteRcvd->text();
+        out["post.txtAmtRcvd"] = f->tabPost->txtAmtRcvd->text();
+        out["general.status"] = QString::number(checkedStatus(f));
+        return out;
+    }
+    QString paymentRows()
+    {
+        return main
+            ->scalar("Select Group_Concat([Pmt#] || ':' || Coalesce(substr([Received], 1, 10), '-') || ':' || "
+                     "[Total Amount] || ':' || [Principal] || ':' || [Interest] || ':' || [Late Fees] || ':' || "
+                     "[Adjustments], ' ') From (Select * From [BHPH_Payments] Where [Deal#] = 900 Order By rowid)")
+            .toString();
     }
 
     lm::DatabasePtr sys;
@@ -302,6 +353,162 @@ TEST_F(AccountEditor, NotesKeepTheirCaseAndLineBreaks)
     QTest::keyClick(f->txtMemo, Qt::Key_Return);
     EXPECT_EQ(f->txtMemo->toPlainText(), "paid cash\n");
     EXPECT_EQ(f->row().memo, "paid cash\r\n");
+}
+
+// A payment recorded in the editor shows at once on every page: the figures
+// worked by hand, the stored row and a fresh opening all agree.
+TEST_F(AccountEditor, ARecordedPaymentRefreshesEveryPage)
+{
+    auto* f = open();
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    EXPECT_EQ(f->labPastDue->text(), "280.00"); // #3 not yet paid
+    enterPayment(f, QDate(2026, 3, 15), "355.00");
+    f->tabPost->Command1->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_EQ(paymentRows().section(' ', 2, 2), "3:2026-03-15:355:289.5:10.5:25:30");
+
+    // By hand: 42 days of interest at 0.25 (10.50), the rest of 300.00 to
+    // principal (289.50): 225.50 of principal owed, 74.50 of the scheduled
+    // interest, no fees; the next installment, #4 on 4/1, takes the
+    // principal and 17 days at 0.11.
+    const QMap<QString, QString> shown = shownFigures(f);
+    const std::pair<const char*, const char*> expected[] = {
+        {"general.labBalance", "300.00"},   {"general.labPO", "225.50"},        {"general.labTotPO", "225.50"},
+        {"general.labUnpaidLate", "0.00"},  {"general.labUnpaidAdjust", "0.00"}, {"general.labCPrin", "774.50"},
+        {"general.labCInt", "125.50"},      {"general.labCLate", "25.00"},      {"general.labCAdjust", "50.00"},
+        {"general.labCTot", "975.00"},      {"general.labUPrin", "225.50"},     {"general.labUInt", "74.50"},
+        {"general.labUTot", "300.00"},      {"general.labPastDue", "0.00"},     {"general.labLastPmt", "03/15/2026"},
+        {"general.labPmtMade", "3"},        {"general.labPmtLeft", "1"},        {"general.labMissed", "0"},
+        {"general.status", "0"},            {"adjusts.labTotAdj", "75.00"},     {"post.labAdjusts", "0.00"},
+        {"post.labLateFees", "0.00"},       {"post.labLastPmt", "03/15/2026"},  {"post.dteRcvd", "04/01/2026"},
+        {"post.labTotDue", "227.37"},       {"post.labPastDue", "0.00"},        {"history.labBalance", "300.00"},
+        {"history.labPO", "225.50"},        {"history.labTotPO", "225.50"},     {"history.labUnpaidLate", "0.00"},
+        {"history.labCPrin", "774.50"},     {"history.labUTot", "300.00"},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(shown.value(name).trimmed(), value) << name;
+    EXPECT_EQ(shown.value("post.row0").section('|', 1, 3), "4|04/01/2026|227.37");
+    EXPECT_EQ(shown.value("history.row2").section('|', 4, 5), "03/15/2026|355.00");
+
+    // The stored row says the same.
+    EXPECT_EQ(stored(900, "Balance").toDouble(), 300.0);
+    EXPECT_EQ(stored(900, "CurrentPO").toDouble(), 225.5);
+    EXPECT_EQ(stored(900, "PmtsMade").toInt(), 3);
+    EXPECT_EQ(stored(900, "LastPmtDate").toString().left(10), "2026-03-15");
+
+    // Opened afresh, every page shows what it showed after the payment.
+    lm::Unload(f);
+    f = open();
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    EXPECT_EQ(shownFigures(f), shown);
+}
+
+TEST_F(AccountEditor, AfterAPaymentScreenshot)
+{
+    auto* f = open();
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    enterPayment(f, QDate(2026, 3, 15), "355.00");
+    f->tabPost->Command1->click();
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::General);
+    f->resize(980, 700);
+    lm::test::SaveScreenshot(f, "bhph-edit-after-payment");
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::History);
+    lm::test::SaveScreenshot(f, "bhph-edit-history-after-payment");
+}
+
+// A late charge deleted after it was paid leaves the late fees owed below
+// zero; a payment with nothing for late fees still posts.
+TEST_F(AccountEditor, ADeletedPaidLateChargeDoesNotLockTheAccount)
+{
+    pay(900, 3, "2026-03-01", 250, 50, 25, 0); // #3 paid with the 25.00 late charge
+    auto* f = open();
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::Adjustments);
+    f->tabAdjusts->dbgAdjusts->setCurrentCell(1, accounts::AAmount);
+    prompts.answer(lm::vbYes);
+    f->tabAdjusts->SSCommand2->click();
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    EXPECT_EQ(f->tabPost->labLateFees->text().trimmed(), "-25.00");
+    EXPECT_EQ(f->labUnpaidLate->text().trimmed(), "-25.00");
+
+    // #4 alone: 265.00 + 30.00 of adjustments - 25.00; 14 days at 0.13.
+    enterPayment(f, QDate(2026, 3, 15), "270.00");
+    EXPECT_EQ(f->tabPost->labUnapplied->text(), "0");
+    f->tabPost->Command1->click(); // no message: the scripted prompter fails any
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_EQ(paymentRows().section(' ', 3, 3), "4:2026-03-15:270:263.18:1.82:0:5");
+    // 1.82 of principal, 33.18 of interest, 25.00 of adjustments, -25.00 of late fees.
+    EXPECT_EQ(f->labBalance->text().trimmed(), "35.00");
+}
+
+// Two workstations post to one account: the second finds the rows changed
+// inside its write, writes nothing, says so and shows the new amounts due.
+TEST_F(AccountEditor, TwoWorkstationsPostingToOneAccount)
+{
+    const QString notice = "This account was changed on another workstation. Its amounts due have been refreshed; "
+                           "please apply the payment again.";
+    auto* f = open(); // workstation D
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    enterPayment(f, QDate(2026, 3, 15), "355.00");
+
+    // Workstation C, on its own connection, is writing 100.00 on #3 (42 days
+    // of interest and the rest to principal) when D records; D waits for
+    // C's write lock and reads the rows once it has the lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.mainDb()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "Update [BHPH_Payments] Set [Received] = '2026-03-15', [Total Amount] = 100, "
+                           "[Principal] = 89.5, [Interest] = 10.5 Where [Deal#] = 900 And [Pmt#] = 3",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    struct Other {
+        sqlite3* db;
+        int waits = 0;
+    } state{other};
+    sqlite3_busy_handler(
+        main->handle(),
+        [](void* p, int) {
+            auto* o = static_cast<Other*>(p);
+            if (o->waits++ == 0)
+                sqlite3_exec(o->db, "COMMIT", nullptr, nullptr, nullptr);
+            return o->waits < 100 ? 1 : 0;
+        },
+        &state);
+    prompts.answer(lm::vbOK);
+    f->tabPost->Command1->click();
+    main->setBusyTimeout(5000);
+    sqlite3_close(other);
+    EXPECT_GE(state.waits, 1);
+    EXPECT_EQ(prompts.last().text, notice);
+    EXPECT_EQ(prompts.last().title, "NOTICE");
+    EXPECT_EQ(prompts.last().style, lm::vbInformation);
+    // C's row alone; the editor shows #3 with 200.00 left and C's payment.
+    EXPECT_EQ(paymentRows().section(' ', 2, 2), "3:2026-03-15:100:89.5:10.5:0:0");
+    EXPECT_EQ(main->scalar("Select Count(*) From [BHPH_Payments] Where [Deal#] = 900").toInt(), 4);
+    EXPECT_EQ(f->labLastPmt->text(), "03/15/2026");
+    EXPECT_EQ(f->tabPost->dbgPost->item(0, 1)->text(), "3");
+    EXPECT_EQ(f->tabPost->dbgPost->item(0, 3)->text(), "200.00");
+
+    // Applied again on the same day: no interest is charged a second time.
+    enterPayment(f, QDate(2026, 3, 15), "150.00");
+    f->tabPost->Command1->click();
+    EXPECT_EQ(paymentRows().section(' ', 4, 4), "3:2026-03-15:150:150:0:0:0");
+    EXPECT_EQ(f->labUPrin->text().trimmed(), "275.50"); // 515 - 89.50 - 150
+
+    // Two editor windows on one account: the one that posts second is refused the same way.
+    auto second = std::make_unique<frmBHPH_Edit>();
+    second->Set_CurrentDeal("900");
+    second->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    enterPayment(second.get(), QDate(2026, 3, 20), "50.00");
+    enterPayment(f, QDate(2026, 3, 20), "50.00");
+    f->tabPost->Command1->click();
+    const QString afterFirst = accountTables();
+    prompts.answer(lm::vbOK);
+    second->tabPost->Command1->click();
+    EXPECT_EQ(prompts.last().text, notice);
+    EXPECT_EQ(accountTables(), afterFirst);
+    EXPECT_EQ(second->labLastPmt->text(), "03/20/2026");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 // deleting an account, refreshing every account and the doors it opens.
 #include "accounts/bhph.h"
 #include "accounts/bhph_edit1.h"
+#include "accounts/closure.h"
+#include "accounts/pmtsdue.h"
 #include "bhph_env.h"
 #include "deals/dealedit.h"
 #include "platform/basic.h"
 #include "screenshot.h"
 #include "shell/screens.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -87,6 +91,27 @@ TEST_F(BHPHList, FiltersPickTheCompanysInHouseDeals)
     // A kept sort naming anything but the list's columns falls back to the account number.
     EXPECT_EQ(found({}, " ORDER BY [BUYER_LNAME] DESC"), (QList<int>{901, 10, 9, 6, 4, 900}));
     EXPECT_EQ(found({}, " Order By 1; Drop Table [DealInfo]"), (QList<int>{4, 6, 9, 10, 900, 901}));
+}
+
+TEST_F(BHPHList, NamesOfOtherAlphabetsMatchInEitherCaseAndAPastedPageIsCut)
+{
+    main->execute("Update [DealInfo] Set [Buyer_LName] = 'ÜNAL' Where [Deal_Number] = 9");
+    main->execute("Update [DealInfo] Set [Buyer_LName] = 'иванова' Where [Deal_Number] = 10");
+    frmBHPH* f = open();
+    const struct {
+        const char* typed;
+        QList<int> deals;
+    } cases[] = {{"ünal", {9}}, {"ÜNAL", {9}}, {"ИВАН", {10}}, {"иванова", {10}}};
+    for (const auto& c : cases) {
+        f->txtName->clear();
+        lmtest::TypeText(f->txtName, QString::fromUtf8(c.typed));
+        EXPECT_EQ(listed(f), c.deals) << c.typed;
+    }
+    f->txtName->clear();
+    lmtest::PasteText(f->txtSStock, QString(50000, u'1'));
+    EXPECT_EQ(f->txtSStock->text(), QString(10, u'1'));
+    EXPECT_EQ(f->RowCount(), 0);
+    EXPECT_EQ(f->labCount->text(), "0");
 }
 
 TEST_F(BHPHList, FirstOpeningAndTypingFollowEveryKey)
@@ -271,6 +296,43 @@ TEST_F(BHPHList, MainMenuOpensTheListScreenshot)
     f->cmdDone->click();
     EXPECT_FALSE(lm::IsLoaded<frmBHPH>());
     EXPECT_EQ(setting("Last Deal Number"), "900");
+}
+
+// The payoff posted in the editor and Done pressed at once: the account lists
+// under "Paid In Full".
+TEST_F(BHPHList, APayoffListsTheAccountAsPaidInFull)
+{
+    frmBHPH* f = open();
+    f->txtDeal->setText("900");
+    f->Fetch_Deals();
+    int status = -1;
+    QTimer::singleShot(0, [&] {
+        auto* e = lm::Form<frmBHPH_Edit>();
+        e->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+        accounts::PostPaymentsPage* p = e->tabPost;
+        p->dteRcvd->setDate(QDate(2026, 3, 15));
+        p->dteRcvd_LostFocus();
+        p->chkPayoff->click();
+        // 515.00 of principal, 42 days at 0.25, 30.00 of adjustments, 25.00 of late fees.
+        EXPECT_EQ(p->txtAmtRcvd->text(), "580.50");
+        p->txtAmtRcvd_LostFocus();
+        p->Command1->click();
+        for (int i = 0; i < 4; ++i)
+            if (e->optStatus(i)->isChecked())
+                status = i;
+        e->cmdDone->click();
+    });
+    emit f->dbgDeals->doubleClicked(f->dbgDeals->model()->index(0, 2));
+    EXPECT_EQ(status, accounts::PaidInFull);
+    EXPECT_EQ(main->scalar("Select [Account Status] From [BHPH_Accounts] Where [Deal#] = 900").toInt(),
+              accounts::PaidInFull);
+    EXPECT_EQ(main->scalar("Select [Balance] From [BHPH_Accounts] Where [Deal#] = 900").toDouble(), 0.0);
+
+    f->txtDeal->clear();
+    f->Combo1->setCurrentIndex(2); // "Paid In Full"
+    f->Fetch_Deals();
+    EXPECT_EQ(listed(f), (QList<int>{4, 900}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "accounts/cbprocess.h"
 #include "accounts/pdf.h"
 #include "core/lmbas_helpers.h"
+#include "core/newdata.h"
 #include "platform/basic.h"
 #include "platform/report/engine.h"
 #include "platform/urlopener.h"
@@ -26,8 +27,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QTemporaryFile>
 #include <filesystem>
+#include <cstdio>
+#include <unistd.h>
 
 namespace bureau = accounts::bureau;
 
@@ -190,6 +195,185 @@ TEST_F(BureauScreen, ServiceErrorIsShownAndNothingStored)
     EXPECT_EQ(f->txtControlKey->text(), "");
     EXPECT_EQ(stored("Control_Key").toString(), "");
     EXPECT_TRUE(browser.opened().isEmpty());
+}
+
+TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
+{
+    set("Options", "SVR Credit", ""); // no repeat notices on the service's queue
+    auto* f = screen();
+    // The first order is taken; every later one is a repeat that asks first.
+    service.answer("C1|OLD");
+    service.answer("2");
+    f->Command1->click();
+    ASSERT_EQ(stored("Control_Key"), "C1|OLD");
+
+    const QByteArray oversize(bureau::kMaxReplyBytes + 1, 'x');
+    const QString tooLarge = QStringLiteral("The credit-report service sent a reply larger than 4 MB; it was not read.");
+    const struct {
+        const char* what;
+        QByteArray body;
+        int status;
+        QString key;     // the key stored afterwards
+        QString message; // the Inquiry Error box; empty when the order was taken
+        QByteArray statusKey; // the key part of the status request that follows an accepted order
+    } cases[] = {
+        {"a control key", "C200|KEY8\r\n", 200, "C200|KEY8", {}, "controlno=C200&dcontrolno_key=KEY8"},
+        {"a key holding bars", "  C300|K|EY 9|  ", 200, "C300|K|EY 9|", {},
+         "controlno=C300&dcontrolno_key=K|EY 9|"},
+        {"an error text with a bar", "ERROR|Invalid login", 200, "C300|K|EY 9|",
+         "\r\n\r\nERROR|Invalid login", {}},
+        {"an error text with blanks", "Invalid login | try again", 200, "C300|K|EY 9|",
+         "\r\n\r\nInvalid login | try again", {}},
+        {"an HTML page", "<html><body>Error 7|retry</body></html>", 200, "C300|K|EY 9|",
+         "\r\n\r\n<html><body>Error 7|retry</body></html>", {}},
+        {"two lines", "C400|KEY\r\nSERVICE DOWN", 200, "C300|K|EY 9|", "\r\n\r\nC400|KEY\r\nSERVICE DOWN", {}},
+        {"no key", "C500|", 200, "C300|K|EY 9|", "\r\n\r\nC500|", {}},
+        {"no control number", "|KEY", 200, "C300|K|EY 9|", "\r\n\r\n|KEY", {}},
+        {"a key with a failed exchange", "C600|KEY", 500, "C300|K|EY 9|",
+         "The credit-report service answered with HTTP status 500.\r\n\r\nC600|KEY", {}},
+        {"a reply over 4 MB", oversize, 200, "C300|K|EY 9|", tooLarge + "\r\n\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int opened = int(browser.opened().size());
+        const int requests = int(service.requests.size());
+        whenShown<frmCBChoice>([](frmCBChoice* d) { d->cmdDone(frmCBChoice::RequestNew)->click(); });
+        service.answer(c.body, c.status);
+        if (c.message.isEmpty())
+            service.answer("2");
+        prompts.clear();
+        if (!c.message.isEmpty())
+            prompts.answer(lm::vbOK);
+        f->Command1->click();
+        EXPECT_EQ(f->txtControlKey->text(), c.key);
+        EXPECT_EQ(stored("Control_Key").toString(), c.key);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompts.shown().isEmpty());
+            ASSERT_EQ(int(service.requests.size()), requests + 2);
+            const QString target = QUrl::fromPercentEncoding(service.requests.last().target());
+            EXPECT_TRUE(target.endsWith(QString::fromLatin1(c.statusKey))) << target.toStdString();
+            EXPECT_EQ(int(browser.opened().size()), opened + 1);
+        } else {
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().title, "Inquiry Error");
+            EXPECT_EQ(prompts.last().text, c.message);
+            EXPECT_EQ(int(service.requests.size()), requests + 1);
+            EXPECT_EQ(int(browser.opened().size()), opened);
+        }
+    }
+}
+
+namespace {
+
+// Everything written to the process's standard error while it lives, the
+// programs it starts included.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = dup(2);
+        dup2(file_.handle(), 2);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        QFile f(file_.fileName());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+} // namespace
+
+TEST_F(BureauScreen, NoLoginOrPasswordReachesStandardErrorWhenTheBrowserCannotOpen)
+{
+    lm::setUrlOpener(nullptr); // the real browser launch
+    set("Credit", "WP", "SECRETPW");
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        const char* what;
+        const char* launcher; // the script put on the path as xdg-open; none when empty
+        int boxes;            // "Unable to access the Internet" boxes shown
+    } cases[] = {
+        {"no launcher", "", 2},
+        {"a launcher that fails",
+         "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+         "echo \"$1\" >> \"${0%/*}/opened\"\nexit 3\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(bin.filePath("xdg-open"));
+        QFile::remove(bin.filePath("opened"));
+        if (*c.launcher) {
+            QFile script(bin.filePath("xdg-open"));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(c.launcher);
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit());
+        errors.clear();
+        prompts.clear();
+        for (int i = 0; i < c.boxes; ++i)
+            prompts.answer(lm::vbOK);
+        QByteArray written;
+        {
+            StderrCapture capture;
+            lm::Unload<frmBureau>();
+            credit->execute("Update [Bureaus] Set [LastRequest] = Null"); // each row a first order
+            auto* f = screen();
+            service.answer("C100|KEY7");
+            service.answer("2");
+            f->Command1->click(); // the ordered report opens in the browser
+            f->cmdList->click();  // and the document list
+            if (*c.launcher) {
+                // The launcher runs on its own: wait until it has been and gone.
+                auto launches = [&bin] {
+                    QFile opened(bin.filePath("opened"));
+                    return opened.open(QIODevice::ReadOnly) ? opened.readAll().count('\n') : 0;
+                };
+                for (int waited = 0; waited < 100 && launches() < 2; ++waited)
+                    QThread::msleep(50);
+                QThread::msleep(100);
+            }
+            written = capture.text();
+        }
+        qputenv("PATH", path);
+        EXPECT_EQ(int(prompts.shown().size()), c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(prompts.last().title, "Internet connection error");
+        }
+        if (*c.launcher) {
+            // The browser is given the address, login and password, as it must be.
+            QFile opened(bin.filePath("opened"));
+            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+            const QByteArray addresses = opened.readAll();
+            EXPECT_TRUE(addresses.contains("mode=view&login=DLR1&password=SECRETPW")) << addresses.toStdString();
+            EXPECT_TRUE(addresses.contains("mode=list&login=DLR1&password=SECRETPW")) << addresses.toStdString();
+        }
+        EXPECT_FALSE(written.contains("SECRETPW")) << written.toStdString();
+        EXPECT_FALSE(written.contains("DLR1")) << written.toStdString();
+        for (const QString& e : errors)
+            EXPECT_FALSE(e.contains("SECRETPW")) << e.toStdString();
+    }
 }
 
 TEST_F(BureauScreen, RepeatNoticeFollowsOnlyAnAcceptedOrder)
@@ -362,9 +546,10 @@ protected:
         lm::report::setPdfFallbackFolder(QString());
         BureauScreen::TearDown();
     }
-    void writeAgreement()
+    // The dealer's own agreement, of two pages, under the name given.
+    void writeAgreement(const QString& name)
     {
-        QPdfWriter pdf(folder.path() + "/dlragree.pdf");
+        QPdfWriter pdf(folder.path() + "/" + name);
         QPainter p(&pdf);
         p.drawText(QPointF(200, 400), "DEALER AGREEMENT");
         pdf.newPage();
@@ -375,6 +560,9 @@ protected:
 
 TEST_F(DealerAgreement, MissingFileOffersOnlyOkWhichDeclines)
 {
+    // A data folder that cannot take the shipped agreement: a folder of that name is in its way.
+    QFile::remove(folder.path() + "/dlragree.pdf");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("dlragree.pdf"));
     auto* d = lm::Form<frmPDF>();
     EXPECT_EQ(d->windowTitle(), "Missing Files");
     EXPECT_FALSE(d->cmdAnswer(frmPDF::Yes)->isVisibleTo(d));
@@ -383,9 +571,45 @@ TEST_F(DealerAgreement, MissingFileOffersOnlyOkWhichDeclines)
     EXPECT_EQ(get("Settings", "Dlr Agreement"), "False");
 }
 
+TEST_F(DealerAgreement, OurAgreementComesWithEveryDataFolderButNeverOverTheDealersOwn)
+{
+    QFile shipped(QDir(newdata::ResourceFolder()).filePath("dlragree.pdf"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray ours = shipped.readAll();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(shipped.fileName()), QPdfDocument::Error::None);
+    EXPECT_EQ(pdf.pageCount(), 1);
+    const QString path = folder.path() + "/dlragree.pdf";
+    auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // A new data folder holds it.
+    EXPECT_EQ(bytes(path), ours);
+
+    // A folder made before it shipped gets it when the dialog needs it.
+    QFile::remove(path);
+    auto* d = lm::Form<frmPDF>();
+    EXPECT_EQ(d->windowTitle(), "Print Agreement?");
+    EXPECT_EQ(bytes(path), ours);
+    lm::Unload(d);
+
+    // The dealer's own file, under any case of the name, stays as it is.
+    QFile::remove(path);
+    writeAgreement("DLRAGREE.PDF");
+    const QByteArray own = bytes(folder.path() + "/DLRAGREE.PDF");
+    d = lm::Form<frmPDF>();
+    EXPECT_EQ(d->windowTitle(), "Print Agreement?");
+    EXPECT_EQ(d->Pdf->pageCount(), 2);
+    lm::Unload(d);
+    EXPECT_EQ(bytes(folder.path() + "/DLRAGREE.PDF"), own);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(DealerAgreement, ConfirmedPrintOpensTheRequestScreenFromTheMenu)
 {
-    writeAgreement();
+    // A data folder made before the agreement shipped.
+    QFile::remove(folder.path() + "/dlragree.pdf");
     ASSERT_TRUE(shell::HasScreen("frmBureau"));
 
     // YES, printed, but not confirmed: nothing stored, the dialog comes again.
@@ -402,7 +626,7 @@ TEST_F(DealerAgreement, ConfirmedPrintOpensTheRequestScreenFromTheMenu)
     ASSERT_EQ(printed.size(), 1);
     QPdfDocument copy;
     copy.load(out.filePath(printed[0]));
-    EXPECT_EQ(copy.pageCount(), 2);
+    EXPECT_EQ(copy.pageCount(), 1);
 
     whenShown<frmPDF>([this](frmPDF* d) {
         prompts.answer(lm::vbOK).answer(lm::vbYes);

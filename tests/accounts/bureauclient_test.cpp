@@ -225,6 +225,21 @@ TEST_F(BureauExchange, FailuresSayWhyWithoutTheAddress)
     EXPECT_EQ(service.requests.size(), before);
 }
 
+TEST_F(BureauExchange, AReplyIsReadUpToFourMegabytesAndNoFurther)
+{
+    const QString address = bureau::StatusString(account(service.url("/q?")), QStringLiteral("C1|K1"));
+    service.answer(QByteArray(bureau::kMaxReplyBytes, '7'));
+    bureau::Reply r = bureau::Post(address, 10);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.text.size(), bureau::kMaxReplyBytes);
+
+    service.answer(QByteArray(bureau::kMaxReplyBytes + 1, '7'));
+    r = bureau::Post(address, 10);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.text.isEmpty());
+    EXPECT_EQ(r.error, QStringLiteral("The credit-report service sent a reply larger than 4 MB; it was not read."));
+}
+
 TEST_F(BureauExchange, NoticePostsTheEnvelopeWithoutWaiting)
 {
     main->execute("Delete From [KPX_Server]");

@@ -8,6 +8,10 @@
 #include "screenshot.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTableView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -253,6 +257,33 @@ TEST_F(HistoryPageTest, DisplayOptionsFollowTheirSettings)
     accounts::HistoryPage again;
     EXPECT_FALSE(again.chkMore->isChecked());
     EXPECT_FALSE(again.chkSplitter->isChecked());
+}
+
+// The columns the splitter keeps in view are the grid's: drawn the same, and
+// the right button there opens the history menu on that row.
+TEST_F(HistoryPageTest, FrozenColumnsAreTheGridsOwn)
+{
+    page->resize(640, 560);
+    page->show();
+    auto* split = page->dbgPmts->findChild<QTableView*>("dbgSplit");
+    ASSERT_TRUE(split && split->isVisible());
+    page->dbgPmts->setCurrentCell(0, 5);
+    // A cell's pixels, short of the split line drawn over the last frozen column's right edge.
+    const auto picture = [](QTableView* view, const QModelIndex& index) {
+        return view->viewport()->grab(view->visualRect(index).adjusted(0, 0, -4, 0)).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    for (int c = 0; c < 4; ++c) {
+        const QModelIndex cell = split->model()->index(2, c);
+        EXPECT_EQ(picture(split, cell), picture(page->dbgPmts, cell))
+            << c;
+    }
+    const QPoint at = split->visualRect(split->model()->index(2, 1)).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, split->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(split->viewport(), &menu);
+    EXPECT_EQ(page->dbgPmts->currentRow(), 2);
+    EXPECT_TRUE(page->mnuHistory->isVisible());
+    page->mnuHistory->hide();
 }
 
 TEST_F(HistoryPageTest, PaymentHistoryScreenshot)

@@ -26,6 +26,7 @@ protected:
         acct.data = ComputeAccount(rows, Currency(), Currency(300), 4, rules);
         acct.payments = rows.payments;
         acct.today = rules.today;
+        acct.basis = ReadPostingBasis(*main, 900);
         tab = PostingTab();
         tab.labPayment = "300.00";
         tab.labTerm = "4";
@@ -192,7 +193,7 @@ TEST_F(Posting, OnePaymentOverPrincipalInterestAdjustmentsAndLateFees)
     load("03/15/2026");
     enterAmount("355.00");
     ASSERT_EQ(CheckPayment(tab), PostRefusal::None);
-    EXPECT_EQ(WritePayment(main, 900, 0, tab, CurrentRules()), 1);
+    EXPECT_EQ(WritePayment(main, 900, 0, tab, CurrentRules(), acct.basis), 1);
     // #3's own row is filled.
     EXPECT_EQ(payments(), "1:2026-01-01:2026-01-01:300:240:60:0:0 2:2026-02-01:2026-02-01:320:245:55:0:20 "
                           "3:2026-03-15:2026-03-01:355:289.5:10.5:25:30 4:-:2026-04-01:0:0:0:0:0");
@@ -209,7 +210,7 @@ TEST_F(Posting, OnePaymentOverPrincipalInterestAdjustmentsAndLateFees)
     const QString after = accountTables();
     EXPECT_EQ(CheckPayment(tab), PostRefusal::NoAmount);
     EXPECT_EQ(RefusalMessage(CheckPayment(tab), tab), "You must specify an amount received!");
-    EXPECT_THROW(WritePayment(main, 900, 0, tab, CurrentRules()), lm::RuntimeError);
+    EXPECT_THROW(WritePayment(main, 900, 0, tab, CurrentRules(), acct.basis), lm::RuntimeError);
     EXPECT_EQ(accountTables(), after);
 
     // A second payment on the same installment is a row of its own; fees
@@ -223,7 +224,7 @@ TEST_F(Posting, OnePaymentOverPrincipalInterestAdjustmentsAndLateFees)
     tab.labAdjusts = "12.00";
     tab.dbgPost[0][Adjusts] = "12.00";
     ASSERT_EQ(CheckPayment(tab), PostRefusal::None);
-    WritePayment(main, 900, 0, tab, CurrentRules());
+    WritePayment(main, 900, 0, tab, CurrentRules(), acct.basis);
     EXPECT_TRUE(payments().endsWith("4:-:2026-04-01:0:0:0:0:0 0:2026-03-20:2026-04-01:12:0:0:0:12"));
 }
 
@@ -264,8 +265,39 @@ TEST_F(Posting, PaymentsThatCannotBePostedAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(CheckPayment(tab), c.refusal);
         EXPECT_TRUE(RefusalMessage(c.refusal, tab).startsWith(c.messageStart))
             << RefusalMessage(c.refusal, tab).toStdString();
-        EXPECT_THROW(WritePayment(main, 900, 0, tab, CurrentRules()), lm::RuntimeError);
+        EXPECT_THROW(WritePayment(main, 900, 0, tab, CurrentRules(), acct.basis), lm::RuntimeError);
         EXPECT_EQ(accountTables(), before);
+    }
+}
+
+// A charge deleted after it was paid leaves its amount owed below zero: a
+// payment that applies nothing to it is taken; any amount applied is refused.
+TEST_F(Posting, FeesOwedBelowZeroRefuseOnlyWhatIsAppliedToThem)
+{
+    struct Case {
+        const char *latesOwed, *adjustsOwed, *lates, *adjusts;
+        PostRefusal refusal;
+    };
+    const Case cases[] = {
+        {"-25.00", "30.00", "0.00", "0.00", PostRefusal::None},
+        {"-25.00", "30.00", "0.01", "0.00", PostRefusal::LatesTooHigh},
+        {"25.00", "-5.00", "0.00", "0.00", PostRefusal::None},
+        {"25.00", "-5.00", "0.00", "0.01", PostRefusal::AdjustsTooHigh},
+        {"25.00", "30.00", "25.01", "0.00", PostRefusal::LatesTooHigh},
+        {"25.00", "30.00", "25.00", "30.00", PostRefusal::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.latesOwed) + " " + c.adjustsOwed + " " + c.lates + " " + c.adjusts);
+        load("03/15/2026");
+        tab.labLateFees = c.latesOwed;
+        tab.labAdjusts = c.adjustsOwed;
+        enterAmount("300.00");
+        PostRow& row = tab.dbgPost[0];
+        row[Lates] = c.lates;
+        row[Adjusts] = c.adjusts;
+        tab.txtAmtRcvd = (Currency(300) + Currency::fromVal(c.lates) + Currency::fromVal(c.adjusts)).toText();
+        tab.labUnapplied = PaymentTotal(tab, 4).toText();
+        EXPECT_EQ(CheckPayment(tab), c.refusal);
     }
 }
 
@@ -282,14 +314,14 @@ TEST_F(Posting, APosterKilledInTheMiddleLeavesTheAccountAsItWas)
             main->handle(), "kill_here", 0, SQLITE_UTF8, nullptr,
             [](sqlite3_context*, int, sqlite3_value**) { std::raise(SIGKILL); }, nullptr, nullptr);
         main->execute("Create Temp Trigger kill_here After Update On main.[BHPH_Accounts] Begin Select kill_here(); End");
-        WritePayment(main, 900, 0, tab, CurrentRules());
+        WritePayment(main, 900, 0, tab, CurrentRules(), acct.basis);
         _exit(3); // never reached when the kill came
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(accountTables(), before);
-    EXPECT_EQ(WritePayment(main, 900, 0, tab, CurrentRules()), 2);
+    EXPECT_EQ(WritePayment(main, 900, 0, tab, CurrentRules(), acct.basis), 2);
     EXPECT_EQ(stored(900, "Balance").toDouble(), 0.0);
 }
 

@@ -57,6 +57,22 @@ public:
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(QLatin1String(page));
     }
 
+    // Takes one whole request (head and Content-Length body) from what a
+    // connection sent; false while it has not all arrived.
+    static bool take(QByteArray& buffer, Request& r)
+    {
+        const int end = int(buffer.indexOf("\r\n\r\n"));
+        if (end < 0)
+            return false;
+        r.head = buffer.left(end);
+        const int length = r.header("Content-Length").toInt();
+        if (buffer.size() < end + 4 + length)
+            return false;
+        r.body = buffer.mid(end + 4, length);
+        buffer.clear();
+        return true;
+    }
+
     QList<Answer> answers;
     QList<Request> requests;
     // Runs as each request arrives, before it is answered (what the caller shows meanwhile).
@@ -67,16 +83,9 @@ private:
     {
         QByteArray& buffer = buffers[s];
         buffer += s->readAll();
-        const int end = int(buffer.indexOf("\r\n\r\n"));
-        if (end < 0)
-            return;
         Request r;
-        r.head = buffer.left(end);
-        const int length = r.header("Content-Length").toInt();
-        if (buffer.size() < end + 4 + length)
+        if (!take(buffer, r))
             return;
-        r.body = buffer.mid(end + 4, length);
-        buffer.clear();
         requests << r;
         if (onRequest)
             onRequest(r);

@@ -1,5 +1,6 @@
 // The data folder, the host test, the host's address and the drive mapping.
 #include "core_env.h"
+#include "filedb.h"
 
 #include "core/serverlink.h"
 
@@ -16,6 +17,13 @@ void touch(const QString& path, const QByteArray& content = {})
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
+}
+
+// A main database the start-up takes for whole: a database with its Company table.
+void makeMainDb(const QString& path)
+{
+    lmtest::FileDb db(path, true);
+    ASSERT_TRUE(db.exec("CREATE TABLE [Company] ([Co_ID] INTEGER)"));
 }
 
 class DataFolder : public CoreEnv {
@@ -109,7 +117,7 @@ TEST_F(DataFolder, AFolderNamedByAMappedDriveIsReachedThroughTheMapping)
 {
     const QString share = dir.path() + "/share";
     QDir().mkpath(share + "/DATA");
-    touch(share + "/DATA/lotmark.mdb");
+    makeMainDb(share + "/DATA/lotmark.mdb");
     set("Network", "Path", "L:\\DATA");
     set("Network", "Local Name", "L:");
     set("Network", "Remote Name", share);
@@ -174,15 +182,16 @@ TEST_F(DataFolder, NetworkCheck)
     core::hooks().ShowNetworkSetup = [&] { ++setups; };
 
     // Database present: silent.
-    touch(data("lotmark.mdb"));
+    makeMainDb(data("lotmark.mdb"));
     lmbas::CheckNetworkConnection();
     EXPECT_TRUE(prompts.shown().isEmpty());
 
-    // Blanks are a folder, but the database is missing there.
+    // Blanks are a folder, but the database is missing there: the question
+    // comes back after the set-up for as long as it is, and No ends.
     lmbas::DataPath = "   ";
-    prompts.answer(lm::vbYes);
-    lmbas::CheckNetworkConnection();
-    ASSERT_EQ(prompts.shown().size(), 1);
+    prompts.answer(lm::vbYes).answer(lm::vbNo);
+    EXPECT_THROW(lmbas::CheckNetworkConnection(), ProgramEnded);
+    ASSERT_EQ(prompts.shown().size(), 2);
     EXPECT_EQ(prompts.last().text, kNetworkQuestion);
     EXPECT_EQ(prompts.last().title, "Network Error");
     EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
@@ -190,10 +199,18 @@ TEST_F(DataFolder, NetworkCheck)
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(fake.written.size(), 1); // the settings were read again
 
+    // The set-up finds it: the start goes on.
+    prompts.clear();
     lmbas::DataPath = "";
-    prompts.answer(lm::vbNo);
-    EXPECT_THROW(lmbas::CheckNetworkConnection(), ProgramEnded);
-    EXPECT_EQ(setups, 1);
+    const QString found = dir.path();
+    core::hooks().ShowNetworkSetup = [&] {
+        ++setups;
+        lmbas::DataPath = found;
+    };
+    prompts.answer(lm::vbYes);
+    lmbas::CheckNetworkConnection();
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(setups, 2);
 }
 
 TEST(DriveType, KindOfTheVolumeAPathLiesOnAndZeroWhenUnknown)

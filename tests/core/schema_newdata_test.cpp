@@ -1,5 +1,6 @@
 #include "core/newdata.h"
 #include "core/schema.h"
+#include "records/starterreports.h"
 #include "filedb.h"
 #include "datafolder.h"
 
@@ -209,9 +210,14 @@ TEST(NewDataFolder, EveryShippedReportFileHasItsCatalogueRow)
     ASSERT_TRUE(df.ok()) << df.error().toStdString();
     const QStringList files = QDir(df.path()).entryList({"*.rep"}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
+    // The report menu's starter set is catalogued by the one-time task of the first start.
+    records::InstallStarterReports(lm::Database::open(df.mainDb()), df.path());
     lmtest::FileDb main(df.mainDb(), false);
     for (const QString& f : files)
         EXPECT_EQ(main.column(QStringLiteral("SELECT count(*) FROM Forms WHERE FileName = '%1'").arg(f)), QStringList{"1"})
             << f.toStdString();
-    EXPECT_EQ(main.column("SELECT count(*) FROM Forms WHERE [Top] <> '0.00' OR [InActive] <> 0"), QStringList{"0"});
+    // Shipped rows start active with no margins; the starter set carries half-inch margins.
+    EXPECT_EQ(main.column("SELECT count(*) FROM Forms WHERE [InActive] <> 0 OR "
+                          "([Top] <> '0.00' AND [Top] <> '0.50')"),
+              QStringList{"0"});
 }

@@ -2,6 +2,7 @@
 // the base fields of the shipped tables (no upgrade fields, no upgrade
 // tables, the obsolete BHPH table, a 10-character Company.Dlr_Num).
 
+#include "core/folders.h"
 #include "core/check_fields.h"
 #include "core/lmbas.h"
 #include "core/schema.h"
@@ -156,7 +157,7 @@ TEST(SchemaUpgrade, WorkstationChangesNothingEvenWhenForced)
     EXPECT_EQ(dump(old.path()).toStdString(), before.toStdString());
 }
 
-TEST(SchemaUpgrade, MarkerFieldSkipsTheStepsUnlessForced)
+TEST(SchemaUpgrade, TheMarkerFieldDoesNotHideAMissingStep)
 {
     QTemporaryDir old;
     makeOlderRelease(old.path());
@@ -164,15 +165,8 @@ TEST(SchemaUpgrade, MarkerFieldSkipsTheStepsUnlessForced)
         lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
         ASSERT_TRUE(main.exec("CREATE TABLE Prospects (ID INTEGER, LastName VARCHAR(40))"));
     }
-    const QString before = dump(old.path());
+    // The marker is there, but the tables of later steps are not: the steps run.
     CheckFieldsIn(old.path(), true, false);
-    // Only the look-up indexes, which do not go by the marker, were added.
-    QString withoutLookups = dump(old.path());
-    for (const TableDef& t : tables())
-        for (const QString& f : t.lookupIndexes)
-            withoutLookups.remove(createIndexSql(t, f) + '\n');
-    EXPECT_EQ(withoutLookups.toStdString(), before.toStdString());
-    CheckFieldsIn(old.path(), true, true);
     lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.hasTable("BHPH_Accounts"));
     EXPECT_EQ(layout(pathOf(old.path(), DbFile::Main), "Prospects").size(), 2); // an existing table keeps its layout
@@ -248,22 +242,47 @@ TEST(SchemaUpgrade, CheckFieldsUpgradesTheDataFolderOnTheHostOnly)
     QTemporaryDir old, workstation;
     makeOlderRelease(old.path());
     const QString savedPath = lmbas::DataPath;
-    const QString savedProgram = lmbas::ProgramFolder();
+    const QString savedProgram = lmbas::OwnDataFolder();
     lmbas::DataPath = old.path();
 
-    lmbas::SetProgramFolder(workstation.path()); // no lotmark.mdb beside the program
+    lmbas::SetOwnDataFolder(workstation.path()); // no lotmark.mdb beside the program
     const QString before = dump(old.path());
     lmbas::Check_Fields(-1);
     EXPECT_EQ(dump(old.path()).toStdString(), before.toStdString());
 
-    lmbas::SetProgramFolder(old.path());
+    lmbas::SetOwnDataFolder(old.path());
     lmbas::Check_Fields(0);
     lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_FALSE(main.hasTable("BHPH"));
     EXPECT_TRUE(main.hasTable("Prospects"));
 
     lmbas::DataPath = savedPath;
-    lmbas::SetProgramFolder(savedProgram);
+    lmbas::SetOwnDataFolder(savedProgram);
+}
+
+// The verify buttons say "Databases are now up to date!" only when the
+// upgrade ran on every file; otherwise they name what was left.
+TEST(SchemaUpgrade, TheNoticeNamesWhatTheUpgradeCouldNotReach)
+{
+    QTemporaryDir old;
+    makeOlderRelease(old.path());
+    ASSERT_TRUE(QFile::remove(pathOf(old.path(), DbFile::Features)));
+    const UpgradeOutcome missing = CheckFieldsIn(old.path(), true, true);
+    EXPECT_EQ(missing.missing, QStringList{pathOf(old.path(), DbFile::Features)});
+    EXPECT_EQ(UpgradeNotice(missing).toStdString(),
+              ("The database " + pathOf(old.path(), DbFile::Features)
+               + " was not found; it was not brought up to date.").toStdString());
+    EXPECT_TRUE(lmtest::FileDb(pathOf(old.path(), DbFile::Main), false).hasTable("Prospects")); // the others were
+
+    const UpgradeOutcome workstation = CheckFieldsIn(old.path(), false, true);
+    EXPECT_EQ(UpgradeNotice(workstation).toStdString(),
+              ("The databases in " + old.path()
+               + " were not brought up to date: this computer is not the host.  Verify them on the host, the "
+                 "computer that holds them.").toStdString());
+
+    lmtest::DataFolder current;
+    ASSERT_TRUE(current.ok());
+    EXPECT_TRUE(UpgradeNotice(CheckFieldsIn(current.path(), true, true)).isEmpty());
 }
 
 // A file that another user holds locked keeps its older layout this time and
@@ -280,7 +299,9 @@ TEST(SchemaUpgrade, LockedFileIsLeftForTheNextRun)
               SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    CheckFieldsIn(old.path(), true, false);
+    const UpgradeOutcome locked = CheckFieldsIn(old.path(), true, false);
+    EXPECT_EQ(locked.locked, QStringList{pathOf(old.path(), DbFile::System)});
+    EXPECT_TRUE(locked.missing.isEmpty());
     lmtest::FileDb main(pathOf(old.path(), DbFile::Main), false);
     EXPECT_TRUE(main.hasTable("Prospects"));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -50,7 +50,12 @@ protected:
     }
     static void choose(QComboBox* combo, const QString& text)
     {
-        const int i = combo->findText(text);
+        // A long list is read as the user scrolls down to the name.
+        int i = combo->findText(text);
+        while (i < 0 && combo->model()->canFetchMore({})) {
+            combo->model()->fetchMore({});
+            i = combo->findText(text);
+        }
         ASSERT_GE(i, 0) << text.toStdString();
         combo->setCurrentIndex(i);
         emit combo->activated(i);

@@ -13,6 +13,7 @@
 #include <functional>
 #include "screenshot.h"
 #include "shell/screens.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,6 +114,33 @@ TEST_F(DealRecords, SearchFindsTheCompanysDealsByEveryCriterion)
     EXPECT_EQ(deals::CheckedDealSort(" Order By [Deal_Number]; Drop Table [DealInfo]"), deals::kDefaultDealSorting);
     EXPECT_EQ(deals::CheckedDealSort(" Order By [Password] Asc"), deals::kDefaultDealSorting);
     EXPECT_EQ(deals::MatchingCaption(6), QStringLiteral(" 6 Matching Deals"));
+}
+
+TEST_F(DealRecords, NamesOfOtherAlphabetsMatchInEitherCaseAndAPastedPageIsCut)
+{
+    exec("Update [Customers] Set [Last/CoName] = 'ÜNAL' Where [Cust_ID] = 19");
+    exec("Update [Customers] Set [Last/CoName] = 'иванов', [City] = 'ŁÓDŹ' Where [Cust_ID] = 20");
+    frmSearch* f = open();
+    f->Combo1->setCurrentIndex(3);
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        QList<int> deals;
+    } cases[] = {{f->txtName, "ünal", {11}}, {f->txtName, "ÜN", {11}}, {f->txtName, "ИВАНОВ", {12}},
+                 {f->txtCity, "łódź", {12}}};
+    for (const auto& c : cases) {
+        for (QLineEdit* b : {f->txtName, f->txtCity})
+            b->clear();
+        lmtest::TypeText(c.box, QString::fromUtf8(c.typed));
+        f->SSCommand3->click();
+        EXPECT_EQ(listed(f), c.deals) << c.typed;
+    }
+    f->txtCity->clear();
+    f->txtName->clear();
+    lmtest::PasteText(f->txtName, QString(50000, u'S'));
+    EXPECT_EQ(f->txtName->text().size(), 40);
+    f->SSCommand3->click();
+    EXPECT_EQ(listed(f), QList<int>());
 }
 
 TEST_F(DealRecords, ScreenKeepsStatusSortAndLastDealAcrossOpenings)
@@ -295,7 +323,7 @@ TEST_F(DealRecords, PrintMenuPrintsTheCurrentDealsForms)
     };
     ASSERT_TRUE(f->FindDeal("3"));
     QString text = printVia("mnuQuote");
-    EXPECT_TRUE(reporttest::InOrder(text, {"FINANCE QUOTE", "CARTER", "Deal # 3", "26195.00"})) << text.toStdString();
+    EXPECT_TRUE(reporttest::InOrder(text, {"FINANCE QUOTE", "CARTER", "Deal # 3", "26,195.00"})) << text.toStdString();
 
     text = printVia("mnuRecap");
     EXPECT_TRUE(reporttest::InOrder(text, {"DEAL RECAP", "Deal # 3", "CARTER", "1003"})) << text.toStdString();

@@ -82,9 +82,9 @@ TEST_F(VehicleEditor, OpeningShowsTheStatusAndMakesTheStickerRowOnce)
     e = edit("1001");
     EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'"), 1);
     e->GetCar("1032");
-    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Is Incoming\rThe Expected Arrival Date Is : "));
+    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Is Incoming\nThe Expected Arrival Date Is : "));
     e->GetCar("1009");
-    EXPECT_EQ(e->panInventType->text(), "This Unit Is In-Stock\rThere Are No Pending Deposits On This Vehicle");
+    EXPECT_EQ(e->panInventType->text(), "This Unit Is In-Stock\nThere Are No Pending Deposits On This Vehicle");
 }
 
 TEST_F(VehicleEditor, EditsOfEveryTabAreSavedWithOK)
@@ -370,6 +370,66 @@ TEST_F(Transfers, ScreenChecksTheRulesAndTransfers)
     prompts.answer(lm::vbOK);
     t->cmdXFer_Click();
     EXPECT_EQ(prompts.last().text, "The 'TRANSFER TO' stock# is already in use!  Please enter a different stock#.");
+}
+
+// An unfloored vehicle: the cover lies over every floor-plan field, whatever
+// the window's size, and no key reaches the fields under it.
+TEST_F(VehicleEditor, UnflooredFloorPlanIsCoveredAtEverySizeScreenshot)
+{
+    frmInvEditor* e = edit("1009");
+    e->show();
+    e->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
+    const auto globalRect = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QList<QWidget*> covered{e->dteFloor, e->dteDue, e->txtAmount, e->labBalance, e->txtInt,
+                                  e->txtDays,  e->labLimit, e->labAvail, e->labDaysTil, e->labFinChg, e->cmdAdjust};
+    for (const QSize size : {QSize(1200, 860), QSize(900, 640), e->minimumSizeHint()}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        e->resize(size);
+        QApplication::processEvents();
+        ASSERT_TRUE(e->panFloorCover->isVisible());
+        for (QWidget* w : covered) {
+            EXPECT_TRUE(globalRect(e->panFloorCover).contains(globalRect(w))) << w->objectName().toStdString();
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        }
+        EXPECT_FALSE(globalRect(e->panFloorCover).intersects(globalRect(e->dbcFloor)));
+    }
+    e->resize(900, 640);
+    QApplication::processEvents();
+    lm::test::SaveScreenshot(e, "inventory-editor-floorplan-unfloored");
+
+    // A lender chosen: the cover goes and the fields take keys.
+    e->dbcFloor->setBoundText(1);
+    e->dbcFloor_Click();
+    EXPECT_FALSE(e->panFloorCover->isVisible());
+    EXPECT_TRUE(e->txtAmount->isEnabled());
+    EXPECT_TRUE(e->txtInt->isEnabled());
+}
+
+// The status panel is a label: each of its lines stands on its own line.
+TEST_F(VehicleEditor, StatusPanelBreaksItsLines)
+{
+    const QChar cr(13);
+    struct Case {
+        int status;
+        inventory::StatusFacts facts;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {0, {"04/01/2026", {}, {}}, {"This Unit Is Incoming", "The Expected Arrival Date Is : 04/01/2026"}},
+        {1, {}, {"This Unit Is In-Stock", "There Are No Pending Deposits On This Vehicle"}},
+        {1,
+         {{}, cr + QStringLiteral("Note : SMITH Has A $500 Deposit On This Vehicle") + cr + "See Deal# (12)", {}},
+         {"This Unit Is In-Stock", "Note : SMITH Has A $500 Deposit On This Vehicle", "See Deal# (12)"}},
+        {2, {{}, {}, "SMITH, JOHN"}, {"This Unit Was Delivered To SMITH, JOHN"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inventory::StatusPanel(c.status, c.facts).value_or("none").split('\n'), c.lines) << c.status;
+    EXPECT_FALSE(inventory::StatusPanel(3, {}).has_value());
+
+    // The editor shows the in-stock 1009 on two lines.
+    frmInvEditor* e = edit("1009");
+    EXPECT_EQ(e->panInventType->text().split('\n'),
+              (QStringList{"This Unit Is In-Stock", "There Are No Pending Deposits On This Vehicle"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The inventory list on the sample company: its filters and sorts, adding,
 // status change and delete, the selection marks, the utilities and their
 // rights, the advertised payments and the transfer between companies.
+#include "core/folders.h"
 #include "inventory_env.h"
 
 #include "core/lmbas.h"
@@ -11,11 +12,15 @@
 #include "inventory/inveditor.h"
 #include "inventory/transfer.h"
 #include "inventory/transfers.h"
+#include "platform/report/engine.h"
+#include "records/margin.h"
+#include "reportpages.h"
 #include "platform/db/recordset.h"
 #include "platform/forms.h"
 #include "platform/settings.h"
 #include "screenshot.h"
 #include "shell/screens.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +29,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -114,6 +124,31 @@ TEST_F(InventList, FiltersListTheMatchingVehiclesOldestFirst)
         EXPECT_EQ(stocks(list), c.expected);
         EXPECT_EQ(list->txtMess->text(), QString::number(c.expected.size()));
     }
+}
+
+TEST_F(InventList, MakesOfOtherAlphabetsMatchInEitherCaseAndAPastedPageIsCut)
+{
+    main->execute("Update [Inventory] Set [Make] = 'ŠKODA' Where [Co_Link] = 0 And [StkNum] = '1006'");
+    main->execute("Update [Inventory] Set [Make] = 'škoda', [Model] = 'ЛАДА' Where [Co_Link] = 0 And [StkNum] = '1007'");
+    frmInvent* list = open();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        QStringList stocks;
+    } cases[] = {{list->txtSMake, "škoda", {"1006", "1007"}},
+                 {list->txtSMake, "ŠKO", {"1006", "1007"}},
+                 {list->txtSModel, "лада", {"1007"}}};
+    for (const auto& c : cases) {
+        list->cmdReset_Click();
+        lmtest::TypeText(c.box, QString::fromUtf8(c.typed));
+        list->Update_Invent();
+        EXPECT_EQ(stocks(list), c.stocks) << c.typed;
+    }
+    list->cmdReset_Click();
+    lmtest::PasteText(list->txtSVin, QString(50000, u'K'));
+    EXPECT_EQ(list->txtSVin->text().size(), 17);
+    list->Update_Invent();
+    EXPECT_EQ(stocks(list), QStringList());
 }
 
 TEST_F(InventList, PaymentComparisonFlipsAndFilters)
@@ -317,11 +352,15 @@ TEST_F(InventList, GlobalMarkupAndPackNeedTheInventoryRightInFull)
     EXPECT_EQ(vehicleField(0, "1009", "Retail").toDouble(), 11395);
 }
 
-TEST_F(InventList, ExportWritesTheListIntoTheProgramFolder)
+TEST_F(InventList, ExportWritesTheListIntoTheOwnDataFolderAndSaysWhere)
 {
     frmInvent* list = open();
+    prompts.answer(lm::vbOK);
     list->menuItem("mnuExport")->trigger();
-    QFile file(lmbas::ProgramFolder() + "/text.hml");
+    const QString path = lmbas::OwnDataFolder() + "/text.hml";
+    EXPECT_EQ(prompts.last().text, "The inventory list was exported to " + path);
+    EXPECT_EQ(prompts.last().title, "Export");
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), kInStock.size() + 1);
@@ -372,6 +411,84 @@ TEST_F(InventList, AdvertisedPaymentsFromThePaymentCriteria)
     // A delivered vehicle keeps its payment.
     EXPECT_EQ(vehicleField(0, "1001", "Amt3").toDouble(), 0);
     EXPECT_EQ(list->cboShow->currentIndex(), 1);
+}
+
+// The columns kept in view by the splitter are the grid's own: they show as
+// the grid does, and a click there ticks a vehicle for the selected-inventory
+// reports.
+TEST_F(InventList, FrozenColumnsShowAndTickAsTheGrid)
+{
+    QTemporaryDir out;
+    lm::report::setPdfFallbackFolder(out.path());
+    lm::report::setPrinterProbe([] { return false; });
+    main->execute("Update [Inventory] Set [Int1] = 0");
+    main->execute("Update [Inventory] Set [Int1] = -1 Where [Co_Link] = 0 And [StkNum] = '1006'");
+    frmInvent* list = open();
+    list->resize(1100, 700);
+    list->show();
+    QTableView* split = list->dbgInvent->splitView();
+    ASSERT_TRUE(split && split->isVisible());
+    const QAbstractItemModel* model = split->model();
+    // The cell of the vehicle's row, scrolled into view.
+    const auto cell = [&](const QString& stock, int column) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 2).data(Qt::EditRole).toString() == stock) {
+                list->dbgInvent->scrollTo(model->index(r, column));
+                return model->index(r, column);
+            }
+        return QModelIndex();
+    };
+    // A cell's pixels, short of the split line drawn over the last frozen column's right edge.
+    const auto picture = [](QTableView* view, const QModelIndex& index) {
+        return view->viewport()->grab(view->visualRect(index).adjusted(0, 0, -4, 0)).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    // Pixel for pixel, away from the current row: the ticked 1006 and the unticked 1007.
+    list->ShowVehicle("1020");
+    for (const char* stock : {"1006", "1007"})
+        for (int c = 0; c < 3; ++c) {
+            const QModelIndex index = cell(stock, c);
+            ASSERT_TRUE(index.isValid());
+            ASSERT_NE(index.row(), list->dbgInvent->currentIndex().row());
+            EXPECT_EQ(picture(split, index), picture(list->dbgInvent, index))
+                << stock << " column " << c;
+        }
+
+    // A click on the mark of 1008 and of 1010 in the frozen column ticks them; a second click on 1006 clears it.
+    for (const char* stock : {"1008", "1010", "1006"})
+        QTest::mouseClick(split->viewport(), Qt::LeftButton, {}, split->visualRect(cell(stock, 0)).center());
+    EXPECT_EQ(main->scalar("Select Group_Concat([StkNum], ' ') From (Select [StkNum] From [Inventory] Where "
+                           "[Co_Link] = 0 And [Int1] = -1 Order By [StkNum])")
+                  .toString(),
+              "1008 1010");
+
+    invtest::WhenShown("frmMargin", [] {
+        frmMargin* m = lm::Form<frmMargin>();
+        m->PrintTo(1);
+        lm::Unload(m);
+    });
+    prompts.answer(lm::vbOK);
+    list->PrintItem("mnuSelected");
+    const QStringList pdfs = QDir(out.path()).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = reporttest::PdfPages(QDir(out.path()).filePath(pdfs.first())).join('\n');
+    const auto printedStock = [&text](const char* stock) {
+        return text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(stock))));
+    };
+    EXPECT_TRUE(printedStock("1008") && printedStock("1010")) << text.toStdString();
+    for (const char* other : {"1006", "1007", "1009"})
+        EXPECT_FALSE(printedStock(other)) << other;
+    lm::report::setPrinterProbe(nullptr);
+    lm::report::setPdfFallbackFolder({});
+}
+
+TEST_F(InventList, TickedVehiclesScreenshot)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
+    main->execute("Update [Inventory] Set [Int1] = -1 Where [Co_Link] = 0 And [StkNum] In ('1007', '1009', '1010')");
+    frmInvent* list = open();
+    list->resize(1100, 700);
+    lm::test::SaveScreenshot(list, "inventory-list-ticked");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "printers.h"
 
 #include "core/lmbas.h"
+#include "inventory/equipfeatures.h"
 #include "inventory/invent.h"
 #include "inventory/wsticker.h"
 #include "platform/db/recordset.h"
@@ -225,6 +226,67 @@ TEST_F(StickerScreen, PrintsTheStickerWithItsFeatureLines)
     f->cmdDone->click();
     EXPECT_EQ(vehicleField(0, "1006", inventory::OptionalColumns()[size_t(slot - 1)]).toInt(), -1);
     EXPECT_EQ(sticker("1006", "Opt0").toString(), "Remote Start");
+}
+
+TEST_F(StickerScreen, SampleVehiclesListTheEquipmentTheyCarry)
+{
+    // Worked out from each vehicle's description, in check-box order of the
+    // default lists; every sample sticker has the same standard features.
+    const QStringList base = {"Air Conditioning", "AM/FM Stereo", "Anti-Lock Brakes", "Cruise Control",
+                              "Drivers Air-Bag", "Pass Air-Bag", "Power Brakes", "Power Locks", "Power Steering",
+                              "Power Windows", "Tilt Steering"};
+    const QStringList standard = {"Carpeted Floor Mats", "Cup Holders", "Day/Night Mirrors", "Dual Outside Mirrors",
+                                  "Full Instrumentation", "Full Size Spare", "Halogen Headlamps", "Interval Wipers",
+                                  "Rear Defroster", "Reclining Seats", "Vanity Mirror"};
+    const struct {
+        const char* stock;
+        const char* vehicle;
+        QStringList optional;
+    } cases[] = {
+        {"1024", "2019 TOYOTA CAMRY", base},
+        {"1006", "2018 HYUNDAI SONATA",
+         {"Air Conditioning", "AM/FM Stereo", "Anti-Lock Brakes", "Cruise Control", "Drivers Air-Bag", "Heated Seats",
+          "Leather Interior", "Pass Air-Bag", "Power Brakes", "Power Locks", "Power Steering", "Power Windows",
+          "Sun Roof", "Tilt Steering"}},
+        {"1017", "2021 CHEVROLET EQUINOX",
+         {"Air Conditioning", "AM/FM Stereo", "Anti-Lock Brakes", "AWD/4WD", "Cruise Control", "Drivers Air-Bag",
+          "Pass Air-Bag", "Power Brakes", "Power Locks", "Power Steering", "Power Windows", "Tilt Steering"}},
+        {"1019", "2017 BMW 328I",
+         {"Air Conditioning", "Alloy Wheels", "AM/FM Stereo", "Anti-Lock Brakes", "CD Player", "Cruise Control",
+          "Drivers Air-Bag", "Pass Air-Bag", "Power Brakes", "Power Locks", "Power Steering", "Power Windows",
+          "Tilt Steering"}},
+        {"1031", "2016 CHEVROLET CRUZE",
+         {"Air Conditioning", "Alloy Wheels", "AM/FM Stereo", "Anti-Lock Brakes", "CD Player", "Cruise Control",
+          "Drivers Air-Bag", "Heated Seats", "Leather Interior", "Pass Air-Bag", "Power Brakes", "Power Locks",
+          "Power Steering", "Power Windows", "Sun Roof", "Tilt Steering"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        frmWSticker* f = open(QString::fromLatin1(c.stock));
+        ASSERT_EQ(f->StockNumber(), QString::fromLatin1(c.stock));
+        f->tabInfo->setCurrentIndex(frmWSticker::Print);
+        QStringList lines;
+        for (int i = 0; i < f->lstPrint->count(); ++i)
+            lines << f->lstPrint->item(i)->text();
+        const int comment = int(lines.indexOf("--------COMMENT------------"));
+        const int std = int(lines.indexOf("--------STANDARD FEATURES------------"));
+        ASSERT_GT(std, 0);
+        QStringList optional, standardListed;
+        for (int i = 1; i < std; ++i)
+            optional << lines[i].mid(2);
+        for (int i = std + 1; i < comment; ++i)
+            standardListed << lines[i].mid(2);
+        EXPECT_EQ(optional, c.optional);
+        EXPECT_EQ(standardListed, standard);
+        // The website gets the same features.
+        inventory::EquipCaptions captions = inventory::EquipCaptions::Initial();
+        inventory::Chk_EquipUpdate(lmbas::DataPath, captions);
+        EXPECT_EQ(inventory::GetOptionSTR(*main, *sys, captions, 0, QString::fromLatin1(c.stock)),
+                  "*" + (c.optional + standard).join("*"));
+        if (QLatin1String(c.stock) == QLatin1String("1024"))
+            lm::test::SaveScreenshot(f, "wsticker-sample-camry");
+        lm::Unload<frmWSticker>();
+    }
 }
 
 TEST_F(StickerScreen, PreviewDoesNotAskForAlignment)

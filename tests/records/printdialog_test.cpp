@@ -181,7 +181,7 @@ TEST_F(PrintDialog, PrintsTheVehicleWithTheDialogsMarginsAndRangeAndKeepsThem)
     ASSERT_EQ(printed().size(), 1);
     const QStringList pages = PdfPages(printed().first());
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_TRUE(InOrder(pages[0], {"ACE AUTO SALES", "A1", "FORD", "TAURUS", "5000.50"}));
+    EXPECT_TRUE(InOrder(pages[0], {"ACE AUTO SALES", "A1", "FORD", "TAURUS", "5,000.50"}));
     EXPECT_FALSE(pages[0].contains(QLatin1String("YUGO")));
     EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
 

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QMap>
+#include <cmath>
 
 namespace {
 
@@ -173,6 +177,90 @@ TEST_F(Prospects, PrintListsEveryProspect)
     EXPECT_TRUE(reporttest::InOrder(text, {"PROSPECTING REPORT", "SMITH", "HONDA", "15,000", "21,000", "O'BRIEN", "TOYOTA", "JONES",
                                            "Prospects", "4"}))
         << text.toStdString();
+}
+
+TEST_F(Prospects, NotesBoxesTypeCapitalsAndKeepEnterForANewLine)
+{
+    exec(QStringLiteral("Update [Prospects] Set [VehicleNotes] = 'wants a sunroof', [TradeNotes] = 'dent, left door' "
+                        "Where [Last/CoName] = 'SMITH'"));
+    auto* p = lm::Form<frmProspect>();
+    p->show();
+    p->tabProsp->setCurrentIndex(1);
+    const qint64 smith = count(QStringLiteral("SELECT [ID] FROM [Prospects] WHERE [Last/CoName] = 'SMITH'"));
+    p->ShowProspect(smith);
+    // Notes stored before stay as they were.
+    EXPECT_EQ(p->txtVehNotes->toPlainText(), QStringLiteral("wants a sunroof"));
+    EXPECT_EQ(p->txtTNotes->toPlainText(), QStringLiteral("dent, left door"));
+
+    const struct {
+        QPlainTextEdit* box;
+        const char* field;
+    } boxes[] = {{p->txtVehNotes, "VehicleNotes"}, {p->txtTNotes, "TradeNotes"}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.field);
+        b.box->clear();
+        b.box->setFocus();
+        QTest::keyClicks(b.box, QStringLiteral("low miles, 1 owner"));
+        QTest::keyClick(b.box, Qt::Key_Return);
+        QTest::keyClicks(b.box, QStringLiteral("call Tue"));
+        EXPECT_EQ(b.box->toPlainText(), QStringLiteral("LOW MILES, 1 OWNER\nCALL TUE"));
+        EXPECT_EQ(p->focusWidget(), b.box);
+    }
+    p->tabProsp->setCurrentIndex(0); // leaving the editor saves the prospect
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Prospects] WHERE [ID] = ? AND [VehicleNotes] = ? "
+                                   "AND [TradeNotes] = ?"),
+                    {smith, QStringLiteral("LOW MILES, 1 OWNER\nCALL TUE"), QStringLiteral("LOW MILES, 1 OWNER\nCALL TUE")}),
+              1);
+}
+
+TEST_F(Prospects, ReportKeepsPaymentsApartFromTheRepAndLeavesNoYearBlank)
+{
+    exec(QStringLiteral("Update [Prospects] Set [RepID] = 2"));
+    lm::report::ReportRequest r;
+    r.path = QDir(lmbas::DataPath).filePath(QStringLiteral("Prospect.rep"));
+    r.sort = QStringLiteral("+{Prospects.Last/CoName}");
+    const lm::report::Document doc = lm::report::BuildReport(r);
+    ASSERT_EQ(doc.pages.size(), 1);
+    // Each row's texts from left to right, and where the payments end and the rep begins.
+    QMap<double, QList<lm::report::DrawOp>> rows;
+    for (const lm::report::DrawOp& op : doc.pages[0].ops)
+        if (op.kind == lm::report::DrawOp::Kind::Text)
+            rows[op.rect.top()] << op;
+    int checked = 0;
+    double yearAt = -1;
+    QStringList jones;
+    QList<double> jonesAt;
+    for (QList<lm::report::DrawOp>& row : rows) {
+        std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.rect.left() < b.rect.left(); });
+        QStringList texts;
+        for (const auto& op : row)
+            texts << op.text;
+        const qsizetype pmts = texts.indexOf(QStringLiteral("Pmts"));
+        const qsizetype rep = texts.indexOf(QStringLiteral("Rep"));
+        const qsizetype morales = texts.indexOf(QStringLiteral("MORALES"));
+        if (pmts >= 0 && rep >= 0) {
+            EXPECT_GE(row[rep].rect.left() - row[pmts].rect.right(), 0.1);
+            ++checked;
+        }
+        if (morales > 0) {
+            // The payments are the text before the rep's name.
+            EXPECT_GE(row[morales].rect.left() - row[morales - 1].rect.right(), 0.1) << texts.join('|').toStdString();
+            ++checked;
+        }
+        if (texts.contains(QStringLiteral("SMITH")))
+            yearAt = row[texts.indexOf(QStringLiteral("2019"))].rect.left();
+        if (texts.contains(QStringLiteral("JONES"))) {
+            jones = texts;
+            for (const auto& op : row)
+                jonesAt << op.rect.left();
+        }
+    }
+    // JONES wants a CHEVROLET of no particular year: nothing prints in the year's place.
+    ASSERT_GT(yearAt, 0);
+    EXPECT_TRUE(jones.contains(QStringLiteral("CHEVROLET"))) << jones.join('|').toStdString();
+    for (int i = 0; i < jonesAt.size(); ++i)
+        EXPECT_GT(std::abs(jonesAt[i] - yearAt), 0.01) << jones[i].toStdString();
+    EXPECT_EQ(checked, 5); // the headings and the four prospects
 }
 
 TEST_F(Prospects, ScreenshotOfTheProspects)

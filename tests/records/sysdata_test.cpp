@@ -13,6 +13,7 @@
 #include "records/sysdata_lists.h"
 #include "screenshot.h"
 #include "shell/screens.h"
+#include "typing.h"
 
 #include <algorithm>
 
@@ -166,6 +167,29 @@ TEST_F(SysData, TypedLettersNarrowTheListInEitherCaseAndAQuoteIsJustALetter)
     EXPECT_EQ(f->txtSearch->text(), QString());
     EXPECT_EQ(f->panCount->text(), QString::number(count(QStringLiteral("Select Count(*) From [Customers]"))));
     EXPECT_EQ(list(f)->value(QStringLiteral("Last/CoName")).toString(), QStringLiteral("ANDERSON"));
+}
+
+TEST_F(SysData, SearchesFindOtherAlphabetsInEitherCaseAndAPastedPageIsCut)
+{
+    exec(QStringLiteral("Insert Into [Customers] ([Cust_ID], [Last/CoName]) Values (93, 'ÜNAL'), (94, 'ünal'), "
+                        "(95, 'ИВАНОВ'), (96, 'иванова')"));
+    set("Data Table", QStringLiteral("4"));
+    frmSysData* f = open();
+    const struct {
+        const char* typed;
+        QList<qlonglong> keys;
+    } cases[] = {{"ünal", {93, 94}}, {"ÜNAL", {93, 94}}, {"иванов", {95, 96}}, {"ИВАНОВА", {96}}};
+    for (const auto& c : cases) {
+        f->cmdClear(0)->click();
+        lmtest::TypeText(f->txtSearch, QString::fromUtf8(c.typed));
+        EXPECT_EQ(keys(f), c.keys) << c.typed;
+    }
+    // A pasted page stops at the field's size and simply finds nothing.
+    f->cmdClear(0)->click();
+    lmtest::PasteText(f->txtSearch, QString(50000, u'S'));
+    EXPECT_EQ(f->txtSearch->text().size(), 40);
+    EXPECT_EQ(keys(f), QList<qlonglong>());
+    EXPECT_EQ(f->panCount->text(), QStringLiteral("0"));
 }
 
 TEST_F(SysData, SortingTwiceByAColumnReversesTheOrderAndKeepsTheSearch)

@@ -4,6 +4,7 @@
 #include "core/schema.h"
 #include "idleprogram.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 
 #include <QFileInfo>
@@ -277,6 +278,94 @@ TEST_F(FixDb, DamagedBytesOutliveEveryLaterRepair)
     EXPECT_EQ(bytes("amort.damaged-20240115-090000"), QByteArray("first damage ").repeated(300));
     EXPECT_EQ(bytes("amort.damaged-20240115-090000-2"), QByteArray("second damage ").repeated(300));
     EXPECT_EQ(OtherUser(file("amort.mdb")).value("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
+{
+    const auto truncateToHalf = [&](const QString& name) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    };
+    const auto junk = [&](const QString& name) {
+        QFile f(file(name));
+        const qint64 half = f.size() / 2;
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(half, 'x'));
+    };
+    const struct {
+        const char* what;
+        const char* name;
+        bool bakFirst;   // a repair earlier left a good .bak
+        bool unreadable; // junk instead of half a file
+        std::optional<int> answer; // the Yes/No offer, when one is due
+        const char* tail;
+    } cases[] = {
+        {"main database cut to half, Yes", "lotmark", true, false, lm::vbYes,
+         "lotmark.bak holds an earlier copy, and so do the daily archives (restored by Backup/Restore)."},
+        {"main database cut to half, No", "lotmark", true, false, lm::vbNo,
+         "lotmark.bak holds an earlier copy, and so do the daily archives (restored by Backup/Restore)."},
+        {"settings unreadable, no copy", "lotmark1", false, true, std::nullopt,
+         "The daily archives (restored by Backup/Restore) hold an earlier copy."},
+        {"main database unreadable, no copy", "lotmark", false, true, std::nullopt,
+         "The daily archives (restored by Backup/Restore) hold an earlier copy."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lmtest::DataFolder fresh(true);
+        for (const QString& n : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(file(n));
+        for (const QString& n : QDir(fresh.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(fresh.path()).filePath(n), file(n)));
+        const QString mdb = QString::fromLatin1(c.name) + ".mdb";
+        const QString bak = QString::fromLatin1(c.name) + ".bak";
+        if (c.bakFirst)
+            engine.FIX_DB(c.name, 0);
+        const QByteArray goodCopy = bytes(bak);
+        if (c.unreadable)
+            junk(mdb);
+        else
+            truncateToHalf(mdb);
+        const QByteArray damaged = bytes(mdb);
+
+        std::optional<lm::RuntimeError> error;
+        try {
+            engine.FIX_DB(c.name, 0);
+        } catch (const lm::RuntimeError& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->number(), lm::dbErrDamaged);
+        const QString text = error->description();
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.name).toUpper() + ".MDB could not be repaired: no rows of "))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.name) == QLatin1String("lotmark1") ? "General" : "Company"))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromLatin1(c.tail))) << text.toStdString();
+        // Nothing was written over the damaged file or the earlier copy.
+        EXPECT_EQ(bytes(mdb), damaged);
+        EXPECT_EQ(bytes(bak), goodCopy);
+        EXPECT_TRUE(view.notices.isEmpty());
+        EXPECT_EQ(QDir(data.path()).entryList({QString::fromLatin1(c.name) + ".damaged-*"}).size(), 1);
+        EXPECT_FALSE(exists("temp.mdb"));
+
+        if (c.answer)
+            prompts.answer(*c.answer);
+        engine.OfferRestoreFromBak();
+        if (c.answer) {
+            EXPECT_EQ(prompts.last().text, QString("Restore %1.mdb from %1.bak?").arg(QString::fromLatin1(c.name)));
+            EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
+        }
+        if (c.answer == lm::vbYes) {
+            EXPECT_EQ(bytes(mdb), goodCopy);
+            EXPECT_EQ(OtherUser(file(mdb)).value("SELECT COUNT(*) > 0 FROM [Company]"), "1");
+        } else {
+            EXPECT_EQ(bytes(mdb), damaged);
+        }
+        EXPECT_EQ(bytes(bak), goodCopy);
+        // Asked once only.
+        engine.OfferRestoreFromBak();
+    }
 }
 
 TEST_F(FixDb, EveryMissingDatabaseIsPutBackFromItsBak)

@@ -2,6 +2,7 @@
 // What the repair tests share: a fresh data folder named by the settings,
 // scripted prompts, a fake clock and launcher, a program folder of its own,
 // and a plain SQLite connection of another "user" to look at or lock files.
+#include "core/folders.h"
 #include "core/lmbas.h"
 #include "datafolder.h"
 #include "printers.h"
@@ -81,7 +82,8 @@ protected:
         lm::setPrompter(&prompts);
         lm::setClock(&clock);
         lm::setLauncher(&launcher);
-        lmbas::SetProgramFolder(program.path());
+        lmbas::SetOwnDataFolder(program.path());
+        lmbas::SetBinaryFolder(program.path()); // the main program is found beside repair
         lm::SaveSetting(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), data.path());
     }
     void TearDown() override
@@ -90,7 +92,8 @@ protected:
         lm::setClock(nullptr);
         lm::setPrompter(nullptr);
         lm::setSettingsStore(nullptr);
-        lmbas::SetProgramFolder(QString());
+        lmbas::SetOwnDataFolder(QString());
+        lmbas::SetBinaryFolder(QString());
     }
 
     QString file(const QString& name) const { return QDir(data.path()).filePath(name); }

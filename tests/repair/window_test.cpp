@@ -1,5 +1,6 @@
 // The repair window: a whole run over a data folder, its messages, and the
 // start of the main program.
+#include "core/folders.h"
 #include "repair_env.h"
 #include "idleprogram.h"
 
@@ -7,7 +8,10 @@
 #include "repair/repair.h"
 #include "shell/browse.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTest>
 #include <QFileSystemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -258,12 +262,28 @@ TEST_F(RepairWindow, ChosenFolderBecomesTheDataFolderAtOnce)
     EXPECT_EQ(w->DataPath, program.path());
 }
 
-TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
+TEST_F(RepairWindow, PathBoxTakesNoTypingButItsTextCanBeCopied)
+{
+    RecordingRepair* w = window();
+    w->show();
+    w->txtPath->setFocus();
+    QTest::keyClicks(w->txtPath, "XYZ");
+    QTest::keyClick(w->txtPath, Qt::Key_Backspace);
+    EXPECT_EQ(w->txtPath->text(), data.path());
+    w->txtPath->selectAll();
+    EXPECT_EQ(w->txtPath->selectedText(), data.path());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(w->txtPath, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), data.path());
+    EXPECT_EQ(w->DataPath, data.path());
+}
+
+TEST(RepairDataPath, OwnSettingThenMainProgramsThenTheOwnDataFolder)
 {
     lm::MemorySettingsStore settings;
     lm::ScopedSettingsStore scoped(settings);
     QTemporaryDir programFolder;
-    lmbas::SetProgramFolder(programFolder.path());
+    lmbas::SetOwnDataFolder(programFolder.path());
     const struct {
         const char* own;
         const char* main;
@@ -279,7 +299,7 @@ TEST(RepairDataPath, OwnSettingThenMainProgramsThenProgramFolder)
         lm::SaveSetting("Lotmark", "Network", "Path", c.main);
         EXPECT_EQ(repair::Get_DataPath(), c.expected) << c.own << " / " << c.main;
     }
-    lmbas::SetProgramFolder(QString());
+    lmbas::SetOwnDataFolder(QString());
 }
 
 TEST_F(RepairWindow, MainProgramIsLookedForInTheDataFolderFirst)

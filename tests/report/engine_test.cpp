@@ -2,10 +2,14 @@
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
+#include "platform/report/textfit.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
 #include "reportfixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 using namespace lm::report;
@@ -113,6 +117,44 @@ TEST_F(ReportEngine, BreaksPagesWhereBandsNoLongerFitAndMarginsShrinkThePage)
     r.margins.top = 3 * 1440 + 1;
     r.margins.bottom = 2 * 1440 + 1;
     EXPECT_GT(BuildReport(r).pages.size(), narrow.pages.size());
+}
+
+TEST_F(ReportEngine, CancelStopsTheQueryBeforeItsFirstRowAndTheLayoutBetweenRows)
+{
+    folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+        " INSERT INTO Inventory SELECT 5, printf('S%05d', i), 'DODGE', '2004-01-01', i, 1 FROM n;"));
+    // Sorted on a field no index holds: every row is read before the first comes.
+    const ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 5"), QStringLiteral("-{Inventory.Retail}"));
+    QList<int> asked;
+    EXPECT_THROW(BuildReport(r,
+                             [&](int rows) {
+                                 asked << rows;
+                                 return false;
+                             }),
+                 lm::report::ReportCancelled);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front(), 0) << "stopped while sorting, before any row was laid out";
+
+    asked.clear();
+    EXPECT_THROW(BuildReport(r,
+                             [&](int rows) {
+                                 asked << rows;
+                                 return rows < 128;
+                             }),
+                 lm::report::ReportCancelled);
+    EXPECT_EQ(asked.last(), 128) << "the layout stops at the first question after the answer changed";
+
+    // Going on all the way gives the whole report, and the run after a
+    // cancelled one is whole too.
+    int last = 0;
+    const auto goOn = [&](int rows) {
+        last = rows;
+        return true;
+    };
+    EXPECT_EQ(BuildReport(r, goOn).rows, 5000);
+    EXPECT_GE(last, 4992);
+    EXPECT_EQ(BuildReport(r).rows, 5000);
 }
 
 TEST_F(ReportEngine, FailuresCarryTheNumbersCallersTest)
@@ -228,4 +270,143 @@ TEST_F(ReportEngine, ASingleRowTableIsReadBesideEveryRowOnce)
     const QString text = PdfPages(RunReport(r)).join(u'\n');
     EXPECT_TRUE(InOrder(text, {"A1", "101", "A2", "101", "A3", "101"}));
     EXPECT_FALSE(text.contains(QLatin1String("102")));
+}
+
+TEST_F(ReportEngine, TheChosenPrinterReceivesTheJobOnTheReportsOwnPaperAndTheChoiceSurvivesARestart)
+{
+    QTemporaryDir config;
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    {
+        lm::IniSettingsStore settings(config.path());
+        lm::ScopedSettingsStore scopedSettings(settings);
+        lm::PrintChoice office;
+        office.printer = QStringLiteral("Office Laser");
+        office.copies = 2;
+        prompts.printChoice(office);
+        ASSERT_TRUE(ChoosePrinter());
+        EXPECT_EQ(prompts.last().print.printer, QString()); // the system's default was offered
+        prompts.cancel();
+        EXPECT_FALSE(ChoosePrinter());                      // Cancel keeps the choice
+        EXPECT_EQ(prompts.last().print.printer, QStringLiteral("Office Laser"));
+        EXPECT_EQ(prompts.last().print.copies, 2);
+    }
+    // The program starts again: a new store reads the settings file.
+    lm::IniSettingsStore restarted(config.path());
+    lm::ScopedSettingsStore scopedSettings(restarted);
+    const PrinterTarget chosen = ChosenPrinter();
+    EXPECT_EQ(chosen.name, QStringLiteral("Office Laser"));
+    EXPECT_EQ(chosen.copies, 2);
+
+    // A printer seam: a PDF printer under the chosen name.
+    QList<PrinterTarget> received;
+    const QString printed = folder.file(QStringLiteral("printed.pdf"));
+    setPrinterProbe([] { return true; });
+    setPrinterFactory([&](const PrinterTarget& t) {
+        received << t;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(printed);
+        p->setPrinterName(t.name);
+        return p;
+    });
+    QByteArray wide = kInventoryList;
+    wide.replace("<report title=\"Inventory List\"", "<report title=\"Inventory List\" orientation=\"landscape\"");
+    folder.write(QStringLiteral("wide.rep"), wide);
+    ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 3"));
+    r.path = folder.file(QStringLiteral("wide.rep"));
+    r.dest = Destination::Printer;
+    const QString result = RunReport(r);
+    setPrinterFactory(nullptr);
+    setPrinterProbe(nullptr);
+
+    EXPECT_TRUE(result.isEmpty()); // printed, not saved
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0].name, QStringLiteral("Office Laser"));
+    EXPECT_EQ(received[0].copies, 2);
+    EXPECT_TRUE(PdfPages(printed).value(0).contains(QLatin1String("GRAND TOTAL")));
+    const QSizeF size = reporttest::PdfPageSize(printed); // the report's own paper, turned
+    EXPECT_NEAR(size.width(), 792, 1);
+    EXPECT_NEAR(size.height(), 612, 1);
+    EXPECT_EQ(prompts.shown().size(), 2); // the two printer dialogs, no notice
+}
+
+TEST_F(ReportEngine, CalculatedFieldsAddDaysAndBandsAndRefuseWhatTheyCannotRead)
+{
+    lm::FakeClock fake(QDateTime(QDate(2004, 3, 31), QTime(10, 0)));
+    lm::ScopedClock scopedClock(fake);
+    folder.write(QStringLiteral("aging.rep"), R"rep(<?xml version="1.0"?>
+<report title="Aging" size="9">
+  <data table="Inventory">
+    <calc name="Days" expr="days({Inventory.StkDate})"/>
+    <calc name="Band" expr="band({Calc.Days}, 30, 60)"/>
+    <calc name="Marked" expr="({Inventory.Retail} - 1000) * 2 / {Inventory.InventType}"/>
+  </data>
+  <group field="{Calc.Band}"/>
+  <band kind="groupheader" height="0.3">
+    <text x="0" w="2" when="{Calc.Band} = 1">UP TO 30</text><text x="0" w="2" when="{Calc.Band} = 2">UP TO 60</text>
+    <text x="0" w="2" when="{Calc.Band} = 3">OVER 60</text>
+  </band>
+  <band kind="detail" height="0.25">
+    <field ref="{Inventory.StkNum}" x="0.2" w="1"/><field ref="{Calc.Days}" x="1.3" w="0.6" format="0"/>
+    <field ref="{Calc.Marked}" x="2" w="1.5" align="right" format="#,##0.00"/>
+  </band>
+  <band kind="groupfooter" height="0.3"><sum ref="{Calc.Marked}" x="2" w="1.5" align="right" format="#,##0.00"/></band>
+</report>)rep");
+    folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral("UPDATE Inventory SET InventType = 0 WHERE StkNum = 'Z9';"));
+    ReportRequest r = request({});
+    r.path = folder.file(QStringLiteral("aging.rep"));
+    const QString text = PdfPages(RunReport(r)).join(u'\n');
+    // A1 30 days, A2 50 days, A3 91 days, Z9 86 days (divided by 0: nothing)
+    EXPECT_TRUE(InOrder(text, {"UP TO 30", "A1", "30", "8,001.00", "8,001.00", "UP TO 60", "A2", "50", "6,000.00", "6,000.00",
+                               "OVER 60", "A3", "91", "22,000.00", "Z9", "86", "22,000.00"}))
+        << text.toStdString();
+
+    folder.write(QStringLiteral("badcalc.rep"),
+                 R"(<report><data table="Inventory"><calc name="X" expr="{Inventory.Price} + 1"/></data></report>)");
+    r.path = folder.file(QStringLiteral("badcalc.rep"));
+    try {
+        BuildReport(r);
+        ADD_FAILURE() << "no error";
+    } catch (const lm::RuntimeError& e) {
+        EXPECT_EQ(e.number(), kErrBadDefinition);
+    }
+}
+
+TEST(TextFit, ALongNameIsCutAtItsBoxAFigureIsSetSmallerAndAWrappedTextBreaksInside)
+{
+    auto op = [](const QString& text, double width, int flags = 0) {
+        DrawOp o;
+        o.text = text;
+        o.rect = QRectF(1, 1, width, 0.45);
+        o.family = QStringLiteral("Helvetica");
+        o.size = 9;
+        o.flags = flags;
+        return o;
+    };
+    DrawOp name = op(QStringLiteral("MONTGOMERY-WORTHINGTON ENTERPRISES INCORPORATED"), 1.1);
+    FitToBox(name);
+    EXPECT_TRUE(QStringLiteral("MONTGOMERY-WORTHINGTON ENTERPRISES INCORPORATED").startsWith(name.text));
+    EXPECT_GT(name.text.size(), 5);
+    EXPECT_LE(TextWidth(name, name.text), 1.1);
+
+    DrawOp figure = op(QStringLiteral("123,456,789.00"), 0.75, Qt::AlignRight);
+    FitToBox(figure);
+    EXPECT_EQ(figure.text, QStringLiteral("123,456,789.00")); // never cut
+    EXPECT_LT(figure.size, 9);
+    EXPECT_LE(TextWidth(figure, figure.text), 0.75);
+
+    DrawOp shortText = op(QStringLiteral("FORD"), 1.1);
+    FitToBox(shortText);
+    EXPECT_EQ(shortText.text, QStringLiteral("FORD"));
+    EXPECT_EQ(shortText.size, 9);
+
+    DrawOp note = op(QStringLiteral("ONE OWNER, NEW TIRES AND BRAKES, EXTENDEDWARRANTYAVAILABLEONREQUEST"), 1.2, Qt::TextWordWrap);
+    FitToBox(note);
+    EXPECT_FALSE(note.flags & Qt::TextWordWrap);
+    const QStringList lines = note.text.split(u'\n');
+    EXPECT_GE(lines.size(), 2);
+    for (const QString& l : lines)
+        EXPECT_LE(TextWidth(note, l), 1.2) << l.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QLatin1String("ONE OWNER")));
 }

@@ -163,10 +163,30 @@ TEST(ServerSettings, ScrambleKeysPortAndKeySetLetter)
 
 TEST(PasswordHash, Pbkdf2MatchesKnownVectorAndVerifiesOnlyTheSamePassword)
 {
-    // RFC 7914's PBKDF2-HMAC-SHA256 vector ("passwd", "salt", 1 iteration).
-    EXPECT_EQ(lmserver::Pbkdf2Sha256("passwd", "salt", 1, 64).toHex(),
-              QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-                         "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+    // Published PBKDF2-HMAC-SHA256 vectors (RFC 7914, and the RFC 6070 inputs
+    // run with SHA-256), embedded zero bytes and a key longer than one hash included.
+    const struct {
+        QByteArray password, salt;
+        int iterations, length;
+        const char* hex;
+    } vectors[] = {
+        {"passwd", "salt", 1, 64,
+         "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+         "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"},
+        {"password", "salt", 1, 32, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"password", "salt", 2, 32, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {"password", "salt", 4096, 32, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 40,
+         "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9"},
+        {QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, 16, "89b69d0516f829893c696226650a8687"},
+    };
+    for (const auto& v : vectors)
+        EXPECT_EQ(lmserver::Pbkdf2Sha256(v.password, v.salt, v.iterations, v.length).toHex(), QByteArray(v.hex))
+            << v.password.constData() << " " << v.iterations;
+    // A hash stored before today verifies as it did: the stored form is unchanged.
+    const QString earlier = QStringLiteral("pbkdf2$1000$AAECAwQFBgcICQoLDA0ODw==$TRkz945jZvPfPIUvjBQExRIUZCNE6SnBCEM3If5Uy0M=");
+    EXPECT_TRUE(lmserver::VerifyPassword(QStringLiteral("QUINTA"), earlier));
+    EXPECT_FALSE(lmserver::VerifyPassword(QStringLiteral("QUINTB"), earlier));
     lmserver::SetPasswordHashIterations(50);
     const QString stored = lmserver::HashPassword(QStringLiteral("QUINTA"));
     lmserver::SetPasswordHashIterations(100000);

@@ -60,3 +60,46 @@ TEST(LMServerProgram, SaysOnStandardErrorThatItsPortIsTakenAndASecondCopyEndsSil
     first.kill();
     first.waitForFinished(10000);
 }
+
+#include "server/startup.h"
+
+#include <QDir>
+
+// The security database never starts afresh while an old one exists: the
+// folder that holds it keeps it, and a program folder left read-only hands
+// its copy over to the user's folder.
+TEST(LMServerProgram, TheSecurityDatabaseStaysWhereItIsOrMovesAlongWhole)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString user = dir.filePath(QStringLiteral("user"));
+    const auto put = [](const QString& folder, const QByteArray& bytes) {
+        QDir().mkpath(folder);
+        QFile f(QDir(folder).filePath(QStringLiteral("bfn.mdb")));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto read = [](const QString& folder) {
+        QFile f(QDir(folder).filePath(QStringLiteral("bfn.mdb")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QDir().mkpath(program);
+
+    // Nothing yet: the program's folder when it can be written, else the user's.
+    EXPECT_EQ(lmserver::SecurityFolder(program, true, user), program);
+    EXPECT_EQ(lmserver::SecurityFolder(program, false, user), user);
+
+    // The program's folder holds it: it stays while it can be written...
+    ASSERT_TRUE(put(program, "owner"));
+    EXPECT_EQ(lmserver::SecurityFolder(program, true, user), program);
+    // ...and, once read-only, hands it over whole.
+    EXPECT_EQ(lmserver::SecurityFolder(program, false, user), user);
+    EXPECT_EQ(read(user), QByteArray("owner"));
+    EXPECT_FALSE(QFile::exists(QDir(user).filePath(QStringLiteral("bfn.mdb.moving"))));
+
+    // The user's folder holds it: it stays there, though the program's folder
+    // is writable and holds an older copy.
+    ASSERT_TRUE(put(user, "changed"));
+    EXPECT_EQ(lmserver::SecurityFolder(program, true, user), user);
+    EXPECT_EQ(lmserver::SecurityFolder(program, false, user), user);
+    EXPECT_EQ(read(user), QByteArray("changed"));
+}

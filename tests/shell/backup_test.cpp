@@ -119,6 +119,47 @@ TEST_F(Backups, DailyBackupKilledWhileWritingLeavesThePreviousArchiveWhole)
     EXPECT_NE(readFile(a), before);
 }
 
+TEST_F(Backups, LeftoversOfKilledWritesGoAtTheNextBackupWhileALiveWriteKeepsItsOwn)
+{
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    const auto leftovers = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("LOTMARK.ZIP.part*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    // Two writes killed midway.
+    for (int i = 0; i < 2; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            maint::WriteBackup(data.path(), archive, {}, QString(), [](int percent) {
+                if (percent > 0)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    ASSERT_GE(leftovers().size(), 2);
+    // One of an earlier release, and a write going on on another workstation.
+    writeFile(archive + QStringLiteral(".part"), "earlier release");
+    const QString live = archive + QStringLiteral(".part.LIVE01");
+    writeFile(live, "");
+    writeFile(live + QStringLiteral(".zip"), "being written");
+    const int fd = ::open(QFile::encodeName(live).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    EXPECT_EQ(leftovers(), (QStringList{"LOTMARK.ZIP.part.LIVE01", "LOTMARK.ZIP.part.LIVE01.zip"}));
+    EXPECT_EQ(maint::TestZip(archive), 0);
+
+    // Once that write is gone, its files go with the next backup.
+    ::close(fd);
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(Backups, ManualBackupAndRestoreBringEveryRowBack)
 {
     writeFile(data.path() + QStringLiteral("/deal.rep"), "<report/>");
@@ -223,7 +264,7 @@ TEST_F(Backups, ADamagedDatabaseInTheArchiveRestoresNothing)
     const QString archive = dir.filePath(QStringLiteral("bad.zip"));
     writeRawZip(archive, {{"deal.rep", "<new/>"}, {"lotmark.mdb", QByteArray(8192, 'x')}});
     const QMap<QString, QString> before = rowsOf(data.path());
-    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), maint::ZipDamagedDatabase);
+    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), maint::ZipNotLotmarkData);
     EXPECT_EQ(rowsOf(data.path()), before);
     EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/deal.rep")));
 }

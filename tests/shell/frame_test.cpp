@@ -39,8 +39,8 @@ TEST_F(UpgradeTaskTest, ANewDatabaseRunsEveryTaskOnceInOrder)
     setTasks(0);
     runTasks();
     EXPECT_EQ(ran, (QStringList{"Update_LAHID", "Set_RecordsActive", "Task4", "Task5", "Task6", "Task4", "Task8",
-                                "Task9"}));
-    EXPECT_EQ(shell::GeneralTasks(), 10);
+                                "Task9", "InstallStarterReports"}));
+    EXPECT_EQ(shell::GeneralTasks(), 11);
     EXPECT_EQ(shell::GeneralPlaceScreen(), -1);
     ran.clear();
     runTasks();
@@ -59,8 +59,8 @@ TEST_F(UpgradeTaskTest, AFailedTaskIsTriedAgainAtTheNextStart)
     ran.clear();
     failing.clear();
     runTasks();
-    EXPECT_EQ(ran, (QStringList{"Task5", "Task6", "Task4", "Task8", "Task9"}));
-    EXPECT_EQ(shell::GeneralTasks(), 10);
+    EXPECT_EQ(ran, (QStringList{"Task5", "Task6", "Task4", "Task8", "Task9", "InstallStarterReports"}));
+    EXPECT_EQ(shell::GeneralTasks(), 11);
 }
 
 TEST_F(UpgradeTaskTest, ATaskThatPassedOverAFailedStepOfItsOwnCountsAsFailed)
@@ -83,7 +83,10 @@ TEST_F(UpgradeTaskTest, TheTasksAreTheSharedFormsOwnRoutines)
     mdiLM::RunUpgradeTasks(); // Task6 names the third label; the shared form loads on its way
     EXPECT_TRUE(lm::IsLoaded<frmInfo>());
     EXPECT_EQ(db.column(QStringLiteral("SELECT [Label3] FROM [General]")).value(0), QStringLiteral("Ucc Chrg"));
-    EXPECT_EQ(shell::GeneralTasks(), 10);
+    EXPECT_EQ(shell::GeneralTasks(), 11);
+    // The last task catalogued the starter reports.
+    EXPECT_EQ(lmtest::FileDb(data.mainDb(), false).column(QStringLiteral("SELECT [MenuCaption] FROM [Forms] WHERE [FileName] = 'instock.rep'")),
+              QStringList{"IN-STOCK INVENTORY"});
 }
 
 class MainMenuTest : public ShellEnv {

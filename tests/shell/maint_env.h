@@ -3,6 +3,7 @@
 // scripted prompts, the fake clock) and a fresh data folder with the sample
 // company, plus readers that tell whether two data folders hold the same rows.
 
+#include "core/folders.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "datafolder.h"
@@ -39,7 +40,7 @@ protected:
         ProgramEnv::TearDown();
     }
 
-    QString programFolder() const { return lmbas::ProgramFolder(); }
+    QString programFolder() const { return lmbas::OwnDataFolder(); }
 
     static void writeFile(const QString& path, const QByteArray& bytes)
     {

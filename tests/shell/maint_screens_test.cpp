@@ -7,6 +7,8 @@
 #include "shell/cdemo.h"
 #include "shell/copy.h"
 #include "shell/ziparchive.h"
+#include "filedb.h"
+#include "platform/db/backup.h"
 #include "platform/launcher.h"
 #include "platform/settings.h"
 #include "platform/volumes.h"
@@ -77,8 +79,10 @@ TEST_F(DriveScreens, BackupToTheBackupDriveAndRestoreFromIt)
     EXPECT_FALSE(screen->chkDBs->isHidden());
     prompts.answer(lm::vbOK);
     screen->SSCommand1->click();
+    // The real path in its own case.
     EXPECT_EQ(prompts.last().text,
-              QStringLiteral("Backup Operation Successful!\r\rFiles were backed up to E:\\LOTMARK\\LOTMARK.ZIP"));
+              QStringLiteral("Backup Operation Successful!\r\rFiles were backed up to ") + stick
+                  + QStringLiteral("/lotmark/LOTMARK.ZIP"));
     EXPECT_EQ(prompts.last().title, QStringLiteral("Done!"));
     EXPECT_EQ(maint::TestZip(stick + QStringLiteral("/lotmark/LOTMARK.ZIP")), 0);
     EXPECT_EQ(screen->ProgressBar->value(), 0);
@@ -112,6 +116,123 @@ TEST_F(DriveScreens, BackupToTheBackupDriveAndRestoreFromIt)
     EXPECT_EQ(rowsOf(data.path()), before);
 }
 
+// A database file of an older release: the tables and fields every release
+// had, without those the upgrade adds, and one company.
+QByteArray olderReleaseFile(const QString& folder, schema::DbFile kind)
+{
+    const QString path = QDir(folder).filePath(schema::fileName(kind));
+    {
+        lmtest::FileDb db(path, true);
+        for (const schema::TableDef* t : schema::tablesOf(kind)) {
+            if (t->step != 0)
+                continue;
+            QList<schema::FieldDef> base;
+            for (const schema::FieldDef& f : t->fields)
+                if (f.step == 0)
+                    base << f;
+            EXPECT_TRUE(db.exec(schema::createTableSql(*t, base))) << db.lastError().toStdString();
+        }
+        if (kind == schema::DbFile::Main) {
+            EXPECT_TRUE(db.exec("INSERT INTO Company (Co_ID, Name) VALUES (0, 'OLDER MOTORS')"));
+        }
+    }
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST_F(DriveScreens, RestoreRefusesWhatIsNoLotmarkDatabaseAndBringsAnOlderReleaseUpToDate)
+{
+    const QString stick = folder("stick");
+    mounter.map(QStringLiteral("E:"), stick);
+    setOption("Backup Drive", QStringLiteral("E:"));
+    frmBackup* screen = lm::Form<frmBackup>();
+    screen->Combo1->setCurrentIndex(1);
+    screen->Combo1_Click();
+    const QString archive = screen->ArchivePath();
+    QDir().mkpath(QFileInfo(archive).path());
+
+    const QString parts = folder("parts");
+    const auto snapshot = [&](const QString& live) {
+        const QString copy = QDir(parts).filePath(QFileInfo(live).fileName() + QStringLiteral(".copy"));
+        QFile::remove(copy);
+        lm::BackupDatabaseFile(live, copy);
+        return readFile(copy);
+    };
+    const QByteArray goodMain = snapshot(data.mainDb());
+    const QByteArray goodSys = snapshot(data.sysDb());
+    const QString foreignPath = QDir(parts).filePath(QStringLiteral("foreign.db"));
+    {
+        lmtest::FileDb db(foreignPath, true);
+        ASSERT_TRUE(db.exec("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT); INSERT INTO Notes (Body) VALUES ('x')"));
+    }
+    const QByteArray foreign = readFile(foreignPath);
+    const QString older = folder("older");
+    const QByteArray olderMain = olderReleaseFile(older, schema::DbFile::Main);
+    const QByteArray olderSys = olderReleaseFile(older, schema::DbFile::System);
+
+    const auto writeArchive = [&](const QList<std::pair<QString, QByteArray>>& entries) {
+        QList<maint::ZipSource> files;
+        for (const auto& [name, bytes] : entries) {
+            const QString path = QDir(parts).filePath(name);
+            writeFile(path, bytes);
+            files.append({name, path});
+        }
+        QFile::remove(archive);
+        ASSERT_EQ(maint::WriteZip(archive, files), 0);
+    };
+
+    workstations("10.0.0.1\xA7"); // this workstation alone
+    const QMap<QString, QString> before = rowsOf(data.path());
+    const struct {
+        const char* what;
+        QList<std::pair<QString, QByteArray>> entries;
+        QString why;
+    } hostile[] = {
+        {"empty main database", {{"lotmark.mdb", QByteArray()}, {"lotmark1.mdb", goodSys}},
+         "lotmark.mdb: the file is empty."},
+        {"foreign SQLite file", {{"lotmark.mdb", foreign}, {"lotmark1.mdb", goodSys}},
+         "lotmark.mdb: it is not a LOTMARK database (tables "},
+        {"no main database", {{"lotmark1.mdb", goodSys}, {"credit.mdb", readFile(data.creditDb())}},
+         "lotmark.mdb: the archive does not hold it."},
+        {"foreign system database", {{"lotmark.mdb", goodMain}, {"lotmark1.mdb", foreign}},
+         "lotmark1.mdb: it is not a LOTMARK database (tables "},
+        {"main database cut to half", {{"lotmark.mdb", goodMain.left(goodMain.size() / 2)}},
+         "lotmark.mdb: the file "},
+    };
+    for (const auto& c : hostile) {
+        writeArchive(c.entries);
+        prompts.answer(lm::vbOK).answer(lm::vbOK);
+        screen->SSCommand1->click();
+        const lm::PromptRecord& box = prompts.last();
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error #204... Restore Operation Unsuccessful!\r\r"))) << c.what;
+        const QString lastLine = box.text.section(QStringLiteral("\r\r"), -1);
+        EXPECT_TRUE(lastLine.startsWith(c.why)) << c.what << ": " << lastLine.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("WARNING"));
+        EXPECT_EQ(box.icon(), lm::vbCritical);
+        EXPECT_EQ(rowsOf(data.path()), before) << c.what;
+        EXPECT_FALSE(QDir(data.path() + QStringLiteral("/.restore-old")).exists()) << c.what;
+    }
+
+    // An older release's set restores, and the upgrade brings it up to date
+    // before anything opens it.
+    writeArchive({{"lotmark.mdb", olderMain}, {"lotmark1.mdb", olderSys}});
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    screen->SSCommand1->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
+    lmtest::FileDb main(data.mainDb(), false);
+    EXPECT_EQ(main.column("SELECT Name FROM Company"), QStringList{"OLDER MOTORS"});
+    EXPECT_TRUE(main.hasTable("Prospects"));
+    bool county = false;
+    for (const lm::FieldDef& f : main.columns("Company"))
+        county = county || f.name == u"County";
+    EXPECT_TRUE(county);
+    lmtest::FileDb sys(data.sysDb(), false);
+    EXPECT_TRUE(sys.hasTable("PCA_Fields"));
+    // The files the archive did not hold stay as they were.
+    EXPECT_EQ(rowsOf(data.path()).value("credit.mdb/CreditInfo"), before.value("credit.mdb/CreditInfo"));
+}
+
 TEST_F(DriveScreens, AFailedBackupSaysWhyAndKeepsTheOldArchive)
 {
     const QString stick = folder("stick");
@@ -126,6 +247,57 @@ TEST_F(DriveScreens, AFailedBackupSaysWhyAndKeepsTheOldArchive)
     EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Error #3049... Backup Operation Unsuccessful!\r\r")));
     EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
     EXPECT_EQ(readFile(stick + QStringLiteral("/LOTMARK.ZIP")), QByteArray("yesterday"));
+}
+
+TEST_F(DriveScreens, ABackupIntoTheDataFolderOrToAnUnmappedDriveIsRefusedNamingIt)
+{
+    mounter.map(QStringLiteral("E:"), folder("program/inside"));
+    const QString own = programFolder();
+    const struct {
+        QString drive, path, message;
+    } cases[] = {
+        {QStringLiteral("a:"), QString(),
+         QStringLiteral("The backup drive A: is not mapped to a folder on this computer.  Map it to a folder outside "
+                        "the data folder, or choose another backup drive in Preferences.")},
+        {data.path(), QStringLiteral("/backups"),
+         QStringLiteral("The backup folder ") + data.path() + QStringLiteral("/backups lies inside the data folder ")
+             + data.path()
+             + QStringLiteral(".  A backup kept with the data is lost with it: choose a backup drive outside the data "
+                              "folder in Preferences.")},
+        {QStringLiteral("e:"), QString(),
+         QStringLiteral("The backup folder ") + own + QStringLiteral("/inside lies inside the data folder ") + own
+             + QStringLiteral(".  A backup kept with the data is lost with it: choose a backup drive outside the data "
+                              "folder in Preferences.")},
+    };
+    for (const auto& c : cases) {
+        setOption("Backup Drive", c.drive);
+        setOption("Backup Path", c.path);
+        frmBackup* screen = lm::Form<frmBackup>();
+        const QStringList before = QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        prompts.answer(lm::vbOK);
+        screen->SSCommand1->click();
+        EXPECT_EQ(prompts.last().text, c.message) << c.drive.toStdString();
+        EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_FALSE(QFile::exists(own + QStringLiteral("/inside/LOTMARK.ZIP")));
+        lm::Unload<frmBackup>();
+    }
+}
+
+TEST_F(DriveScreens, ClosingTheBackupScreenFromItsFrameTakesTheDonePath)
+{
+    for (bool escape : {false, true}) {
+        frmBackup* screen = lm::Form<frmBackup>();
+        screen->show();
+        lm::Unload<frmInfo>(); // the screen's activation closes every other form
+        if (escape)
+            screen->reject();
+        else
+            screen->close();
+        EXPECT_FALSE(lm::IsLoaded<frmBackup>()) << escape;
+        EXPECT_TRUE(lm::IsLoaded<frmInfo>()) << escape; // the databases are open again
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DriveScreens, DisksAreErasedOnlyOnARemovableDriveWhenAsked)

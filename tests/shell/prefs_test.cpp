@@ -336,9 +336,10 @@ TEST(PrefsRules, DriveListsLeaveTheSystemDriveOutOfTheFormsList)
                                        {QStringLiteral("/mnt/office"), QStringLiteral("/mnt/office"), {}, lm::DriveNetwork},
                                        {QStringLiteral("/run/ram"), QStringLiteral("/run/ram"), {}, lm::DriveRamDisk},
                                        {QStringLiteral("/media/usb"), QStringLiteral("/media/usb"), {}, lm::DriveRemovable}};
-    const prefs::DriveLists lists = prefs::MakeDriveLists(volumes);
+    const prefs::DriveLists lists = prefs::MakeDriveLists(volumes, {"A:", "E:"});
     EXPECT_EQ(lists.forms, (QStringList{"/mnt/office", "/run/ram", "/media/usb"}));
-    EXPECT_EQ(lists.backup, (QStringList{"/", "/mnt/office", "/media/usb"}));
+    // The mapped drive names and removable media; never the system's disk.
+    EXPECT_EQ(lists.backup, (QStringList{"a:", "e:", "/media/usb"}));
 
     struct Case {
         const char* drive;
@@ -362,9 +363,12 @@ TEST_F(PrefsTest, ABackupDriveChoiceSetsClearDisksAndTheFolder)
     lm::setVolumeList(&volumes);
     set("Options", "Backup Drive", QStringLiteral("/media/usb"));
     set("Options", "Backup Path", QStringLiteral("/backups"));
+    lm::mounter().assign(QStringLiteral("a:"), dir.filePath(QStringLiteral("backups")));
     auto* pref = open();
     EXPECT_EQ(pref->cboDrive->count(), 2); // the stored "a:" and the removable drive
-    pref->cboBU->setCurrentText(QStringLiteral("/"));
+    EXPECT_EQ(pref->cboBU->count(), 2);    // the mapped "a:" and the removable drive
+    pref->cboBU->setCurrentText(QStringLiteral("a:"));
+    ASSERT_EQ(pref->cboBU->currentText(), QStringLiteral("a:"));
     emit pref->cboBU->activated(pref->cboBU->currentIndex());
     EXPECT_FALSE(pref->chkOptions(prefs::ClearDisks)->isEnabled());
     EXPECT_FALSE(pref->chkOptions(prefs::ClearDisks)->isChecked());

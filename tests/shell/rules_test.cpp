@@ -28,27 +28,35 @@ class SwitchTest : public SettingsEnv, public ::testing::WithParamInterface<Swit
 TEST_P(SwitchTest, StoresWhatTheSwitchesSay)
 {
     const SwitchCase& c = GetParam();
-    shell::StoreSwitches(QString::fromLatin1(c.commandLine));
+    const QStringList arguments = QString::fromLatin1(c.commandLine).split(' ', Qt::SkipEmptyParts);
+    shell::StoreSwitches(arguments);
     EXPECT_EQ(get("Defaults", "ForceDDE"), QString::fromLatin1(c.forceDDE));
     EXPECT_EQ(get("Defaults", "HostPort"), QString::fromLatin1(c.hostPort));
     EXPECT_EQ(get("Defaults", "TimeOut"), QString::fromLatin1(c.timeOut));
-    EXPECT_EQ(shell::ReadSwitches(QString::fromLatin1(c.commandLine)).noServer, c.noServer);
+    EXPECT_EQ(shell::ReadSwitches(arguments).noServer, c.noServer);
 }
 
+// Each switch is a whole argument, "/X" or "-X" in either case; a value
+// follows in the same argument or the next one and keeps its cut.
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, SwitchTest,
     ::testing::Values(SwitchCase{"", "", "", "", false},
                       SwitchCase{"/p1500", "", "1500", "", false},  // lower case is found
                       SwitchCase{"/P80", "", "", "", false},        // not above 1000
                       SwitchCase{"/P12345", "", "1234", "", false}, // four characters
-                      SwitchCase{"/P 1125", "", "", "", false},     // " 112" is 112
+                      SwitchCase{"/P 1125", "", "1125", "", false}, // the value as the next argument
+                      SwitchCase{"-P 1300", "", "1300", "", false},
                       SwitchCase{"/O5", "", "", "5", false},
-                      SwitchCase{"/O5 /N", "", "", "5 ", true},     // cut as typed
+                      SwitchCase{"/O5 /N", "", "", "5", true},
                       SwitchCase{"/O120", "", "", "12", false},
                       SwitchCase{"/O0", "", "", "", false},
                       SwitchCase{"/D", "1", "", "", false},
+                      SwitchCase{"-d", "1", "", "", false},
                       SwitchCase{"/T /D", "0", "", "", false}, // /T wins
-                      SwitchCase{"/n /p2000 /o9", "", "2000", "9", true}));
+                      SwitchCase{"/n /p2000 /o9", "", "2000", "9", true},
+                      // Paths are no switches, though they begin with one's letters.
+                      SwitchCase{"/home/dave /data/lotmark /tmp/n /Pictures", "", "", "", false},
+                      SwitchCase{"--bogus /D", "1", "", "", false}));
 
 TEST(DialogLimits, ValuesOutsideTheRangeBecomeTheLimit)
 {

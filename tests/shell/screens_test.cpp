@@ -1,4 +1,5 @@
 // The splash's update offer, the folder chooser and the network set-up.
+#include "core/folders.h"
 #include "shell/browse.h"
 #include "shell/launch.h"
 #include "shell/lmstart.h"
@@ -30,7 +31,10 @@ protected:
 
 TEST_F(ClientUpdateTest, ANewerHostCopyIsOfferedAndTheCopierGetsTheDataFolder)
 {
-    const QString programFolder = dir.filePath(QStringLiteral("program"));
+    // The running copy and the copier are found beside the binary.
+    const QString programFolder = dir.filePath(QStringLiteral("binaries"));
+    QDir().mkpath(programFolder);
+    lmbas::SetBinaryFolder(programFolder);
     touch(programFolder + QLatin1Char('/') + program, QDateTime(QDate(2024, 5, 20), QTime(23, 0)));
     touch(data.path() + QLatin1Char('/') + program, QDateTime(QDate(2024, 5, 20), QTime(1, 0)));
     // Without the copier, and with the same day, nothing is offered.
@@ -51,8 +55,9 @@ TEST_F(ClientUpdateTest, ANewerHostCopyIsOfferedAndTheCopierGetsTheDataFolder)
     EXPECT_EQ(launches.starts().first().args, QStringList{data.path()});
 
     // The host is never offered an update.
-    lmbas::SetProgramFolder(data.path());
+    lmbas::SetOwnDataFolder(data.path());
     EXPECT_FALSE(frmLMStart::OfferClientUpdate());
+    lmbas::SetBinaryFolder(QString());
 }
 
 class FolderChooserTest : public SettingsEnv {};

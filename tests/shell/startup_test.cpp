@@ -1,16 +1,24 @@
 // The start-up path against a real LMServer on the loopback: reaching the
 // main menu, the connection-error dialog and its Retry, the lost connection,
 // and the login.
+#include "core/folders.h"
 #include "filedb.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
 #include "shell/launch.h"
+#include "shell/backupengine.h"
+#include "shell/restoreswap.h"
 #include "shell/lmstart.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
 #include "shell/svrconfig.h"
+#include "shell/backup.h"
+#include "platform/volumes.h"
+#include "core/check_fields.h"
+#include "core/newdata.h"
+#include "core/hooks.h"
 #include "shell/tcp.h"
 #include "shell/terminate.h"
 #include "shell_env.h"
@@ -24,7 +32,12 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <csignal>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -82,6 +95,44 @@ protected:
         ASSERT_EQ(server->Start(), lmserver::frmLMServer::StartResult::Started);
         ASSERT_EQ(server->LocalPort(), port);
     }
+    // The own data folder holds the set: this computer is the host, and no
+    // folder is configured.
+    void becomeHost()
+    {
+        lmbas::SetOwnDataFolder(data.path());
+        lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
+        frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
+    }
+    // Everything unloaded, as at the program's end, without ending it.
+    void restart()
+    {
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static bool hasColumn(const QString& db, const char* table, const char* column)
+    {
+        for (const lm::FieldDef& f : lmtest::FileDb(db, false).columns(QString::fromLatin1(table)))
+            if (f.name == QString::fromLatin1(column))
+                return true;
+        return false;
+    }
+    // Starting LMServer starts the test's server.
+    class ServerStarter : public lm::RecordingLauncher {
+    public:
+        explicit ServerStarter(StartupTest* test) : test_(test) {}
+        bool start(const QString& program, const QStringList& args, const QString& workDir) override
+        {
+            lm::RecordingLauncher::start(program, args, workDir);
+            test_->startServer();
+            return true;
+        }
+
+    private:
+        StartupTest* test_;
+    };
+
     static bool atMainMenu()
     {
         return lm::IsLoaded<mdiLM>() && lm::Form<mdiLM>()->isVisible() && lm::IsLoaded<frmMain>()
@@ -106,7 +157,11 @@ TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)
     ASSERT_TRUE(runUntil(atMainMenu));
     expectSampleCompanyActive();
     EXPECT_EQ(shell::GeneralProgRuns(), 1);
-    EXPECT_EQ(shell::GeneralTasks(), 10);
+    EXPECT_EQ(shell::GeneralTasks(), 11);
+    // The new folder's report menu lists the starter reports on every tab.
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/instock.rep")));
+    EXPECT_EQ(lmtest::FileDb(data.mainDb(), false).column(QStringLiteral("SELECT DISTINCT [TypeSub] FROM [Forms] WHERE [Type] = 0 ORDER BY 1")),
+              (QStringList{"0", "1", "2", "3", "4"}));
     EXPECT_EQ(lmbas::LoggedIn, -1); // security is off on a new server
     EXPECT_TRUE(lm::Form<mdiLM>()->windowTitle().startsWith(QStringLiteral("Brightfen Corporation's . . . LOTMARK")));
     EXPECT_TRUE(help.shown().contains(8530)); // getting started, in the first runs
@@ -115,27 +170,203 @@ TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
-TEST_F(StartupTest, TheHostStartsTheServerUnlessToldNotToAndTalksOverTheLocalChannelWhenForced)
+TEST_F(StartupTest, ARestoreKilledAtAnyRenameOrUnlinkStartsOnTheWholeOldOrTheWholeNewSet)
 {
-    lmbas::SetProgramFolder(data.path()); // the databases beside the program: the host
-    set("Defaults", "ForceDDE", QStringLiteral("1"));
-    frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
     startServer();
+    // The new set is the archive; the old set is the folder after a day's work.
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    // Each file of the old set carries a mark the new one lacks.
+    for (const QString& name : maint::BackupDatabases()) {
+        lmtest::FileDb db(QDir(data.path()).filePath(name), false);
+        ASSERT_TRUE(db.exec("CREATE TABLE [OldSetMark] ([Id] INTEGER)")) << name.toStdString();
+    }
+    {
+        lmtest::FileDb main(data.mainDb(), false);
+        ASSERT_TRUE(main.exec("UPDATE [Company] SET [Name] = 'OLD SET MOTORS' WHERE [Co_ID] = 0"));
+    }
+    const auto filesOf = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : maint::BackupDatabases()) {
+            QFile f(QDir(data.path()).filePath(name));
+            files.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing"));
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> oldSet = filesOf();
+    QMap<QString, QByteArray> newSet;
+    {
+        QTemporaryDir unpacked;
+        QStringList names;
+        ASSERT_EQ(maint::ExtractZip(archive, unpacked.path(), QString(), {}, {}, &names), 0);
+        for (const QString& name : names) {
+            QFile f(QDir(unpacked.path()).filePath(name));
+            f.open(QIODevice::ReadOnly);
+            newSet.insert(name, f.readAll());
+        }
+    }
+    ASSERT_EQ(newSet.keys(), oldSet.keys());
+    ASSERT_NE(newSet, oldSet);
+
+    bool finished = false;
+    QSet<QString> seen;
+    for (int stopAt = 1; !finished && stopAt < 100; ++stopAt) {
+        // Every step starts from the old set, with nothing of this process open.
+        for (auto it = oldSet.cbegin(); it != oldSet.cend(); ++it) {
+            const QString path = QDir(data.path()).filePath(it.key());
+            ASSERT_FALSE(lm::Database::find(path)) << it.key().toStdString();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(it.value());
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            maint::SetSwapStepHook([&steps, stopAt] {
+                if (++steps == stopAt)
+                    std::raise(SIGKILL);
+            });
+            _exit(maint::RestoreBackup(archive, data.path(), QString(), {}) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        finished = WIFEXITED(status);
+        if (finished)
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        else
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        // The start-up settles the folder before it opens anything.
+        const QString where = QStringLiteral("killed at step %1").arg(stopAt);
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu)) << where.toStdString();
+        const QString company = lm::Form<frmMain>()->panCO->text();
+        EXPECT_TRUE(company == QStringLiteral("OLD SET MOTORS") || company == sample) << where.toStdString();
+        seen.insert(company);
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lm::Unload<frmInfo>();
+
+        // Read back with the program closed: all five files of one set.
+        const bool isNew = company == sample;
+        for (const QString& name : maint::BackupDatabases()) {
+            lmtest::FileDb db(QDir(data.path()).filePath(name), false);
+            ASSERT_TRUE(db.isOpen()) << name.toStdString() << " " << where.toStdString();
+            EXPECT_EQ(db.hasTable("OldSetMark"), !isNew) << name.toStdString() << " " << where.toStdString();
+        }
+        for (const char* leftover : {".restore-old", ".restore-swap", ".restore-done", ".restore-swap.new"})
+            EXPECT_FALSE(QFileInfo::exists(QDir(data.path()).filePath(QLatin1String(leftover))))
+                << leftover << " " << where.toStdString();
+    }
+    EXPECT_TRUE(finished);
+    // Both outcomes were met: kills before the commit and after it.
+    EXPECT_EQ(seen, (QSet<QString>{QStringLiteral("OLD SET MOTORS"), sample}));
+}
+
+TEST_F(StartupTest, TheHostStartsTheServerWhenNoneAnswersUnlessToldNotTo)
+{
+    becomeHost();
+    set("Defaults", "ForceDDE", QStringLiteral("1"));
+    ServerStarter starter(this);
+    lm::setLauncher(&starter);
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
     EXPECT_EQ(lmbas::serverLink().mode(), lmbas::LinkMode::Local);
     expectSampleCompanyActive();
-    ASSERT_EQ(launches.starts().size(), 1);
-    EXPECT_EQ(launches.starts().first().program, data.path() + QStringLiteral("/LMServer"));
+    ASSERT_EQ(starter.starts().size(), 1);
+    EXPECT_EQ(starter.starts().first().program, lmbas::BinaryFolder() + QStringLiteral("/LMServer"));
 
-    // With /N the host leaves the server alone.
-    mdiLM::SetEndsProgram(false);
-    lm::UnloadAll();
-    mdiLM::SetEndsProgram(true);
-    shell::SetCommandLine({QStringLiteral("/n")});
+    // A server that answers already is left alone.
+    restart();
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
-    EXPECT_EQ(launches.starts().size(), 1);
+    EXPECT_EQ(starter.starts().size(), 1);
+
+    lm::setLauncher(&launches);
+}
+
+TEST_F(StartupTest, OnTheHostTheUpgradeRunsAndVerifySaysSo)
+{
+    becomeHost();
+    {
+        // An older release's file: a field an upgrade step adds is missing.
+        lmtest::FileDb db(data.mainDb(), false);
+        ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE [Company] DROP COLUMN [Marquee8]")));
+    }
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_TRUE(hasColumn(data.mainDb(), "Company", "Marquee8"));
+    prompts.answer(lm::vbOK);
+    lmbas::TellVerifyResult(lmbas::Check_Fields(-1));
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Databases are now up to date!"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+}
+
+TEST_F(StartupTest, AWorkstationWorksOnTheHostsFolderAndKeepsItsOwnFilesInItsOwnFolder)
+{
+    // One machine, two data folders: the host's (holding the set) stands for
+    // the mount, the workstation's own is empty; "Path" names the host's.
+    const QString own = lmbas::OwnDataFolder();
+    {
+        lmtest::FileDb db(data.mainDb(), false);
+        ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE [Company] DROP COLUMN [Marquee8]")));
+    }
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_FALSE(lmbas::IsHost());
+    EXPECT_EQ(lmbas::DataPath, data.path());
+    EXPECT_TRUE(launches.starts().isEmpty());                       // no server of its own
+    EXPECT_FALSE(hasColumn(data.mainDb(), "Company", "Marquee8")); // the host upgrades, not a workstation
+    EXPECT_FALSE(newdata::HasDatabase(own));                        // and it got no set of its own
+    prompts.answer(lm::vbOK);
+    lmbas::TellVerifyResult(lmbas::Check_Fields(-1));
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The databases in ") + data.path()
+                                               + QStringLiteral(" were not brought up to date: this computer is "
+                                                                "not the host.")));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+
+    // Its daily archive goes into its own folder, not the host's.
+    EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/a.zip")));
+    EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/a.zip")));
+}
+
+TEST_F(StartupTest, NothingIsEverWrittenIntoTheBinariesFolder)
+{
+    QTemporaryDir binaries;
+    ASSERT_TRUE(binaries.isValid());
+    QFile::setPermissions(binaries.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    lmbas::SetBinaryFolder(binaries.path());
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+    becomeHost();
+    set("Options", "Error Tracking", QStringLiteral("1"));
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+
+    // A backup with the defaults: "a:", which a new installation maps outside the data folder.
+    const QString archive = dir.filePath(QStringLiteral("home/Lotmark Backups/LOTMARK.ZIP"));
+    prompts.answer(lm::vbOK);
+    lm::Form<frmBackup>()->SSCommand1->click();
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("Backup Operation Successful!\r\rFiles were backed up to ") + archive);
+    EXPECT_TRUE(QFile::exists(archive));
+    lm::Unload<frmBackup>();
+    qputenv("HOME", home);
+    lm::HandleError(lm::RuntimeError(75, QStringLiteral("logged"), QStringLiteral("Lotmark"))); // into the error log
+    EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+    // The host's own data folder takes what the program writes.
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/a.zip")));
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/Fserror.log")));
+    EXPECT_TRUE(QDir(binaries.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    lmbas::SetBinaryFolder(QString());
+    QFile::setPermissions(binaries.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(StartupTest, WithTheServerDownTheDialogShowsAndRetryGoesOnOnceItRuns)
@@ -196,28 +427,122 @@ TEST_F(StartupTest, ClosingTheFrameSavesTheDealerAndEndsWithoutTheLostLinkNotice
     EXPECT_FALSE(lm::IsLoaded<frmTerminate>());
 }
 
-TEST_F(StartupTest, OnlyTheComputerRunningTheServerFillsANewDataFolder)
+TEST_F(StartupTest, ANewSetIsMadeOnlyInTheOwnDataFolderAndOnlyWhenNoFolderIsConfigured)
 {
+    const QString own = dir.filePath(QStringLiteral("fresh"));
+    lmbas::SetOwnDataFolder(own);
+    const QString mount = dir.filePath(QStringLiteral("mount")); // a mount that is down
+
+    // A workstation whose mount is down gets no set, there or here.
+    set("Network", "Path", mount);
+    shell::PrepareDataFolder();
+    EXPECT_TRUE(QDir(own).exists());
+    EXPECT_FALSE(newdata::HasDatabase(own));
+    EXPECT_FALSE(QFileInfo::exists(mount));
+
+    // Nothing configured: the own folder is filled and this computer is the host.
     lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
-    frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
-    const QString fresh = dir.filePath(QStringLiteral("fresh"));
-    const QByteArray kept = qgetenv("LOTMARK_DATA");
-    qputenv("LOTMARK_DATA", QFile::encodeName(fresh));
-
-    // A workstation: no server here. It gets no set of its own.
     shell::PrepareDataFolder();
-    EXPECT_FALSE(QFile::exists(fresh + QStringLiteral("/lotmark.mdb")));
+    EXPECT_TRUE(newdata::HasDatabase(own));
+    EXPECT_TRUE(lmbas::IsHost());
+    lmbas::Set_ThePath();
+    EXPECT_EQ(lmbas::DataPath, own);
     EXPECT_TRUE(get("Network", "Path").isEmpty());
+    // "a:" stands for a folder outside the data folder.
+    EXPECT_EQ(lm::mounter().folderOf(QStringLiteral("a:")), shell::DefaultBackupFolder());
+    EXPECT_FALSE(shell::DefaultBackupFolder().startsWith(own));
 
-    // The computer that runs the server holds the data.
-    startServer();
+    // A folder holding some databases but not the main one is never filled.
+    ASSERT_TRUE(QFile::remove(own + QStringLiteral("/lotmark.mdb")));
     shell::PrepareDataFolder();
-    if (kept.isNull())
-        qunsetenv("LOTMARK_DATA");
-    else
-        qputenv("LOTMARK_DATA", kept);
-    EXPECT_TRUE(QFile::exists(fresh + QStringLiteral("/lotmark.mdb")));
-    EXPECT_EQ(get("Network", "Path"), fresh);
+    EXPECT_FALSE(QFile::exists(own + QStringLiteral("/lotmark.mdb")));
+}
+
+// The start-up never goes on without a whole main database, and never makes
+// one in a folder that holds the other databases.
+TEST_F(StartupTest, AMissingMainDatabaseAsksAgainUntilFoundAndNoEndsTheProgram)
+{
+    ASSERT_TRUE(QFile::remove(data.mainDb()));
+    const QStringList before = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+    int setups = 0;
+    core::hooks().ShowNetworkSetup = [&setups] { ++setups; };
+    startServer();
+    prompts.answer(lm::vbYes).answer(lm::vbNo);
+    // The activation may run while the form is shown.
+    EXPECT_THROW(
+        {
+            shell::StartProgram();
+            runUntil([] { return false; });
+        },
+        ProgramEnded);
+    ASSERT_EQ(prompts.shown().size(), 2);
+    for (const auto& shown : prompts.shown()) {
+        EXPECT_EQ(shown.title, QStringLiteral("Network Error"));
+        EXPECT_EQ(shown.text, lmbas::NetworkErrorText());
+    }
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_FALSE(lm::IsLoaded<mdiLM>());
+
+    // Found after the set-up: the start goes on.
+    restart();
+    prompts.clear();
+    core::hooks().ShowNetworkSetup = [this, &setups] {
+        ++setups;
+        QFile::rename(data.mainDb() + QStringLiteral(".kept"), data.mainDb());
+    };
+    lmtest::DataFolder other(true);
+    ASSERT_TRUE(QFile::copy(other.mainDb(), data.mainDb() + QStringLiteral(".kept")));
+    prompts.answer(lm::vbYes);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(setups, 2);
+}
+
+TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensTheMenu)
+{
+    QByteArray whole;
+    {
+        QFile f(data.mainDb());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        whole = f.readAll();
+    }
+    startServer();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int answer;
+    } cases[] = {{"zero bytes", QByteArray(), lm::vbNo},
+                 {"cut short", whole.left(whole.size() / 2), lm::vbNo},
+                 {"cut short, repair", whole.left(whole.size() / 2), lm::vbYes},
+                 {"no database", QByteArray(8192, 'x'), lm::vbNo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(data.mainDb());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        const QStringList before = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+        int repairs = 0;
+        core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
+        prompts.clear();
+        prompts.answer(c.answer);
+        EXPECT_THROW(
+            {
+                shell::StartProgram();
+                runUntil([] { return false; });
+            },
+            ProgramEnded);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, QStringLiteral("Repair Database?"));
+        EXPECT_EQ(lmbas::ReturnCode, 3049);
+        EXPECT_EQ(repairs, c.answer == lm::vbYes ? 1 : 0);
+        EXPECT_FALSE(lm::IsLoaded<frmMain>());
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(QFileInfo(data.mainDb()).size(), c.bytes.size());
+        restart();
+    }
 }
 
 TEST_F(StartupTest, ConnectedWorkstationsCountsEveryConnectionThisOneIncluded)

@@ -151,6 +151,50 @@ TEST_F(TechTools, ZipPacksTheChosenFilesWithTheUsageLogAndAnArchiveEnablesTheArc
     EXPECT_FALSE(t->SSOption1(2)->isChecked());
 }
 
+TEST_F(TechTools, UnzipIntoTheDataFolderChecksTheDatabasesAndSwapsThemInWhole)
+{
+    frmTech* t = lm::Form<frmTech>();
+    t->Form_Activate();
+    t->tabInfo->setCurrentIndex(frmTech::AuxiliaryPage);
+    for (int i = 0; i < t->File1->count(); ++i)
+        t->File1->item(i)->setSelected(true);
+    prompts.answer(lm::vbOK);
+    t->cmdZip_Click();
+    const QMap<QString, QString> zipped = rowsOf(data.path());
+    {
+        const lm::DatabasePtr main = lm::Database::open(data.mainDb());
+        main->execute(QStringLiteral("Delete From [Customers]"));
+    }
+    const QMap<QString, QString> changed = rowsOf(data.path());
+    // An archive whose main database is somebody else's file.
+    const QString foreign = dir.filePath(QStringLiteral("foreign.mdb"));
+    {
+        const lm::DatabasePtr db = lm::Database::open(foreign, lm::Database::OpenMode::Create);
+        db->execute(QStringLiteral("CREATE TABLE [Notes] ([Body] TEXT)"));
+        db->close();
+    }
+    ASSERT_EQ(maint::WriteZip(data.path() + QStringLiteral("/other.zip"), {{QStringLiteral("lotmark.mdb"), foreign}}), 0);
+
+    const auto unzip = [&](const QString& name) {
+        t->SSOption1(2)->click();
+        const QList<QListWidgetItem*> found = t->File1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        t->File1->setCurrentItem(found.first());
+        t->File1_Click();
+        prompts.answer(lm::vbYes).answer(lm::vbOK);
+        t->cmdUnzip_Click();
+    };
+    unzip(QStringLiteral("other.zip"));
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Error# 204. Unable to unzip file!\r\rlotmark.mdb: it is not a LOTMARK database")))
+        << prompts.last().text.toStdString();
+    EXPECT_EQ(rowsOf(data.path()), changed);
+
+    unzip(QStringLiteral("tech.zip"));
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Unzip Operation Successful!"));
+    EXPECT_EQ(rowsOf(data.path()), zipped);
+    EXPECT_FALSE(QDir(data.path() + QStringLiteral("/.restore-old")).exists());
+}
+
 TEST_F(TechTools, DeletingAllTemplatesLeavesNone)
 {
     for (const char* f : {"a.rep", "b.RPT", "c.srt", "d.irt", "e.yrt", "f.smp", "g.ort", "h.rpx", "keep.txt"})

@@ -52,15 +52,18 @@ TEST_F(TipTest, ASingleTipComesAfterEveryNextTip)
     }
 }
 
-TEST_F(TipTest, AnEmptyFileShowsNothingAndAMissingOneExplainsItself)
+TEST_F(TipTest, AnEmptyFileShowsNothingAMissingOneTheShippedTipsAndNoneExplainsItself)
 {
     writeTips("");
     EXPECT_EQ(tipShown(), QString());
     lm::Unload<frmTip>();
 
     QFile::remove(data.path() + QStringLiteral("/TIPOFDAY.TXT"));
-    EXPECT_EQ(tipShown(), frmTip::MissingText());
-    EXPECT_TRUE(tipShown().startsWith(QStringLiteral("That the TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text "
+    const QStringList shipped = lm::ReadLatin1Lines(lm::ShippedFolder(QStringLiteral("tips")) + QStringLiteral("/TIPOFDAY.TXT"));
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_TRUE(shipped.contains(tipShown()));
+    lm::Unload<frmTip>();
+    EXPECT_TRUE(frmTip::MissingText().startsWith(QStringLiteral("That the TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text "
                                                      "file named TIPOFDAY.TXT using NotePad with 1 tip per line. ")));
     EXPECT_FALSE(lm::Form<frmTip>()->LoadTips(QString()));
 }
@@ -111,8 +114,17 @@ TEST_F(AboutTest, TheProductNameTellsTheFreeMemory)
 
 TEST_F(AboutTest, VerifyClosesTheOtherScreensAndSaysTheDatabasesAreUpToDate)
 {
-    lm::Form<frmMain>();
+    // A workstation cannot upgrade: it says so.
     auto* about = lm::Form<frmAbout>();
+    prompts.answer(lm::vbOK);
+    about->cmdVerify->click();
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The databases in ") + data.path()
+                                               + QStringLiteral(" were not brought up to date: this computer is "
+                                                                "not the host.")));
+    EXPECT_EQ(prompts.last().icon(), lm::vbExclamation);
+
+    lmbas::SetOwnDataFolder(data.path()); // the host
+    lm::Form<frmMain>();
     prompts.answer(lm::vbOK);
     about->cmdVerify->click();
     EXPECT_EQ(prompts.last().text, QStringLiteral("Databases are now up to date!"));

@@ -1,6 +1,7 @@
 // The calls to the maker's online services against a small service of the
 // test's own on 127.0.0.1, and the screens that use them.
 
+#include "core/folders.h"
 #include "shell_env.h"
 
 #include "shell/email.h"
@@ -228,7 +229,7 @@ TEST_F(WebTest, TheUpdateNoticeStartsTheUpdaterOrWaitsForANewerVersion)
 
     // Not installed: the notice says so and the program keeps running.
     QTemporaryDir program;
-    lmbas::SetProgramFolder(program.path());
+    lmbas::SetBinaryFolder(program.path()); // the updater is found beside the binary
     prompts.answer(lm::vbOK);
     auto* notice = lm::Form<frmUpdates>();
     notice->OKButton->click();
@@ -251,7 +252,7 @@ TEST_F(WebTest, TheUpdateNoticeStartsTheUpdaterOrWaitsForANewerVersion)
     lm::Form<frmUpdates>()->CancelButton->click();
     EXPECT_EQ(get("Settings", "UpdateVersion"), web::AppVersion());
     EXPECT_FALSE(lm::IsLoaded<frmUpdates>());
-    lmbas::SetProgramFolder(QString());
+    lmbas::SetBinaryFolder(QString());
 }
 
 TEST_F(WebTest, TheSupportTicketKeepsItsTextsAndTellsAnUnsentMessage)
@@ -356,7 +357,7 @@ TEST_F(WebTest, TheServerMessageIsShownOnceThenAsTheLastMessage)
 TEST_F(WebTest, PreferencesSendTheCondensedErrorLog)
 {
     QTemporaryDir program;
-    lmbas::SetProgramFolder(program.path());
+    lmbas::SetOwnDataFolder(program.path());
     auto* pref = lm::Form<frmPref>();
     prompts.answer(lm::vbOK);
     pref->cmdLogSend->click();
@@ -374,7 +375,7 @@ TEST_F(WebTest, PreferencesSendTheCondensedErrorLog)
     EXPECT_TRUE(service.requests[0].body.contains("<ErrorLOG>Error Block:  12/01/2026 10:00:00"));
     EXPECT_FALSE(service.requests[0].body.contains("noise"));
     EXPECT_EQ(pref->panELog->text(), QStringLiteral("Ready"));
-    lmbas::SetProgramFolder(QString());
+    lmbas::SetOwnDataFolder(QString());
 }
 
 TEST_F(WebTest, SupportTicketScreenshot)

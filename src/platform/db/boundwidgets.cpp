@@ -1,5 +1,9 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/dberror.h"
+#include "platform/db/picklist.h"
+#include <QCompleter>
+#include <QStandardItemModel>
+#include <QStringListModel>
 
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -328,9 +332,91 @@ void DataCombo::setRowSource(const DatabasePtr& db, const QString& sql, const QV
 void DataCombo::setList(const QList<QPair<QString, QVariant>>& items)
 {
     m_internal = true;
+    if (m_pick) {
+        disconnect(m_pick, nullptr, this, nullptr);
+        m_pick = nullptr;
+        setModel(new QStandardItemModel(0, 1, this));
+        setCompleter(new QCompleter(model(), this));
+    }
     clear();
     for (const auto& item : items)
         addItem(item.first, item.second);
+    m_internal = false;
+    showId(m_id);
+}
+
+void DataCombo::setPickList(PickListModel* list)
+{
+    if (m_pick == list) {
+        showId(m_id);
+        return;
+    }
+    m_internal = true;
+    if (m_pick)
+        disconnect(m_pick, nullptr, this, nullptr);
+    m_pick = list;
+    // Measuring every row for the width would read the whole list.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
+    // The box's own completer would take the shared list as its model and read
+    // every row of it; typed starts are completed from the table instead.
+    QCompleter* starts = findChild<QCompleter*>(QStringLiteral("typedStarts"), Qt::FindDirectChildrenOnly);
+    if (QCompleter* own = lineEdit() ? lineEdit()->completer() : nullptr) {
+        if (own != starts)
+            own->setModel(nullptr);
+        lineEdit()->setCompleter(nullptr);
+    }
+    setModel(list);
+    setModelColumn(0);
+    // A combo opens no list while its model has no rows: the first page is read.
+    if (list->rowCount() == 0 && list->canFetchMore({}))
+        list->fetchMore({});
+    // A shared list read again keeps what this box shows.
+    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_internal = true; });
+    connect(list, &QAbstractItemModel::modelReset, this, [this] { showId(m_id); });
+    // Rows read as another box scrolls would make this one take the first.
+    connect(list, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { m_internal = true; });
+    connect(list, &QAbstractItemModel::rowsInserted, this, [this] { showId(m_id); });
+    if (!m_starts) {
+        m_starts = new QStringListModel(this);
+        connect(lineEdit(), &QLineEdit::textEdited, m_starts, [this](const QString& text) {
+            if (!m_pick)
+                return;
+            // Keys typed into a box that shows "NONE" start a name; they are not added to it.
+            if (property("lmShowsNone").toBool()) {
+                setProperty("lmShowsNone", false);
+                if (text.size() > kNone.size() && text.startsWith(kNone, Qt::CaseInsensitive)) {
+                    lineEdit()->setText(text.mid(kNone.size()));
+                    textEdited(lineEdit()->text());
+                }
+            }
+            // The whole name of the first customer starting with the typed text is
+            // offered inline, its rest selected, as the box did with every name loaded;
+            // a shortened text (Backspace) is left as typed.
+            const QString typed = lineEdit()->text();
+            const QStringList starts = m_pick->startingWith(typed, 32);
+            m_starts->setStringList(starts);
+            const bool shorter = typed.size() <= property("lmTyped").toString().size();
+            setProperty("lmTyped", typed);
+            if (shorter || typed.isEmpty() || starts.isEmpty())
+                return;
+            const QString whole = starts.first();
+            if (whole.size() > typed.size() && whole.startsWith(typed, Qt::CaseInsensitive)) {
+                lineEdit()->setText(typed + whole.mid(typed.size()));
+                lineEdit()->setSelection(typed.size(), whole.size() - typed.size());
+                textEdited(lineEdit()->text());
+            }
+        });
+    }
+    if (!starts) {
+        starts = new QCompleter(m_starts, this);
+        starts->setObjectName(QStringLiteral("typedStarts"));
+        starts->setCaseSensitivity(Qt::CaseInsensitive);
+        starts->setCompletionMode(QCompleter::InlineCompletion);
+    }
+    starts->setModel(m_starts);
+    starts->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    setCompleter(nullptr);
     m_internal = false;
     showId(m_id);
 }
@@ -340,7 +426,12 @@ void DataCombo::showId(const QVariant& id)
     m_internal = true;
     QString text = kNone;
     int index = -1;
-    if (id.isValid() && !id.isNull() && !sameId(id, 0)) {
+    if (m_pick) {
+        if (id.isValid() && !id.isNull() && !sameId(id, 0)) {
+            text = m_pick->textOf(id);
+            index = m_pick->rowOf(id);
+        }
+    } else if (id.isValid() && !id.isNull() && !sameId(id, 0)) {
         text.clear();
         for (int i = 0; i < count(); ++i) {
             if (sameId(itemData(i), id)) {
@@ -352,6 +443,7 @@ void DataCombo::showId(const QVariant& id)
     }
     setCurrentIndex(index);
     setEditText(text);
+    setProperty("lmShowsNone", text == kNone);
     m_internal = false;
 }
 
@@ -375,12 +467,22 @@ void DataCombo::setBoxText(const QString& text) { setEditText(text); }
 
 void DataCombo::textEdited(const QString& text)
 {
-    const QString t = text.trimmed();
+    // The box may have completed the typed text since the signal carried it.
+    const QString t = (lineEdit() ? lineEdit()->text() : text).trimmed();
     QVariant id = 0;
     if (!t.isEmpty() && t.compare(kNone, Qt::CaseInsensitive) != 0) {
-        const int i = findText(t, Qt::MatchFixedString);
-        if (i >= 0)
-            id = itemData(i);
+        if (m_pick) {
+            // The row chosen from the list, else the first of that name.
+            const int cur = currentIndex();
+            if (cur >= 0 && itemText(cur).compare(t, Qt::CaseInsensitive) == 0)
+                id = itemData(cur, Qt::UserRole);
+            else if (const QVariant found = m_pick->idOf(t); found.isValid())
+                id = found;
+        } else {
+            const int i = findText(t, Qt::MatchFixedString);
+            if (i >= 0)
+                id = itemData(i);
+        }
     }
     m_id = id;
     if (noteChange())

@@ -10,7 +10,11 @@
 #include "platform/db/boundcontrol.h"
 #include "platform/db/database.h"
 
+class QStringListModel;
+
 namespace lm {
+
+class PickListModel;
 
 // Text box: shows the field as text (dates month/day/year, numbers plainly)
 // and stores its text; an empty box stores Null in a non-text field.
@@ -137,6 +141,9 @@ public:
     void setRowSource(const DatabasePtr& db, const QString& sql, const QVariantList& params,
                       const QString& listField, const QString& boundColumn);
     void setList(const QList<QPair<QString, QVariant>>& items);
+    // Shows a shared list read as it is scrolled (the combo keeps no copy);
+    // typing completes from the whole list.
+    void setPickList(PickListModel* list);
     QVariant BoundText() const { return m_id; }
     void setBoundText(const QVariant& id);
     QVariant boundValue() const override { return m_id; }
@@ -153,6 +160,8 @@ private:
     void textEdited(const QString& text);
     QVariant m_id = 0;
     bool m_internal = false;
+    PickListModel* m_pick = nullptr;
+    QStringListModel* m_starts = nullptr; // the typed start's matches
 };
 
 } // namespace lm

@@ -1,5 +1,7 @@
 #include "platform/report/datasource.h"
 
+#include <sqlite3.h>
+
 #include "platform/errorkit.h"
 
 #include <QDir>
@@ -96,11 +98,37 @@ void ReportData::query(const QString& sql, const QVariantList& params, const std
     const int n = st.columnCount();
     QVariantList values;
     values.reserve(n);
-    while (st.next()) {
-        values.clear();
-        for (int i = 0; i < n; ++i)
-            values.append(st.value(i));
-        row(values);
+    // SQLite asks between steps of its own work, so a sort of many rows
+    // before the first one comes can be stopped too.
+    struct Handler {
+        sqlite3* db;
+        ~Handler() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } handler{db_->handle()};
+    stopped_ = false;
+    if (keepGoing_) {
+        sqlite3_progress_handler(
+            handler.db, 20000,
+            [](void* self) -> int {
+                auto* me = static_cast<ReportData*>(self);
+                me->stopped_ = !me->keepGoing_();
+                return me->stopped_ ? 1 : 0;
+            },
+            this);
+    }
+    try {
+        while (st.next()) {
+            values.clear();
+            for (int i = 0; i < n; ++i)
+                values.append(st.value(i));
+            row(values);
+        }
+    } catch (const ReportCancelled&) {
+        throw;
+    } catch (...) {
+        // The step the progress handler stopped fails as interrupted.
+        if (stopped_)
+            throw ReportCancelled{};
+        throw;
     }
 }
 

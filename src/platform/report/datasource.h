@@ -41,6 +41,10 @@ public:
 
     // Runs one SELECT with bound parameters and hands every row over.
     void query(const QString& sql, const QVariantList& params, const std::function<void(const QVariantList&)>& row);
+    // While a query runs (sorting before its first row too), `keepGoing` is
+    // asked now and then; when it answers false the query stops and
+    // ReportCancelled is thrown. Empty: never asked.
+    void setKeepGoing(std::function<bool()> keepGoing) { keepGoing_ = std::move(keepGoing); }
 
 private:
     QString folder_;
@@ -48,6 +52,11 @@ private:
     DatabasePtr db_;
     QList<QPair<QString, QString>> attached_; // file (lower case) -> schema
     QStringList ownAttachments_;               // schemas this run attached (detached at its end)
+    std::function<bool()> keepGoing_;
+    bool stopped_ = false;
 };
+
+// The user stopped the report while it was being made.
+struct ReportCancelled {};
 
 } // namespace lm::report

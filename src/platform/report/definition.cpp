@@ -166,6 +166,12 @@ ReportDefinition ParseDefinition(const QByteArray& xml, const QString& name)
             bad(name, QStringLiteral("a <join> names no table"));
         d.joins << jd;
     }
+    for (QDomElement c = data.firstChildElement(QStringLiteral("calc")); !c.isNull(); c = c.nextSiblingElement(QStringLiteral("calc"))) {
+        const CalcDef cd{c.attribute(QStringLiteral("name")).trimmed(), c.attribute(QStringLiteral("expr"))};
+        if (cd.name.isEmpty() || cd.expr.trimmed().isEmpty())
+            bad(name, QStringLiteral("a <calc> needs a name and an expr"));
+        d.calcs << cd;
+    }
 
     const QDomElement group = root.firstChildElement(QStringLiteral("group"));
     if (!group.isNull()) {

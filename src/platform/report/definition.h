@@ -7,6 +7,7 @@
 //       <join table="Company" on="{Company.Co_ID} = {Inventory.Co_Link}"/>
 //       <join table="WSticker" file="lotmark1.mdb" on="..." />
 //       <join table="CreditLink" single="true"/>      (a one-row table, read beside every row)
+//       <calc name="Front" expr="{DealInfo.SellingPrice} - {Inventory.ACV}"/>  (read as {Calc.Front}; calc.h)
 //     </data>
 //     <group field="{Inventory.Make}" newpage="false"/>
 //     <band kind="pageheader|groupheader|detail|groupfooter|footer|pagefooter" height="0.3">
@@ -38,6 +39,11 @@ struct JoinDef {
     QString file;      // database file in the data folder; empty = the main database
     QString on;        // a selection formula; empty joins every row (or the single row)
     bool single = false;
+};
+
+struct CalcDef {
+    QString name;
+    QString expr;
 };
 
 struct ItemDef {
@@ -75,6 +81,7 @@ struct ReportDefinition {
     QString mainAlias;
     QString filter;
     QList<JoinDef> joins;
+    QList<CalcDef> calcs; // in order: a calculation may read the ones before it
     QString groupTable, groupField; // empty = no grouping
     bool groupNewPage = false;
     BandDef pageHeader, groupHeader, detail, groupFooter, footer, pageFooter;

@@ -23,14 +23,24 @@ void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double d
         return;
     const int count = int(doc.pages.size());
     auto rect = [&](const QRectF& r) { return QRectF(r.x() * dpiX, r.y() * dpiY, r.width() * dpiX, r.height() * dpiY); };
+    // A page holds thousands of texts in a few fonts: the painter's font and
+    // pen change only when the next item needs another, as each change costs
+    // a font look-up and a state change in the PDF.
+    QFont font;
+    bool fontSet = false;
+    double penWidth = -1; // the pen set: -1 none yet, 0 the text pen, else a line's width
     for (const DrawOp& op : doc.pages[page].ops) {
         switch (op.kind) {
         case DrawOp::Kind::Line:
         case DrawOp::Kind::Box: {
-            QPen pen(Qt::black);
-            pen.setWidthF(std::max(1.0, op.pen * dpiX));
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
+            const double width = std::max(1.0, op.pen * dpiX);
+            if (penWidth != width) {
+                QPen pen(Qt::black);
+                pen.setWidthF(width);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                penWidth = width;
+            }
             if (op.kind == DrawOp::Kind::Line)
                 p.drawLine(QPointF(op.line.x1() * dpiX, op.line.y1() * dpiY), QPointF(op.line.x2() * dpiX, op.line.y2() * dpiY));
             else
@@ -45,12 +55,19 @@ void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double d
                 text = QString::number(count);
             else if (op.kind == DrawOp::Kind::PageOfPages)
                 text = QStringLiteral("Page %1 of %2").arg(page + 1).arg(count);
-            QFont f(op.family);
-            f.setPointSizeF(op.size);
-            f.setBold(op.bold);
-            f.setItalic(op.italic);
-            p.setFont(f);
-            p.setPen(Qt::black);
+            if (!fontSet || font.family() != op.family || font.pointSizeF() != op.size || font.bold() != op.bold
+                || font.italic() != op.italic) {
+                font = QFont(op.family);
+                font.setPointSizeF(op.size);
+                font.setBold(op.bold);
+                font.setItalic(op.italic);
+                p.setFont(font);
+                fontSet = true;
+            }
+            if (penWidth != 0) {
+                p.setPen(Qt::black);
+                penWidth = 0;
+            }
             p.drawText(rect(op.rect), op.flags, text);
         }
         }

@@ -7,8 +7,13 @@
 #include "platform/prompter.h"
 #include "platform/report/layout.h"
 #include "platform/report/preview.h"
+#include "platform/settings.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <memory>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -31,6 +36,23 @@ std::function<bool()>& printerProbe()
     static std::function<bool()> probe = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
     return probe;
 }
+
+std::unique_ptr<QPrinter> systemPrinter(const PrinterTarget& target)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // A chosen printer that was removed since leaves the job to the default one.
+    if (!target.name.isEmpty() && !QPrinterInfo::printerInfo(target.name).isNull())
+        printer->setPrinterName(target.name);
+    return printer;
+}
+
+PrinterFactory& printerFactory()
+{
+    static PrinterFactory factory = systemPrinter;
+    return factory;
+}
+
+const QString kPrinterSection = QStringLiteral("Printer");
 
 // Report files are looked up without regard to case, as the data folder's
 // files were named on systems that ignored it.
@@ -77,7 +99,39 @@ bool PrinterInstalled()
     return printerProbe()();
 }
 
-Document BuildReport(const ReportRequest& request)
+PrinterTarget ChosenPrinter()
+{
+    PrinterTarget t;
+    t.name = GetSetting(ProgramName(), kPrinterSection, QStringLiteral("Name"));
+    t.copies = std::clamp(int(Val(GetSetting(ProgramName(), kPrinterSection, QStringLiteral("Copies"), QStringLiteral("1")))), 1, 999);
+    return t;
+}
+
+void SaveChosenPrinter(const PrinterTarget& target)
+{
+    SaveSetting(ProgramName(), kPrinterSection, QStringLiteral("Name"), target.name);
+    SaveSetting(ProgramName(), kPrinterSection, QStringLiteral("Copies"), QString::number(std::max(1, target.copies)));
+}
+
+bool ChoosePrinter()
+{
+    const PrinterTarget current = ChosenPrinter();
+    PrintChoice offer;
+    offer.printer = current.name;
+    offer.copies = current.copies;
+    const std::optional<PrintChoice> answer = PrintDialog(offer);
+    if (!answer)
+        return false;
+    SaveChosenPrinter({answer->printer, std::max(1, answer->copies)});
+    return true;
+}
+
+void setPrinterFactory(PrinterFactory factory)
+{
+    printerFactory() = factory ? std::move(factory) : PrinterFactory(systemPrinter);
+}
+
+Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing)
 {
     const QString path = findReportFile(request.path);
     const ReportDefinition def = LoadDefinition(path);
@@ -88,8 +142,47 @@ Document BuildReport(const ReportRequest& request)
     opt.margins = QMarginsF(request.margins.left / 1440.0, request.margins.top / 1440.0, request.margins.right / 1440.0,
                             request.margins.bottom / 1440.0);
     opt.printDate = Today();
+    opt.keepGoing = keepGoing;
     return LayoutReport(def, q, data, opt);
 }
+
+namespace {
+
+// The rows read so far and a Cancel button, shown when making the report
+// takes more than a moment; the screen keeps painting meanwhile.
+class MakingReport {
+public:
+    explicit MakingReport(const QString& title)
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the report..."), QStringLiteral("Cancel"), 0, 0);
+        dialog_->setWindowTitle(title);
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setMinimumDuration(500);
+        dialog_->setAutoReset(false);
+        dialog_->setValue(0); // starts the wait before it shows
+        clock_.start();
+    }
+    bool operator()(int rows)
+    {
+        if (!dialog_)
+            return true;
+        if (clock_.elapsed() - asked_ >= 50) {
+            asked_ = clock_.elapsed();
+            dialog_->setLabelText(QStringLiteral("Preparing the report... %1 records").arg(rows));
+            QCoreApplication::processEvents();
+        }
+        return !dialog_->wasCanceled();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+    QElapsedTimer clock_;
+    qint64 asked_ = 0;
+};
+
+} // namespace
 
 namespace {
 
@@ -146,19 +239,32 @@ QString PrintOrSavePdf(const Document& doc, const QString& baseName)
         TellSavedPdf(file);
         return file;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setDocName(doc.title);
-    printer.setPageLayout(PageLayoutOf(doc));
-    if (!printer.isValid())
+    const PrinterTarget target = ChosenPrinter();
+    const std::unique_ptr<QPrinter> printer = printerFactory()(target);
+    // The printer's own defaults never replace the report's paper, turn or margins.
+    printer->setCopyCount(target.copies);
+    printer->setFullPage(true);
+    printer->setDocName(doc.title);
+    printer->setPageLayout(PageLayoutOf(doc));
+    if (!printer->isValid())
         Raise(482, QStringLiteral("Printer error"), QStringLiteral("Report Engine"));
-    PaintDocument(printer, doc);
+    PaintDocument(*printer, doc);
     return {};
 }
 
 QString RunReport(const ReportRequest& request)
 {
-    Document doc = BuildReport(request);
+    Document doc;
+    if (request.dest == Destination::PdfFile) {
+        doc = BuildReport(request);
+    } else {
+        MakingReport making(request.title);
+        try {
+            doc = BuildReport(request, [&making](int rows) { return making(rows); });
+        } catch (const ReportCancelled&) {
+            return {};
+        }
+    }
     const QString base = QFileInfo(request.path).completeBaseName();
     switch (request.dest) {
     case Destination::Printer:
@@ -168,7 +274,10 @@ QString RunReport(const ReportRequest& request)
         return request.pdfPath;
     case Destination::Window:
     case Destination::RestrictedWindow: {
-        auto* w = new ReportPreview(std::move(doc), base, request.dest == Destination::RestrictedWindow);
+        // A window of the modal screen that opened it, so that screen's modality
+        // does not block it; it closes with that screen.
+        auto* w = new ReportPreview(std::move(doc), base, request.dest == Destination::RestrictedWindow,
+                                    QApplication::activeModalWidget());
         w->show();
         w->raise();
         return {};

@@ -6,6 +6,9 @@
 #include "platform/report/query.h"
 
 #include <functional>
+#include <memory>
+
+class QPrinter;
 
 namespace lm {
 class RuntimeError;
@@ -38,15 +41,37 @@ struct ReportRequest {
 
 // Reads, queries and lays the report out. Throws RuntimeError: 53 missing
 // file, kErrBadDefinition damaged file, 515 selection or sort refused,
-// database errors with their numbers.
-Document BuildReport(const ReportRequest& request);
+// database errors with their numbers. `keepGoing` as in LayoutOptions.
+Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing = {});
 
 // BuildReport, then hands the pages to the destination. Returns the path of
-// the PDF file written, if any.
+// the PDF file written, if any. On the screen and the printer a report that
+// takes more than a moment shows its progress with a Cancel button; a
+// cancelled report shows nothing and returns an empty path.
 QString RunReport(const ReportRequest& request);
 
-// Sends pages to the default printer, or when the machine has none writes
-// them to a PDF file in the fallback folder and tells the user where.
+// The program's printer for "Print to Printer": the one chosen in the printer
+// dialog (empty name = the system's default) with its copies, kept in the
+// program's settings (section "Printer", keys "Name" and "Copies").
+struct PrinterTarget {
+    QString name;
+    int copies = 1;
+};
+PrinterTarget ChosenPrinter();
+void SaveChosenPrinter(const PrinterTarget& target);
+
+// The printer dialog on the chosen printer; the answer becomes the chosen
+// printer. False when the user cancelled.
+bool ChoosePrinter();
+
+// Makes the printer a job goes to (by default a QPrinter of that name);
+// tests hand in a PDF printer. Null restores the default.
+using PrinterFactory = std::function<std::unique_ptr<QPrinter>(const PrinterTarget&)>;
+void setPrinterFactory(PrinterFactory factory);
+
+// Sends pages to the chosen printer on the document's own paper, or when the
+// machine has no printer writes them to a PDF file in the fallback folder and
+// tells the user where.
 QString PrintOrSavePdf(const Document& doc, const QString& baseName);
 
 // Prints plain text on the chosen printer, or when the machine has none

@@ -1,6 +1,7 @@
 #include "platform/report/layout.h"
 
 #include "platform/basic.h"
+#include "platform/report/textfit.h"
 
 namespace lm::report {
 namespace {
@@ -220,6 +221,7 @@ private:
                 drawList(page, it, op, values);
                 continue;
             }
+            FitToBox(op);
             page.ops.append(op);
         }
     }
@@ -237,6 +239,7 @@ private:
             op.rect = QRectF(left + it.x + (i / perColumn) * colWidth, y + it.y + (i % perColumn) * it.lineHeight, colWidth,
                              it.lineHeight);
             op.text = FormatValue(items[i], plan.valueMeta, it.format);
+            FitToBox(op);
             page.ops.append(op);
         }
     }
@@ -289,7 +292,18 @@ QString FormatValue(const QVariant& v, const TableColumn& meta, const QString& f
 Document LayoutReport(const ReportDefinition& def, const BuiltQuery& q, ReportData& data, const LayoutOptions& opt)
 {
     Layouter l(def, q, data, opt);
-    data.query(q.sql, q.params, [&l](const QVariantList& row) { l.row(row); });
+    int rows = 0;
+    struct Asking {
+        ReportData& data;
+        ~Asking() { data.setKeepGoing({}); }
+    } asking{data};
+    if (opt.keepGoing)
+        data.setKeepGoing([&] { return opt.keepGoing(rows); });
+    data.query(q.sql, q.params, [&](const QVariantList& row) {
+        l.row(row);
+        if (++rows % 64 == 0 && opt.keepGoing && !opt.keepGoing(rows))
+            throw ReportCancelled{};
+    });
     return l.finish();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/report/query.h"
 
 #include <QMarginsF>
+#include <functional>
 
 namespace lm::report {
 
@@ -12,6 +13,9 @@ struct LayoutOptions {
     QString title;
     QMarginsF margins; // inches
     QDate printDate;
+    // Asked now and then with the rows read so far, while the query runs
+    // and while its rows are laid out; false stops both (ReportCancelled).
+    std::function<bool(int rows)> keepGoing;
 };
 
 // Streams the query's rows from `data` into pages.

@@ -1,6 +1,8 @@
 #include "platform/report/query.h"
 
+#include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/report/calc.h"
 
 #include <QRegularExpression>
 
@@ -41,10 +43,19 @@ public:
         return it == tables_.cend() ? nullptr : &*it;
     }
 
+    // A calculated field: its SQL, read as {Calc.name} and printed as a number.
+    void addCalc(const QString& name, const QString& sql) { calcs_.insert(name.toLower(), sql); }
+
     std::optional<ColumnInfo> resolve(const QString& table, const QString& field) const
     {
         if (table.compare(QLatin1String("Reports"), Qt::CaseInsensitive) == 0 && !find(table))
             return reportsField(field);
+        if (table.compare(QLatin1String("Calc"), Qt::CaseInsensitive) == 0 && !find(table)) {
+            const auto c = calcs_.constFind(field.toLower());
+            if (c == calcs_.cend())
+                return std::nullopt;
+            return ColumnInfo{u'(' + *c + u')', ValueKind::Number, std::nullopt};
+        }
         const TableInfo* t = find(table);
         if (!t)
             return std::nullopt;
@@ -56,6 +67,8 @@ public:
 
     TableColumn column(const QString& table, const QString& field) const
     {
+        if (calcs_.contains(field.toLower()) && table.compare(QLatin1String("Calc"), Qt::CaseInsensitive) == 0 && !find(table))
+            return TableColumn{field, QString(), ValueKind::Number};
         if (const TableInfo* t = find(table))
             for (const TableColumn& c : t->columns)
                 if (c.name.compare(field, Qt::CaseInsensitive) == 0)
@@ -80,6 +93,7 @@ private:
     }
 
     QHash<QString, TableInfo> tables_;
+    QHash<QString, QString> calcs_;
     const RunParams& run_;
 };
 
@@ -98,6 +112,13 @@ BuiltQuery BuildQuery(const ReportDefinition& def, ReportData& data, const QStri
     for (const JoinDef& j : def.joins)
         tables.add(data, j.table, j.file, j.alias);
     const FieldResolver resolver = [&tables](const QString& t, const QString& f) { return tables.resolve(t, f); };
+    for (const CalcDef& c : def.calcs) {
+        try {
+            tables.addCalc(c.name, CalcSql(c.expr, resolver, Today()));
+        } catch (const FormulaError& e) {
+            refuse(kErrBadDefinition, QStringLiteral("The calculation %1 cannot be read").arg(c.name), e);
+        }
+    }
 
     BuiltQuery q;
     QStringList select;

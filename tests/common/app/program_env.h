@@ -4,6 +4,7 @@
 // own (so this computer is not the host) and an end of the program that a
 // test can see. Everything installed here is taken away again after the test.
 
+#include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 #include "platform/clock.h"
@@ -30,7 +31,7 @@ protected:
         lm::setClock(&clock);
         lm::setErrorKitOptions({});
         lmbas::SetEndProgramHandler([] { throw ProgramEnded{}; });
-        lmbas::SetProgramFolder(dir.filePath(QStringLiteral("program")));
+        lmbas::SetOwnDataFolder(dir.filePath(QStringLiteral("program")));
         QDir().mkpath(dir.filePath(QStringLiteral("program")));
         lmbas::ReturnCode = 0;
         lmbas::SecurityOn = 0;
@@ -41,7 +42,7 @@ protected:
     {
         core::hooks() = {};
         lmbas::SetEndProgramHandler(nullptr);
-        lmbas::SetProgramFolder(QString());
+        lmbas::SetOwnDataFolder(QString());
         lm::setErrorPolicy({});
         lm::setClock(nullptr);
         lm::setPrompter(nullptr);

@@ -1,0 +1,29 @@
+#pragma once
+// Typed searches of the lists: the rows whose field begins with (or holds)
+// what was typed, in either case, for every alphabet. SQLite's LIKE folds
+// only ASCII letters, so every connection carries LM_FOLD, Unicode case
+// folding, and a search with other letters compares folded texts.
+
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace lm {
+
+// No text field holds more characters; a longer search can never match.
+constexpr int MaxSearchLength = 255;
+
+// Unicode case folding ("ÜNAL" and "ünal" fold alike).
+QString CaseFold(const QString& text);
+
+// Adds LM_FOLD(text) to a connection: the text case-folded, Null for Null.
+void RegisterCaseFold(sqlite3* handle);
+
+// The condition for a typed search on `column` (an SQL expression such as
+// "c.[City]"), its value appended to `params`. The typed text is a bound
+// value: quotes, % and _ are plain characters. `anywhere` finds it inside the
+// field, otherwise at its start. A text longer than any field matches nothing.
+QString TypedSearch(const QString& column, const QString& typed, QVariantList& params, bool anywhere = false);
+
+} // namespace lm

@@ -1,0 +1,358 @@
+#include "shell/restoreswap.h"
+
+#include "platform/db/backup.h"
+#include "platform/db/database.h"
+#include "platform/files.h"
+#include "shell/backupengine.h"
+#include "shell/ziparchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace maint {
+
+namespace {
+
+const char kAside[] = ".restore-old";
+const char kMarker[] = ".restore-swap";        // swap under way: roll back
+const char kMarkerNew[] = ".restore-swap.new"; // being written: nothing moved yet
+const char kCommitted[] = ".restore-done";     // every new file in place: finish
+const char kHeader[] = "LOTMARK RESTORE SWAP 1";
+
+std::function<void()>& stepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void step()
+{
+    if (stepHook())
+        stepHook()();
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool renameFile(const QString& from, const QString& to)
+{
+    step();
+    return std::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+bool unlinkFile(const QString& path)
+{
+    step();
+    return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
+}
+
+// A second name for the old file, so its live name never goes missing:
+// the new file then replaces it in one rename. Where the folder's file
+// system has no links, the old file is moved aside instead.
+bool keepAside(const QString& live, const QString& aside)
+{
+    step();
+    if (::link(native(live).constData(), native(aside).constData()) == 0)
+        return true;
+    return renameFile(live, aside);
+}
+
+bool isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Puts an old file back over its live name; when both names are one file
+// (the swap stopped between the link and the rename) the spare name goes.
+bool putBack(const QString& aside, const QString& live)
+{
+    if (sameFile(aside, live))
+        return unlinkFile(aside);
+    return renameFile(aside, live);
+}
+
+// One move of the swap: the live file (a name in the data folder) goes to
+// `aside` (empty when there was no live file) and the staged file `staged`
+// (empty for a journal) takes its name.
+struct Move {
+    QString live, aside, staged;
+};
+
+// A lock on the marker tells a swap under way from one cut short: the
+// restoring program holds it for the whole swap, and a kill frees it.
+class MarkerLock {
+public:
+    // Takes the lock of an existing marker; false when another program has it.
+    bool take(const QString& path)
+    {
+        m_fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0)
+            return errno == ENOENT;
+        return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    // Writes a new marker, locked from its first byte.
+    bool create(const QString& path, const QByteArray& text)
+    {
+        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
+            return false;
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(m_fd, text.constData() + done, size_t(text.size() - done));
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return ::fsync(m_fd) == 0;
+    }
+    ~MarkerLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    int m_fd = -1;
+};
+
+QByteArray markerText(const QList<Move>& moves)
+{
+    QByteArray text = QByteArray(kHeader) + '\n';
+    for (const Move& m : moves)
+        text += (m.live + QLatin1Char('\t') + m.aside + QLatin1Char('\t') + m.staged + QLatin1Char('\n')).toUtf8();
+    return text;
+}
+
+// The moves of a marker; a line naming anything but a bare file name is
+// left out, so a marker can never move a file out of the folder.
+QList<Move> readMarker(const QString& path, bool* ok)
+{
+    QList<Move> moves;
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return moves;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    *ok = !lines.isEmpty() && lines.first() == kHeader;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList parts = QString::fromUtf8(lines[i]).split(QLatin1Char('\t'));
+        if (parts.size() != 3 || !IsPlainEntryName(parts[0]))
+            continue;
+        const Move m{parts[0], parts[1], parts[2]};
+        if ((!m.aside.isEmpty() && !IsPlainEntryName(m.aside)) || (!m.staged.isEmpty() && !IsPlainEntryName(m.staged)))
+            continue;
+        moves.append(m);
+    }
+    return moves;
+}
+
+// This program's own connection to a file about to move would go on with
+// the wrong one.
+void closeOwnConnection(const QString& path)
+{
+    if (const lm::DatabasePtr open = lm::Database::find(path))
+        open->close();
+}
+
+// Puts every old file back in its place and removes every new file that had
+// no old one, last move first. Safe to run again after a kill: a move
+// already undone finds nothing to do.
+bool undo(const QString& dataFolder, const QList<Move>& moves)
+{
+    const QDir data(dataFolder);
+    const QDir aside(data.filePath(QString::fromLatin1(kAside)));
+    bool ok = true;
+    for (auto it = moves.crbegin(); it != moves.crend(); ++it) {
+        const QString live = data.filePath(it->live);
+        closeOwnConnection(live);
+        if (!it->aside.isEmpty()) {
+            if (isFile(aside.filePath(it->aside)) && !putBack(aside.filePath(it->aside), live))
+                ok = false;
+        } else if (!it->staged.isEmpty() && isFile(live) && !unlinkFile(live)) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Files aside with no marker (a release that kept none): each goes back
+// over its live namesake, as that release's own roll-back did.
+bool putBackUnmarked(const QString& dataFolder)
+{
+    const QDir aside(QDir(dataFolder).filePath(QString::fromLatin1(kAside)));
+    bool ok = true;
+    for (const QString& name : aside.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IsPlainEntryName(name))
+            continue;
+        const QString found = lm::ResolveFileCI(dataFolder, name);
+        const QString live = isFile(found) ? found : QDir(dataFolder).filePath(name);
+        closeOwnConnection(live);
+        if (!putBack(aside.filePath(name), live))
+            ok = false;
+    }
+    return ok;
+}
+
+// The old files of a committed swap are cleared away, then the marker.
+bool clearAside(const QString& dataFolder)
+{
+    QDir aside(QDir(dataFolder).filePath(QString::fromLatin1(kAside)));
+    bool ok = true;
+    for (const QString& name : aside.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        ok = unlinkFile(aside.filePath(name)) && ok;
+    if (ok)
+        QDir(dataFolder).rmdir(QString::fromLatin1(kAside));
+    return ok;
+}
+
+} // namespace
+
+void SetSwapStepHook(std::function<void()> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+SwapRecovery FinishInterruptedRestore(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty() || !QDir(dataFolder).exists())
+        return SwapRecovery::Nothing;
+    const QDir data(dataFolder);
+    const QString committed = data.filePath(QString::fromLatin1(kCommitted));
+    const QString marker = data.filePath(QString::fromLatin1(kMarker));
+    const QString markerNew = data.filePath(QString::fromLatin1(kMarkerNew));
+
+    if (isFile(committed)) {
+        MarkerLock lock;
+        if (!lock.take(committed))
+            return SwapRecovery::Busy;
+        if (!clearAside(dataFolder) || !unlinkFile(committed))
+            return SwapRecovery::Failed;
+        lm::SyncToDisk(dataFolder);
+        return SwapRecovery::Finished;
+    }
+    SwapRecovery result = SwapRecovery::Nothing;
+    if (isFile(marker)) {
+        MarkerLock lock;
+        if (!lock.take(marker))
+            return SwapRecovery::Busy;
+        bool ok = false;
+        const QList<Move> moves = readMarker(marker, &ok);
+        // An unreadable marker still leaves the old files aside: they go back below.
+        if (ok && !undo(dataFolder, moves))
+            return SwapRecovery::Failed;
+        result = SwapRecovery::RolledBack;
+    }
+    if (isFile(markerNew)) {
+        MarkerLock lock;
+        if (!lock.take(markerNew))
+            return SwapRecovery::Busy;
+    }
+    const QDir aside(data.filePath(QString::fromLatin1(kAside)));
+    if (aside.exists() && !aside.isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!putBackUnmarked(dataFolder))
+            return SwapRecovery::Failed;
+        result = SwapRecovery::RolledBack;
+    }
+    lm::SyncToDisk(dataFolder);
+    // Only once every old file is back does the marker go.
+    if ((isFile(marker) && !unlinkFile(marker)) || (isFile(markerNew) && !unlinkFile(markerNew)))
+        return SwapRecovery::Failed;
+    data.rmdir(QString::fromLatin1(kAside));
+    lm::SyncToDisk(dataFolder);
+    return result;
+}
+
+bool SwapIntoDataFolder(const QString& dataFolder, const QString& staging, const QStringList& names)
+{
+    const QDir data(dataFolder);
+    const QDir aside(data.filePath(QString::fromLatin1(kAside)));
+    const QDir staged(staging);
+    if (!QDir().mkpath(aside.path()))
+        return false;
+
+    QList<Move> moves;
+    for (const QString& name : names) {
+        const QString found = lm::ResolveFileCI(dataFolder, name);
+        const bool hadOld = isFile(found);
+        const QString live = hadOld ? QFileInfo(found).fileName() : name;
+        if (BackupDatabases().contains(name, Qt::CaseInsensitive)) {
+            // A journal left by a crash belongs to the old file, not the new one.
+            for (const char* suffix : {"-journal", "-wal"}) {
+                const QString journal = live + QLatin1String(suffix);
+                if (isFile(data.filePath(journal)))
+                    moves.append({journal, name + QLatin1String(suffix), QString()});
+            }
+        }
+        moves.append({live, hadOld ? name : QString(), name});
+    }
+
+    MarkerLock lock;
+    const QString marker = data.filePath(QString::fromLatin1(kMarker));
+    const QString markerNew = data.filePath(QString::fromLatin1(kMarkerNew));
+    if (!lock.create(markerNew, markerText(moves)) || !renameFile(markerNew, marker)) {
+        unlinkFile(markerNew);
+        return false;
+    }
+    lm::SyncToDisk(dataFolder);
+
+    bool ok = true;
+    for (const Move& m : moves) {
+        const QString live = data.filePath(m.live);
+        closeOwnConnection(live);
+        const bool replaced = !m.staged.isEmpty();
+        if (!m.aside.isEmpty()
+            && !(replaced ? keepAside(live, aside.filePath(m.aside)) : renameFile(live, aside.filePath(m.aside)))) {
+            ok = false;
+            break;
+        }
+        if (!m.staged.isEmpty() && !renameFile(staged.filePath(m.staged), live)) {
+            ok = false;
+            break;
+        }
+    }
+    lm::SyncToDisk(aside.path());
+    lm::SyncToDisk(dataFolder);
+    if (!ok) {
+        // A move that cannot be undone here leaves the marker for the next start.
+        if (undo(dataFolder, moves)) {
+            lm::SyncToDisk(dataFolder);
+            unlinkFile(marker);
+            data.rmdir(QString::fromLatin1(kAside));
+        }
+        return false;
+    }
+
+    // The commit: from here on the restored set stays.
+    const QString committed = data.filePath(QString::fromLatin1(kCommitted));
+    if (!renameFile(marker, committed)) {
+        if (undo(dataFolder, moves)) {
+            lm::SyncToDisk(dataFolder);
+            unlinkFile(marker);
+            data.rmdir(QString::fromLatin1(kAside));
+        }
+        return false;
+    }
+    lm::SyncToDisk(dataFolder);
+    if (clearAside(dataFolder))
+        unlinkFile(committed);
+    lm::SyncToDisk(dataFolder);
+    return true;
+}
+
+} // namespace maint

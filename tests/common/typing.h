@@ -1,0 +1,31 @@
+#pragma once
+// Typing and pasting as a user does, letters of any alphabet included
+// (QTest::keyClicks sends Latin-1 only).
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QString>
+
+namespace lmtest {
+
+inline void TypeText(QWidget* box, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+// Puts `text` on the clipboard and pastes it into the box.
+inline void PasteText(QLineEdit* box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    box->setFocus();
+    box->paste();
+}
+
+} // namespace lmtest

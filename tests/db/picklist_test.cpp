@@ -1,0 +1,141 @@
+#include "dbfixture.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/picklist.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using namespace lm;
+
+namespace {
+
+// 1,000 customers named so that their order by name is not their id order,
+// one without a last name, and a deal that names two of them.
+class PickListTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db->executeScript(QStringLiteral(
+            "CREATE TABLE [Customers] ([Cust_ID] INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " [Last/CoName] VARCHAR(40) COLLATE NOCASE, [FirstName] VARCHAR(20) COLLATE NOCASE);"
+            "CREATE INDEX [Customers_Last/CoName] ON [Customers] ([Last/CoName]);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+            " INSERT INTO [Customers] ([Last/CoName], [FirstName])"
+            " SELECT printf('%s%04d', char(90 - i % 26), (i * 7919) % 1000), 'ANN' FROM n;"
+            "INSERT INTO [Customers] ([Last/CoName], [FirstName]) VALUES (NULL, 'NOBODY'), ('baker', 'maria'),"
+            " ('ZZTOP', NULL);"));
+        list = std::make_unique<PickListModel>(db, QStringLiteral("Customers"), QStringLiteral("Cust_ID"),
+                                               QStringLiteral("Last/CoName"),
+                                               QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
+                                               QStringLiteral(", "));
+        dealFor(1003);
+    }
+    void dealFor(int buyer) { db->execute(QStringLiteral("INSERT INTO [DealInfo] ([Co_Link]) VALUES (?)"), {buyer}); }
+    QStringList allInOrder()
+    {
+        QStringList out;
+        for (const auto& r : db->query(QStringLiteral("SELECT ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '') "
+                                                      "FROM [Customers] ORDER BY [Last/CoName], [Cust_ID]"))
+                                 .rows)
+            out << r.at(0).toString();
+        return out;
+    }
+    std::unique_ptr<PickListModel> list;
+};
+
+} // namespace
+
+TEST_F(PickListTest, ABoxShowsItsRowWithoutReadingTheListAndScrollingReadsEveryRowOnceInNameOrder)
+{
+    QWidget form;
+    auto* data = new DataControl(&form);
+    data->setDatabaseName(path("lotmark.mdb"));
+    data->setRecordSource(QStringLiteral("Select * From [DealInfo]"));
+    auto* box = new DataCombo(&form);
+    box->setDataSource(data, QStringLiteral("Co_Link"));
+    box->setPickList(list.get());
+    data->Refresh();
+    EXPECT_EQ(box->currentText(), "ZZTOP, "); // the list's last row
+    EXPECT_EQ(box->BoundText().toInt(), 1003);
+    EXPECT_FALSE(box->DataChanged());
+    EXPECT_LE(list->rowCount(), 256) << "one page at most read to show one name";
+
+    while (list->canFetchMore({}))
+        list->fetchMore({});
+    QStringList rows;
+    for (int i = 0; i < list->rowCount(); ++i)
+        rows << list->data(list->index(i), Qt::DisplayRole).toString();
+    EXPECT_EQ(rows, allInOrder());
+    EXPECT_EQ(rows.first(), ", NOBODY");
+    EXPECT_EQ(list->data(list->index(rows.indexOf("ZZTOP, ")), Qt::UserRole).toInt(), 1003);
+}
+
+TEST_F(PickListTest, TypingTheStartOfANameFindsItAnywhereInTheList)
+{
+    QWidget form;
+    auto* box = new DataCombo(&form);
+    box->setPickList(list.get());
+    list->fetchMore({}); // only the first page is read
+    const QVariant bakerId = db->scalar(QStringLiteral("SELECT [Cust_ID] FROM [Customers] WHERE [FirstName] = 'maria'"));
+
+    // Typed in capitals, the box completes the name in its own case.
+    box->lineEdit()->setFocus();
+    QTest::keyClicks(box->lineEdit(), "BAKER, M");
+    EXPECT_EQ(box->currentText().toLower(), "baker, maria");
+    EXPECT_EQ(box->BoundText(), bakerId);
+
+    // A whole name beyond the read page, typed exactly.
+    const QString last = allInOrder().at(900);
+    const QVariant lastId = list->idOf(last);
+    ASSERT_TRUE(lastId.isValid());
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), last);
+    EXPECT_EQ(box->BoundText(), lastId);
+    EXPECT_EQ(list->textOf(lastId), last);
+
+    // A start nobody's name has finds no one.
+    box->lineEdit()->clear();
+    QTest::keyClicks(box->lineEdit(), "QQQ");
+    EXPECT_EQ(box->BoundText(), QVariant(0));
+    EXPECT_TRUE(list->startingWith("qqq", 5).isEmpty());
+    EXPECT_EQ(list->startingWith("y", 3).size(), 3);
+}
+
+TEST_F(PickListTest, RefreshReadsAgainOnlyAfterAChangeAndTheBoxesKeepTheirRows)
+{
+    QWidget form;
+    auto* data = new DataControl(&form);
+    data->setDatabaseName(path("lotmark.mdb"));
+    data->setRecordSource(QStringLiteral("Select * From [DealInfo]"));
+    auto* first = new DataCombo(&form);
+    auto* second = new DataCombo(&form);
+    first->setDataSource(data, QStringLiteral("Co_Link"));
+    first->setPickList(list.get());
+    second->setPickList(list.get());
+    data->Refresh();
+    second->setBoundText(1);
+    const QString secondName = second->currentText();
+    list->fetchMore({});
+    const int read = list->rowCount();
+
+    list->refresh();
+    EXPECT_EQ(list->rowCount(), read) << "nothing changed, nothing read again";
+
+    otherUser(QStringLiteral("UPDATE [Customers] SET [Last/CoName] = 'ZZTOP MOTORS' WHERE [Cust_ID] = 1003;"
+                             "INSERT INTO [Customers] ([Last/CoName], [FirstName]) VALUES ('AAARDVARK', 'AL');"));
+    list->refresh();
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(first->currentText(), "ZZTOP MOTORS, ");
+    EXPECT_EQ(first->BoundText().toInt(), 1003);
+    EXPECT_FALSE(first->DataChanged()) << "reading the list again is no change of the deal";
+    EXPECT_EQ(second->currentText(), secondName);
+    EXPECT_EQ(second->BoundText().toInt(), 1);
+    list->fetchMore({});
+    QStringList firstPage;
+    for (int i = 0; i < list->rowCount(); ++i)
+        firstPage << list->data(list->index(i), Qt::DisplayRole).toString();
+    EXPECT_TRUE(firstPage.contains("AAARDVARK, AL")) << "a customer added elsewhere is listed after the refresh";
+}

@@ -1,0 +1,40 @@
+// The programs as a user starts them from a shell: --help and --version
+// print and end, and write nothing.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
+{
+    for (const char* name : {"Lotmark", "repair"}) {
+        SCOPED_TRACE(name);
+        const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QLatin1Char('/') + QString::fromLatin1(name);
+        ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LOTMARK_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("LOTMARK_DATA"), dir.filePath(QStringLiteral("data")));
+        for (const char* option : {"--help", "--version"}) {
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(exe, {QString::fromLatin1(option)});
+            ASSERT_TRUE(program.waitForFinished(30000)) << option;
+            EXPECT_EQ(program.exitCode(), 0) << option;
+            const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+            if (QByteArray(option) == "--help") {
+                EXPECT_TRUE(out.contains(QStringLiteral("--version"))) << out.toStdString();
+                if (QByteArray(name) == "Lotmark")
+                    EXPECT_TRUE(out.contains(QStringLiteral("-N"))) << out.toStdString();
+            } else {
+                EXPECT_TRUE(out.startsWith(QString::fromLatin1(name) + QLatin1Char(' '))) << out.toStdString();
+            }
+        }
+        // Nothing was started: no data folder, no settings.
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
