@@ -71,7 +71,7 @@ protected:
 TEST_F(BoundFormTest, ShowsTheRowUnchanged)
 {
     EXPECT_EQ(txtName->text(), QStringLiteral("Adams"));
-    EXPECT_EQ(txtPrice->text(), QStringLiteral("1000"));
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("1000.00"));
     EXPECT_EQ(txtDate->text(), QStringLiteral("01/05/2024"));
     EXPECT_EQ(cboRep->currentText(), QStringLiteral("ANN"));
     EXPECT_EQ(cboRep->BoundText(), QVariant(1));
@@ -80,7 +80,7 @@ TEST_F(BoundFormTest, ShowsTheRowUnchanged)
         EXPECT_FALSE(c->DataChanged()) << c->DataField().toStdString();
 
     data->MoveNext();
-    EXPECT_EQ(txtPrice->text(), QStringLiteral("2500.5"));
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("2500.50"));
     EXPECT_TRUE(txtDate->isBlank());
     EXPECT_EQ(cboRep->currentText(), QStringLiteral("BOB"));
 }
@@ -106,7 +106,7 @@ TEST_F(BoundFormTest, EditsAreWrittenByUpdateRecord)
     EXPECT_EQ(stored("StkDate"), QVariant(QDate(2024, 2, 29)));
     EXPECT_EQ(stored("Co_Link"), QVariant(2));
     EXPECT_EQ(stored("Code").toString(), QStringLiteral("12-34"));
-    EXPECT_EQ(txtPrice->text(), QStringLiteral("1234.5679"));
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("1234.57")); // shown in cents, stored to four decimals
     EXPECT_FALSE(txtName->DataChanged());
 
     // "NONE" and a blank combo store 0; a blank date stores Null.
@@ -119,6 +119,36 @@ TEST_F(BoundFormTest, EditsAreWrittenByUpdateRecord)
 
     txtDate->setText(QStringLiteral("02/30/2024"));
     EXPECT_EQ(errorNumber([&] { data->UpdateRecord(); }), dbErrConversion);
+}
+
+// Boxes and grids show a stored date and amount as the screens write them
+// (month/day/year, cents); typed back in that form they store the same value.
+TEST_F(BoundFormTest, DatesAndAmountsShowAsTheScreensWriteThemAndReadBack)
+{
+    BoundTextBox* txtStkDate = bind(new BoundTextBox(form.get()), "StkDate");
+    BoundLabel* labPrice = bind(new BoundLabel(form.get()), "SellingPrice");
+    DataGrid grid(form.get());
+    grid.setDataSource(data);
+    RecordsetModel* model = grid.recordsetModel();
+    for (const char* field : {"SellingPrice", "StkDate", "Term"})
+        model->addColumn(QString::fromLatin1(field));
+    data->UpdateControls();
+    EXPECT_EQ(txtStkDate->text(), QStringLiteral("01/05/2024"));
+    EXPECT_EQ(labPrice->text(), QStringLiteral("1000.00"));
+    const char* const rows[][3] = {{"1000.00", "01/05/2024", "0"}, {"2500.50", "", "0"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(model->index(r, c).data().toString(), QString::fromLatin1(rows[r][c])) << r << c;
+    EXPECT_EQ(model->index(1, 0).data(Qt::EditRole), QVariant(2500.5)); // editing starts from the stored figure
+
+    txtStkDate->setText(QStringLiteral("07/21/2026"));
+    txtPrice->setText(QStringLiteral("1757.30"));
+    data->UpdateRecord();
+    EXPECT_EQ(stored("StkDate"), QVariant(QDate(2026, 7, 21)));
+    EXPECT_DOUBLE_EQ(stored("SellingPrice").toDouble(), 1757.3);
+    EXPECT_EQ(txtStkDate->text(), QStringLiteral("07/21/2026"));
+    EXPECT_EQ(txtPrice->text(), QStringLiteral("1757.30"));
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("1757.30"));
 }
 
 TEST_F(BoundFormTest, UpdateControlsRevertsEdits)

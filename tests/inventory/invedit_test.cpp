@@ -104,6 +104,41 @@ TEST_F(CompactEditor, OkSavesTheEditsAndCancelDropsThem)
     EXPECT_EQ(vehicleField(0, "1009", "Color").toString(), "RED");
 }
 
+// Money boxes show cents as a person reads an amount; what is stored keeps
+// its four decimals until someone types over it, and a typed amount reads back.
+TEST_F(CompactEditor, MoneyShowsWithCentsAndTypedAmountsReadBack)
+{
+    main->execute("Update [Inventory] Set [Retail] = 11395.1234 Where [Co_Link] = 0 And [StkNum] = '1009'");
+    frmInvEdit* e = open("1009"); // ACV 8200, no adjustment, pack 300
+    struct Shown {
+        QLineEdit* box;
+        const char* text;
+    } const shown[] = {{e->txtACV, "8200.00"}, {e->txtPack, "300.00"}, {e->txtRetail, "11395.12"}};
+    for (const Shown& s : shown)
+        EXPECT_EQ(s.box->text(), s.text) << s.box->objectName().toStdString();
+    EXPECT_EQ(e->labAdjust->text(), "0.00");
+    EXPECT_EQ(e->txtCost->text(), "8500"); // a plain number, as its rule writes it
+    EXPECT_EQ(e->dteStkDate->text(), "08/02/2026");
+
+    e->txtColor->setText("GRAY");
+    e->cmdDone(frmInvEdit::Ok)->click();
+    EXPECT_DOUBLE_EQ(vehicleField(0, "1009", "Retail").toDouble(), 11395.1234); // untouched, so unchanged
+
+    e = open("1009");
+    e->txtRetail->setText("11495.5");
+    e->txtACV->setText("8150.25");
+    e->cmdDone(frmInvEdit::Ok)->click();
+    EXPECT_DOUBLE_EQ(vehicleField(0, "1009", "Retail").toDouble(), 11495.5);
+    EXPECT_DOUBLE_EQ(vehicleField(0, "1009", "ACV").toDouble(), 8150.25);
+    e = open("1009");
+    EXPECT_EQ(e->txtRetail->text(), "11495.50");
+    EXPECT_EQ(e->txtACV->text(), "8150.25");
+    EXPECT_EQ(e->txtCost->text(), "8450.25");
+    lm::Unload(e);
+
+    EXPECT_EQ(open("1003")->labAdjust->text(), "961.15");
+}
+
 TEST_F(CompactEditor, DetailsNeedsAWholeVinAndAFilledYearIsNeverDecoded)
 {
     frmInvEdit* e = open("1009");

@@ -160,6 +160,26 @@ TEST_F(StickerScreen, AVehicleWithoutStickerGetsOneAtItsRetailPrice)
     EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = '2001'"), 1);
 }
 
+// The vehicle list shows the stock date month/day/year and the retail price
+// with cents, as a person reads them (the captions stay the field names).
+TEST_F(StickerScreen, VehicleListShowsDatesAndPricesAsAPersonReadsThem)
+{
+    frmWSticker* f = open("1006");
+    f->txtSearch->setText("1006");
+    const QAbstractItemModel* m = f->dbgInvent->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    const char* const expected[][2] = {{"StkNum", "1006"}, {"Year", "2018"},    {"Miles", "0"},
+                                       {"StkDate", "07/21/2026"}, {"Retail", "13295.00"}};
+    for (const auto& [caption, text] : expected) {
+        int column = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == caption)
+                column = c;
+        ASSERT_GE(column, 0) << caption;
+        EXPECT_EQ(m->index(0, column).data().toString(), text) << caption;
+    }
+}
+
 TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
 {
     frmWSticker* f = open("1006");

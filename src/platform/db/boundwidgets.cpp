@@ -1,6 +1,8 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/dberror.h"
 #include "platform/db/picklist.h"
+#include "platform/db/recordset.h"
+#include "platform/db/shownvalue.h"
 #include <QCompleter>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -12,21 +14,11 @@ namespace lm {
 
 namespace {
 
-// How a bound box shows a stored value.
-QString shownText(const QVariant& value)
+// How a bound box shows a stored value of its field.
+QString shownText(const QVariant& value, const BoundControl& box)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("M/d/yyyy"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP"));
-    case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
-    }
+    const Recordset* rs = box.DataSource() ? box.DataSource()->recordset() : nullptr;
+    return ShownValue(value, rs ? rs->fieldType(rs->fieldIndex(box.DataField())) : 0);
 }
 
 bool sameId(const QVariant& a, const QVariant& b)
@@ -54,7 +46,13 @@ BoundTextBox::BoundTextBox(QWidget* parent) : QLineEdit(parent)
 
 QVariant BoundTextBox::boundValue() const { return text(); }
 
-void BoundTextBox::showValue(const QVariant& value) { setText(shownText(value)); }
+void BoundTextBox::showValue(const QVariant& value)
+{
+    // A box whose length limit is too short for the cents shows the plain
+    // number rather than losing its leading digits.
+    const QString shown = shownText(value, *this);
+    setText(shown.size() > maxLength() ? ShownValue(value, 0) : shown);
+}
 
 // ---- label ------------------------------------------------------------------
 
@@ -71,7 +69,7 @@ void BoundLabel::setText(const QString& text)
 
 QVariant BoundLabel::boundValue() const { return text(); }
 
-void BoundLabel::showValue(const QVariant& value) { setText(shownText(value)); }
+void BoundLabel::showValue(const QVariant& value) { setText(shownText(value, *this)); }
 
 // ---- check box --------------------------------------------------------------
 
@@ -270,7 +268,7 @@ void BoundMaskedEdit::showValue(const QVariant& value)
     if (!value.isValid() || value.isNull())
         clear();
     else
-        setText(shownText(value));
+        setText(shownText(value, *this));
 }
 
 // ---- combo box --------------------------------------------------------------
@@ -290,7 +288,7 @@ BoundComboBox::BoundComboBox(QWidget* parent) : QComboBox(parent)
 
 QVariant BoundComboBox::boundValue() const { return currentText(); }
 
-void BoundComboBox::showValue(const QVariant& value) { setBoxText(shownText(value)); }
+void BoundComboBox::showValue(const QVariant& value) { setBoxText(shownText(value, *this)); }
 
 void BoundComboBox::setBoxText(const QString& text)
 {

@@ -76,9 +76,9 @@ QVariant dateFromText(const QString& text)
     QVariant v = parseIsoDate(utf8.constData(), int(utf8.size()));
     if (v.isValid())
         return v;
-    for (const char* fmt : {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yy"}) {
+    for (const char* fmt : {"M/d/yyyy", "M/d/yyyy H:mm:ss", "M/d/yyyy h:mm:ss AP", "M/d/yy"}) {
         const QString f = QString::fromLatin1(fmt);
-        if (f.contains(QLatin1Char('H'))) {
+        if (f.contains(QLatin1Char('H')) || f.contains(QLatin1Char('h'))) {
             const QDateTime dt = QDateTime::fromString(t, f);
             if (dt.isValid())
                 return dt;

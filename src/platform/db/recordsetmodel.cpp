@@ -1,5 +1,6 @@
 #include "platform/db/recordsetmodel.h"
 #include "platform/db/dberror.h"
+#include "platform/db/shownvalue.h"
 
 namespace lm {
 
@@ -71,8 +72,12 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
             return {};
         return m_columns.at(index.column()).map.value(v.toString());
     }
-    if (role == Qt::DisplayRole && v.metaType().id() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("M/d/yyyy"));
+    if (role != Qt::DisplayRole || !v.isValid() || v.isNull())
+        return v;
+    if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
+        return ShownValue(v, 0);
+    if (rs->fieldType(fieldIndexOf(index.column())) == dbCurrency)
+        return ShownValue(v, dbCurrency);
     return v;
 }
 
