@@ -29,7 +29,9 @@ Dialog::Dialog(QWidget* parent)
     cmdCancel->setGeometry(lm::Twips(4080, 720, 975, 375));
 
     LM_NEW(Check1, QStringLiteral("Don't show this message again"), this);
-    Check1->setGeometry(lm::Twips(120, 2400, 5895, 255));
+    // Drawn wider than the box it sits in: its caption fits well inside, so it
+    // ends at the box's right margin instead of running past the window.
+    Check1->setGeometry(lm::Twips(120, 2400, 5115 - 2 * 120, 255));
 
     LM_NEW(Image1, this);
     Image1->setGeometry(lm::Twips(4320, 1320, 480, 480));

@@ -205,6 +205,8 @@ frmLAHRates::frmLAHRates()
         });
     });
     connect(cmdDone, &QPushButton::clicked, this, [this] { lm::Unload(this); });
+    // The screen opens on its broker list, not on its row of tabs.
+    cboLAH->setFocus();
 
     lm::ProcScope scope("LAHRATES.FRM", "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });

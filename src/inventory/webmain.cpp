@@ -120,6 +120,8 @@ frmWebMain::frmWebMain()
     connect(SSCommand3, &QPushButton::clicked, this, [this] { SSCommand3_Click(); });
     connect(SSCommand4, &QPushButton::clicked, this, [this] { PhotoPurge(true); });
     connect(SSCommand1, &QPushButton::clicked, this, [this] { lm::Unload(this); });
+    // The screen opens on the Company Info page's first field, where choosing that page puts it.
+    txtUser->setFocus();
 
     formLoad();
 }

@@ -147,6 +147,8 @@ frmWSticker::frmWSticker()
         lm::Recordset* rs = Data2->recordset();
         showPricing(!rs || !rs->hasCurrentRow() || rs->value(QStringLiteral("ShowPrice")).toInt() != 0);
     });
+    // The screen opens on the stock number search, not on its row of tabs.
+    txtSearch->setFocus();
 
     lm::ProcScope scope(kModule, "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });

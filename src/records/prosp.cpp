@@ -142,6 +142,8 @@ frmProspect::frmProspect(QWidget* parent) : QDialog(parent)
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(SSCommand1, &QPushButton::clicked, this, [this] { lm::Trap([this] { SSCommand1_Click(); }); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { lm::Unload(this); });
+    // The list opens with the name search box ready, as a tab change back to it leaves it.
+    txtName->setFocus();
 
     lm::ProcScope scope("PROSPECT.FRM", "Form_Load");
     lm::Trap([this] { fillReps(); });

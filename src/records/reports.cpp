@@ -201,6 +201,8 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent)
         lm::Unload(this);
     });
     connect(cmdHelp, &QPushButton::clicked, this, [] { lm::Skip([] { ContextIDs::Help_Context(210); }); });
+    // The menu opens on its list of reports: a report is chosen before its margins and options.
+    SSDBGrid1->setFocus();
 
     lm::ProcScope scope("REPORTS.FRM", "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });

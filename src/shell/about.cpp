@@ -74,6 +74,8 @@ void frmAbout::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     Form_Activate();
+    // The texts arrive with the activation: the box grows to hold them.
+    adjustSize();
 }
 
 void frmAbout::Form_Activate()

@@ -78,6 +78,7 @@ const QHash<QString, QString> kPictures = {
 // Where a screen puts the focus on opening, when not on its first box to type in.
 const QHash<QString, QString> kFirstFocus = {
     {QStringLiteral("frmLogin"), QStringLiteral("txtPassword")}, // the login asks the password of the last user
+    {QStringLiteral("frmReports"), QStringLiteral("SSDBGrid1")}, // a report is chosen before its margins
 };
 
 // What a screen shows on purpose: a finding containing `finding` is no fault.
@@ -99,10 +100,6 @@ const Exception kExceptions[] = {
     {"frmRoll default: grid grdRoll", "fixed with the deal-desk work"},
     {"frmDeals default [", "open: the deal editor's pages need 1300 px"},
     {"frmDeals 1024x768 [", "open: the deal editor's pages need 1300 px"},
-    {": the focus opens on qt_tabwidget_tabbar", "open: screens with pages focus their tab row"},
-    {"frmReports: the focus opens on tabReports", "open: the report menu focuses its tab row"},
-    {"frmAbout default: ", "open: the about box's fixed rows are shorter than its font"},
-    {"CheckUpdates>Dialog default: Check1", "open: the update notice's check box runs past its window"},
 };
 
 bool excepted(const QString& finding)
