@@ -77,7 +77,8 @@ TEST_F(Calculator, TypedFiguresGiveThePaymentAndAreThereAfterCloseAndReopen)
     EXPECT_EQ(stored("Allowance").toDouble(), 2500);
 
     f = open();
-    EXPECT_EQ(f->txtFI_Sell->text(), "10000");
+    EXPECT_EQ(f->txtFI_Sell->text(), "10000.00"); // a stored amount comes back in cents
+    EXPECT_EQ(f->txtFI_Allow->text(), "2500.00");
     EXPECT_EQ(f->txtFI_Term->text(), "36");
     EXPECT_EQ(f->txtAmtFin->text(), "8000.00");
     EXPECT_EQ(f->txtFI_MonthlyPayment->text(), "265.71");

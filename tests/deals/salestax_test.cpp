@@ -104,8 +104,11 @@ TEST_F(SalesTax, CalculateTaxFillsThePageTaxesBox)
     b.txtLPament = "300";
     b.txtLTerm = "36";
     CalcTax(0, b, "", ctx);
-    EXPECT_DOUBLE_EQ(lm::Val(b.txtTaxFin[0]), 1200);
+    EXPECT_EQ(b.txtTaxFin[0], "1200.00"); // in cents, as the page's other amounts
     EXPECT_EQ(b.txtTaxFin[1], "");
+    b.txtFI_Sell = "29288.33"; // 6 % of it is 1757.2998: the tax rounds to the cent
+    CalcTax(0, b, "", ctx);
+    EXPECT_EQ(b.txtTaxFin[0], "1757.30");
 
     // The lease page taxes the payments only when asked to; otherwise the retail amounts.
     b.chkTaxPmt = true;
@@ -113,5 +116,5 @@ TEST_F(SalesTax, CalculateTaxFillsThePageTaxesBox)
     EXPECT_EQ(b.txtTaxFin[1], "648.00");
     b.chkTaxPmt = false;
     CalcTax(1, b, "", ctx);
-    EXPECT_DOUBLE_EQ(lm::Val(b.txtTaxFin[1]), 1200);
+    EXPECT_EQ(b.txtTaxFin[1], "1757.30");
 }

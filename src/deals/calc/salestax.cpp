@@ -94,7 +94,8 @@ void CalcTax(int index, DealFinanceBoxes& b, const QString& customerId, const Ta
         a.otherFin1 = Val(b.txtOth1);
         a.otherFin2 = Val(b.txtOth2);
         a.gap = Val(b.txtFGapS);
-        return RetailTax(customerId, a, ctx).str();
+        // Shown beside the page's other amounts, in cents like them.
+        return lm::Format(RetailTax(customerId, a, ctx).toDouble(), steps::kMoney6);
     };
     if (index == 0)
         b.txtTaxFin[0] = retailTax();
