@@ -59,9 +59,9 @@ TEST_F(LeasePayment, TradeDownAndDepositReduceTheCapCost)
     b.txtSecDep = "500";
     b.txtLAdmin = "150";
     run();
-    EXPECT_DOUBLE_EQ(lm::Val(b.labLNetTrd), 2000);
+    EXPECT_EQ(b.labLNetTrd, "2000.00");
     EXPECT_EQ(b.labCapRed, "2500.00");
-    EXPECT_DOUBLE_EQ(lm::Val(b.labNetCap), 20000 + 150 - 2500);
+    EXPECT_EQ(b.labNetCap, "17650.00"); // 20000 + 150 - 2500
     EXPECT_EQ(b.labDOD, lm::Format(1000 + lm::Val(b.txtLPament), "######0.00"));
 }
 
@@ -99,12 +99,12 @@ TEST_F(LeasePayment, TaxesInOrOutOfTheCapCost)
 {
     b.txtTaxFin[1] = "720";
     run();
-    EXPECT_DOUBLE_EQ(lm::Val(b.labNetCap), 20720);
+    EXPECT_EQ(b.labNetCap, "20720.00");
     const double withTaxes = lm::Val(b.txtLPament);
 
     b.chkTaxExclude = true;
     run();
-    EXPECT_DOUBLE_EQ(lm::Val(b.labNetCap), 20000);
+    EXPECT_EQ(b.labNetCap, "20000.00");
     EXPECT_EQ(b.txtLPament, "282.22"); // 262.22 + 720 / 36
     EXPECT_NE(withTaxes, 282.22);
 }

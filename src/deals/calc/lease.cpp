@@ -19,14 +19,15 @@ double written(double value, const QString& pattern) { return steps::rounded(val
 
 void GetLease(DealFinanceBoxes& b, lmbas::FinanceValues& fv, const DealFinanceContext& ctx)
 {
-    lm::Skip([&] { b.labLNetTrd = lm::Str(Val(b.txtLAllow) - (Val(b.txtPO1) + Val(b.txtPO2))); });
+    // The page's figures show in cents beside one another, as the finance page's net trade does.
+    lm::Skip([&] { b.labLNetTrd = lm::Format(Val(b.txtLAllow) - (Val(b.txtPO1) + Val(b.txtPO2)), kMoney7); });
     lm::Skip([&] { b.labCapRed = lm::Format(Val(b.txtDown) + Val(b.labLNetTrd) - Val(b.txtSecDep), kMoney7); });
     lm::Skip([&] {
         b.labNetCap = lm::Format(Val(b.txtGCap) + Val(b.txtSetup) + Val(b.txtSoft) + Val(b.txtLWarr) + Val(b.txtHard)
                                      + Val(b.txtLGap) + Val(b.txtLAdmin) + Val(b.txtLTitle) - Val(b.labCapRed),
                                  kMoney7);
         if (!b.chkTaxExclude)
-            b.labNetCap = lm::Str(Val(b.labNetCap) + Val(b.txtTaxFin[1]));
+            b.labNetCap = lm::Format(Val(b.labNetCap) + Val(b.txtTaxFin[1]), kMoney7);
     });
 
     // Residual value from the percentage, or the percentage from a typed value.
