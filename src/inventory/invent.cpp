@@ -69,8 +69,8 @@ struct Column {
 constexpr Column kColumns[] = {
     {"Selected", "Int1", Look::Mark, 8},      {"Stock Date", "StkDate", Look::Date, 11},
     {"Stock#", "StkNum", Look::Text, 9},      {"Payments", "Amt3", Look::Money, 9},
-    {"Year", "Year", Look::Text, 6},          {"Make", "Make", Look::Text, 13},
-    {"Model", "Model", Look::Text, 15},       {"Type", "Type", Look::Text, 13},
+    {"Year", "Year", Look::Text, 6},          {"Make", "Make", Look::Text, 16},
+    {"Model", "Model", Look::Text, 19},       {"Type", "Type", Look::Text, 16},
     {"Miles", "Miles", Look::Text, 8},        {"VIN", "VIN", Look::Text, 23},
     {"Retail", "Retail", Look::Money, 10},    {"Delivery Date", "DelDate", Look::Date, 13},
 };

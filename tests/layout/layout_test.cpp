@@ -97,9 +97,8 @@ const Exception kExceptions[] = {
     {"frmCD: no window came up", "needs the disk sets or the demo"},
     {"frmMessenger: ", "needs the messenger server"},
     // Open faults found by this check and not mended yet (see the notes of issue 45).
-    {"frmRoll default: grid grdRoll", "fixed with the deal-desk work"},
-    {"frmDeals default [", "open: the deal editor's pages need 1300 px"},
-    {"frmDeals 1024x768 [", "open: the deal editor's pages need 1300 px"},
+    {"frmRoll default: grid grdRoll", "open: fixed with the deal-desk work"},
+    {"the window is 1300x560, larger than a 1024x768 screen", "open: the deal editor's pages need 1300 px (deal-desk work)"},
 };
 
 bool excepted(const QString& finding)
