@@ -101,7 +101,8 @@ frmWholesale::frmWholesale()
     lm::Grid(Frame3, {{"Batch ID#", labBID, "Units", labCount},
                       {"Total Cost", labCost, "Total Sell", labSell},
                       {"Total Profit", labProfit, nullptr, nullptr},
-                      {cmdCalc, cmdProcess}});
+                      // Each button over a caption and its figure, so the figures never squeeze them.
+                      {lm::Cell(cmdCalc, 2), lm::Cell(cmdProcess, 2)}});
 
     LM_NEW(cmdDone, QStringLiteral("&Done"), this)->setToolTip(QStringLiteral("Exit the Wholesale Wizard screen."));
     LM_NEW(cmdHelp, QStringLiteral("Help"), this)->setToolTip(QStringLiteral("Display help for this screen."));
