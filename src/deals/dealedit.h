@@ -6,6 +6,7 @@
 // deal with Set_CurrentDeal and then shows the form modal.
 #include "deals/quote.h"
 #include "deals/roll.h"
+#include "platform/db/boundwidgets.h"
 #include "platform/formkit.h"
 
 #include <QDialog>
@@ -42,6 +43,17 @@ class EntryRules;
 
 namespace deals {
 class CoverageCombo;
+
+// The sold-vehicle combo: its list is read again (the vehicles in stock)
+// before it drops down, so the list opens with its rows.
+class VehicleCombo : public lm::DataCombo {
+    Q_OBJECT
+public:
+    using lm::DataCombo::DataCombo;
+    void showPopup() override;
+signals:
+    void DropDown();
+};
 }
 
 class frmDeals : public QDialog, public lm::FormHooks, public RollCaller {
@@ -83,7 +95,7 @@ public:
     lm::BoundComboBox* cboConjunctive = nullptr;
 
     // ---- Vehicles (slot 0 sold, 1 and 2 trades)
-    lm::DataCombo* dbcVehicles = nullptr;
+    deals::VehicleCombo* dbcVehicles = nullptr;
     LM_CONTROL_ARRAY(lm::BoundLabel, labStkTrade); // (1), (2)
     LM_CONTROL_ARRAY(QLabel, labYear);
     LM_CONTROL_ARRAY(QLabel, labMake);

@@ -9,6 +9,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/deal_panels.h"
+#include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
@@ -102,6 +103,12 @@ void frmDeals::connectNotes()
     connect(cmdAddDue, &QPushButton::clicked, this, [this] { cmdAddDue_Click(); });
     connect(cmdDelPmt, &QPushButton::clicked, this, [this] { cmdDelPmt_Click(); });
     connect(dbgPmts, &QAbstractItemView::clicked, this, [this] { refreshNoteTotals(); });
+    // The widths follow the grid's own width, known only once it is shown.
+    deals::OnEvent(dbgPmts, [this](QEvent* e) {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
+            Resize_Grid();
+        return false;
+    });
     connect(dbgPmts->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { dbgPmts_HeadClick(column); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {

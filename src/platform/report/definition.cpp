@@ -89,6 +89,9 @@ BandDef readBand(const QDomElement& b, const QString& name)
             it.kind = tag == QLatin1String("field") ? ItemDef::Kind::Field : ItemDef::Kind::Sum;
             it.text = e.attribute(QStringLiteral("ref"));
             splitRef(it.text, it.table, it.field, name);
+        } else if (tag == QLatin1String("figure")) {
+            it.kind = ItemDef::Kind::Figure;
+            it.text = e.attribute(QStringLiteral("expr"));
         } else if (tag == QLatin1String("count")) {
             it.kind = ItemDef::Kind::Count;
         } else if (tag == QLatin1String("line")) {

@@ -14,6 +14,8 @@
 //       <special what="title|page|pages|pageofpages|printdate"/>
 //       <field ref="{Inventory.StkNum}" format="######0.00" wrap="true"/>
 //       <sum ref="{Inventory.Retail}" format="######0.00"/>   <count format="0"/>
+//       <figure expr="{DealInfo.Deposit} + {DealInfo.COD}" format="#,##0.00"/>
+//             (a number worked out from the row: + - * / and parentheses)
 //       <line x1= y1= x2= y2= width=/>   <box x= y= w= h= width=/>
 //       <list table="WSOpt" file="lotmark1.mdb" where="{WSOpt.Stock#} = {Inventory.StkNum}"
 //             ref="{WSOpt.Feature}" sort="+{WSOpt.Feature}" line="0.18" columns="2"/>
@@ -41,12 +43,12 @@ struct JoinDef {
 };
 
 struct ItemDef {
-    enum class Kind { Text, Special, Field, Sum, Count, Line, Box, List };
+    enum class Kind { Text, Special, Field, Sum, Count, Line, Box, List, Figure };
     Kind kind = Kind::Text;
     double x = 0, y = 0, w = 1, h = 0.2; // inches; a line runs from (x, y) to (x2, y2)
     double x2 = 0, y2 = 0;
     double penWidth = 0.01;              // inches
-    QString text;                        // Text: the literal; Special: what; Field/Sum: the reference
+    QString text;                        // Text: the literal; Special: what; Field/Sum: the reference; Figure: the formula
     QString table, field;                // Field/Sum: the reference split
     QString format;
     QString when;                        // formula; empty = always

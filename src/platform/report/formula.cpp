@@ -6,7 +6,7 @@
 namespace lm::report {
 namespace {
 
-enum class Tok { End, Field, Text, Number, Ident, Op, LParen, RParen, LBracket, RBracket, Comma, Minus, Plus };
+enum class Tok { End, Field, Text, Number, Ident, Op, LParen, RParen, LBracket, RBracket, Comma, Minus, Plus, Star, Slash };
 
 struct Token {
     Tok type = Tok::End;
@@ -102,6 +102,8 @@ public:
         case ',': t.type = Tok::Comma; return t;
         case '-': t.type = Tok::Minus; return t;
         case '+': t.type = Tok::Plus; return t;
+        case '*': t.type = Tok::Star; return t;
+        case '/': t.type = Tok::Slash; return t;
         default: break;
         }
         throw FormulaError(QStringLiteral("Unexpected character '%1'").arg(c), t.pos);
@@ -152,6 +154,19 @@ public:
         return out;
     }
 
+    // A figure worked out from numeric fields: + - * / and parentheses over
+    // fields and numbers. An empty field counts 0; a division by 0 prints nothing.
+    SqlCondition parseFigure()
+    {
+        SqlCondition out;
+        if (cur.type == Tok::End)
+            fail(QStringLiteral("A field or a value is missing"));
+        out.where = parseSum(out.params);
+        if (cur.type != Tok::End)
+            fail(QStringLiteral("Unexpected text after the end of the formula"));
+        return out;
+    }
+
     Operand fieldOperand(const Token& t)
     {
         auto col = resolve ? resolve(t.table, t.field) : std::nullopt;
@@ -178,6 +193,60 @@ private:
 
     bool isKeyword(const char* word) const { return cur.type == Tok::Ident && cur.text == QLatin1String(word); }
 
+    QString parseSum(QVariantList& params)
+    {
+        QString sql = parseProduct(params);
+        while (cur.type == Tok::Plus || cur.type == Tok::Minus) {
+            const QString op = cur.type == Tok::Plus ? QStringLiteral(" + ") : QStringLiteral(" - ");
+            advance();
+            sql += op + parseProduct(params);
+        }
+        return sql;
+    }
+
+    QString parseProduct(QVariantList& params)
+    {
+        QString sql = parseSigned(params);
+        while (cur.type == Tok::Star || cur.type == Tok::Slash) {
+            const bool divide = cur.type == Tok::Slash;
+            advance();
+            const QString right = parseSigned(params);
+            // Real division, so whole-number fields keep their fractions.
+            sql = divide ? QStringLiteral("CAST(%1 AS REAL) / NULLIF(%2, 0)").arg(sql, right) : sql + QStringLiteral(" * ") + right;
+        }
+        return sql;
+    }
+
+    QString parseSigned(QVariantList& params)
+    {
+        if (cur.type == Tok::Minus) {
+            advance();
+            return QStringLiteral("-") + parseSigned(params);
+        }
+        if (cur.type == Tok::LParen) {
+            advance();
+            const QString inner = parseSum(params);
+            if (cur.type != Tok::RParen)
+                fail(QStringLiteral("Missing )"));
+            advance();
+            return QStringLiteral("(") + inner + QStringLiteral(")");
+        }
+        const Token t = cur;
+        if (t.type == Tok::Number) {
+            advance();
+            params << numberValue(t.text, false);
+            return QStringLiteral("?");
+        }
+        if (t.type != Tok::Field)
+            fail(QStringLiteral("A figure reads numbers and fields only"));
+        advance();
+        const Operand o = fieldOperand(t);
+        if (o.kind != ValueKind::Number && o.kind != ValueKind::Any)
+            throw FormulaError(QStringLiteral("{%1.%2} is no number").arg(t.table, t.field), t.pos);
+        params += o.params;
+        return QStringLiteral("COALESCE(%1, 0)").arg(o.sql);
+    }
+
     QString parseOr(QVariantList& params)
     {
         QString sql = parseAnd(params);
@@ -200,6 +269,11 @@ private:
 
     QString parseFactor(QVariantList& params)
     {
+        // An empty field meets no comparison, so "not" of one is met.
+        if (isKeyword("not")) {
+            advance();
+            return QStringLiteral("NOT COALESCE((") + parseFactor(params) + QStringLiteral("), 0)");
+        }
         if (cur.type == Tok::LParen) {
             advance();
             QString inner = parseOr(params);
@@ -408,6 +482,12 @@ SqlCondition ParseSelection(const QString& formula, const FieldResolver& resolve
 {
     Parser p(formula, resolve);
     return p.parseWhole();
+}
+
+SqlCondition ParseFigure(const QString& formula, const FieldResolver& resolve)
+{
+    Parser p(formula, resolve);
+    return p.parseFigure();
 }
 
 SqlSort ParseSort(const QString& sortField, const FieldResolver& resolve)

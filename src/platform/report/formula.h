@@ -51,6 +51,10 @@ public:
 // resolver does not know.
 SqlCondition ParseSelection(const QString& formula, const FieldResolver& resolve);
 
+// A figure: + - * / and parentheses over numeric fields and numbers, as one
+// SQL expression (in `where`). Throws FormulaError as ParseSelection does.
+SqlCondition ParseFigure(const QString& formula, const FieldResolver& resolve);
+
 // "+{T.F}", "-{T.F}" or a bare "{T.F}" (ascending); empty gives no sort.
 SqlSort ParseSort(const QString& sortField, const FieldResolver& resolve);
 

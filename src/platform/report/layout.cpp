@@ -199,6 +199,13 @@ private:
                     continue;
                 break;
             }
+            case ItemDef::Kind::Figure: {
+                const int at = query.figures.value(&it, -1);
+                if (at < 0 || at >= values.size())
+                    continue;
+                op.text = FormatValue(values[at], query.meta[at], it.format);
+                break;
+            }
             case ItemDef::Kind::Sum: {
                 const QString key = RefKey(it.table, it.field);
                 TableColumn meta = query.meta.value(query.index.value(key, -1));

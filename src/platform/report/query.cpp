@@ -151,6 +151,19 @@ BuiltQuery BuildQuery(const ReportDefinition& def, ReportData& data, const QStri
     QVariantList selectParams;
     for (const BandDef* b : {&def.pageHeader, &def.groupHeader, &def.detail, &def.groupFooter, &def.footer, &def.pageFooter})
         for (const ItemDef& it : b->items) {
+            if (it.kind == ItemDef::Kind::Figure) {
+                try {
+                    const SqlCondition c = ParseFigure(it.text, resolver);
+                    q.figures.insert(&it, int(select.size()));
+                    TableColumn meta;
+                    meta.kind = ValueKind::Number;
+                    q.meta.append(meta);
+                    select << u'(' + c.where + u')';
+                    selectParams += c.params;
+                } catch (const FormulaError& e) {
+                    refuse(kErrBadDefinition, QStringLiteral("A figure of the report cannot be read"), e);
+                }
+            }
             if (it.when.trimmed().isEmpty())
                 continue;
             try {

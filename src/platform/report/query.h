@@ -38,6 +38,7 @@ struct BuiltQuery {
     int groupIndex = -1;            // position of the group field, -1 without grouping
     QHash<const ItemDef*, ListPlan> lists;
     QHash<const ItemDef*, int> when; // position of the item's condition (1 or 0)
+    QHash<const ItemDef*, int> figures; // position of a figure item's value
 };
 
 inline QString RefKey(const QString& table, const QString& field)
