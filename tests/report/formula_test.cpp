@@ -139,6 +139,10 @@ TEST(SelectionFormula, SelectsTheRowsEveryQuotedFormulaMeans)
         {"{Customers.Last/CoName} = \"SMITH\"", {2}},
         {"{Customers.Last/CoName} like '*%*'", {1}},
         {"{inventory.stknum} = 'a12'", {3}},
+        // not: a row whose field is empty meets the negation
+        {"not {DealInfo.Pending} = 0", {2, 3}},
+        {"not {DealInfo.DeliveryDate} <= Date(2004,02,29)", {1, 3}},
+        {"{Inventory.Co_Link} = 3 and not ({DealInfo.Pending} = -1 or {Inventory.Make} = 'x')", {1}},
         {"", {1, 2, 3}},
         {"   ", {1, 2, 3}},
     };
@@ -149,6 +153,38 @@ TEST(SelectionFormula, SelectsTheRowsEveryQuotedFormulaMeans)
         ASSERT_NO_THROW(cond = ParseSelection(QString::fromUtf8(c.formula), flatResolver()));
         EXPECT_EQ(t.select(cond), c.rows) << cond.where.toStdString();
     }
+}
+
+// Figures worked by hand from the rows: 5000.5, 4000, 12000 retail; pending
+// 0, -1, -2; Rep3_ID 0, 0, 3.
+TEST(Figure, WorksOutEachRowsNumberAndPrintsNothingForADivisionByZero)
+{
+    const struct {
+        const char* figure;
+        const char* equals;
+        QSet<int> rows;
+    } cases[] = {
+        {"{Inventory.Retail} - {DealInfo.Pending} * 2 + {DealInfo.Rep3_ID}", "5000.5", {1}},
+        {"{Inventory.Retail} - {DealInfo.Pending} * 2 + {DealInfo.Rep3_ID}", "4002", {2}},
+        {"{Inventory.Retail} - ({DealInfo.Pending} * 2 + {DealInfo.Rep3_ID})", "11999", {3}},
+        {"-{DealInfo.Pending} + 0.5", "2.5", {3}},
+        {"{Inventory.Retail} / {DealInfo.Rep3_ID}", "4000", {3}},
+        {"{DealInfo.Rep3_ID} / 2", "1.5", {3}},
+    };
+    FlatTable t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        SqlCondition f;
+        ASSERT_NO_THROW(f = ParseFigure(QString::fromUtf8(c.figure), flatResolver()));
+        f.where = u'(' + f.where + QStringLiteral(") = ") + QLatin1String(c.equals);
+        EXPECT_EQ(t.select(f), c.rows) << f.where.toStdString();
+    }
+    // a division by 0 gives no number at all
+    SqlCondition byZero = ParseFigure(QStringLiteral("{Inventory.Retail} / {DealInfo.Rep3_ID}"), flatResolver());
+    byZero.where = u'(' + byZero.where + QStringLiteral(") IS NULL");
+    EXPECT_EQ(t.select(byZero), QSet<int>({1, 2}));
+    for (const char* bad : {"{Inventory.Make} + 1", "{Inventory.Retail} +", "'a' * 2", "{Nope.X} * 2", ""})
+        EXPECT_THROW(ParseFigure(QString::fromUtf8(bad), flatResolver()), FormulaError) << bad;
 }
 
 TEST(SelectionFormula, LiteralsAreBoundNeverSpliced)
