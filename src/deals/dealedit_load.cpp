@@ -340,6 +340,8 @@ void frmDeals::CalcTax(int page)
         financeFields().copyIn(this, b);
         deals::CalcTax(page, b, dbcBuyers(0)->BoundText().toString(), ctx);
         txtTaxFin(page == 0 ? 0 : 1)->setText(b.txtTaxFin[page == 0 ? 0 : 1]);
+        if (const QString why = deals::MissingTaxMessage(dbcBuyers(0)->BoundText().toString(), ctx); !why.isEmpty())
+            lm::MsgBox(why, lm::vbInformation, QStringLiteral("Calculate Tax"));
     });
 }
 

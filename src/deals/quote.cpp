@@ -409,6 +409,8 @@ void frmQuote::Command1_Click(int)
         quoteFields().copyIn(this, b);
         deals::CalcQuoteTax(b, ctx);
         txtTaxes->setText(b.txtTaxes);
+        if (const QString why = deals::MissingTaxMessage(QString(), ctx); !why.isEmpty())
+            lm::MsgBox(why, lm::vbInformation, QStringLiteral("Calculate Tax"));
     });
     GetPayment();
 }

@@ -273,7 +273,13 @@ TEST_F(DealPanels, TotalsCaptionsAndMirroredBoxesFollowTheirBoxes)
 TEST_F(DealPanels, CalculateTaxGreysItsButtonUntilTheNextCalculation)
 {
     frmDeals* f = open(8);
+    // A new installation has no tax rates: the tax is 0, and the screen says why.
+    prompts.answer(lm::vbOK);
     f->Command1(0)->click();
+    EXPECT_EQ(lm::Val(f->txtTaxFin(0)->text()), 0);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Calculate Tax");
+    EXPECT_TRUE(prompts.last().text.contains("Taxes tab of the Preferences screen")) << prompts.last().text.toStdString();
     EXPECT_FALSE(f->Command1(0)->isEnabled());
     EXPECT_TRUE(f->Command1(1)->isEnabled());
     type(f->txtFI_APR, "9");
