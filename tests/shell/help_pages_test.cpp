@@ -31,11 +31,13 @@
 #include "shell/prefs.h"
 #include "shell_env.h"
 
+#include "core/help.h"
 #include "platform/helpwindow.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -174,5 +176,45 @@ TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
                 missing << c;
         EXPECT_TRUE(missing.isEmpty()) << t.id << " " << screen->objectName().toStdString() << ": "
                                        << missing.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// Every link and picture of the help is shipped with it, so a page never
+// opens on a missing topic or a broken picture in the installed program.
+TEST(HelpPages, EveryLinkAndPictureIsShippedWithTheHelp)
+{
+    const QDir help(QStringLiteral(LM_SOURCE_RESOURCES "/help"));
+    const QRegularExpression target(QStringLiteral("(?:href|src)=\"([^\"#]+)\""));
+    const QStringList pages = help.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_GE(pages.size(), 59);
+    for (const QString& name : pages) {
+        QFile f(help.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString html = QString::fromUtf8(f.readAll());
+        for (auto it = target.globalMatch(html); it.hasNext();) {
+            const QString to = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(help.filePath(to))) << name.toStdString() << " -> " << to.toStdString();
+        }
+    }
+}
+
+// A new dealer reads the first steps at the first start and in the README:
+// the owner's default password with the advice to change it, and how the VIN
+// decoder and the zip lookup are turned on.
+TEST(HelpPages, GettingStartedAndTheReadmeGiveTheFirstSteps)
+{
+    QString title;
+    const QString start = pageText(help::GettingStarted, &title);
+    EXPECT_EQ(title, "Getting Started");
+    QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/../README.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(f.readAll());
+    const qsizetype at = readme.indexOf(QStringLiteral("\n## First steps\n"));
+    ASSERT_GE(at, 0);
+    const QString steps = readme.mid(at, readme.indexOf(QStringLiteral("\n## "), at + 1) - at);
+    for (const QString& text : {start, steps}) {
+        for (const char* must : {"OWNER", "QUINTA", "Change", "Preferences", "Security", "Taxes", "VIN", "Zip", "Vendors",
+                                 "Employees", "Backup"})
+            EXPECT_TRUE(text.contains(QLatin1String(must), Qt::CaseInsensitive)) << must;
     }
 }
