@@ -72,6 +72,8 @@ QString caption(const QAbstractButton* b)
 QStringList buttonCaptions(QWidget* form, const char* tabsName, int tab)
 {
     auto* tabs = tabsName ? form->findChild<QTabWidget*>(QLatin1String(tabsName)) : nullptr;
+    if (tabsName && !tabs)
+        ADD_FAILURE() << "no tabs " << tabsName;
     QStringList out;
     const auto buttons = form->findChildren<QAbstractButton*>();
     for (QAbstractButton* b : buttons) {
