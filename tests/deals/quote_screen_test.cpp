@@ -190,8 +190,9 @@ TEST_F(Calculator, CalculateTaxWithNoRateForTheDealersStateSaysWhereToEnterOne)
     EXPECT_EQ(lm::Val(f->txtTaxes->text()), 0);
     ASSERT_EQ(prompts.shown().size(), 1);
     EXPECT_EQ(prompts.last().title, "Calculate Tax");
-    EXPECT_EQ(prompts.last().text, "No sales tax was calculated: there is no tax rate for MO, county GREENE! Enter the rates on the "
-                                   "Taxes tab of the Preferences screen (Utilities menu).");
+    // The sample dealer sits in Greene county, Missouri.
+    EXPECT_EQ(prompts.last().text, "No sales tax was calculated: there is no tax rate for MO, county GREENE! Enter the "
+                                   "rates on the Taxes tab of the Preferences screen (Utilities menu).");
 
     // Once the state has its rate the tax comes without a word.
     sysDb()->execute(QStringLiteral("Insert Into [Taxes] ([State], [SellRate]) Values ('MO', 4)"));
