@@ -1,8 +1,8 @@
 #pragma once
 // Small rules of the deal editor's finance, coverage, commission and notes
 // panels that need no widgets: the texts of the notes mode, the notes grid's
-// column widths, when a coverage choice is refused and which rows a sales
-// person list leaves out.
+// column widths, when a coverage choice is refused, which rows a sales
+// person list leaves out, and the notices these panels show.
 #include "deals/calc/salestax.h"
 
 #include <QString>
