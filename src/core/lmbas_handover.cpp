@@ -8,10 +8,13 @@
 #include "core/lmbas_helpers.h"
 
 #include "platform/errorkit.h"
+#include "deals/dealedit.h"
 #include "deals/search.h"
 #include "platform/forms.h"
+#include "records/billing.h"
 #include "records/sysdata.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace lmbas {
@@ -127,6 +130,27 @@ void Go_MainToBureau()
 {
     lm::ProcScope scope("LMBAS.BAS", "Go_MainToBureau");
     HandOver({QStringLiteral("frmMain")}, [] { return lm::LoadedForm(QStringLiteral("frmBureau")); });
+}
+
+// The deal editor's Billing>> and the billing screen's View Deal.
+
+void SwitchToBilling()
+{
+    lm::ProcScope scope("LMBAS.BAS", "SwitchToBilling");
+    HandOver({QStringLiteral("frmDeals"), QStringLiteral("frmSearch")}, [] { return lm::Form<frmBilling>(); });
+}
+
+void SwitchBillingToDeal()
+{
+    lm::ProcScope scope("LMBAS.BAS", "SwitchBillingToDeal");
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    int deal = 0;
+    lm::Trap([&deal] { deal = lm::Form<frmBilling>()->currentDeal(); });
+    CurrentDealNum = deal;
+    lm::Trap([deal] { lm::Form<frmDeals>()->Set_CurrentDeal(QString::number(deal)); });
+    lm::Trap([] { unloadForm("frmBilling"); });
+    QGuiApplication::restoreOverrideCursor();
+    lm::Trap([] { lm::ShowModal<frmDeals>(); });
 }
 
 } // namespace lmbas

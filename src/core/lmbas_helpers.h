@@ -129,6 +129,8 @@ void Go_CreditToBHPH();   // frmCredit gives way to frmBHPH
 void Go_CreditToSysDat(); // frmCredit gives way to frmSysData
 void Go_CreditToDeals();  // frmCredit gives way to frmSearch
 void Go_DealsToCredit();  // frmSearch gives way to frmCredit (CallerForm "frmSearch")
+void SwitchToBilling();     // frmDeals and frmSearch give way to frmBilling
+void SwitchBillingToDeal(); // frmBilling gives way to the deal editor on its current deal
 void Go_SySDatToCredit(); // frmSysData and frmCustSelect give way to frmCredit (CallerForm "frmSysData")
 
 // The main menu gives way to the credit-bureau request screen, loaded first.

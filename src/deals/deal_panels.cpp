@@ -1,6 +1,7 @@
 #include "deals/deal_panels.h"
 
 #include "platform/basic.h"
+#include "platform/prompter.h"
 
 namespace deals {
 
@@ -29,6 +30,12 @@ QString NoBrokerNotice()
 bool CoverageRefused(int listIndex, const QString& brokerId)
 {
     return listIndex > 0 && lm::Val(brokerId) == 0;
+}
+
+void TellMissingTax(const QString& customerId, const TaxContext& ctx)
+{
+    if (const QString why = MissingTaxMessage(customerId, ctx); !why.isEmpty())
+        lm::MsgBox(why, lm::vbInformation, QStringLiteral("Calculate Tax"));
 }
 
 std::array<int, 2> OtherRepRows(int row)

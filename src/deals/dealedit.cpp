@@ -4,6 +4,8 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/system_attached.h"
+#include "records/billing.h"
 #include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
@@ -352,8 +354,44 @@ void frmDeals::cmddone_Click(int index)
         lm::Unload(this);
         return;
     }
-    // Billing: its screen comes with its own work; until then the button
-    // stays disabled (see installEntryRules), so nothing pretends to open.
+    // Billing: a refusal has told the user; nothing else happens.
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.Billing))
+        return;
+    const QString deal = labDealNum->text().trimmed();
+    lm::Trap([] { lm::Form<frmBilling>()->GetData(); });
+    lm::Trap([&deal] { lm::Form<frmBilling>()->ShowDeal(int(lm::Val(deal))); });
+    lmbas::SwitchToBilling();
+}
+
+frmDeals::SavePlan frmDeals::prepareSave()
+{
+    // Every pause comes before the write, so no file is held locked while
+    // the program waits.
+    SavePlan plan;
+    lm::DB_Save(this, Data1, QStringLiteral("DealInfo"));
+    plan.vehicle = Data3->hasCurrentRow() && Data3->anyChanged();
+    if (plan.vehicle)
+        lm::DB_Save(this, Data3, QStringLiteral("Inventory"));
+    // The commission row follows the vehicle the deal sells.
+    if (Data7->hasCurrentRow() && txtStk->text() != labStk->text())
+        txtStk->setText(labStk->text());
+    plan.commission = Data7->hasCurrentRow() && Data7->anyChanged();
+    if (plan.commission)
+        lm::DB_Save(this, Data7, QStringLiteral("Commissions"));
+    stampRow();
+    return plan;
+}
+
+void frmDeals::writeSave(const SavePlan& plan)
+{
+    lm::Database& main = *Data1->database();
+    Data1->UpdateRecord();
+    if (plan.vehicle)
+        Data3->UpdateRecord();
+    // A bound control edited after the plan was made (a figure the write itself worked out) goes too.
+    if (plan.commission || (Data7->hasCurrentRow() && Data7->anyChanged()))
+        deals::WriteChangedRow(main, QStringLiteral("sysdb"), *Data7, QStringLiteral("Commissions"),
+                               {QStringLiteral("Co_ID"), QStringLiteral("Deal_ID")});
 }
 
 bool frmDeals::SaveDeal()
@@ -362,21 +400,18 @@ bool frmDeals::SaveDeal()
     return lm::Trap([this] {
         if (!Data1->hasCurrentRow() || Locked)
             return;
-        lm::DB_Save(this, Data1, QStringLiteral("DealInfo"));
-        stampRow();
-        // The deal and its vehicles are one file: written together or not at all.
-        lm::Database& main = *Data1->database();
-        lm::Transaction t(main);
-        Data1->UpdateRecord();
-        if (Data3->hasCurrentRow() && Data3->anyChanged()) {
-            lm::DB_Save(this, Data3, QStringLiteral("Inventory"));
-            Data3->UpdateRecord();
+        const SavePlan plan = prepareSave();
+        // The deal, its vehicle and its commission row: written together or not at all.
+        {
+            lm::Database& main = *Data1->database();
+            lmbas::SystemAttached attached(main, *Data7->database());
+            lm::Transaction t(main);
+            writeSave(plan);
+            t.commit();
         }
-        t.commit();
-        if (Data7->hasCurrentRow() && Data7->anyChanged()) {
-            lm::DB_Save(this, Data7, QStringLiteral("Commissions"));
-            Data7->UpdateRecord();
-        }
+        // The commission row is read again from its own file, as stored.
+        if (plan.commission)
+            Data7->Refresh();
     });
 }
 

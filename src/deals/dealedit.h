@@ -6,6 +6,7 @@
 // deal with Set_CurrentDeal and then shows the form modal.
 #include "deals/quote.h"
 #include "deals/roll.h"
+#include "platform/db/boundwidgets.h"
 #include "platform/formkit.h"
 
 #include <QDialog>
@@ -42,6 +43,17 @@ class EntryRules;
 
 namespace deals {
 class CoverageCombo;
+
+// The sold-vehicle combo: its list is read again (the vehicles in stock)
+// before it drops down, so the list opens with its rows.
+class VehicleCombo : public lm::DataCombo {
+    Q_OBJECT
+public:
+    using lm::DataCombo::DataCombo;
+    void showPopup() override;
+signals:
+    void DropDown();
+};
 }
 
 class frmDeals : public QDialog, public lm::FormHooks, public RollCaller {
@@ -83,7 +95,7 @@ public:
     lm::BoundComboBox* cboConjunctive = nullptr;
 
     // ---- Vehicles (slot 0 sold, 1 and 2 trades)
-    lm::DataCombo* dbcVehicles = nullptr;
+    deals::VehicleCombo* dbcVehicles = nullptr;
     LM_CONTROL_ARRAY(lm::BoundLabel, labStkTrade); // (1), (2)
     LM_CONTROL_ARRAY(QLabel, labYear);
     LM_CONTROL_ARRAY(QLabel, labMake);
@@ -390,6 +402,8 @@ public:
     void cmdAddDue_Click();
     void cmdDelPmt_Click();
     void refreshNoteTotals();
+    // A note entry's write with the deal's totals (and, when asked, the whole deal) in one transaction.
+    void writeWithDeal(bool saveDeal, const std::function<void()>& noteWrite);
     void dbgPmts_LostFocus();
     void dbgPmts_HeadClick(int column);
     QLabel* panCalc = nullptr;
@@ -408,6 +422,16 @@ public:
     // blank figures become 0, the activity date and the buyer's name go with
     // it. False when the write failed (the user has been told).
     bool SaveDeal();
+    // SaveDeal in two steps, for an action that writes other rows with the
+    // deal in one transaction: the pauses and checks first, with no file
+    // locked; then the writes, inside the caller's transaction with the
+    // system file attached.
+    struct SavePlan {
+        bool vehicle = false;
+        bool commission = false;
+    };
+    SavePlan prepareSave();
+    void writeSave(const SavePlan& plan);
     // The profit labels of the Sales Reps page from the stored deal.
     void refreshProfits();
     // Controls the bindings and field tables name that the form lacks (none when whole).

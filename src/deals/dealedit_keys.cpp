@@ -64,8 +64,6 @@ void frmDeals::installEntryRules()
         if (!combo->isEditable())
             combo->installEventFilter(this);
 
-    // The billing screen comes with its own work; until then nothing pretends to open it.
-    cmddone(1)->setEnabled(false);
 }
 
 void frmDeals::dbcVendors_Click(int slot)

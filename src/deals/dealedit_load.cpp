@@ -15,6 +15,7 @@
 #include "deals/calc/frequency.h"
 #include "deals/calc/profits.h"
 #include "deals/calc/salestax.h"
+#include "deals/deal_panels.h"
 #include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
@@ -340,6 +341,7 @@ void frmDeals::CalcTax(int page)
         financeFields().copyIn(this, b);
         deals::CalcTax(page, b, dbcBuyers(0)->BoundText().toString(), ctx);
         txtTaxFin(page == 0 ? 0 : 1)->setText(b.txtTaxFin[page == 0 ? 0 : 1]);
+        deals::TellMissingTax(dbcBuyers(0)->BoundText().toString(), ctx);
     });
 }
 

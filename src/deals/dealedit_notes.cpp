@@ -8,7 +8,9 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/system_attached.h"
 #include "deals/deal_panels.h"
+#include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
@@ -102,6 +104,12 @@ void frmDeals::connectNotes()
     connect(cmdAddDue, &QPushButton::clicked, this, [this] { cmdAddDue_Click(); });
     connect(cmdDelPmt, &QPushButton::clicked, this, [this] { cmdDelPmt_Click(); });
     connect(dbgPmts, &QAbstractItemView::clicked, this, [this] { refreshNoteTotals(); });
+    // The widths follow the grid's own width, known only once it is shown.
+    deals::OnEvent(dbgPmts, [this](QEvent* e) {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
+            Resize_Grid();
+        return false;
+    });
     connect(dbgPmts->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { dbgPmts_HeadClick(column); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -184,17 +192,31 @@ void frmDeals::cmdDelPmt_Click()
     const int answer = lm::MsgBox(QStringLiteral("Delete this payment entry?  Are you sure?"),
                                   lm::vbYesNo | lm::vbQuestion, QStringLiteral("Delete Record"));
     lm::Trap([&] {
-        // The entry goes and the deal's totals follow in the same write.
-        lm::Transaction t(*Data6->database());
-        if (answer == lm::vbYes && Data6->hasCurrentRow())
-            Data6->recordset()->Delete();
-        refreshNoteTotals();
-        if (answer == lm::vbYes && !Locked && Data1->hasCurrentRow() && !SaveDeal())
-            return; // the user has been told; nothing is kept
-        t.commit();
+        // The entry goes and the deal's totals follow in the same write; a
+        // failure has told the user and keeps nothing.
+        const bool saveDeal = answer == lm::vbYes && !Locked && Data1->hasCurrentRow();
+        writeWithDeal(saveDeal, [&] {
+            if (answer == lm::vbYes && Data6->hasCurrentRow())
+                Data6->recordset()->Delete();
+        });
     });
     if (answer == lm::vbYes)
         lm::Trap([this] { Data6->Refresh(); });
+}
+
+void frmDeals::writeWithDeal(bool saveDeal, const std::function<void()>& noteWrite)
+{
+    const SavePlan plan = saveDeal ? prepareSave() : SavePlan{};
+    lm::Database& main = *Data6->database();
+    lmbas::SystemAttached attached(main, *Data7->database());
+    lm::Transaction t(main);
+    noteWrite();
+    refreshNoteTotals();
+    if (saveDeal)
+        writeSave(plan);
+    t.commit();
+    if (plan.commission)
+        Data7->Refresh();
 }
 
 void frmDeals::refreshNoteTotals()
@@ -217,12 +239,7 @@ void frmDeals::dbgPmts_LostFocus()
         return;
     lm::Trap([this] {
         // The entry and the deal's totals are one write.
-        lm::Transaction t(*Data6->database());
-        Data6->UpdateRecord();
-        refreshNoteTotals();
-        if (Data1->hasCurrentRow() && !SaveDeal())
-            return;
-        t.commit();
+        writeWithDeal(Data1->hasCurrentRow(), [this] { Data6->UpdateRecord(); });
     });
 }
 

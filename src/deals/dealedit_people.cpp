@@ -43,18 +43,22 @@ void frmDeals::connectPeople()
     connect(labStk, &lm::BoundLabel::Change, this, [this] {
         if (loading_ || Locked)
             return;
-        if (lm::Val(txtFI_Sell->text()) == 0 && !VehRetail.isEmpty())
+        if (lm::Val(txtFI_Sell->text()) == 0 && !VehRetail.isEmpty()) {
             txtFI_Sell->setText(VehRetail);
+            // The amount financed and the payment follow the new price at once.
+            GetPayment();
+        }
     });
     connect(dbcVehicles->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         labStk->setText(text);
     });
     connect(dbcVehicles, &lm::DataCombo::Click, this, [this] { dbcVehicles_Click(); });
-    trackListOpen(dbcVehicles, [this](bool open) {
-        if (open)
-            dbcVehicles_DropDown();
-        else // after the choice is taken from the list it closes on
+    connect(dbcVehicles, &deals::VehicleCombo::DropDown, this, [this] { dbcVehicles_DropDown(); });
+    deals::OnEvent(dbcVehicles->view()->window(), [this](QEvent* e) {
+        // after the choice is taken from the list it closes on
+        if (e->type() == QEvent::Hide)
             QMetaObject::invokeMethod(this, [this] { dbcVehicles_CloseUp(); }, Qt::QueuedConnection);
+        return false;
     });
     for (QObject* target : {static_cast<QObject*>(dbcVehicles), static_cast<QObject*>(dbcVehicles->lineEdit())})
         deals::OnEvent(target, [this](QEvent* e) {
@@ -65,6 +69,9 @@ void frmDeals::connectPeople()
     deals::OnEvent(dbcVehicles, [this](QEvent* e) {
         if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
             dbcVehicles_LostFocus();
+        // "NONE" stands for no vehicle: a typed stock number replaces it.
+        if (e->type() == QEvent::FocusIn && dbcVehicles->currentText() == QLatin1String("NONE"))
+            QMetaObject::invokeMethod(dbcVehicles->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
         return false;
     });
     deals::OnEvent(txtMiles(0), [this](QEvent* e) {
@@ -148,14 +155,8 @@ void frmDeals::dbcVehicles_DropDown()
                                   QStringLiteral("StkNum"));
         if (dbcVehicles->currentText() != typed)
             dbcVehicles->setEditText(typed);
-        // The list was sized for the deal's own vehicles: fit it to the new rows.
-        QMetaObject::invokeMethod(
-            dbcVehicles,
-            [combo = dbcVehicles] {
-                if (combo->view()->isVisible())
-                    combo->showPopup();
-            },
-            Qt::QueuedConnection);
+        // A choice or a typed number replaces the whole text.
+        dbcVehicles->lineEdit()->selectAll();
     });
 }
 
@@ -233,4 +234,10 @@ void frmDeals::cmdV_Opts_Click(int button)
     mnuDeleteTrade->setEnabled(plan.remove);
     mnuTradeDMV->setEnabled(plan.dmv);
     popUp(mnuTrade, cmdV_Opts(button));
+}
+
+void deals::VehicleCombo::showPopup()
+{
+    emit DropDown();
+    lm::DataCombo::showPopup();
 }

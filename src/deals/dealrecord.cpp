@@ -3,6 +3,12 @@
 #include "core/help.h"
 #include "deals/deal_status.h"
 #include "platform/basic.h"
+#include "platform/db/boundcontrol.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
+#include "platform/db/dbvalue.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 
 #include <array>
 
@@ -341,6 +347,39 @@ VehicleQuery DealVehicles(const QVariant& company, const QString& stock, const Q
     return {QStringLiteral("Select * From [Inventory] Where [Co_Link] = ? And ([StkNum] = ? Or [StkNum] = ? Or "
                            "[StkNum] = ?)"),
             {company, stock, trade1, trade2}};
+}
+
+void WriteChangedRow(lm::Database& via, const QString& schema, lm::DataControl& data, const QString& table,
+                     const QStringList& keys)
+{
+    lm::Recordset* rs = data.recordset();
+    if (!rs || !rs->hasCurrentRow())
+        lm::throwDbError(lm::dbErrNoCurrentRecord, QStringLiteral("No current record."));
+    const std::shared_ptr<const lm::TableDef> def = data.database()->tableDef(table);
+    QStringList sets;
+    QVariantList params;
+    for (lm::BoundControl* c : data.boundControls()) {
+        if (!c->DataChanged() || c->DataField().isEmpty())
+            continue;
+        const lm::FieldDef* f = def ? def->field(c->DataField()) : nullptr;
+        if (!f)
+            continue;
+        sets << lm::Database::quoteName(f->name) + QStringLiteral(" = ?");
+        params << (f->type ? lm::toStorage(c->boundValue(), f->type) : c->boundValue());
+    }
+    if (sets.isEmpty())
+        return;
+    QStringList where;
+    for (const QString& key : keys) {
+        where << lm::Database::quoteName(key) + QStringLiteral(" = ?");
+        params << rs->value(key);
+    }
+    const int changed = via.execute(QStringLiteral("Update %1.%2 Set %3 Where %4")
+                                        .arg(schema, lm::Database::quoteName(table), sets.join(QStringLiteral(", ")),
+                                             where.join(QStringLiteral(" And "))),
+                                    params);
+    if (changed == 0)
+        lm::throwDbError(lm::dbErrRecordDeleted, QStringLiteral("Record is deleted."));
 }
 
 } // namespace deals

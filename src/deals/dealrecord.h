@@ -13,6 +13,10 @@
 #include <QVector>
 #include <optional>
 
+namespace lm {
+class DataControl;
+}
+
 namespace deals {
 
 // One bound box: the field of the row and the control's name ("txtVSI(0)").
@@ -91,5 +95,13 @@ struct VehicleQuery {
 };
 VehicleQuery DealVehicles(const QVariant& company, const QString& stock, const QString& trade1,
                           const QString& trade2);
+
+// Writes the data control's changed boxes into its current row through
+// `via`, a connection that has the control's file attached as `schema`, so
+// the row joins the transaction open on `via`. The row is the one whose `keys`
+// fields hold the values the boxes' row holds. The boxes keep their changed
+// flags: the caller reads the row again once the transaction is committed.
+void WriteChangedRow(lm::Database& via, const QString& schema, lm::DataControl& data, const QString& table,
+                     const QStringList& keys);
 
 } // namespace deals

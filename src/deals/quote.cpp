@@ -10,6 +10,7 @@
 #include "deals/calc/finance.h"
 #include "deals/calc/frequency.h"
 #include "deals/calc/quotes.h"
+#include "deals/deal_panels.h"
 #include "deals/roll.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
@@ -409,6 +410,7 @@ void frmQuote::Command1_Click(int)
         quoteFields().copyIn(this, b);
         deals::CalcQuoteTax(b, ctx);
         txtTaxes->setText(b.txtTaxes);
+        deals::TellMissingTax(QString(), ctx);
     });
     GetPayment();
 }

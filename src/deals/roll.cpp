@@ -46,7 +46,6 @@ frmRoll::frmRoll()
     grdRoll->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRoll->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRoll->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    lm::VBox(panRoll, {grdRoll});
 
     LM_NEW(panStatus, this);
     panStatus->setFrameShape(QFrame::Panel);
@@ -58,11 +57,23 @@ frmRoll::frmRoll()
         b->setAutoDefault(false);
     cmdOk->setEnabled(false);
 
-    lm::VBox(this, {lm::HBox(nullptr, {lm::LabelledRows(nullptr, {{"Old Payment", labOld}}),
-                                       lm::LabelledRows(nullptr, {{"New Payment", txtNew}}),
-                                       lm::ButtonColumn({cmdOk, cmdCancel, cmdHelp})}),
-                    {panRoll, 1}, panStatus});
-    resize(lm::Twips(0, 0, 6630, 3675).size());
+    // The window keeps its fixed size: the six rows fit with rows of one
+    // text line, the buttons beside the grid rather than over it.
+    const int line = grdRoll->fontMetrics().height() + 6;
+    grdRoll->verticalHeader()->setDefaultSectionSize(line);
+    grdRoll->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdRoll->horizontalHeader()->setFixedHeight(line);
+    grdRoll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdRoll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdRoll->setMinimumHeight(line * (deals::RollRows + 1) + 2 * grdRoll->frameWidth());
+    lm::VBox(panRoll, {grdRoll})->setContentsMargins(0, 0, 0, 0);
+    auto* outer = lm::VBox(this, {lm::HBox(nullptr, {lm::LabelledRows(nullptr, {{"Old Payment", labOld}}),
+                                                     lm::LabelledRows(nullptr, {{"New Payment", txtNew}})}),
+                                  lm::HBox(nullptr, {{panRoll, 1}, lm::ButtonColumn({cmdOk, cmdCancel, cmdHelp})}),
+                                  panStatus});
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(4);
+    setFixedSize(lm::Twips(0, 0, 6630, 3675).size());
 
     for (QWidget* w : {static_cast<QWidget*>(labOld), static_cast<QWidget*>(txtNew), static_cast<QWidget*>(grdRoll),
                        static_cast<QWidget*>(cmdHelp), static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(cmdOk),

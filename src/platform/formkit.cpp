@@ -1,5 +1,6 @@
 #include "platform/formkit.h"
 
+#include "platform/db/boundwidgets.h"
 #include "platform/errorkit.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,10 @@ void nameControl(QObject* control, const char* expression)
 
 void setElementText(QObject* control, const QString& text)
 {
-    if (auto* b = qobject_cast<QAbstractButton*>(control))
+    // A bound label's own setter marks its field changed, so the row stores it.
+    if (auto* bound = qobject_cast<BoundLabel*>(control))
+        bound->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(control))
         b->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(control))
         l->setText(text);
@@ -178,6 +182,8 @@ void setTextOf(QWidget* w, const QString& text)
         return;
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
+    else if (auto* bound = qobject_cast<BoundLabel*>(w))
+        bound->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(text);
     else if (auto* c = qobject_cast<QComboBox*>(w)) {

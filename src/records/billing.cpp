@@ -233,6 +233,13 @@ void frmBilling::GetData()
         dbgDeals->setCurrentCell(0, 0);
 }
 
+void frmBilling::ShowDeal(int deal)
+{
+    const qsizetype row = deals_.indexOf(deal);
+    if (row >= 0)
+        dbgDeals->setCurrentCell(int(row), 0);
+}
+
 int frmBilling::currentDeal() const
 {
     const int row = dbgDeals->currentRow();
@@ -315,15 +322,11 @@ void frmBilling::cmdAlign_Click()
 
 void frmBilling::cmdView_Click()
 {
-    const int deal = currentDeal();
-    if (deal == 0) {
+    if (currentDeal() == 0) {
         lm::Beep();
         return;
     }
-    lmbas::CurrentDealNum = deal;
-    lm::Unload(this);
-    lm::Form<frmDeals>()->Set_CurrentDeal(QString::number(deal));
-    lm::ShowModal<frmDeals>();
+    lmbas::SwitchBillingToDeal();
 }
 
 void frmBilling::PrintForm(int dest)

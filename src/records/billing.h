@@ -29,6 +29,8 @@ public:
     void SaveOffsets();
     // The current deal's number, 0 when the list is empty.
     int currentDeal() const;
+    // Makes the deal the current row when the list shows it.
+    void ShowDeal(int deal);
 
     QLabel* labGuide = nullptr;
     QComboBox* Combo1 = nullptr;

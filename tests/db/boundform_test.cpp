@@ -4,6 +4,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
 #include "platform/db/dbsave.h"
+#include "platform/formkit.h"
 
 #include <QSignalSpy>
 #include <memory>
@@ -149,6 +150,42 @@ TEST_F(BoundFormTest, DatesAndAmountsShowAsTheScreensWriteThemAndReadBack)
     EXPECT_EQ(txtStkDate->text(), QStringLiteral("07/21/2026"));
     EXPECT_EQ(txtPrice->text(), QStringLiteral("1757.30"));
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("1757.30"));
+}
+
+// Code writes a label's caption through the screen kit (a field table, a
+// control array's caption): the field is stored as the label's own setter
+// would store it; the data control's fill marks nothing.
+TEST_F(BoundFormTest, ALabelWrittenThroughTheKitIsStored)
+{
+    QSignalSpy changes(labNotes, &BoundLabel::Change);
+    const struct {
+        void (*write)(QWidget*, const QString&);
+        const char* text;
+    } writers[] = {
+        {[](QWidget* w, const QString& t) {
+             struct Boxes {
+                 QString labNotes;
+             };
+             lm::FieldTable<Boxes> table;
+             LM_FIELD(table, labNotes);
+             w->setObjectName(QStringLiteral("labNotes"));
+             table.copyOut(Boxes{t}, w->parentWidget());
+         },
+         "576.07"},
+        {[](QWidget* w, const QString& t) { lm::detail::setElementText(w, t); }, "137.85"},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.text);
+        data->UpdateControls();
+        EXPECT_FALSE(labNotes->DataChanged());
+        w.write(labNotes, QString::fromLatin1(w.text));
+        EXPECT_TRUE(labNotes->DataChanged());
+        data->UpdateRecord();
+        EXPECT_EQ(stored("Notes").toString(), w.text);
+    }
+    EXPECT_EQ(changes.count(), 2);
+    data->Refresh(); // the fill: nothing to write
+    EXPECT_FALSE(data->anyChanged());
 }
 
 TEST_F(BoundFormTest, UpdateControlsRevertsEdits)

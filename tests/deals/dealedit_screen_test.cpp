@@ -12,6 +12,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/settings.h"
+#include "records/billing.h"
 #include "screenshot.h"
 
 #include <QApplication>
@@ -27,7 +28,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -523,3 +528,122 @@ TEST_F(DealEditor, ScreenshotOfEachTab)
 }
 
 } // namespace
+
+// A save cut short at any write leaves the deal and its commission row as they
+// were; a whole save writes both. The child process is killed from inside the
+// database at the deal row, the commission row or the commit.
+TEST_F(DealEditor, ASaveKilledAtAnyWriteLeavesTheDealAndItsCommissionsWhole)
+{
+    const auto figures = [&] {
+        const lm::QueryResult c =
+            sysDb()->query("Select [Gross%1], [NetProfit] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 6");
+        return QStringList{QString::number(stored(6, "SellingPrice").toDouble()),
+                           QString::number(c.value(0, "Gross%1").toDouble()),
+                           QString::number(c.value(0, "NetProfit").toDouble())}
+            .join(u'/');
+    };
+    const char* const killPoints[] = {"DealInfo", "Commissions", "commit"};
+    for (const char* point : killPoints) {
+        SCOPED_TRACE(point);
+        frmDeals* f = open(6); // opened before the fork: no transaction is held across it
+        const QString before = figures();
+        const pid_t child = fork();
+        if (child == 0) {
+            sqlite3* db = f->Data1->database()->handle();
+            static const char* table = nullptr;
+            table = point;
+            if (QLatin1String(point) == QLatin1String("commit")) {
+                sqlite3_commit_hook(db, [](void*) { std::raise(SIGKILL); return 0; }, nullptr);
+            } else {
+                // The commission row is written through the deal's connection, its file attached.
+                sqlite3_update_hook(
+                    db,
+                    [](void*, int, const char*, const char* written, sqlite3_int64) {
+                        if (QLatin1String(written) == QLatin1String(table))
+                            std::raise(SIGKILL);
+                    },
+                    nullptr);
+            }
+            f->txtFI_Sell->setText("17777");
+            f->txtGross(0)->setText("33");
+            f->SaveDeal();
+            _exit(3); // never reached when the kill came
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(figures(), before);
+        close();
+    }
+    frmDeals* f = open(6);
+    f->txtFI_Sell->setText("17777");
+    f->txtGross(0)->setText("33");
+    ASSERT_TRUE(f->SaveDeal());
+    const QString shownNet = f->labNGross->text();
+    close();
+    EXPECT_EQ(figures(), QStringLiteral("17777/33/") + QString::number(lm::Val(shownNet)));
+}
+
+// Billing>> works on a locked delivered deal too; without the right the user
+// is told and stays; otherwise the editor closes writing its rows, billing
+// opens on the deal, and View Deal comes back to it.
+TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBack)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Billing = 0;
+    frmDeals* f = open(1);
+    f->LockIt();
+    ASSERT_TRUE(f->cmddone(1)->isEnabled());
+    prompts.answer(lm::vbOK);
+    f->cmddone(1)->click();
+    EXPECT_EQ(prompts.last().title, "Access Denied");
+    EXPECT_TRUE(lm::IsLoaded<frmDeals>());
+    EXPECT_FALSE(lm::IsLoaded<frmBilling>());
+    close();
+
+    lmbas::CurrentUser.Billing = 1;
+    lmbas::CurrentUser.DealRecords = 1; // View Deal needs the deal right
+    f = open(6);
+    f->txtComment->setText("BILL IT");
+    int shownDeal = -1;
+    bool editorGone = false;
+    int reopened = -1;
+    // Saving pauses with events running, so each step waits for its window to be up.
+    const auto whenShown = [](auto isUp, std::function<void()> step) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, isUp, step] {
+            if (!isUp())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            step();
+        });
+        poll->start(0);
+    };
+    whenShown([] { return lm::IsLoaded<frmBilling>() && lm::Form<frmBilling>()->isVisible(); }, [&] {
+        editorGone = !lm::IsLoaded<frmDeals>();
+        frmBilling* billing = lm::Form<frmBilling>();
+        shownDeal = billing->currentDeal();
+        whenShown([] { return lm::IsLoaded<frmDeals>() && lm::Form<frmDeals>()->isVisible(); }, [&] {
+            reopened = int(lm::Val(lm::Form<frmDeals>()->labDealNum->text()));
+            lm::Unload<frmDeals>();
+        });
+        billing->cmdView->click();
+    });
+    // A step that never comes must fail the test, not hang it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "a window never came up";
+        lm::UnloadAll();
+    });
+    guard.start(20000);
+    f->cmddone(1)->click();
+    guard.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editorGone);
+    EXPECT_EQ(shownDeal, 6);
+    EXPECT_EQ(reopened, 6);
+    EXPECT_FALSE(lm::IsLoaded<frmBilling>());
+    EXPECT_EQ(stored(6, "Comments").toString(), "BILL IT");
+}

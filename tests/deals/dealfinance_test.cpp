@@ -273,7 +273,15 @@ TEST_F(DealPanels, TotalsCaptionsAndMirroredBoxesFollowTheirBoxes)
 TEST_F(DealPanels, CalculateTaxGreysItsButtonUntilTheNextCalculation)
 {
     frmDeals* f = open(8);
+    // A new installation has no tax rates: the tax is 0, and the screen says
+    // why, for the buyer's own county (the dealer sits in another one).
+    prompts.answer(lm::vbOK);
     f->Command1(0)->click();
+    EXPECT_EQ(lm::Val(f->txtTaxFin(0)->text()), 0);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Calculate Tax");
+    EXPECT_EQ(prompts.last().text, "No sales tax was calculated: there is no tax rate for MO, county CHRISTIAN! Enter the "
+                                   "rates on the Taxes tab of the Preferences screen (Utilities menu).");
     EXPECT_FALSE(f->Command1(0)->isEnabled());
     EXPECT_TRUE(f->Command1(1)->isEnabled());
     type(f->txtFI_APR, "9");

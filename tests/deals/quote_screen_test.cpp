@@ -181,6 +181,27 @@ TEST_F(Calculator, CalculateTaxUsesTheDealersOwnStateAndGoesIntoTheAmountFinance
     EXPECT_EQ(f->txtAmtFin->text(), "9845.00");
 }
 
+TEST_F(Calculator, CalculateTaxWithNoRateForTheDealersStateSaysWhereToEnterOne)
+{
+    sysDb()->execute(QStringLiteral("Insert Into [Taxes] ([State], [SellRate]) Values ('KS', 10)"));
+    frmQuote* f = open();
+    type(f->txtFI_Sell, "10000");
+    prompts.answer(lm::vbOK);
+    f->Command1(0)->click();
+    EXPECT_EQ(lm::Val(f->txtTaxes->text()), 0);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Calculate Tax");
+    // The sample dealer sits in Greene county, Missouri.
+    EXPECT_EQ(prompts.last().text, "No sales tax was calculated: there is no tax rate for MO, county GREENE! Enter the "
+                                   "rates on the Taxes tab of the Preferences screen (Utilities menu).");
+
+    // Once the state has its rate the tax comes without a word.
+    sysDb()->execute(QStringLiteral("Insert Into [Taxes] ([State], [SellRate]) Values ('MO', 4)"));
+    f->Command1(0)->click();
+    EXPECT_EQ(f->txtTaxes->text(), "400");
+    EXPECT_EQ(prompts.shown().size(), 1);
+}
+
 TEST_F(Calculator, CoverageIsPricedFromTheChosenBrokerAndKeptWithTheQuote)
 {
     mainDb()->execute(QStringLiteral("Insert Into [LAHIns] ([Co_Link], [TermMos], [SL1], [AH1]) Values (3, 36, 1.5, 3.0)"));

@@ -38,6 +38,10 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
         EXPECT_TRUE(QFile::exists(QDir(df.path()).filePath(QLatin1String(f)))) << f;
     EXPECT_EQ(InstallShippedReports(df.path()), 0);
     FillFixtureCompany(df);
+    // Deal 12 took a deposit as well as cash on delivery: the paperwork's cash down is both.
+    reporttest::ExecSql(df.mainDb(), QStringLiteral("UPDATE DealInfo SET Deposit = 250 WHERE Deal_Number = 12;"
+                                                     "UPDATE DealInfo SET MFactor = 0.00125, [Residual%] = 45, OrigFee = 300, "
+                                                     "TaxFin = 100, AdminFees = 50 WHERE Deal_Number = 13;"));
 
     const FormCase cases[] = {
         {"stktag.rep", "", "", {"ACE AUTO SALES", "A1", "2001", "FORD", "TAURUS", "RED", "45000", "1FAFP55U01A000001", "03/01/2004", "5,000.50"}, {"YUGO"}, 1},
@@ -50,6 +54,7 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
         {"vehicle.rep", "", "", {"A1", "FORD", "03/02/2004", "R100", "DETAIL", "150.00", "03/05/2004", "R101", "TIRES", "320.25",
                                  "Total Expenses", "470.25", "Page 1 of 1"}, {"BRAKES", "YUGO"}, 1},
         {"bos.rep", "", "", {"ACE AUTO SALES", "D-123", "JOHN SELLER", "03/01/2004", "FORD", "1FAFP55U01A000001", "3,000.00"}, {"YUGO"}, 1},
+        {"billsale.rep", "{DealInfo.Deal_Number} =  12", "", {"BILL OF SALE", "12,500.00", "1,000.00", "Cash Down", "750.00"}, {}, 1},
         {"wsticker.rep", "{Company.Co_ID} = 3 and {Inventory.StkNum} = 'A1'", "",
          {"ACE AUTO SALES", "2001", "FORD", "TAURUS", "A1", "AIR CONDITIONING", "CD PLAYER", "POWER STEERING", "ONE OWNER", "19", "28", "$5,995"},
          {"HOVERCRAFT", "ASK FOR OUR BEST PRICE", "YUGO"}, 1},
@@ -65,7 +70,16 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
          {"ACE AUTO SALES", "Finance Quote", "JANE", "DOE", "12", "2003", "DODGE", "NEON", "A3", "12,500.00", "1,000.00", "500.00", "9.90", "48", "310.55"}, {}, 1},
         {"quote1.rep", "{DealInfo.Deal_Number} =  13", "", {"Lease Quote", "RICHARD", "ROE", "13", "CHEVY", "20,000.00", "4,200.00", "9,000.00", "36", "199.99"}, {}, 1},
         {"qquote.rep", "{DealInfo.Deal_Number} =  1", "", {"ACE AUTO SALES", "Finance Quote", "8,000.00", "7.50", "36", "248.85"}, {}, 1},
-        {"recap.rep", "{DealInfo.Deal_Number} =  12", "", {"Deal Recap", "12", "03/10/2004", "JANE", "DOE", "A3", "DODGE", "BOB", "SMITH", "12,500.00", "310.55"}, {"RICHARD"}, 1},
+        {"recap.rep", "{DealInfo.Deal_Number} =  12", "",
+         {"Deal Recap", "12", "Delivered", "03/10/2004", "JANE", "DOE", "A3", "DODGE", "BOB", "SMITH", "12,500.00", "Cash Down", "750.00",
+          "APR", "9.90", "310.55"},
+         {"RICHARD", "Delivery Date", "Rate Factor"}, 1},
+        // a pending lease: its delivery date, and its lease terms in place of the APR; the net
+        // capitalized cost is price 4,200.00 + fees 50.00 + tax 100.00 + the security deposit 300.00
+        {"recap.rep", "{DealInfo.Deal_Number} =  13", "",
+         {"Deal Recap", "13", "Delivery Date", "03/12/2004", "RICHARD", "Term", "36", "199.99", "Rate Factor", "0.00125", "Residual %",
+          "45.00", "L.E.V.", "9,000.00", "Security Deposit", "300.00", "Net Cap Cost", "4,650.00"},
+         {"APR", "Delivered", "FMCC-Chart%"}, 1},
         // the recap of every ticked pending deal, one page each
         {"recap.rep", "{DealInfo.Pending}=-1 and {DealInfo.Int3}=-1", "", {"13", "RICHARD", "Page 1 of 2", "14", "JANE", "Page 2 of 2"}, {"DODGE"}, 2},
         {"amort.rep", "{DealInfo.Deal_Number} = 12", "",

@@ -139,6 +139,10 @@ TEST(SelectionFormula, SelectsTheRowsEveryQuotedFormulaMeans)
         {"{Customers.Last/CoName} = \"SMITH\"", {2}},
         {"{Customers.Last/CoName} like '*%*'", {1}},
         {"{inventory.stknum} = 'a12'", {3}},
+        // not: a row whose field is empty meets the negation
+        {"not {DealInfo.Pending} = 0", {2, 3}},
+        {"not {DealInfo.DeliveryDate} <= Date(2004,02,29)", {1, 3}},
+        {"{Inventory.Co_Link} = 3 and not ({DealInfo.Pending} = -1 or {Inventory.Make} = 'x')", {1}},
         {"", {1, 2, 3}},
         {"   ", {1, 2, 3}},
     };

@@ -3,6 +3,7 @@
 #include "deals/calc/finance.h"
 #include "deals/calc/steps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace deals {
@@ -33,6 +34,22 @@ TaxLocation taxLocation(const QString& customerId, const TaxContext& ctx)
         }
     }
     return where;
+}
+
+QString MissingTaxMessage(const QString& customerId, const TaxContext& ctx)
+{
+    if (!ctx.source)
+        return {};
+    const TaxLocation where = taxLocation(customerId, ctx);
+    const QVector<TaxLine> lines = ctx.source->taxLines();
+    if (std::any_of(lines.begin(), lines.end(), [&](const TaxLine& line) { return matches(line, where); }))
+        return {};
+    if (where.state.isEmpty())
+        return QStringLiteral("No sales tax was calculated: neither the buyer nor the company has a state! Enter the "
+                              "company's state in System Data (Company) or the buyer's in the customer editor.");
+    const QString place = where.county.isEmpty() ? where.state : where.state + QStringLiteral(", county ") + where.county;
+    return QStringLiteral("No sales tax was calculated: there is no tax rate for ") + place
+         + QStringLiteral("! Enter the rates on the Taxes tab of the Preferences screen (Utilities menu).");
 }
 
 lm::Currency RetailTax(const QString& customerId, const TaxableAmounts& a, const TaxContext& ctx)

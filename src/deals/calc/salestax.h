@@ -50,6 +50,10 @@ struct TaxableAmounts {
 // The buyer's location when the customer id names one, else the company's.
 TaxLocation taxLocation(const QString& customerId, const TaxContext& ctx);
 
+// Why a tax comes out as nothing: names the location that has no tax line and
+// where the lines are entered; empty when a line applies.
+QString MissingTaxMessage(const QString& customerId, const TaxContext& ctx);
+
 // Retail sales tax, rounded to cents; 0 when no line matches.
 lm::Currency RetailTax(const QString& customerId, const TaxableAmounts& amounts, const TaxContext& ctx);
 

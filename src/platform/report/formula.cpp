@@ -200,6 +200,11 @@ private:
 
     QString parseFactor(QVariantList& params)
     {
+        // An empty field meets no comparison, so "not" of one is met.
+        if (isKeyword("not")) {
+            advance();
+            return QStringLiteral("NOT COALESCE((") + parseFactor(params) + QStringLiteral("), 0)");
+        }
         if (cur.type == Tok::LParen) {
             advance();
             QString inner = parseOr(params);

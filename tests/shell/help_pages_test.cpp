@@ -1,0 +1,222 @@
+// The help pages teach the screens: every topic a screen opens has its page,
+// and the page names every button the screen shows.
+#include "accounts/bhph.h"
+#include "accounts/bhph_edit1.h"
+#include "accounts/bureau.h"
+#include "accounts/credit.h"
+#include "deals/dealedit.h"
+#include "deals/delv.h"
+#include "deals/lahrates.h"
+#include "deals/quote.h"
+#include "deals/roll.h"
+#include "deals/search.h"
+#include "deals/wholesale.h"
+#include "inventory/hist.h"
+#include "inventory/inveditor.h"
+#include "inventory/invent.h"
+#include "inventory/wsticker.h"
+#include "records/billing.h"
+#include "records/e_co.h"
+#include "records/e_cust.h"
+#include "records/e_emp.h"
+#include "records/e_inv.h"
+#include "records/e_vnd.h"
+#include "records/fropts.h"
+#include "records/reminder.h"
+#include "records/reports.h"
+#include "records/sysdata.h"
+#include "shell/backup.h"
+#include "shell/email.h"
+#include "shell/net.h"
+#include "shell/prefs.h"
+#include "shell_env.h"
+
+#include "core/help.h"
+#include "platform/helpwindow.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextDocument>
+
+using namespace shelltest;
+
+namespace {
+
+// The page's words as the help window shows them, and its title.
+QString pageText(long id, QString* title)
+{
+    QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/help/%1.html").arg(id));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(f.readAll()));
+    *title = doc.metaInformation(QTextDocument::DocumentTitle).simplified();
+    return doc.toPlainText().simplified();
+}
+
+QString caption(const QAbstractButton* b)
+{
+    QString text = b->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return text.replace(QLatin1Char('\x01'), QLatin1Char('&')).simplified();
+}
+
+// The push and tool buttons of the screen with a caption of words; on a screen
+// with tabs, the buttons outside the tabs and those on the topic's own tab.
+QStringList buttonCaptions(QWidget* form, const char* tabsName, int tab)
+{
+    auto* tabs = tabsName ? form->findChild<QTabWidget*>(QLatin1String(tabsName)) : nullptr;
+    if (tabsName && !tabs)
+        ADD_FAILURE() << "no tabs " << tabsName;
+    QStringList out;
+    const auto buttons = form->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons) {
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            continue;
+        bool other = false;
+        for (QWidget* p = b->parentWidget(); p && p != form; p = p->parentWidget()) {
+            if (qobject_cast<QCalendarWidget*>(p))
+                other = true; // the calendar's own month buttons
+            if (tabs && tabs->indexOf(p) >= 0 && tabs->indexOf(p) != tab)
+                other = true;
+        }
+        const QString c = caption(b);
+        if (!other && c.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && !out.contains(c))
+            out << c;
+    }
+    return out;
+}
+
+struct Topic {
+    long id;
+    std::function<QWidget*()> form;
+    const char* tabs;
+    int tab;
+};
+
+template <class F>
+std::function<QWidget*()> form()
+{
+    return [] { return static_cast<QWidget*>(lm::Form<F>()); };
+}
+
+class HelpPagesTest : public ShellEnv {};
+
+} // namespace
+
+TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
+{
+    const Topic topics[] = {
+        {9660, form<frmBHPH>(), nullptr, 0},
+        {9670, form<frmBHPH_Edit>(), "SSIndexTab1", 0},
+        {9760, form<frmBHPH_Edit>(), "SSIndexTab1", 1},
+        {9840, form<frmBHPH_Edit>(), "SSIndexTab1", 2},
+        {9850, form<frmBHPH_Edit>(), "SSIndexTab1", 3},
+        {2980, form<frmBackup>(), nullptr, 0},
+        {108, form<frmBilling>(), nullptr, 0},
+        {10560, form<frmBureau>(), nullptr, 0},
+        {9250, form<frmCredit>(), nullptr, 0},
+        {3150, form<frmDeals>(), "tabDeal", 0},
+        {4720, form<frmDeals>(), "tabDeal", 1},
+        {4730, form<frmDeals>(), "tabDeal", 2},
+        {4770, form<frmDeals>(), "tabDeal", 3},
+        {4780, form<frmDeals>(), "tabDeal", 3},
+        {4810, form<frmDeals>(), "tabDeal", 4},
+        {4820, form<frmDeals>(), "tabDeal", 5},
+        {4790, form<frmDeals>(), "tabDeal", 6},
+        {130, form<frmDelv>(), nullptr, 0},
+        {6970, form<records::frmE_Co>(), nullptr, 0},
+        {7040, form<records::frmE_Cust>(), nullptr, 0},
+        {6990, form<records::frmE_Emp>(), nullptr, 0},
+        {7010, form<records::frmE_Inv>(), nullptr, 0},
+        {7030, form<records::frmE_Vnd>(), nullptr, 0},
+        {7470, form<frmEmail>(), nullptr, 0},
+        {140, form<frmFROpts>(), nullptr, 0},
+        {3130, form<frmHist>(), nullptr, 0},
+        {6230, form<frmInvEditor>(), "tabInvent", 0},
+        {6300, form<frmInvEditor>(), "tabInvent", 1},
+        {6320, form<frmInvEditor>(), "tabInvent", 2},
+        {6330, form<frmInvEditor>(), "tabInvent", 3},
+        {6350, form<frmInvEditor>(), "tabInvent", 4},
+        {3170, form<frmInvent>(), nullptr, 0},
+        {7020, form<frmLAHRates>(), "SSIndexTab1", 0},
+        {9450, form<frmLAHRates>(), "SSIndexTab1", 1},
+        {8540, form<frmNet>(), nullptr, 0},
+        {7930, form<frmPref>(), "tabPref", 0},
+        {7940, form<frmPref>(), "tabPref", 1},
+        {7340, form<frmPref>(), "tabPref", 2},
+        {9470, form<frmQuote>(), nullptr, 0},
+        {3100, form<frmReminder>(), nullptr, 0},
+        {210, form<frmReports>(), nullptr, 0},
+        {4320, form<frmRoll>(), nullptr, 0},
+        {3160, form<frmSearch>(), nullptr, 0},
+        {3120, form<frmSysData>(), nullptr, 0},
+        {8560, form<frmWSticker>(), "tabInfo", 0},
+        {8570, form<frmWSticker>(), "tabInfo", 1},
+        {8590, form<frmWSticker>(), "tabInfo", 2},
+        {8600, form<frmWSticker>(), "tabInfo", 3},
+        {8610, form<frmWSticker>(), "tabInfo", 4},
+        {4340, form<frmWholesale>(), nullptr, 0},
+    };
+    for (const Topic& t : topics) {
+        QString title;
+        const QString page = pageText(t.id, &title);
+        ASSERT_FALSE(page.isEmpty()) << t.id;
+        EXPECT_FALSE(title.isEmpty()) << t.id;
+        EXPECT_EQ(QFileInfo(lm::helpPagePath(int(t.id))).fileName(), QString::number(t.id) + ".html") << t.id;
+        QWidget* screen = t.form();
+        ASSERT_NE(screen, nullptr) << t.id;
+        QStringList missing;
+        for (const QString& c : buttonCaptions(screen, t.tabs, t.tab))
+            if (!page.contains(c, Qt::CaseInsensitive))
+                missing << c;
+        EXPECT_TRUE(missing.isEmpty()) << t.id << " " << screen->objectName().toStdString() << ": "
+                                       << missing.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// Every link and picture of the help is shipped with it, so a page never
+// opens on a missing topic or a broken picture in the installed program.
+TEST(HelpPages, EveryLinkAndPictureIsShippedWithTheHelp)
+{
+    const QDir help(QStringLiteral(LM_SOURCE_RESOURCES "/help"));
+    const QRegularExpression target(QStringLiteral("(?:href|src)=\"([^\"#]+)\""));
+    const QStringList pages = help.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_GE(pages.size(), 59);
+    for (const QString& name : pages) {
+        QFile f(help.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString html = QString::fromUtf8(f.readAll());
+        for (auto it = target.globalMatch(html); it.hasNext();) {
+            const QString to = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(help.filePath(to))) << name.toStdString() << " -> " << to.toStdString();
+        }
+    }
+}
+
+// A new dealer reads the first steps at the first start and in the README:
+// the owner's default password with the advice to change it, and how the VIN
+// decoder and the zip lookup are turned on.
+TEST(HelpPages, GettingStartedAndTheReadmeGiveTheFirstSteps)
+{
+    QString title;
+    const QString start = pageText(help::GettingStarted, &title);
+    EXPECT_EQ(title, "Getting Started");
+    QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/../README.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(f.readAll());
+    const qsizetype at = readme.indexOf(QStringLiteral("\n## First steps\n"));
+    ASSERT_GE(at, 0);
+    const QString steps = readme.mid(at, readme.indexOf(QStringLiteral("\n## "), at + 1) - at);
+    for (const QString& text : {start, steps}) {
+        for (const char* must : {"OWNER", "QUINTA", "Change", "Preferences", "Security", "Taxes", "VIN", "Zip", "Vendors",
+                                 "Employees", "Backup"})
+            EXPECT_TRUE(text.contains(QLatin1String(must), Qt::CaseInsensitive)) << must;
+    }
+}
