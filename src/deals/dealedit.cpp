@@ -386,6 +386,12 @@ void frmDeals::writeSave(const SavePlan& plan)
     Data1->UpdateRecord();
     if (plan.vehicle)
         Data3->UpdateRecord();
+    // The profits read the deal as just written, so the commission row's net
+    // profit is the one the Sales Reps page shows for these figures.
+    if (Data7->hasCurrentRow()) {
+        refreshProfits();
+        GetComm();
+    }
     // A bound control edited after the plan was made (a figure the write itself worked out) goes too.
     if (plan.commission || (Data7->hasCurrentRow() && Data7->anyChanged()))
         deals::WriteChangedRow(main, QStringLiteral("sysdb"), *Data7, QStringLiteral("Commissions"),
