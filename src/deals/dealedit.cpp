@@ -388,6 +388,13 @@ void frmDeals::writeSave(const SavePlan& plan)
     Data1->UpdateRecord();
     if (plan.vehicle)
         Data3->UpdateRecord();
+    // Closing: the profits read the deal as just written, so the commission
+    // row's net profit is the one the Sales Reps page shows for it; at the
+    // program's end the helper that works them out may be gone already.
+    if (closing_ && Data7->hasCurrentRow() && lm::IsLoaded<frmInfo>()) {
+        refreshProfits();
+        GetComm();
+    }
     // A bound control edited after the plan was made (a figure the write itself worked out) goes too.
     if (plan.commission || (Data7->hasCurrentRow() && Data7->anyChanged()))
         deals::WriteChangedRow(main, QStringLiteral("sysdb"), *Data7, QStringLiteral("Commissions"),
@@ -432,9 +439,12 @@ bool frmDeals::queryUnload(lm::UnloadMode)
     lm::Trap([this] {
         if (Locked)
             return;
-        if (Data1->hasCurrentRow() && Data1->anyChanged())
+        if (Data1->hasCurrentRow() && Data1->anyChanged()) {
+            closing_ = true;
             SaveDeal();
-        else if (Data7->hasCurrentRow() && Data7->anyChanged())
+            closing_ = false;
+        }
+        if (Data7->hasCurrentRow() && Data7->anyChanged())
             Data7->UpdateRecord();
     });
     lm::Trap([this] {

@@ -487,6 +487,7 @@ private:
     lm::EntryRules* rules_ = nullptr;
     int currentTab_ = 0;
     bool loading_ = false;
+    bool closing_ = false; // the closing save brings the commission row's figures up to date too
     bool activating_ = false;
     double buyPeriodRate_ = 0;
     double buyPayment_ = 0;

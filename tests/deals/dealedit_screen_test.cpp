@@ -647,3 +647,52 @@ TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBack)
     EXPECT_FALSE(lm::IsLoaded<frmBilling>());
     EXPECT_EQ(stored(6, "Comments").toString(), "BILL IT");
 }
+
+// Price, rate and term typed into a deal, OK, and the deal opened again: what is
+// stored is what the screen shows, and both are the figures worked by hand:
+//   amount financed = price + admin 199.00 + title 14.50 + tax - allowance - cash down
+//   payment = A r / (1 - (1 + r)^-48), r = 7.5 % / 12
+//   reserve = 100 % x (48 x payment - 48 x payment at the buy rate), rounded once
+//   front gross = price - (cost + pack) - (allowance - trade's cost); total = front + reserve
+//   commission = Gross% x front + bonus; net profit = total - commissions
+TEST_F(DealEditor, TypedPriceRateAndTermAreStoredAsShownAndAsWorkedByHand)
+{
+    const struct {
+        int deal;
+        const char* kind;
+        double amountFinanced, payment, reserve, front, total, commission, net;
+    } deals[] = {
+        // 18000 - 7800 trade - 1000 down + 199 + 14.50 + 769.10 tax; buy rate 3.99; cost 12800 + 300 pack, trade 7800
+        {7, "retail finance with a trade", 10182.60, 246.20, 784.14, 4900.00, 5684.14, 0.00, 5684.14},
+        // 18000 + 199 + 14.50 + 1433.30 tax, no lender (buy rate 0); cost 13100 + 300 pack; 25 % of 4600 + 50
+        {4, "cash deal given terms", 19646.80, 475.04, 3155.03, 4600.00, 7755.03, 1200.00, 6555.03},
+    };
+    for (const auto& d : deals) {
+        SCOPED_TRACE(d.kind);
+        frmDeals* f = open(d.deal);
+        f->txtFI_Sell->setText("18000");
+        f->txtFI_APR->setText("7.5");
+        f->txtFI_Term->setText("48");
+        f->cmddone(0)->click(); // OK works out the figures and closes, writing them
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+
+        EXPECT_NEAR(stored(d.deal, "Payment").toDouble(), d.payment, 0.001);
+        EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
+        EXPECT_NEAR(sysDb()->scalar("Select [NetProfit] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = ?", {d.deal}).toDouble(),
+                    d.net, 0.001);
+
+        f = open(d.deal);
+        f->tabDeal->setCurrentIndex(deals::PageSalesReps);
+        EXPECT_NEAR(lm::Val(f->txtAmtFin->text()), d.amountFinanced, 0.001);
+        EXPECT_NEAR(lm::Val(f->txtFI_MonthlyPayment->text()), d.payment, 0.001);
+        EXPECT_NEAR(lm::Val(f->labFin->text()), d.reserve, 0.001);
+        EXPECT_NEAR(lm::Val(f->labFGross->text()), d.front, 0.001);
+        EXPECT_NEAR(lm::Val(f->labTGross->text()), d.total, 0.001);
+        EXPECT_NEAR(lm::Val(f->labComm(0)->text()), d.commission, 0.001);
+        EXPECT_NEAR(lm::Val(f->labNGross->text()), d.net, 0.001);
+        close();
+        // opened and closed untouched: the files hold the same figures
+        EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
+    }
+}

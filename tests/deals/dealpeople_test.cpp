@@ -158,12 +158,16 @@ TEST_F(DealSlots, ChoosingTheVehicleFillsItsDetailsAndOffersItsPriceOnlyToAnEmpt
 {
     frmDeals* f = shown(6, deals::PageVehicles);
     f->txtFI_Sell->setText("0");
+    f->GetPayment();
+    const double financedWithoutPrice = lm::Val(f->txtAmtFin->text());
     f->dbcVehicles->showPopup();
     prompts.clear();
     choose(f->dbcVehicles, "1009");
     f->dbcVehicles->hidePopup();
     QCoreApplication::processEvents();
     EXPECT_EQ(f->labStk->text(), "1009");
+    // the amount financed takes the offered price at once, one for one
+    EXPECT_NEAR(lm::Val(f->txtAmtFin->text()), financedWithoutPrice + 11395, 0.001);
     EXPECT_EQ(f->labYear(0)->text(), "2017");
     EXPECT_EQ(f->labMake(0)->text(), "VOLKSWAGEN");
     EXPECT_EQ(f->labModel(0)->text(), "JETTA");
