@@ -255,7 +255,7 @@ TEST_F(CompactEditor, ExpenseHistoryKeepsTheCostAdjustmentUpToDate)
 TEST_F(CompactEditor, LeavingTheVinDecodesANewVehicleAndDetailsDecodesToo)
 {
     if (!QFileInfo(inventory::VinDatabasePath()).isFile())
-        GTEST_SKIP() << "VIN database not installed";
+        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
     lmbas::OptVINDecoder = -1;
     frmInvEdit* e = open("P200", 1);
     ASSERT_EQ(lm::Val(e->txtYear->text()), 0);

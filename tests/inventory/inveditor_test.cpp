@@ -138,7 +138,7 @@ TEST_F(VehicleEditor, GeneralTabKeepsCostAndMilesInStep)
 TEST_F(VehicleEditor, VinBoxDecodesAndDetailsListsTheDecodersData)
 {
     if (!QFileInfo(inventory::VinDatabasePath()).isFile())
-        GTEST_SKIP() << "VIN database not installed";
+        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
     frmInvEditor* e = edit("1009");
     e->txtVin->setText("1HGCM82633A00435");
     EXPECT_FALSE(e->cmdDetails->isEnabled());

@@ -166,7 +166,7 @@ protected:
     void SetUp() override
     {
         if (!s_db)
-            GTEST_SKIP() << "VIN database not installed (scripts/install-deps.sh)";
+            { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed (scripts/install-deps.sh): the install step provides it"; GTEST_SKIP() << "VIN database not installed (scripts/install-deps.sh)"; }
     }
     static inline lm::MemorySettingsStore s_settings;
     static inline inventory::VinDatabase* s_db = nullptr;
@@ -339,7 +339,7 @@ TEST_F(VinModule, OptionOffShowsTheDeactivatedNoticeEvenWithoutMessages)
 TEST_F(VinModule, DecodesIntoTheRecordAndClearsItOnAFailure)
 {
     if (!databaseInstalled())
-        GTEST_SKIP() << "VIN database not installed";
+        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
     // A missing option counts as on; once started, the option no longer stops it.
     inventory::VinDecode d = vinbas::DecodeVIN(kAccord, true);
     ASSERT_TRUE(d.ok());
@@ -362,7 +362,7 @@ TEST_F(VinModule, DecodesIntoTheRecordAndClearsItOnAFailure)
 TEST_F(VinModule, LeavingTheVinFillsTheBoxesOnlyWhenItDecodes)
 {
     if (!databaseInstalled())
-        GTEST_SKIP() << "VIN database not installed";
+        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
     lmbas::OptVINDecoder = -1;
     inventory::VinBoxes6 boxes = typed();
     ASSERT_TRUE(inventory::DecodeOnLeavingVin(kAccord, boxes));
@@ -392,7 +392,7 @@ TEST_F(VinModule, LeavingTheVinFillsTheBoxesOnlyWhenItDecodes)
 TEST_F(VinModule, OtherVehicleDataScreenshot)
 {
     if (!databaseInstalled())
-        GTEST_SKIP() << "VIN database not installed";
+        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
     ASSERT_TRUE(vinbas::DecodeVIN(QStringLiteral("1GTJC33181F197578"), true).ok());
     auto* form = lm::Form<frmVehData>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Other Vehicle Data"));
