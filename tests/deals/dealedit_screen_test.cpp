@@ -15,6 +15,7 @@
 #include "records/billing.h"
 #include "screenshot.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -525,6 +526,16 @@ TEST_F(DealEditor, ScreenshotOfEachTab)
     f->show();
     f->tabDeal->setCurrentIndex(deals::PageFinance);
     lm::test::SaveScreenshot(f, QStringLiteral("deals-lease"));
+    close();
+    f = open(6); // pending, with pick-up payments
+    f->show();
+    f->tabDeal->setCurrentIndex(deals::PagePickUps);
+    lm::test::SaveScreenshot(f, QStringLiteral("deals-pickups"));
+    f->tabDeal->setCurrentIndex(deals::PageVehicles);
+    f->dbcVehicles->showPopup();
+    QCoreApplication::processEvents();
+    lm::test::SaveScreenshotWithPopup(f, f->dbcVehicles->view()->window(), QStringLiteral("deals-vehicle-list"));
+    f->dbcVehicles->hidePopup();
 }
 
 } // namespace
@@ -587,7 +598,7 @@ TEST_F(DealEditor, ASaveKilledAtAnyWriteLeavesTheDealAndItsCommissionsWhole)
 // Billing>> works on a locked delivered deal too; without the right the user
 // is told and stays; otherwise the editor closes writing its rows, billing
 // opens on the deal, and View Deal comes back to it.
-TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBack)
+TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBackScreenshot)
 {
     lmbas::SecurityOn = -1;
     lmbas::CurrentUser.Billing = 0;
@@ -624,6 +635,7 @@ TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBack)
         editorGone = !lm::IsLoaded<frmDeals>();
         frmBilling* billing = lm::Form<frmBilling>();
         shownDeal = billing->currentDeal();
+        lm::test::SaveScreenshot(billing, QStringLiteral("billing-from-deal"));
         whenShown([] { return lm::IsLoaded<frmDeals>() && lm::Form<frmDeals>()->isVisible(); }, [&] {
             reopened = int(lm::Val(lm::Form<frmDeals>()->labDealNum->text()));
             lm::Unload<frmDeals>();

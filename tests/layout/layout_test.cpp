@@ -96,8 +96,6 @@ const Exception kExceptions[] = {
     {"frmInstall: no window came up", "needs the forms set on install media"},
     {"frmCD: no window came up", "needs the disk sets or the demo"},
     {"frmMessenger: ", "needs the messenger server"},
-    // Open faults found by this check and not mended yet (see the notes of issue 45).
-    {"the window is 1300x560, larger than a 1024x768 screen", "open: the deal editor's pages need 1300 px (deal-desk work)"},
 };
 
 bool excepted(const QString& finding)
