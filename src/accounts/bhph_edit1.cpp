@@ -46,23 +46,6 @@ const QString kDate = QStringLiteral("mm/dd/yyyy");
 using accounts::AccountData;
 using lm::Currency;
 
-QLabel* figure(QLabel* l)
-{
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(80);
-    return l;
-}
-
-QLabel* field(QLabel* l)
-{
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(90);
-    return l;
-}
-
 // The notes are kept with CR LF line ends; the box shows one line break for
 // each (a box reads CR and LF as two).
 QString shownNotes(QString stored) { return stored.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
@@ -128,13 +111,13 @@ QWidget* frmBHPH_Edit::buildGeneral()
     auto* page = new QWidget(SSIndexTab1);
     page->setObjectName(QStringLiteral("tabGeneral"));
 
-    field(LM_NEW(labDeal, page));
-    field(LM_NEW(labRep, page));
+    lm::Sunken(LM_NEW(labDeal, page), 90);
+    lm::Sunken(LM_NEW(labRep, page), 90);
 
     auto* terms = new QGroupBox(QStringLiteral("Terms"), page);
     for (QLabel** l : {&labDelDate, &labPmt1, &labFinanced, &labBalloon, &labAPR, &labTerm, &labPayment, &labFreq,
                        &labTotPmts})
-        figure(*l = new QLabel(terms));
+        lm::Figure(*l = new QLabel(terms), 80);
     labDelDate->setObjectName(QStringLiteral("labDelDate"));
     labPmt1->setObjectName(QStringLiteral("labPmt1"));
     labFinanced->setObjectName(QStringLiteral("labFinanced"));
@@ -151,21 +134,21 @@ QWidget* frmBHPH_Edit::buildGeneral()
                      {"Total/Pmts", labTotPmts, nullptr, nullptr}});
 
     auto* vehicle = new QGroupBox(QStringLiteral("Vehicle"), page);
-    field(LM_NEW(labStk, vehicle));
-    field(LM_NEW(labYear, vehicle));
-    field(LM_NEW(labMake, vehicle));
-    field(LM_NEW(labModel, vehicle));
-    field(LM_NEW(labMiles, vehicle));
+    lm::Sunken(LM_NEW(labStk, vehicle), 90);
+    lm::Sunken(LM_NEW(labYear, vehicle), 90);
+    lm::Sunken(LM_NEW(labMake, vehicle), 90);
+    lm::Sunken(LM_NEW(labModel, vehicle), 90);
+    lm::Sunken(LM_NEW(labMiles, vehicle), 90);
     lm::Grid(vehicle, {{"Stock#", labStk, "Year", labYear},
                        {"Make", labMake, "Model", labModel},
                        {"Miles", labMiles, nullptr, nullptr}});
 
     auto* buyer = new QGroupBox(QStringLiteral("Buyer"), page);
-    field(LM_NEW(labBuyer, buyer))->setCursor(Qt::PointingHandCursor);
-    field(LM_NEW(labCoBuyer, buyer))->setCursor(Qt::PointingHandCursor);
-    field(LM_NEW(labBHPhone, buyer));
-    field(LM_NEW(labBWPhone, buyer));
-    field(LM_NEW(labAddress, buyer))->setMinimumHeight(34);
+    lm::Sunken(LM_NEW(labBuyer, buyer), 90)->setCursor(Qt::PointingHandCursor);
+    lm::Sunken(LM_NEW(labCoBuyer, buyer), 90)->setCursor(Qt::PointingHandCursor);
+    lm::Sunken(LM_NEW(labBHPhone, buyer), 90);
+    lm::Sunken(LM_NEW(labBWPhone, buyer), 90);
+    lm::Sunken(LM_NEW(labAddress, buyer), 90)->setMinimumHeight(34);
     for (QLabel* l : {labBuyer, labCoBuyer})
         l->setMinimumWidth(150);
     for (QLabel* l : {labBHPhone, labBWPhone})
@@ -201,7 +184,7 @@ QWidget* frmBHPH_Edit::buildGeneral()
         connect(SSDBOptSet1(i), &QRadioButton::clicked, this, [this, i] { SSDBOptSet1_Click(i); });
     }
     LM_NEW(SSDateCombo1, closure)->setProperty("DataField", QStringLiteral("BLDate"));
-    field(LM_NEW(labBLStk, closure));
+    lm::Sunken(LM_NEW(labBLStk, closure), 90);
     connect(SSDateCombo1, &QLineEdit::editingFinished, this, [this] { SSDateCombo1_CloseUp(); });
     lm::Grid(closure, {{SSDBOptSet1(0), SSDBOptSet1(1)},
                        {SSDBOptSet1(2), nullptr},
@@ -213,7 +196,7 @@ QWidget* frmBHPH_Edit::buildGeneral()
                        &labCTot, &labUPrin, &labUInt, &labULate, &labUAdjust, &labUTot, &labTotAdj, &labMissed,
                        &labPmtMade, &labPmtLeft, &labGross, &labStanding, &labPastDue, &labPO, &labTotPO, &labLastPmt,
                        &labLate30, &labLate60, &labLate90})
-        figure(*l = new QLabel(figures));
+        lm::Figure(*l = new QLabel(figures), 80);
     const std::pair<QLabel*, const char*> names[] = {
         {labBalance, "labBalance"}, {labUnpaidLate, "labUnpaidLate"}, {labUnpaidAdjust, "labUnpaidAdjust"},
         {labCPrin, "labCPrin"},     {labCInt, "labCInt"},             {labCLate, "labCLate"},

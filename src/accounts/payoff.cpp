@@ -50,15 +50,6 @@ const lm::FieldTable<accounts::PayoffBoxes>& payoffFields()
     return table;
 }
 
-QLabel* figure(QLabel* label)
-{
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(lm::Twips(0, 0, 1335, 0).width());
-    return label;
-}
-
 } // namespace
 
 frmPO::frmPO()
@@ -73,10 +64,10 @@ frmPO::frmPO()
     SSDateCombo1->setCalendarPopup(true);
     SSDateCombo1->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     SSDateCombo1->setDate(lm::Today());
-    figure(LM_NEW(labPO, frame));
-    figure(LM_NEW(labUnpaidLate, frame));
-    figure(LM_NEW(labUnpaidAdjust, frame));
-    figure(LM_NEW(labTotPO, frame));
+    lm::Figure(LM_NEW(labPO, frame), lm::Twips(0, 0, 1335, 0).width());
+    lm::Figure(LM_NEW(labUnpaidLate, frame), lm::Twips(0, 0, 1335, 0).width());
+    lm::Figure(LM_NEW(labUnpaidAdjust, frame), lm::Twips(0, 0, 1335, 0).width());
+    lm::Figure(LM_NEW(labTotPO, frame), lm::Twips(0, 0, 1335, 0).width());
     QFont bold = labTotPO->font();
     bold.setBold(true);
     labTotPO->setFont(bold);

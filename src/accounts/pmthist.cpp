@@ -39,13 +39,10 @@ const char* const kLateDefaults[] = {"7", "14", "21"};
 // "Pmt#" to "Interest Due" stay in view while the rest scrolls.
 constexpr int kSplitColumns = 4;
 
+// The history's figures stay narrow beside its grid.
 QLabel* figure(QLabel* l)
 {
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(80);
-    l->setMaximumWidth(120);
+    lm::Figure(l, 80)->setMaximumWidth(120);
     return l;
 }
 

@@ -37,15 +37,6 @@ const QString kMoney6 = QStringLiteral("######0.00");
 const QString kMoney7 = QStringLiteral("#######0.00");
 const QString kTitle = QStringLiteral("Payment Application");
 
-QLabel* figure(QLabel* l)
-{
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(90);
-    return l;
-}
-
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString(); }
 
 } // namespace
@@ -59,20 +50,20 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     dteRcvd->setCalendarPopup(true);
     dteRcvd->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     LM_NEW(txtAmtRcvd, entry)->setAlignment(Qt::AlignRight);
-    figure(LM_NEW(labUnapplied, entry));
+    lm::Figure(LM_NEW(labUnapplied, entry), 90);
     LM_NEW(chkShowAll, QStringLiteral("Show All Pmts"), entry);
     LM_NEW(chkPayoff, QStringLiteral("Payoff Note"), entry);
     lm::LabelledRows(entry, {{"Date Received", dteRcvd}, {"Amt Received", txtAmtRcvd}, {"Unapplied", labUnapplied},
                              {chkShowAll}, {chkPayoff}});
 
     auto* due = new QGroupBox(this);
-    figure(LM_NEW(labPmt, due));
-    figure(LM_NEW(labLastPmt, due));
-    figure(LM_NEW(labPastDue, due));
-    figure(LM_NEW(labPrinIntDue, due));
-    figure(LM_NEW(labAdjusts, due));
-    figure(LM_NEW(labLateFees, due));
-    figure(LM_NEW(labTotDue, due));
+    lm::Figure(LM_NEW(labPmt, due), 90);
+    lm::Figure(LM_NEW(labLastPmt, due), 90);
+    lm::Figure(LM_NEW(labPastDue, due), 90);
+    lm::Figure(LM_NEW(labPrinIntDue, due), 90);
+    lm::Figure(LM_NEW(labAdjusts, due), 90);
+    lm::Figure(LM_NEW(labLateFees, due), 90);
+    lm::Figure(LM_NEW(labTotDue, due), 90);
     QFont bold = labTotDue->font();
     bold.setBold(true);
     labTotDue->setFont(bold);
@@ -85,7 +76,7 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     LM_NEW(fraBreak, QStringLiteral("Break Even Analysis"), this);
     lm::AddElements(labBreak, 0, 4, fraBreak);
     for (int i = 0; i < 5; ++i)
-        figure(labBreak(i));
+        lm::Figure(labBreak(i), 90);
     lm::LabelledRows(fraBreak, {{"Pmts Missed", labBreak(0)},
                                 {"Pmts Made", labBreak(1)},
                                 {"Pmts Left", labBreak(2)},

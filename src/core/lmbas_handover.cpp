@@ -1,20 +1,15 @@
 // Hand-overs: a screen that must give way to another unloads itself (and any
 // screen behind it that must go too) and shows the next one modal. The call
 // returns when the next screen has been closed, so chains of hand-overs nest.
-#include "accounts/bhph.h"
-#include "accounts/credit.h"
+// The start-up's hand-overs are here, reaching the shell through its hooks;
+// those between the program's screens are the shell's (shell/handovers.cpp).
 #include "core/hooks.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 
 #include "platform/errorkit.h"
-#include "deals/dealedit.h"
-#include "deals/search.h"
 #include "platform/forms.h"
-#include "records/billing.h"
-#include "records/sysdata.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 namespace lmbas {
@@ -82,75 +77,6 @@ void SwitchToLaunchDDE()
 {
     lm::ProcScope scope("LMBAS.BAS", "SwitchToLaunchDDE");
     startUpHandOver("frmSvrDDE", core::hooks().ShowLaunch);
-}
-
-// The credit application's hand-overs. The screens are of this program's own
-// library, so the routines name them directly.
-
-void Go_BHPHToCredit()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Go_BHPHToCredit");
-    HandOver({QStringLiteral("frmBHPH")}, [] { return lm::Form<frmCredit>(); });
-}
-
-void Go_CreditToBHPH()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToBHPH");
-    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmBHPH>(); }, true);
-}
-
-void Go_CreditToSysDat()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToSysDat");
-    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmSysData>(); }, true);
-}
-
-void Go_CreditToDeals()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToDeals");
-    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmSearch>(); }, true);
-}
-
-void Go_DealsToCredit()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Go_DealsToCredit");
-    HandOver({QStringLiteral("frmSearch")}, [] { return lm::Form<frmCredit>(); }, false,
-             [] { CallerForm = QStringLiteral("frmSearch"); });
-}
-
-void Go_SySDatToCredit()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Go_SySDatToCredit");
-    HandOver({QStringLiteral("frmSysData"), QStringLiteral("frmCustSelect")}, [] { return lm::Form<frmCredit>(); },
-             false, [] { CallerForm = QStringLiteral("frmSysData"); });
-}
-
-// The caller has loaded the request screen on its profile; the menu gives way to it.
-void Go_MainToBureau()
-{
-    lm::ProcScope scope("LMBAS.BAS", "Go_MainToBureau");
-    HandOver({QStringLiteral("frmMain")}, [] { return lm::LoadedForm(QStringLiteral("frmBureau")); });
-}
-
-// The deal editor's Billing>> and the billing screen's View Deal.
-
-void SwitchToBilling()
-{
-    lm::ProcScope scope("LMBAS.BAS", "SwitchToBilling");
-    HandOver({QStringLiteral("frmDeals"), QStringLiteral("frmSearch")}, [] { return lm::Form<frmBilling>(); });
-}
-
-void SwitchBillingToDeal()
-{
-    lm::ProcScope scope("LMBAS.BAS", "SwitchBillingToDeal");
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    int deal = 0;
-    lm::Trap([&deal] { deal = lm::Form<frmBilling>()->currentDeal(); });
-    CurrentDealNum = deal;
-    lm::Trap([deal] { lm::Form<frmDeals>()->Set_CurrentDeal(QString::number(deal)); });
-    lm::Trap([] { unloadForm("frmBilling"); });
-    QGuiApplication::restoreOverrideCursor();
-    lm::Trap([] { lm::ShowModal<frmDeals>(); });
 }
 
 } // namespace lmbas

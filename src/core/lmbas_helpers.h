@@ -104,7 +104,8 @@ void Delete_Account(const QString& dealNumber);
 void Task9();
 
 // ---------------------------------------------------------------------------
-// Screen hand-overs (lmbas_handover.cpp)
+// Screen hand-overs (core/lmbas_handover.cpp; those between the program's
+// screens are defined by the shell, shell/handovers.cpp)
 // ---------------------------------------------------------------------------
 
 // One screen gives way to another: the named forms are unloaded in order

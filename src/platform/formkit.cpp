@@ -83,6 +83,20 @@ QVBoxLayout* VBox(QWidget* parent, std::initializer_list<Item> items)
     return box;
 }
 
+QLabel* Sunken(QLabel* label, int minWidth)
+{
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(minWidth);
+    return label;
+}
+
+QLabel* Figure(QLabel* label, int minWidth)
+{
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return Sunken(label, minWidth);
+}
+
 QHBoxLayout* HBox(QWidget* parent, std::initializer_list<Item> items)
 {
     auto* box = new QHBoxLayout(parent);

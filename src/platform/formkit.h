@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+class QLabel;
 class QTabWidget;
 
 namespace lm {
@@ -119,6 +120,11 @@ struct Row {
     QWidget* field = nullptr;
 };
 QFormLayout* LabelledRows(QWidget* parent, std::initializer_list<Row> rows);
+
+// A label drawn sunken like a read-only box, at least `minWidth` wide; a
+// figure is one that shows an amount, aligned right.
+QLabel* Sunken(QLabel* label, int minWidth);
+QLabel* Figure(QLabel* label, int minWidth);
 
 // A row of buttons: pushed to the right (the dialogs' OK/Cancel), kept at the
 // left, or sharing the width.

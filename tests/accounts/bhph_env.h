@@ -6,14 +6,7 @@
 // "50%X". Company 1's deal 902 is in house too and never listed. Reports are
 // written to PDF files of a temporary folder instead of a printer.
 #include "accounts_env.h"
-#include "platform/report/engine.h"
-#include "platform/report/preview.h"
-#include "reportpages.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include <functional>
+#include "pdfcapture.h"
 
 namespace acctest {
 
@@ -22,8 +15,7 @@ protected:
     void SetUp() override
     {
         AccountsEnv::SetUp();
-        lm::report::setPdfFallbackFolder(out.path());
-        lm::report::setPrinterProbe([] { return false; });
+        pdf.install();
         main->execute("Update [DealInfo] Set [Bank_ID] = 20, [Buyer_LName] = 'ANDERSON' Where [Deal_Number] = 900");
         main->execute("Update [DealInfo] Set [Bank_ID] = 20 Where [Co_Link] = 0 And [Deal_Number] In (4, 6, 9, 10)");
         main->execute("Insert Into [BHPH_Accounts] ([Deal#], [Buyer 1 ID], [Account Status]) Values "
@@ -35,39 +27,14 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<lm::report::ReportPreview*>(w))
-                w->close();
-        lm::report::setPrinterProbe(nullptr);
-        lm::report::setPdfFallbackFolder({});
+        pdf.remove();
         AccountsEnv::TearDown();
     }
 
-    QStringList printed() const
-    {
-        QStringList files;
-        for (const QString& f : QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            files << QDir(out.path()).filePath(f);
-        return files;
-    }
-    // The text of the one new PDF `run` writes; the printer's notice is answered.
-    QString printOne(const std::function<void()>& run)
-    {
-        const QStringList before = printed();
-        prompts.answer(lm::vbOK);
-        run();
-        QStringList added;
-        for (const QString& f : printed())
-            if (!before.contains(f))
-                added << f;
-        if (added.size() != 1) {
-            ADD_FAILURE() << "expected one new PDF, found " << added.size();
-            return {};
-        }
-        return reporttest::PdfPages(added.first()).join(QLatin1Char('\n'));
-    }
+    QStringList printed() const { return pdf.printed(); }
+    QString printOne(const std::function<void()>& run) { return pdf.printOne(prompts, run); }
 
-    QTemporaryDir out;
+    lmtest::PdfCapture pdf;
 };
 
 } // namespace acctest

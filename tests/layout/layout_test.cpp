@@ -287,6 +287,7 @@ TEST_F(LayoutCheck, TheMenuTheLoginAndTheEditors)
 {
     const std::pair<const char*, std::function<void()>> windows[] = {
         {"frmMain", [] {
+             lm::Form<frmInfo>(); // the shared form names the active company, as after a log-in
              auto* menu = lm::Form<frmMain>();
              menu->EnableButtons();
              menu->show();

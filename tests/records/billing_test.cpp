@@ -119,13 +119,13 @@ TEST_F(Billing, PrintFormMovesTheWholePageByTheOffsets)
     EXPECT_TRUE(InOrder(plain, {"BILL OF SALE", "SAMPLE AUTO SALES", "Deal #", "3", "08/19/2026", "CARTER", "1003", "FORD", "F-150",
                                 "26,195.00"}))
         << plain.toStdString();
-    const QPointF at0 = where(lastPdf, QStringLiteral("Selling Price"));
+    const QPointF at0 = where(pdf.lastPdf, QStringLiteral("Selling Price"));
 
     b->txtTop->setText(QStringLiteral("1"));
     b->txtLeft->setText(QStringLiteral("0.5"));
     prompts.answer(lm::vbOK);
     printOne([b] { b->cmdPrint->click(); });
-    const QPointF moved = where(lastPdf, QStringLiteral("Selling Price"));
+    const QPointF moved = where(pdf.lastPdf, QStringLiteral("Selling Price"));
     EXPECT_NEAR(moved.x() - at0.x(), 36.0, 1.0);
     EXPECT_NEAR(moved.y() - at0.y(), 72.0, 1.0);
     // The offsets are kept with the form.

@@ -2,6 +2,7 @@
 #include "filedb.h"
 #include "core/serverlink.h"
 #include "datafolder.h"
+#include "pdfcapture.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -35,19 +36,14 @@ protected:
         lmbas::SecurityOn = 0;
         lmbas::CurrentUser = {};
         lmbas::CurrentDealNum = 12;
-        lm::report::setPdfFallbackFolder(out.path());
-        lm::report::setPrinterProbe([] { return false; });
+        pdf.install();
         prompts.setFailureHook([](const QString& fault) { ADD_FAILURE() << fault.toStdString(); });
     }
 
     void TearDown() override
     {
         lm::Unload<frmMargin>();
-        lm::report::setPrinterProbe(nullptr);
-        lm::report::setPdfFallbackFolder({});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<lm::report::ReportPreview*>(w))
-                w->close();
+        pdf.remove();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -58,13 +54,7 @@ protected:
     }
 
     // The PDF files the printer fallback wrote, newest last.
-    QStringList printed() const
-    {
-        QStringList files;
-        for (const QString& f : QDir(out.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
-            files << QDir(out.path()).filePath(f);
-        return files;
-    }
+    QStringList printed() const { return pdf.printed(); }
 
     lm::report::ReportPreview* openPreview()
     {
@@ -75,7 +65,7 @@ protected:
     }
 
     lmtest::DataFolder df;
-    QTemporaryDir out;
+    lmtest::PdfCapture pdf;
     lm::ScriptedPrompter prompts;
     lm::ScopedPrompter scoped{prompts};
     lm::FakeClock clock;

@@ -246,7 +246,7 @@ TEST_F(StarterReportsTest, LongNamesOfTheAccountsSummaryStayInsideTheirColumn)
 TEST_F(StarterReportsTest, PrinterSetupChoosesThePrinterThatPrintToPrinterSendsTo)
 {
     QList<lm::report::PrinterTarget> received;
-    const QString printedFile = out.filePath(QStringLiteral("office.pdf"));
+    const QString printedFile = pdf.out.filePath(QStringLiteral("office.pdf"));
     lm::report::setPrinterProbe([] { return true; });
     lm::report::setPrinterFactory([&](const lm::report::PrinterTarget& t) {
         received << t;
@@ -276,7 +276,7 @@ TEST_F(StarterReportsTest, PrinterSetupChoosesThePrinterThatPrintToPrinterSendsT
 TEST_F(StarterReportsTest, AReportWindowOpenedFromTheModalMenuExportsWhileTheMenuIsOpen)
 {
     auto* menu = open(0);
-    const QString exported = out.filePath(QStringLiteral("exported.pdf"));
+    const QString exported = pdf.out.filePath(QStringLiteral("exported.pdf"));
     bool ran = false;
     whenModal([&] {
         ran = true;

@@ -1,0 +1,91 @@
+// The hand-overs between the program's screens: a screen that gives way to
+// another unloads itself (and any screen behind it that must go too) and shows
+// the next one modal, through lmbas::HandOver. They are the shell's, which
+// knows every screen; core only declares them for the screens that call them.
+#include "accounts/bhph.h"
+#include "accounts/credit.h"
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "deals/dealedit.h"
+#include "deals/search.h"
+#include "platform/errorkit.h"
+#include "platform/forms.h"
+#include "records/billing.h"
+#include "records/sysdata.h"
+
+#include <QGuiApplication>
+
+namespace lmbas {
+
+// The credit application's hand-overs.
+
+void Go_BHPHToCredit()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_BHPHToCredit");
+    HandOver({QStringLiteral("frmBHPH")}, [] { return lm::Form<frmCredit>(); });
+}
+
+void Go_CreditToBHPH()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToBHPH");
+    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmBHPH>(); }, true);
+}
+
+void Go_CreditToSysDat()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToSysDat");
+    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmSysData>(); }, true);
+}
+
+void Go_CreditToDeals()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_CreditToDeals");
+    HandOver({QStringLiteral("frmCredit")}, [] { return lm::Form<frmSearch>(); }, true);
+}
+
+void Go_DealsToCredit()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_DealsToCredit");
+    HandOver({QStringLiteral("frmSearch")}, [] { return lm::Form<frmCredit>(); }, false,
+             [] { CallerForm = QStringLiteral("frmSearch"); });
+}
+
+void Go_SySDatToCredit()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_SySDatToCredit");
+    HandOver({QStringLiteral("frmSysData"), QStringLiteral("frmCustSelect")}, [] { return lm::Form<frmCredit>(); },
+             false, [] { CallerForm = QStringLiteral("frmSysData"); });
+}
+
+// The caller has loaded the request screen on its profile; the menu gives way to it.
+void Go_MainToBureau()
+{
+    lm::ProcScope scope("LMBAS.BAS", "Go_MainToBureau");
+    HandOver({QStringLiteral("frmMain")}, [] { return lm::LoadedForm(QStringLiteral("frmBureau")); });
+}
+
+// The deal editor's Billing>> and the billing screen's View Deal.
+
+void SwitchToBilling()
+{
+    lm::ProcScope scope("LMBAS.BAS", "SwitchToBilling");
+    HandOver({QStringLiteral("frmDeals"), QStringLiteral("frmSearch")}, [] { return lm::Form<frmBilling>(); });
+}
+
+void SwitchBillingToDeal()
+{
+    lm::ProcScope scope("LMBAS.BAS", "SwitchBillingToDeal");
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    int deal = 0;
+    lm::Trap([&deal] { deal = lm::Form<frmBilling>()->currentDeal(); });
+    CurrentDealNum = deal;
+    lm::Trap([deal] { lm::Form<frmDeals>()->Set_CurrentDeal(QString::number(deal)); });
+    lm::Trap([] {
+        if (QWidget* billing = lm::LoadedForm(QStringLiteral("frmBilling")))
+            lm::Unload(billing);
+    });
+    QGuiApplication::restoreOverrideCursor();
+    lm::Trap([] { lm::ShowModal<frmDeals>(); });
+}
+
+} // namespace lmbas
