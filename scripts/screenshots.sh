@@ -21,6 +21,9 @@ for test in build/tests/test_*; do
     xvfb-run -a -s "-screen 0 1280x1024x24" "$test" --gtest_filter="$filter" >/dev/null || true
 done
 
+kept="$(mktemp)"
+git show HEAD:docs/screenshots/README.md > "$kept" 2>/dev/null || cp "$folder/README.md" "$kept" 2>/dev/null || true
+
 # The list: one line a picture, from what the tests wrote into the index (the
 # last test to paint a name wins); pictures no test made are named as such.
 {
@@ -38,10 +41,13 @@ done
       title="$(printf '%s' "$line" | cut -f2)"
       made="$(printf '%s' "$line" | cut -f3)"
       echo "| [$name.png]($name.png) | ${title:-(untitled)} | \`$made\` |"
+    elif [ -f "$kept" ] && grep -q "^| \[$name.png\]" "$kept"; then
+      # a picture made by hand (a printed page) keeps the line that says how
+      grep "^| \[$name.png\]" "$kept" | tail -1
     else
       echo "| [$name.png]($name.png) | (no test paints it) | |"
     fi
   done
 } > "$folder/README.md"
-rm -f "$index"
+rm -f "$index" "$kept"
 ls -l "$folder"

@@ -116,6 +116,8 @@ frmBHPH_Edit::frmBHPH_Edit()
         .enterMoves(lm::EnterOrder::inOrder({SSDateCombo1}).nextBy([](int) { return 0; }));
 
     resize(900, 640);
+    // The General tab, shown first, keeps the focus on the notes.
+    txtMemo->setFocus();
     lm::Skip([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
 }
 
@@ -165,9 +167,9 @@ QWidget* frmBHPH_Edit::buildGeneral()
     field(LM_NEW(labBWPhone, buyer));
     field(LM_NEW(labAddress, buyer))->setMinimumHeight(34);
     for (QLabel* l : {labBuyer, labCoBuyer})
-        l->setMinimumWidth(170);
+        l->setMinimumWidth(150);
     for (QLabel* l : {labBHPhone, labBWPhone})
-        l->setMinimumWidth(115);
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("(000) 000-0000")) + 8);
     lm::Grid(buyer, {{"Buyer", labBuyer, "H Phone", labBHPhone},
                      {"Co-Buyer", labCoBuyer, "W Phone", labBWPhone},
                      {"Address", lm::Cell(labAddress, 3)}});
@@ -201,9 +203,10 @@ QWidget* frmBHPH_Edit::buildGeneral()
     LM_NEW(SSDateCombo1, closure)->setProperty("DataField", QStringLiteral("BLDate"));
     field(LM_NEW(labBLStk, closure));
     connect(SSDateCombo1, &QLineEdit::editingFinished, this, [this] { SSDateCombo1_CloseUp(); });
-    lm::Grid(closure, {{SSDBOptSet1(0), SSDBOptSet1(1), SSDBOptSet1(2)},
-                       {"As Of", SSDateCombo1, nullptr},
-                       {"Stock#", labBLStk, nullptr}});
+    lm::Grid(closure, {{SSDBOptSet1(0), SSDBOptSet1(1)},
+                       {SSDBOptSet1(2), nullptr},
+                       {"As Of", SSDateCombo1},
+                       {"Stock#", labBLStk}});
 
     auto* figures = new QGroupBox(QStringLiteral("Account"), page);
     for (QLabel** l : {&labBalance, &labUnpaidLate, &labUnpaidAdjust, &labCPrin, &labCInt, &labCLate, &labCAdjust,

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 using namespace lmbas;
 
@@ -181,7 +182,9 @@ int boxWidth(const credit::FieldSpec& spec)
 {
     switch (spec.kind) {
     case credit::Kind::Text:
-        return spec.length == 0 ? 120 : spec.length <= 3 ? 48 : spec.length <= 20 ? 110 : 190;
+        if (spec.rules & credit::Numeric)
+            return 90;
+        return spec.length == 0 ? 120 : spec.length <= 3 ? 48 : spec.length <= 20 ? 110 : 170;
     case credit::Kind::Masked: return 120;
     case credit::Kind::Date: return 100;
     case credit::Kind::Zip: return 90;
@@ -250,6 +253,9 @@ frmCredit::frmCredit()
                     lm::ButtonRow({SSCommand2, cmdHelp, cmdCancel}, lm::Align::Right)});
 
     buildEntryRules();
+    // The application opens on the buyer's name, not on its tabs.
+    if (QWidget* first = m_boxes.value(QStringLiteral("txtLast(0)")))
+        first->setFocus();
 
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this,
@@ -351,14 +357,23 @@ QWidget* frmCredit::buildBox(const credit::FieldSpec& spec, int i, QWidget* pare
 
 QWidget* frmCredit::buildPage(int i, const Rows& rows, QWidget* parent)
 {
+    // Each caption stands above its box, so a column is as wide as its
+    // widest box and the application fits a 1024-pixel screen.
     auto* grid = new QGridLayout(parent);
+    const auto captioned = [&](const QString& caption, QWidget* box, int r, int c) {
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        cell->addWidget(new QLabel(caption, parent));
+        cell->addWidget(box);
+        grid->addLayout(cell, r, c);
+    };
     int r = 0;
     for (const auto& row : rows) {
         int c = 0;
         for (const char* token : row) {
             const QString t = QString::fromLatin1(token);
             if (t.startsWith(u'#')) {
-                grid->addWidget(new QLabel(t.mid(1), parent), r, c++);
+                grid->addWidget(new QLabel(t.mid(1), parent), r, c++, Qt::AlignLeft | Qt::AlignBottom);
             } else if (t.startsWith(u'=')) {
                 const QString name = t.mid(1);
                 lm::ControlArray<QLabel>& labels = name == u"labTotIncome" ? labTotIncome
@@ -371,16 +386,16 @@ QWidget* frmCredit::buildPage(int i, const Rows& rows, QWidget* parent)
                 label->setFrameShadow(QFrame::Sunken);
                 label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 label->setMinimumWidth(90);
-                grid->addWidget(new QLabel(QString::fromLatin1(totalsCaption(name)), parent), r, c++);
-                grid->addWidget(label, r, c++);
+                captioned(QString::fromLatin1(totalsCaption(name)), label, r, c++);
             } else {
                 const bool bare = t.startsWith(u'@');
                 const credit::FieldSpec* spec = credit::FindField(bare ? t.mid(1) : t);
                 Q_ASSERT(spec);
                 QWidget* box = buildBox(*spec, i, parent);
                 if (!bare && spec->kind != credit::Kind::Check)
-                    grid->addWidget(new QLabel(QString::fromLatin1(spec->caption), parent), r, c++);
-                grid->addWidget(box, r, c++);
+                    captioned(QString::fromLatin1(spec->caption), box, r, c++);
+                else
+                    grid->addWidget(box, r, c++, Qt::AlignBottom);
             }
         }
         ++r;
@@ -404,8 +419,11 @@ QWidget* frmCredit::buildApplicant(int i)
     };
     buildPage(i, identityRows, identity);
     auto* idGrid = static_cast<QGridLayout*>(identity->layout());
-    idGrid->addWidget(new QLabel(QStringLiteral("Cust ID#"), identity), 0, 6);
-    idGrid->addWidget(labCustID(i), 0, 7);
+    auto* id = new QVBoxLayout;
+    id->setSpacing(2);
+    id->addWidget(new QLabel(QStringLiteral("Cust ID#"), identity));
+    id->addWidget(labCustID(i));
+    idGrid->addLayout(id, 0, 3);
 
     QTabWidget* sections = SSIndexTab2.adopt(i, new QTabWidget(page));
     const std::pair<const char*, const Rows*> pages[] = {

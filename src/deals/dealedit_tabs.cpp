@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,16 @@ QPushButton* optionsButton(QPushButton* b)
     b->setAutoDefault(false);
     b->setFixedWidth(28);
     return b;
+}
+
+// Entry boxes keep room for a figure in the thousands with its cents, however
+// the page's columns share the width.
+void roomForFigures(QWidget* page)
+{
+    for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
+        if (box->minimumWidth() == 0 && !qobject_cast<QComboBox*>(box->parentWidget()))
+            box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12);
+    }
 }
 
 void listOnly(QComboBox* combo, const QStringList& items)
@@ -99,10 +110,18 @@ void frmDeals::buildBuyers(QWidget* page)
     listOnly(cboConjunctive, {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("BUYER ONLY"),
                               QStringLiteral("COBUYER ONLY")});
     cboConjunctive->setToolTip(QStringLiteral("Indicates how the co-buyer appears on title application."));
-    lm::VBox(page, {lm::HBox(nullptr, {frames.at(0), frames.at(1), frames.at(2)}),
-                    lm::HBox(nullptr, {cboConjunctive, new QLabel(QStringLiteral("< Conjunctive for title purposes"), page),
+    // Two buyers a row, the third beside the title conjunctive, so each
+    // buyer's name and address have their room on a 1024-pixel screen.
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(frames.at(0), 0, 0);
+    grid->addWidget(frames.at(1), 0, 1);
+    grid->addWidget(frames.at(2), 1, 0);
+    grid->addLayout(lm::HBox(nullptr, {cboConjunctive, new QLabel(QStringLiteral("< Conjunctive for title purposes"), page),
                                        lm::Item::Stretch()}),
-                    lm::Item::Stretch()});
+                    1, 1, Qt::AlignTop);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
 }
 
 void frmDeals::buildVehicles(QWidget* page)
@@ -283,11 +302,12 @@ void frmDeals::buildBuyPage(QWidget* page)
                        {lab(205), txtVSI(1)}});
     auto* more = new QGroupBox(page);
     lm::Grid(more, {{"Gap Sell", txtFGapS},
-                    {"Taxes Financed", txtTaxFin(0), Command1(0)},
+                    {"Taxes Financed", txtTaxFin(0)},
+                    {nullptr, Command1(0)},
                     {"Life Prem", txtFI_LifePrem},
                     {"A&H Prem", txtFI_AHPrem},
-                    {"Life Insurance", lm::Cell(cboINS(0), 2)},
-                    {"Disability Insurance", lm::Cell(cboINS(1), 2)},
+                    {"Life Insurance", cboINS(0)},
+                    {"Disability Insurance", cboINS(1)},
                     {"Amt Financed", txtAmtFin}});
     auto* terms = new QGroupBox(page);
     QGridLayout* termRows = lm::Grid(terms, {{"A.P.R. %", txtFI_APR},
@@ -301,6 +321,7 @@ void frmDeals::buildBuyPage(QWidget* page)
                      {"Finance Charge", lab(174)}});
     termRows->setRowStretch(termRows->rowCount(), 1);
     lm::HBox(page, {figures, more, terms});
+    roomForFigures(page);
 }
 
 void frmDeals::buildLeasePage(QWidget* page)
@@ -356,8 +377,9 @@ void frmDeals::buildLeasePage(QWidget* page)
                    {"Gap/Sell", txtLGap},
                    {lab(210), txtLAdmin},
                    {lab(209), txtLTitle},
-                   {"Taxes Financed", txtTaxFin(1), Command1(1)},
-                   {lm::Cell(labCap, 3)}});
+                   {"Taxes Financed", txtTaxFin(1)},
+                   {nullptr, Command1(1)},
+                   {lm::Cell(labCap, 2)}});
     labCap->setWordWrap(true);
     labCap->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* reductions = new QGroupBox(page);
@@ -368,10 +390,11 @@ void frmDeals::buildLeasePage(QWidget* page)
                           {"Cap Reduction", labCapRed},
                           {"Net Cap Cost", labNetCap},
                           {"Due On Delivery", labDOD},
-                          {nullptr, chkTaxExclude},
-                          {nullptr, chkTaxPmt}});
+                          {lm::Cell(chkTaxExclude, 2)},
+                          {lm::Cell(chkTaxPmt, 2)}});
     auto* terms = new QGroupBox(page);
-    lm::Grid(terms, {{lab(125), txtMFact, chkFMCC},
+    lm::Grid(terms, {{lab(125), txtMFact},
+                     {nullptr, chkFMCC},
                      {"Residual %", txtResPct},
                      {"L.E.V.", txtLEV},
                      {"Tot Xtra Miles", txtXMiles},
@@ -380,6 +403,7 @@ void frmDeals::buildLeasePage(QWidget* page)
                      {"Delivery Date", txtDelDate(1)},
                      {"Payment", txtLPament}});
     lm::HBox(page, {cap, reductions, terms});
+    roomForFigures(page);
 }
 
 void frmDeals::buildFinance(QWidget* page)

@@ -137,6 +137,7 @@ frmInvEdit::frmInvEdit()
                                            {labMemo, lm::Cell(Text1, 3), lm::Cell(fraTitle, 4)},
                                            {"ACV", txtACV, "Cost Adjust", labAdjust, "Pack", txtPack, "Total Cost", txtCost},
                                            {"Retail", txtRetail}});
+    inventory::RoomForDescriptions({dteStkDate, txtMake, txtModel, txtType, txtColor, txtPrevTitle, txtCost});
     // The cover lies over the cost row only; the retail price stays in view.
     panCover = new QFrame(this);
     panCover->setObjectName(QStringLiteral("panCover"));

@@ -235,6 +235,7 @@ void frmInvEditor::buildGeneral(QWidget* page)
                                         {"ACV", txtACV, "Cost Adjust", labAdjust, "Pack", txtPack, "Total Cost", txtCost},
                                         {"Retail", txtRetail, nullptr, chkInspected},
                                         {labMemo, lm::Cell(Text1, 3), lm::Cell(fraTitle, 2)}});
+    inventory::RoomForDescriptions({dteStkDate, txtMake, txtModel, txtType, txtColor, txtPrevTitle, txtCost});
     // The cover hides the cost row from a user who may not see costs; the
     // retail price beside it stays visible.
     panCover = coverPanel(page);

@@ -75,6 +75,12 @@ void frmVehData::formUnload()
     lmbas::LogUsage(QStringLiteral("OUT"), kFormName);
 }
 
+void inventory::RoomForDescriptions(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes)
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(15, QLatin1Char('0'))) + 12);
+}
+
 void inventory::DecodeIntoBoxes(const VinEditBoxes& b)
 {
     VinBoxes6 boxes{b.year->text(), b.make->text(), b.model->text(), b.type->text(), b.cyls->text(), b.doors->text()};

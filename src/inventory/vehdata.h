@@ -5,6 +5,7 @@
 #include "platform/formkit.h"
 
 #include <QDialog>
+#include <initializer_list>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,11 @@ struct VinEditBoxes {
 // Leaving an editor's VIN box (DecodeOnLeavingVin): the six boxes change only
 // when the VIN decoded.
 void DecodeIntoBoxes(const VinEditBoxes& b);
+
+// The vehicle editors' description boxes (make, model, body, color, title
+// number, stock date) and total cost show fifteen characters whole, whatever
+// the window's width.
+void RoomForDescriptions(std::initializer_list<QLineEdit*> boxes);
 
 } // namespace inventory
 

@@ -180,9 +180,9 @@ void checkText(const QWidget* w, QStringList& out, const QString& where)
     }
 }
 
-void checkReadOnlyBox(const QLineEdit* e, QStringList& out, const QString& where)
+void checkBoxValue(const QLineEdit* e, QStringList& out, const QString& where)
 {
-    if (!(e->isReadOnly() || !e->isEnabled()) || e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || qobject_cast<const QComboBox*>(e->parentWidget()))
         return;
     QStyleOptionFrame opt;
     opt.initFrom(e);
@@ -192,7 +192,7 @@ void checkReadOnlyBox(const QLineEdit* e, QStringList& out, const QString& where
                            .adjusted(tm.left() + 2, 0, -tm.right() - 2, 0);
     const int need = e->fontMetrics().horizontalAdvance(e->text());
     if (need > room.width() + kSlack)
-        out << QStringLiteral("%1: read-only box %2 is narrower than its value \"%3\" (needs %4, has %5)")
+        out << QStringLiteral("%1: box %2 is narrower than its value \"%3\" (needs %4, has %5)")
                    .arg(where, nameOf(e), e->text()).arg(need).arg(room.width());
 }
 
@@ -384,7 +384,7 @@ QStringList LayoutFindings(QWidget* window, const QString& where)
         checkPlacement(w, window, out, where);
         checkText(w, out, where);
         if (auto* e = qobject_cast<QLineEdit*>(w))
-            checkReadOnlyBox(e, out, where);
+            checkBoxValue(e, out, where);
         if (auto* view = qobject_cast<QAbstractItemView*>(w))
             checkGrid(view, out, where);
     }

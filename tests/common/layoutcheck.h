@@ -1,6 +1,6 @@
 #pragma once
 // What a person in front of a window would see wrong with its layout, found
-// with the widgets' own style metrics: text cut off, a read-only box narrower
+// with the widgets' own style metrics: text cut off, a text box (not a combo's) narrower
 // than its value, a grid column narrower than its caption or of no width,
 // controls over each other or outside their window, a fixed-size window whose
 // contents do not fit, a window larger than the smallest supported screen.

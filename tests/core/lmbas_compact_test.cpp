@@ -5,9 +5,34 @@
 #include "core/info.h"
 
 #include <QFile>
+#include <csignal>
+#include <dlfcn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace coretest;
+
+// A child process that compacts is killed at the n-th rename of a file over
+// another: just before it (`killAfter` false) or just after it. Every other
+// rename of this program goes through unchanged.
+namespace killpoint {
+int renamesLeft = -1;
+bool killAfter = false;
+} // namespace killpoint
+
+extern "C" int rename(const char* from, const char* to)
+{
+    using Rename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+    const bool killHere = killpoint::renamesLeft >= 0 && killpoint::renamesLeft-- == 0;
+    if (killHere && !killpoint::killAfter)
+        ::kill(::getpid(), SIGKILL);
+    const int result = real(from, to);
+    if (killHere)
+        ::kill(::getpid(), SIGKILL);
+    return result;
+}
 
 namespace {
 
@@ -210,4 +235,59 @@ TEST_F(Compaction, DamagedFileNeverReplacesTheCopyOfAnEarlierRun)
     EXPECT_EQ(bytes("lotmark1.mdb"), damaged);
     EXPECT_GT(freePages("lotmark.mdb"), 0); // nothing was compacted
     EXPECT_EQ(compactRuns(), "25");
+}
+
+// A power cut while the files are copied and compacted, at any of the eight
+// renames (four copies, then four compactions) and on either side of it: every
+// file is still a whole database with all its rows, every copy is whole (the
+// earlier run's or the new one), and the next start compacts them all.
+TEST_F(Compaction, KilledAtAnyRenameEveryFileIsWholeAndTheNextStartFinishes)
+{
+    for (int rename = 0; rename < 8; ++rename) {
+        for (const bool after : {false, true}) {
+            SCOPED_TRACE("killed " + std::string(after ? "after" : "before") + " rename " + std::to_string(rename));
+            for (const char* name : kCompacted) {
+                const QString base = QString::fromLatin1(name);
+                QFile::remove(data(base + ".mdb"));
+                QFile::remove(data(base + ".bak"));
+                makeDatabase((base + ".mdb").toLatin1().constData());
+                ASSERT_TRUE(QFile::copy(data(base + ".mdb"), data(base + ".bak"))); // an earlier run's copy
+            }
+            {
+                Sql sys(data("lotmark1.mdb"));
+                ASSERT_TRUE(sys.exec("CREATE TABLE [General] ([ID] INTEGER PRIMARY KEY, [CompactRuns] TEXT)"));
+                ASSERT_TRUE(sys.exec("INSERT INTO [General] ([CompactRuns]) VALUES ('25')"));
+            }
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                killpoint::renamesLeft = rename;
+                killpoint::killAfter = after;
+                lmbas::CompactAll_Databases();
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not stopped at the rename";
+
+            for (int i = 0; i < 4; ++i) {
+                const QString base = QString::fromLatin1(kCompacted[i]);
+                EXPECT_TRUE(intact(data(base + ".mdb"))) << kCompacted[i];
+                EXPECT_TRUE(intact(data(base + ".bak"))) << kCompacted[i];
+                const bool compacted = rename >= 4 && (i < rename - 4 || (i == rename - 4 && after));
+                EXPECT_EQ(freePages((base + ".mdb").toLatin1().constData()) == 0, compacted) << kCompacted[i];
+            }
+            EXPECT_EQ(compactRuns(), "25"); // the count starts again only once all are done
+
+            EXPECT_TRUE(lmbas::CompactAll_Databases());
+            for (const char* name : kCompacted) {
+                const QString base = QString::fromLatin1(name);
+                EXPECT_TRUE(intact(data(base + ".mdb"))) << name;
+                EXPECT_EQ(freePages((base + ".mdb").toLatin1().constData()), 0) << name;
+            }
+            EXPECT_FALSE(QFile::exists(data("temp.mdb")));
+            EXPECT_EQ(compactRuns(), "0");
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty());
 }

@@ -15,6 +15,7 @@
 #include "records/billing.h"
 #include "screenshot.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -525,6 +526,16 @@ TEST_F(DealEditor, ScreenshotOfEachTab)
     f->show();
     f->tabDeal->setCurrentIndex(deals::PageFinance);
     lm::test::SaveScreenshot(f, QStringLiteral("deals-lease"));
+    close();
+    f = open(6); // pending, with pick-up payments
+    f->show();
+    f->tabDeal->setCurrentIndex(deals::PagePickUps);
+    lm::test::SaveScreenshot(f, QStringLiteral("deals-pickups"));
+    f->tabDeal->setCurrentIndex(deals::PageVehicles);
+    f->dbcVehicles->showPopup();
+    QCoreApplication::processEvents();
+    lm::test::SaveScreenshotWithPopup(f, f->dbcVehicles->view()->window(), QStringLiteral("deals-vehicle-list"));
+    f->dbcVehicles->hidePopup();
 }
 
 } // namespace
@@ -587,7 +598,7 @@ TEST_F(DealEditor, ASaveKilledAtAnyWriteLeavesTheDealAndItsCommissionsWhole)
 // Billing>> works on a locked delivered deal too; without the right the user
 // is told and stays; otherwise the editor closes writing its rows, billing
 // opens on the deal, and View Deal comes back to it.
-TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBack)
+TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBackScreenshot)
 {
     lmbas::SecurityOn = -1;
     lmbas::CurrentUser.Billing = 0;
@@ -624,6 +635,7 @@ TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBack)
         editorGone = !lm::IsLoaded<frmDeals>();
         frmBilling* billing = lm::Form<frmBilling>();
         shownDeal = billing->currentDeal();
+        lm::test::SaveScreenshot(billing, QStringLiteral("billing-from-deal"));
         whenShown([] { return lm::IsLoaded<frmDeals>() && lm::Form<frmDeals>()->isVisible(); }, [&] {
             reopened = int(lm::Val(lm::Form<frmDeals>()->labDealNum->text()));
             lm::Unload<frmDeals>();
@@ -693,6 +705,70 @@ TEST_F(DealEditor, TypedPriceRateAndTermAreStoredAsShownAndAsWorkedByHand)
         EXPECT_NEAR(lm::Val(f->labNGross->text()), d.net, 0.001);
         close();
         // opened and closed untouched: the files hold the same figures
+        EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
+    }
+}
+
+// The same round trip for a lease and an in-house deal, worked by hand:
+//   lease (deal 9): cap reduction = 2500 down - 450 security deposit = 2050.00
+//     net cap = 24000 + 695 setup + 199 admin + 14.50 title + 1862.60 taxes - 2050 = 24721.10
+//     residual = 55 % x 31990 MSRP = 17594.50
+//     payment = (24721.10 - 17594.50) / 36 + (24721.10 + 17594.50) x 0.0025
+//             = 197.961 + 105.789 = 303.75
+//     reserve = 100 % x (36 x 303.75 - 36 x 197.96 at buy rate 0) = 3808.44
+//     front = 24000 - (17300 + 300 pack) = 6400.00; rep without a plan: no commission
+//   in-house (deal 6 given the in-house lender, whose reserve is 0 %):
+//     amount financed = 18000 + 199 + 14.50 + 1076.89 taxes - 800 down - 1000 pick-ups = 17490.39
+//     payment = A r / (1 - (1 + r)^-48), r = 7.5 % / 12 = 422.90; reserve 0.00
+//     front = 18000 - (9700 + 125 + 300 pack) = 7875.00; its commission row pays nothing
+TEST_F(DealEditor, ALeaseAndAnInHouseDealAreStoredAsShownAndAsWorkedByHand)
+{
+    const struct {
+        int deal;
+        const char* kind;
+        double financed, payment, reserve, front, total, commission, net;
+    } deals[] = {
+        {9, "lease", 24721.10, 303.75, 3808.44, 6400.00, 10208.44, 0.00, 10208.44},
+        {6, "in-house", 17490.39, 422.90, 0.00, 7875.00, 7875.00, 0.00, 7875.00},
+    };
+    for (const auto& d : deals) {
+        SCOPED_TRACE(d.kind);
+        const bool lease = d.deal == 9;
+        frmDeals* f = open(d.deal);
+        if (lease) {
+            f->txtGCap->setText("24000");
+            f->txtMFact->setText("0.0025");
+            f->txtLTerm->setText("36");
+        } else {
+            choose(f->dbcVendors(0), "IN-HOUSE FINANCE");
+            f->txtFI_Sell->setText("18000");
+            f->txtFI_APR->setText("7.5");
+            f->txtFI_Term->setText("48");
+        }
+        f->cmddone(0)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+
+        EXPECT_NEAR(stored(d.deal, "Payment").toDouble(), d.payment, 0.001);
+        EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
+        EXPECT_NEAR(sysDb()->scalar("Select [NetProfit] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = ?", {d.deal}).toDouble(),
+                    d.net, 0.001);
+        if (lease)
+            EXPECT_NEAR(stored(d.deal, "ResidualValue").toDouble(), 17594.50, 0.001);
+        else
+            EXPECT_EQ(stored(d.deal, "Bank_ID").toInt(), 20);
+
+        f = open(d.deal);
+        EXPECT_EQ(f->ImgInHouse->isVisibleTo(f), !lease);
+        EXPECT_NEAR(lm::Val(lease ? f->labNetCap->text() : f->txtAmtFin->text()), d.financed, 0.001);
+        EXPECT_NEAR(lm::Val(lease ? f->txtLPament->text() : f->txtFI_MonthlyPayment->text()), d.payment, 0.001);
+        f->tabDeal->setCurrentIndex(deals::PageSalesReps);
+        EXPECT_NEAR(lm::Val(f->labFin->text()), d.reserve, 0.001);
+        EXPECT_NEAR(lm::Val(f->labFGross->text()), d.front, 0.001);
+        EXPECT_NEAR(lm::Val(f->labTGross->text()), d.total, 0.001);
+        EXPECT_NEAR(lm::Val(f->labComm(0)->text()), d.commission, 0.001);
+        EXPECT_NEAR(lm::Val(f->labNGross->text()), d.net, 0.001);
+        close();
         EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
     }
 }

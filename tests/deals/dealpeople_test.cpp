@@ -195,6 +195,24 @@ TEST_F(DealSlots, ChoosingTheVehicleFillsItsDetailsAndOffersItsPriceOnlyToAnEmpt
               45120);
 }
 
+// A deal without a vehicle: the box reads "NONE", and a stock number typed
+// into it replaces that text instead of being appended to it.
+TEST_F(DealSlots, AStockNumberTypedOverNoneReplacesIt)
+{
+    mainDb()->execute("Update [DealInfo] Set [Stock#] = '0', [SellingPrice] = 0 Where [Deal_Number] = 6");
+    frmDeals* f = shown(6, deals::PageVehicles);
+    EXPECT_EQ(f->dbcVehicles->currentText(), "NONE");
+    f->dbcVehicles->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents(); // the text is selected once the box has the focus
+    QTest::keyClicks(f->dbcVehicles->lineEdit(), "1009");
+    EXPECT_EQ(f->dbcVehicles->currentText(), "1009");
+    EXPECT_EQ(f->labMake(0)->text(), "VOLKSWAGEN");
+    f->txtMiles(0)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored(6, "Stock#").toString(), "1009");
+    EXPECT_EQ(stored(6, "SellingPrice").toDouble(), 11395);
+}
+
 TEST_F(DealSlots, AKeyTypedOnAPendingDealLimitsTheNextLookUpToVehiclesInStock)
 {
     const struct {

@@ -9,14 +9,19 @@
 #include "datafolder.h"
 #include "layoutcheck.h"
 #include "platform/clock.h"
+#include "platform/db/database.h"
 #include "platform/forms.h"
 #include "platform/helpwindow.h"
 #include "platform/launcher.h"
 #include "platform/settings.h"
 #include "program_env.h"
 #include "screenshot.h"
+#include "accounts/bhph_edit1.h"
+#include "accounts/bureau.h"
+#include "accounts/credit.h"
 #include "deals/dealedit.h"
 #include "inventory/invedit.h"
+#include "inventory/inveditor.h"
 #include "records/e_co.h"
 #include "records/e_cust.h"
 #include "records/e_emp.h"
@@ -79,6 +84,8 @@ const QHash<QString, QString> kPictures = {
 const QHash<QString, QString> kFirstFocus = {
     {QStringLiteral("frmLogin"), QStringLiteral("txtPassword")}, // the login asks the password of the last user
     {QStringLiteral("frmReports"), QStringLiteral("SSDBGrid1")}, // a report is chosen before its margins
+    {QStringLiteral("frmBureau"), QStringLiteral("txtFirst(0)")},    // an individual request starts at the first name
+    {QStringLiteral("frmBHPH_Edit"), QStringLiteral("txtMemo")},     // the General tab opens on the notes
 };
 
 // What a screen shows on purpose: a finding containing `finding` is no fault.
@@ -96,8 +103,6 @@ const Exception kExceptions[] = {
     {"frmInstall: no window came up", "needs the forms set on install media"},
     {"frmCD: no window came up", "needs the disk sets or the demo"},
     {"frmMessenger: ", "needs the messenger server"},
-    // Open faults found by this check and not mended yet (see the notes of issue 45).
-    {"the window is 1300x560, larger than a 1024x768 screen", "open: the deal editor's pages need 1300 px (deal-desk work)"},
 };
 
 bool excepted(const QString& finding)
@@ -300,6 +305,24 @@ TEST_F(LayoutCheck, TheMenuTheLoginAndTheEditors)
         {"frmE_Emp", [] { records::frmE_Emp::AddRecord(); }},
         {"frmE_Inv", [] { records::frmE_Inv::AddRecord(); }},
         {"frmE_Vnd", [] { records::frmE_Vnd::AddRecord(); }},
+        {"frmInvEditor", [] {
+             lm::Form<frmInvEditor>()->GetCar(QStringLiteral("1010"));
+             lm::ShowModal<frmInvEditor>();
+         }},
+        {"frmCredit", [] {
+             lm::Form<frmCredit>()->Set_DBs(QStringLiteral("1"), QStringLiteral("2"));
+             lm::ShowModal<frmCredit>();
+         }},
+        {"frmBureau", [] {
+             lm::Form<frmBureau>()->Set_Applicant(QStringLiteral("2"));
+             lm::ShowModal<frmBureau>();
+         }},
+        {"frmBHPH_Edit", [this] {
+             // the sample's deal 6 financed in house
+             lm::Database::open(data.mainDb())->execute(QStringLiteral("Update [DealInfo] Set [Bank_ID] = 20 Where [Deal_Number] = 6"));
+             lm::Form<frmBHPH_Edit>()->Set_CurrentDeal(QStringLiteral("6"));
+             lm::ShowModal<frmBHPH_Edit>();
+         }},
     };
     QStringList findings;
     for (const auto& [name, opener] : windows) {
