@@ -13,11 +13,13 @@ namespace {
 // The deal, its lender and its account's first row (a deal without an account
 // row is listed with an empty status). The list sorts by the account number,
 // which is the deal number for every row, so deals without an account row sort
-// among the others.
+// among the others. Only deals of an in-house lender are listed, so the few
+// such lenders lead and their deals are found on the lender index, instead of
+// every deal of the company being read to look at its lender.
 const char kSelect[] =
     "Select d.[Stock#], d.[Deal_Number], d.[Deal_Number] As [Deal#], d.[Buyer_ID], d.[CoBuyer_ID], d.[Buyer_LName], "
     "d.[DeliveryDate], d.[Payment], v.[Name], v.[VendType], v.[Vend_ID], d.[Lease], d.[Pending], a.[Account Status] "
-    "From ([DealInfo] d Left Join [Vendors] v On d.[Bank_ID] = v.[Vend_ID]) "
+    "From ([Vendors] v Cross Join [DealInfo] d On d.[Bank_ID] = v.[Vend_ID]) "
     "Left Join [BHPH_Accounts] a On a.rowid = "
     "(Select Min(x.rowid) From [BHPH_Accounts] x Where x.[Deal#] = d.[Deal_Number]) "
     "Where v.[VendType] = 5 And d.[Co_Link] = ?";

@@ -719,9 +719,12 @@ bool isDatePattern(const QString& pattern)
 
 } // namespace
 
+// The formats read only the fields, so the clock time is UTC: no zone is
+// looked up (a local time asks the system for it on every value) and no day
+// loses its midnight to a daylight-saving change.
 QString Format(const QDate& date, const QString& pattern)
 {
-    return formatDateTime(QDateTime(date, QTime(0, 0)), pattern, false);
+    return formatDateTime(QDateTime(date, QTime(0, 0), Qt::UTC), pattern, false);
 }
 
 QString Format(const QDateTime& dateTime, const QString& pattern)
@@ -733,7 +736,7 @@ QString Format(const QTime& time, const QString& pattern)
 {
     if (!time.isValid())
         return {};
-    return formatDateTime(QDateTime(QDate(1899, 12, 30), time), pattern, true);
+    return formatDateTime(QDateTime(QDate(1899, 12, 30), time, Qt::UTC), pattern, true);
 }
 
 QString Format(const QVariant& value, const QString& pattern)

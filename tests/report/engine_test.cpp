@@ -272,6 +272,38 @@ TEST_F(ReportEngine, ASingleRowTableIsReadBesideEveryRowOnce)
     EXPECT_FALSE(text.contains(QLatin1String("102")));
 }
 
+TEST_F(ReportEngine, ARangeWithoutStartOrEndKeepsEveryDatedRowAndHidesItsCaptions)
+{
+    // The shipped date-range reports' filter and captions.
+    folder.write(QStringLiteral("range.rep"), R"rep(<report>
+        <data table="Inventory" filter="{Inventory.StkDate} >= {Reports.DateFrom} and {Inventory.StkDate} &lt;= {Reports.DateTo}"/>
+        <band kind="pageheader" height="0.3">
+          <text w="0.6" when="{Reports.DateFrom} &gt; Date(1000,1,1)">From</text>
+          <field ref="{Reports.DateFrom}" x="0.6" w="1" format="mm/dd/yyyy" when="{Reports.DateFrom} &gt; Date(1000,1,1)"/>
+          <text x="1.8" w="0.4" when="{Reports.DateTo} &lt; Date(9999,12,31)">To</text>
+          <field ref="{Reports.DateTo}" x="2.2" w="1" format="mm/dd/yyyy" when="{Reports.DateTo} &lt; Date(9999,12,31)"/>
+        </band>
+        <band kind="detail" height="0.3"><field ref="{Inventory.StkNum}" w="1"/></band></report>)rep");
+    struct Case {
+        QDate from, to;
+        QStringList shown, left;
+    } const cases[] = {
+        {{}, {}, {"A3", "A2", "A1"}, {"From", "To", "01/01/1000", "12/31/9999"}},
+        {QDate(2004, 1, 1), {}, {"From", "01/01/2004", "A2", "A1"}, {"A3", "To"}},
+        {{}, QDate(2004, 2, 28), {"To", "02/28/2004", "A3", "A2"}, {"A1", "From"}},
+        {QDate(2004, 1, 1), QDate(2004, 2, 28), {"From", "01/01/2004", "To", "02/28/2004", "A2"}, {"A1", "A3"}},
+    };
+    for (const Case& c : cases) {
+        ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 3"), QStringLiteral("+{Inventory.StkDate}"));
+        r.path = folder.file(QStringLiteral("range.rep"));
+        r.run = RunParams{3, QStringLiteral("ALL"), c.from, c.to};
+        const QString text = PdfPages(RunReport(r)).join(u'\n');
+        EXPECT_TRUE(InOrder(text, c.shown)) << text.toStdString();
+        for (const QString& gone : c.left)
+            EXPECT_FALSE(text.contains(gone)) << gone.toStdString() << " in " << text.toStdString();
+    }
+}
+
 TEST_F(ReportEngine, TheChosenPrinterReceivesTheJobOnTheReportsOwnPaperAndTheChoiceSurvivesARestart)
 {
     QTemporaryDir config;

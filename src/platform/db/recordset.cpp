@@ -169,10 +169,11 @@ Recordset::Recordset(DatabasePtr db, const QString& source, const QVariantList& 
             const QString rest = m.captured(3);
             m_baseSql = QStringLiteral("SELECT %1.rowid AS %2, %3 FROM %1").arg(t, kRowidName, list);
             m_selectSql = m_baseSql + rest;
-            // The keys in the source's order; a source that sets none takes the table's.
+            // The keys in the source's order; a source that sets none takes the
+            // table's, sorted here: an ORDER BY rowid would make SQLite prefer
+            // an index that walks a whole company in rowid order to the one
+            // that finds the few rows asked for.
             m_keySql = QStringLiteral("SELECT %1 FROM (%2)").arg(kRowidName, m_selectSql);
-            if (sortClauseStart(rest) < 0)
-                m_keySql += QStringLiteral(" ORDER BY ") + kRowidName;
             // Marks in the column list take the first parameters; the rows'
             // own reads bind those alone.
             m_baseParams = m_params.mid(0, parameterMarks(list));
@@ -238,6 +239,8 @@ void Recordset::load()
         sqlite3_stmt* h = keys.handle();
         while (keys.next())
             m_rowids.push_back(sqlite3_column_int64(h, 0));
+        if (!std::is_sorted(m_rowids.begin(), m_rowids.end()) && sortClauseStart(m_selectSql) < 0)
+            std::sort(m_rowids.begin(), m_rowids.end());
         m_rowCount = int(m_rowids.size());
     } else {
         readAll();

@@ -14,6 +14,14 @@ bool isMoney(const TableColumn& meta)
 QDateTime readDateTime(const QVariant& v)
 {
     const QString s = v.toString().trimmed();
+    // A stored date or date and time is read by its fields, without the
+    // zone look-up a local time makes for every value.
+    if (s.size() == 10 || (s.size() == 19 && (s.at(10) == u' ' || s.at(10) == u'T'))) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        const QTime t = s.size() == 10 ? QTime(0, 0) : QTime::fromString(s.mid(11), Qt::ISODate);
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t, Qt::UTC);
+    }
     QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
     if (!dt.isValid()) {
         const QDate d = QDate::fromString(s.left(10), Qt::ISODate);

@@ -80,15 +80,19 @@ private:
     std::optional<ColumnInfo> reportsField(const QString& field) const
     {
         const QString f = field.toLower();
-        auto date = [](const QDate& d) { return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(); };
+        // A range without a start or an end ("ALL") has no limit there: the
+        // bounds the reports test for ("> Date(1000,1,1)", "< Date(9999,12,31)")
+        // stand in, so a filter on the range keeps every dated row instead of
+        // comparing with nothing and keeping none.
+        auto date = [](const QDate& d, const QDate& open) { return QVariant((d.isValid() ? d : open).toString(Qt::ISODate)); };
         if (f == QLatin1String("id#"))
             return ColumnInfo{{}, ValueKind::Number, QVariant(qlonglong(run_.company))};
         if (f == QLatin1String("desc"))
             return ColumnInfo{{}, ValueKind::Text, QVariant(run_.desc)};
         if (f == QLatin1String("datefrom"))
-            return ColumnInfo{{}, ValueKind::Date, date(run_.from)};
+            return ColumnInfo{{}, ValueKind::Date, date(run_.from, QDate(1000, 1, 1))};
         if (f == QLatin1String("dateto"))
-            return ColumnInfo{{}, ValueKind::Date, date(run_.to)};
+            return ColumnInfo{{}, ValueKind::Date, date(run_.to, QDate(9999, 12, 31))};
         return std::nullopt;
     }
 
