@@ -661,91 +661,56 @@ TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBackScreenshot)
 }
 
 // Price, rate and term typed into a deal, OK, and the deal opened again: what is
-// stored is what the screen shows, and both are the figures worked by hand:
+// stored is what the screen shows, and both are the figures worked by hand.
+// Retail and cash deals:
 //   amount financed = price + admin 199.00 + title 14.50 + tax - allowance - cash down
 //   payment = A r / (1 - (1 + r)^-48), r = 7.5 % / 12
 //   reserve = 100 % x (48 x payment - 48 x payment at the buy rate), rounded once
 //   front gross = price - (cost + pack) - (allowance - trade's cost); total = front + reserve
 //   commission = Gross% x front + bonus; net profit = total - commissions
-TEST_F(DealEditor, TypedPriceRateAndTermAreStoredAsShownAndAsWorkedByHand)
+// The lease (deal 9, gross cap 24000, money factor 0.0025, 36 months):
+//   cap reduction = 2500 down - 450 security deposit = 2050.00
+//   net cap = 24000 + 695 setup + 199 admin + 14.50 title + 1862.60 taxes - 2050 = 24721.10
+//   residual = 55 % x 31990 MSRP = 17594.50
+//   payment = (24721.10 - 17594.50) / 36 + (24721.10 + 17594.50) x 0.0025 = 197.961 + 105.789 = 303.75
+//   reserve = 100 % x (36 x 303.75 - 36 x 197.96 at buy rate 0) = 3808.44
+//   front = 24000 - (17300 + 300 pack) = 6400.00; rep without a plan: no commission
+// The in-house deal (deal 6 given the in-house lender, whose reserve is 0 %):
+//   amount financed = 18000 + 199 + 14.50 + 1076.89 taxes - 800 down - 1000 pick-ups = 17490.39
+//   payment at 7.5 % for 48 = 422.90; reserve 0.00
+//   front = 18000 - (9700 + 125 + 300 pack) = 7875.00; its commission row pays nothing
+TEST_F(DealEditor, TypedTermsAreStoredAsShownAndAsWorkedByHandForEveryKindOfDeal)
 {
+    enum Kind { Retail, Lease, InHouse };
     const struct {
         int deal;
-        const char* kind;
-        double amountFinanced, payment, reserve, front, total, commission, net;
-    } deals[] = {
-        // 18000 - 7800 trade - 1000 down + 199 + 14.50 + 769.10 tax; buy rate 3.99; cost 12800 + 300 pack, trade 7800
-        {7, "retail finance with a trade", 10182.60, 246.20, 784.14, 4900.00, 5684.14, 0.00, 5684.14},
-        // 18000 + 199 + 14.50 + 1433.30 tax, no lender (buy rate 0); cost 13100 + 300 pack; 25 % of 4600 + 50
-        {4, "cash deal given terms", 19646.80, 475.04, 3155.03, 4600.00, 7755.03, 1200.00, 6555.03},
-    };
-    for (const auto& d : deals) {
-        SCOPED_TRACE(d.kind);
-        frmDeals* f = open(d.deal);
-        f->txtFI_Sell->setText("18000");
-        f->txtFI_APR->setText("7.5");
-        f->txtFI_Term->setText("48");
-        f->cmddone(0)->click(); // OK works out the figures and closes, writing them
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
-
-        EXPECT_NEAR(stored(d.deal, "Payment").toDouble(), d.payment, 0.001);
-        EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
-        EXPECT_NEAR(sysDb()->scalar("Select [NetProfit] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = ?", {d.deal}).toDouble(),
-                    d.net, 0.001);
-
-        f = open(d.deal);
-        f->tabDeal->setCurrentIndex(deals::PageSalesReps);
-        EXPECT_NEAR(lm::Val(f->txtAmtFin->text()), d.amountFinanced, 0.001);
-        EXPECT_NEAR(lm::Val(f->txtFI_MonthlyPayment->text()), d.payment, 0.001);
-        EXPECT_NEAR(lm::Val(f->labFin->text()), d.reserve, 0.001);
-        EXPECT_NEAR(lm::Val(f->labFGross->text()), d.front, 0.001);
-        EXPECT_NEAR(lm::Val(f->labTGross->text()), d.total, 0.001);
-        EXPECT_NEAR(lm::Val(f->labComm(0)->text()), d.commission, 0.001);
-        EXPECT_NEAR(lm::Val(f->labNGross->text()), d.net, 0.001);
-        close();
-        // opened and closed untouched: the files hold the same figures
-        EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
-    }
-}
-
-// The same round trip for a lease and an in-house deal, worked by hand:
-//   lease (deal 9): cap reduction = 2500 down - 450 security deposit = 2050.00
-//     net cap = 24000 + 695 setup + 199 admin + 14.50 title + 1862.60 taxes - 2050 = 24721.10
-//     residual = 55 % x 31990 MSRP = 17594.50
-//     payment = (24721.10 - 17594.50) / 36 + (24721.10 + 17594.50) x 0.0025
-//             = 197.961 + 105.789 = 303.75
-//     reserve = 100 % x (36 x 303.75 - 36 x 197.96 at buy rate 0) = 3808.44
-//     front = 24000 - (17300 + 300 pack) = 6400.00; rep without a plan: no commission
-//   in-house (deal 6 given the in-house lender, whose reserve is 0 %):
-//     amount financed = 18000 + 199 + 14.50 + 1076.89 taxes - 800 down - 1000 pick-ups = 17490.39
-//     payment = A r / (1 - (1 + r)^-48), r = 7.5 % / 12 = 422.90; reserve 0.00
-//     front = 18000 - (9700 + 125 + 300 pack) = 7875.00; its commission row pays nothing
-TEST_F(DealEditor, ALeaseAndAnInHouseDealAreStoredAsShownAndAsWorkedByHand)
-{
-    const struct {
-        int deal;
-        const char* kind;
+        Kind kind;
+        const char* name;
         double financed, payment, reserve, front, total, commission, net;
     } deals[] = {
-        {9, "lease", 24721.10, 303.75, 3808.44, 6400.00, 10208.44, 0.00, 10208.44},
-        {6, "in-house", 17490.39, 422.90, 0.00, 7875.00, 7875.00, 0.00, 7875.00},
+        // 18000 - 7800 trade - 1000 down + 199 + 14.50 + 769.10 tax; buy rate 3.99; cost 12800 + 300 pack, trade 7800
+        {7, Retail, "retail finance with a trade", 10182.60, 246.20, 784.14, 4900.00, 5684.14, 0.00, 5684.14},
+        // 18000 + 199 + 14.50 + 1433.30 tax, no lender (buy rate 0); cost 13100 + 300 pack; 25 % of 4600 + 50
+        {4, Retail, "cash deal given terms", 19646.80, 475.04, 3155.03, 4600.00, 7755.03, 1200.00, 6555.03},
+        {9, Lease, "lease", 24721.10, 303.75, 3808.44, 6400.00, 10208.44, 0.00, 10208.44},
+        {6, InHouse, "in-house", 17490.39, 422.90, 0.00, 7875.00, 7875.00, 0.00, 7875.00},
     };
     for (const auto& d : deals) {
-        SCOPED_TRACE(d.kind);
-        const bool lease = d.deal == 9;
+        SCOPED_TRACE(d.name);
+        const bool lease = d.kind == Lease;
         frmDeals* f = open(d.deal);
         if (lease) {
             f->txtGCap->setText("24000");
             f->txtMFact->setText("0.0025");
             f->txtLTerm->setText("36");
         } else {
-            choose(f->dbcVendors(0), "IN-HOUSE FINANCE");
+            if (d.kind == InHouse)
+                choose(f->dbcVendors(0), "IN-HOUSE FINANCE");
             f->txtFI_Sell->setText("18000");
             f->txtFI_APR->setText("7.5");
             f->txtFI_Term->setText("48");
         }
-        f->cmddone(0)->click();
+        f->cmddone(0)->click(); // OK works out the figures and closes, writing them
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(lm::IsLoaded<frmDeals>());
 
@@ -755,11 +720,11 @@ TEST_F(DealEditor, ALeaseAndAnInHouseDealAreStoredAsShownAndAsWorkedByHand)
                     d.net, 0.001);
         if (lease)
             EXPECT_NEAR(stored(d.deal, "ResidualValue").toDouble(), 17594.50, 0.001);
-        else
+        if (d.kind == InHouse)
             EXPECT_EQ(stored(d.deal, "Bank_ID").toInt(), 20);
 
         f = open(d.deal);
-        EXPECT_EQ(f->ImgInHouse->isVisibleTo(f), !lease);
+        EXPECT_EQ(f->ImgInHouse->isVisibleTo(f), d.kind == InHouse);
         EXPECT_NEAR(lm::Val(lease ? f->labNetCap->text() : f->txtAmtFin->text()), d.financed, 0.001);
         EXPECT_NEAR(lm::Val(lease ? f->txtLPament->text() : f->txtFI_MonthlyPayment->text()), d.payment, 0.001);
         f->tabDeal->setCurrentIndex(deals::PageSalesReps);
@@ -769,6 +734,7 @@ TEST_F(DealEditor, ALeaseAndAnInHouseDealAreStoredAsShownAndAsWorkedByHand)
         EXPECT_NEAR(lm::Val(f->labComm(0)->text()), d.commission, 0.001);
         EXPECT_NEAR(lm::Val(f->labNGross->text()), d.net, 0.001);
         close();
+        // opened and closed untouched: the files hold the same figures
         EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
     }
 }
