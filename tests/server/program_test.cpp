@@ -27,8 +27,12 @@ QProcessEnvironment Headless(const QString& folder)
 TEST(LMServerProgram, SaysOnStandardErrorThatItsPortIsTakenAndASecondCopyEndsSilently)
 {
     const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QStringLiteral("/LMServer");
-    if (!QFileInfo(exe).isExecutable())
+    if (!QFileInfo(exe).isExecutable()) {
+        // CI builds every program before the tests: there a missing server is a fault.
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "LMServer is not built in " << exe.toStdString();
         GTEST_SKIP() << "LMServer is not built";
+    }
     QTemporaryDir dir;
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
