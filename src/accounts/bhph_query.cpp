@@ -24,13 +24,6 @@ const char kSelect[] =
     "(Select Min(x.rowid) From [BHPH_Accounts] x Where x.[Deal#] = d.[Deal_Number]) "
     "Where v.[VendType] = 5 And d.[Co_Link] = ?";
 
-std::optional<qlonglong> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qlonglong>(n) : std::nullopt;
-}
-
 } // namespace
 
 QStringList AccountStatusCaptions()
@@ -85,7 +78,7 @@ BHPHListQuery AccountsQuery(const QVariant& company, const BHPHSearch& s, const 
         q.params << (s.Combo2 == 0 ? -1 : 0);
     }
     if (!s.txtDeal.isEmpty()) {
-        if (const auto n = wholeNumber(s.txtDeal)) {
+        if (const auto n = lm::TypedWholeNumber(s.txtDeal)) {
             where += QStringLiteral(" And d.[Deal_Number] = ?");
             q.params << *n;
         } else {

@@ -4,6 +4,8 @@
 // status) with bound values out; the kept sort rebuilt from the list's own
 // columns; the texts the list shows and asks with; and the report files of
 // its print menu.
+#include "platform/db/sqlquery.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -20,10 +22,7 @@ struct BHPHSearch {
     QString txtDeal, txtName, txtSStock;
 };
 
-struct BHPHListQuery {
-    QString sql;
-    QVariantList params;
-};
+using BHPHListQuery = lm::SqlQuery;
 
 inline const QString kDefaultBHPHSorting = QStringLiteral(" Order By [Deal#] Asc");
 

@@ -5,6 +5,7 @@
 // and the two rules that make the editor read-only. No widgets here: the
 // editor binds and asks, tests read the tables directly.
 #include "platform/db/database.h"
+#include "platform/db/sqlquery.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,10 +90,7 @@ QString BuyerLastName(lm::Database& main, const QVariant& customerId);
 
 // The deal's vehicles: the sold unit and both trades of the active company
 // only (another company may use the same stock numbers).
-struct VehicleQuery {
-    QString sql;
-    QVariantList params;
-};
+using VehicleQuery = lm::SqlQuery;
 VehicleQuery DealVehicles(const QVariant& company, const QString& stock, const QString& trade1,
                           const QString& trade2);
 

@@ -20,13 +20,6 @@ const char kSelect[] =
     "Left Join [Inventory] i On d.[Co_Link] = i.[Co_Link] And d.[Stock#] = i.[StkNum] "
     "Where d.[Co_Link] = ?";
 
-std::optional<qlonglong> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qlonglong n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qlonglong>(n) : std::nullopt;
-}
-
 } // namespace
 
 QStringList DealsShowCaptions()
@@ -74,7 +67,7 @@ DealListQuery DealsQuery(const QVariant& company, const DealSearch& s, const QSt
     for (const auto& [text, column] : numbers) {
         if (text->isEmpty())
             continue;
-        const auto n = wholeNumber(*text);
+        const auto n = lm::TypedWholeNumber(*text);
         if (!n) {
             where += QStringLiteral(" And 0");
             continue;
@@ -117,7 +110,7 @@ DealDeletion DeleteDealWithTrades(const lm::DatabasePtr& mainDb, const lm::Datab
     lm::Database& db = *mainDb;
     lmbas::SystemAttached attached(db, *sysDb);
     lm::Transaction t(db);
-    const qlonglong number = wholeNumber(dealNumber).value_or(0);
+    const qlonglong number = lm::TypedWholeNumber(dealNumber).value_or(0);
     const lm::QueryResult deal = db.query(
         QStringLiteral("Select [Stock#T1], [Stock#T2] From [DealInfo] Where [Co_Link] = ? And [Deal_Number] = ? Limit 1"),
         {company, number});

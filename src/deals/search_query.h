@@ -4,6 +4,7 @@
 // rebuilt from the list's own columns; and the browser's delete, which takes
 // the deal's own trade-ins with it in one transaction.
 #include "platform/db/database.h"
+#include "platform/db/sqlquery.h"
 
 #include <QDate>
 #include <QString>
@@ -22,10 +23,7 @@ struct DealSearch {
     QDate dteFrom, dteTo; // invalid: no bound
 };
 
-struct DealListQuery {
-    QString sql;
-    QVariantList params;
-};
+using DealListQuery = lm::SqlQuery;
 
 inline const QString kDefaultDealSorting = QStringLiteral(" Order By [Last/CoName] Asc");
 

@@ -3,6 +3,7 @@
 // the rows' numbering and totals, and the writer that turns a batch into one
 // pending wholesale deal per vehicle with one batch number.
 #include "platform/db/database.h"
+#include "platform/db/sqlquery.h"
 
 #include <QDate>
 #include <QString>
@@ -22,10 +23,7 @@ struct BatchRow {
     QString cost;       // column 5: the vehicle's total cost
 };
 
-struct VehicleListQuery {
-    QString sql;
-    QVariantList params;
-};
+using VehicleListQuery = lm::SqlQuery;
 
 // The company's in-stock vehicles, oldest model year first; `search` a
 // stock-number prefix (its own % _ \ match themselves).

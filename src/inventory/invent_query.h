@@ -3,6 +3,8 @@
 // SELECT of the active company's vehicles with bound values out. Typed texts
 // never become SQL: each is a bound LIKE pattern or number, and the kept sort
 // is checked against the table's own fields.
+#include "platform/db/sqlquery.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,10 +24,7 @@ struct InventSearch {
     bool chkSelected = false;
 };
 
-struct ListQuery {
-    QString sql;
-    QVariantList params;
-};
+using ListQuery = lm::SqlQuery;
 
 // The sort kept in the settings when none is.
 inline const QString kDefaultSorting = QStringLiteral(" Order By [StkDate] Asc");

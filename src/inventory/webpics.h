@@ -4,6 +4,8 @@
 // Photos folder and goes up as the stock number + ".jpg"; the home-page photo
 // is Photos/webcars.jpg and keeps its name. A name that would leave either
 // folder is refused, never sent.
+#include "platform/db/sqlquery.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,10 +17,7 @@ namespace inventory {
 
 // The vehicles a picture menu entry looks at: the company's retail in-stock
 // vehicles, only those whose picture has not gone yet when `onlyNew`.
-struct PictureQuery {
-    QString sql;
-    QVariantList params;
-};
+using PictureQuery = lm::SqlQuery;
 PictureQuery PictureVehicles(const QVariant& company, bool onlyNew);
 
 // A picture's name on the host: the stock number + ".jpg"; none when the

@@ -7,6 +7,7 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
+#include "platform/db/sqlquery.h"
 #include "platform/formkit.h"
 #include "platform/forms.h"
 
@@ -25,10 +26,7 @@ namespace inventory {
 
 // The in-stock vehicles of a company, newest year first; with a search text,
 // only the stock numbers that begin with it (taken literally).
-struct StickerQuery {
-    QString sql;
-    QVariantList params;
-};
+using StickerQuery = lm::SqlQuery;
 StickerQuery StickerVehicles(const QVariant& company, const QString& search);
 
 // The report selection of one vehicle of a company.

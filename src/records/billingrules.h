@@ -1,16 +1,15 @@
 #pragma once
 // The billing screen's rules without widgets: the deal list's query and the
 // print offsets that the offset boxes and the alignment wizard work on.
+#include "platform/db/sqlquery.h"
+
 #include <QString>
 #include <QVariantList>
 #include <optional>
 
 namespace records {
 
-struct SqlQuery {
-    QString sql;
-    QVariantList params;
-};
+using SqlQuery = lm::SqlQuery;
 
 // The active company's deals of one kind ("View Pending Only", "View Sold
 // Only", "View Pending & Sold"), those whose buyer's last name or stock

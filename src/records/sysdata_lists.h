@@ -3,6 +3,8 @@
 // column and captions, their grid columns, and the small rules the record
 // editors share (vendor kinds and pages, job titles, years of employment).
 // No widgets here: the screens call these and show what they answer.
+#include "platform/db/sqlquery.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,10 +41,7 @@ const ListDef& ListAt(int list);
 QStringList ListItems();
 
 // A query with its bound values.
-struct ListQuery {
-    QString sql;
-    QVariantList params;
-};
+using ListQuery = lm::SqlQuery;
 
 // The whole list, sorted as it opens.
 ListQuery FullList(int list);

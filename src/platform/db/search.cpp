@@ -69,4 +69,11 @@ QString TypedSearch(const QString& column, const QString& typed, QVariantList& p
     return QStringLiteral("LM_FOLD(") + column + QStringLiteral(") Like ? Escape '\\'");
 }
 
+std::optional<qlonglong> TypedWholeNumber(const QString& typed)
+{
+    bool ok = false;
+    const qlonglong n = typed.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qlonglong>(n) : std::nullopt;
+}
+
 } // namespace lm

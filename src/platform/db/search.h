@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 struct sqlite3;
 
 namespace lm {
@@ -25,5 +27,9 @@ void RegisterCaseFold(sqlite3* handle);
 // value: quotes, % and _ are plain characters. `anywhere` finds it inside the
 // field, otherwise at its start. A text longer than any field matches nothing.
 QString TypedSearch(const QString& column, const QString& typed, QVariantList& params, bool anywhere = false);
+
+// A typed record number (a deal or account number): the whole text, blanks
+// around it aside, as a whole number; none when it is anything else.
+std::optional<qlonglong> TypedWholeNumber(const QString& typed);
 
 } // namespace lm
