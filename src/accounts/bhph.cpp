@@ -495,18 +495,10 @@ void frmBHPH::SSCommand4_Click()
         lm::Beep();
         return;
     }
-    if (!lmbas::Chk_Access(lmbas::CurrentUser.CreditBureau))
-        return;
     lm::Recordset* rs = Data1->recordset();
-    const QString buyer = lm::Str(rs->value(QStringLiteral("Buyer_ID")).toDouble());
-    const QString coBuyer = lm::Str(rs->value(QStringLiteral("CoBuyer_ID")).toDouble());
-    {
-        lm::Hourglass busy;
-        Save_Settings();
-        if (!lm::Trap([&] { lm::Form<frmCredit>()->Set_DBs(buyer, coBuyer); }))
-            return;
-    }
-    lmbas::Go_BHPHToCredit();
+    frmCredit::OpenFrom(lm::Str(rs->value(QStringLiteral("Buyer_ID")).toDouble()),
+                        lm::Str(rs->value(QStringLiteral("CoBuyer_ID")).toDouble()), [this] { Save_Settings(); },
+                        lmbas::Go_BHPHToCredit);
 }
 
 void frmBHPH::SSCommand3_Click()

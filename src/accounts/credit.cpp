@@ -11,6 +11,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"
 #include "records/margin.h"
@@ -515,6 +516,20 @@ qlonglong frmCredit::ApplicantId(int applicant) const
     if (!hasCustomer(applicant))
         return 0;
     return qlonglong(lm::Val(labCustID(applicant)->text()));
+}
+
+void frmCredit::OpenFrom(QString buyer, QString coBuyer, const std::function<void()>& saveSettings,
+                         void (*handOver)())
+{
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.CreditBureau))
+        return;
+    {
+        lm::Hourglass busy;
+        saveSettings();
+        if (!lm::Trap([&] { lm::Form<frmCredit>()->Set_DBs(buyer, coBuyer); }))
+            return;
+    }
+    handOver();
 }
 
 void frmCredit::Set_DBs(const QString& buyer, const QString& coBuyer)

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPlainTextEdit>
+#include <functional>
 
 class QTableWidget;
 class QTabWidget;
@@ -63,6 +64,12 @@ public:
     // leading blank allowed); a number that matches no customer leaves that
     // applicant empty.
     void Set_DBs(const QString& buyer, const QString& coBuyer);
+    // A list's "Credit" button: with the credit right, the list keeps its
+    // settings, the application is set up on the two applicants and the list
+    // gives way to it through `handOver`. Nothing happens without the right or
+    // when the set-up fails.
+    static void OpenFrom(QString buyer, QString coBuyer, const std::function<void()>& saveSettings,
+                         void (*handOver)());
     // The four totals and the ratio of applicant i.
     void Calc_Ratio(int i);
     // Writes the print hand-over row and the applicants' pending edits.

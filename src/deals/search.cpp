@@ -423,17 +423,7 @@ void frmSearch::SSCommand2_Click()
         lm::Beep();
         return;
     }
-    if (!lmbas::Chk_Access(lmbas::CurrentUser.CreditBureau))
-        return;
-    const QString buyer = r->buyer;
-    const QString coBuyer = r->coBuyer;
-    {
-        lm::Hourglass busy;
-        Save_Settings();
-        if (!lm::Trap([&] { lm::Form<frmCredit>()->Set_DBs(buyer, coBuyer); }))
-            return;
-    }
-    lmbas::Go_DealsToCredit();
+    frmCredit::OpenFrom(r->buyer, r->coBuyer, [this] { Save_Settings(); }, lmbas::Go_DealsToCredit);
 }
 
 void frmSearch::cmdAdd_Click()
