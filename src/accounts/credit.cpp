@@ -1,6 +1,7 @@
 #include "accounts/credit.h"
 #include "accounts/bureau.h"
 
+#include "core/activecompany.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -693,7 +694,7 @@ void frmCredit::Save_All()
         lm::DatabasePtr db = lm::Database::open(MainDBPath);
         lm::Transaction t(*db);
         db->execute(QStringLiteral("Update [CreditLink] Set [Co_ID] = ?, [BuyerID] = ?, [CoBuyerID] = ?, [DealID] = ?"),
-                    {lm::Val(lm::Form<frmInfo>()->txtDlrNum->text()), ApplicantId(0), ApplicantId(1),
+                    {core::ActiveCompanyId(), ApplicantId(0), ApplicantId(1),
                      CurrentDealNum});
         saveSources();
         t.commit();

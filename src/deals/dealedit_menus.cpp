@@ -3,6 +3,7 @@
 // record editors, a vehicle's DMV control number, and the fee captions.
 #include "deals/dealedit.h"
 
+#include "core/activecompany.h"
 #include "core/customerlist.h"
 #include "platform/db/picklist.h"
 
@@ -71,7 +72,7 @@ bool mayKeepDmvBook()
 QString newStockNumber()
 {
     frmInfo* info = lm::Form<frmInfo>();
-    return deals::AskNewStockNumber(lm::Val(info->txtDlrNum->text()) == 0, info->txtLastStk->text(),
+    return deals::AskNewStockNumber(core::ActiveCompanyId() == 0, info->txtLastStk->text(),
                                     [info](const QString& stock) { return info->Dup_Stk(stock) != 0; });
 }
 

@@ -1,5 +1,6 @@
 #include "deals/delv.h"
 
+#include "core/activecompany.h"
 #include "core/contextids.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -191,7 +192,7 @@ void frmDelv::Print_Recap()
     lm::Hourglass busy;
     // Ticks of other companies wait for their own company's visit.
     lmbas::SQLText = QStringLiteral("{DealInfo.Pending}=-1 and {DealInfo.Int3}=-1 and {DealInfo.Co_Link} = ")
-                   + lm::Str(lm::Val(lm::Form<frmInfo>()->txtDlrNum->text())).trimmed();
+                   + QString::number(core::ActiveCompanyId());
     // Print_Report tells the user of a failure itself.
     lm::Form<frmAux>()->Print_Report(lmbas::TempPath, QStringLiteral("Deal Recap"), lmbas::SQLText, QString(),
                                      QStringLiteral("1"), margins.left, QString(), margins.top, QString());

@@ -1,5 +1,6 @@
 #include "deals/quote.h"
 
+#include "core/activecompany.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -78,7 +79,7 @@ const lm::FieldTable<deals::QuoteBoxes>& quoteFields()
 QString activeCompany()
 {
     if (lm::IsLoaded<frmInfo>()) {
-        const QString id = lm::Form<frmInfo>()->txtDlrNum->text().trimmed();
+        const QString id = core::ActiveCompanyText().trimmed();
         if (!id.isEmpty())
             return id;
     }

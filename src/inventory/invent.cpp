@@ -1,5 +1,6 @@
 #include "inventory/invent.h"
 
+#include "core/activecompany.h"
 #include "core/folders.h"
 #include "core/contextids.h"
 #include "core/help.h"
@@ -562,7 +563,7 @@ void frmInvent::cmdAdd_Click()
     }
     cboShow->setCurrentIndex(1);
     frmInfo* info = lm::Form<frmInfo>();
-    if (lm::Val(info->txtDlrNum->text()) == 0) {
+    if (core::ActiveCompanyId() == 0) {
         const QString text = QStringLiteral("You are about to add inventory to the sample company!") + QString(2, QChar(10)) +
                              QStringLiteral("If your intent is to add your own actual inventory you should first setup "
                                             "your own company.  See the help topic (Getting Started).");

@@ -1,5 +1,6 @@
 #include "records/billing.h"
 
+#include "core/activecompany.h"
 #include "core/contextids.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -204,7 +205,7 @@ void frmBilling::ChooseForm(int row)
 void frmBilling::GetData()
 {
     const lm::DatabasePtr db = mainDb();
-    const records::SqlQuery q = records::DealListQuery(lm::Form<frmInfo>()->txtDlrNum->text(), Combo1->currentText(), txtSearch->text());
+    const records::SqlQuery q = records::DealListQuery(core::ActiveCompanyText(), Combo1->currentText(), txtSearch->text());
     const lm::QueryResult deals = db->query(q.sql, q.params);
     const auto customers = names(db, QStringLiteral("Select [Cust_ID], [Last/CoName] From [Customers]"));
     const auto vendors = names(db, QStringLiteral("Select [Vend_ID], [Name] From [Vendors]"));

@@ -1,5 +1,6 @@
 #include "records/margin.h"
 
+#include "core/activecompany.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
@@ -25,7 +26,7 @@ CurrentRows ReadCurrentRows()
 {
     CurrentRows rows;
     if (lm::IsLoaded<frmInfo>())
-        rows.activeCompany = lm::Form<frmInfo>()->txtDlrNum->text();
+        rows.activeCompany = core::ActiveCompanyText();
     // The print dialog prints the quote the payment calculator stands on.
     if (lm::IsLoaded<frmQuote>()) {
         lm::Recordset* rs = lm::Form<frmQuote>()->Data1->recordset();

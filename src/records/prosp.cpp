@@ -1,5 +1,6 @@
 #include "records/prosp.h"
 
+#include "core/activecompany.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
@@ -156,7 +157,7 @@ void frmProspect::fillReps()
     dbdRep->addItem(QStringLiteral("NONE"), QStringLiteral("0"));
     const lm::QueryResult q = mainDb()->query(
         QStringLiteral("Select [Emp_ID], [LName], [FName] From [Employees] Where [Co_Link] = ? and [Active] = -1 Order By [LName]"),
-        {qlonglong(lm::Val(lm::Form<frmInfo>()->txtDlrNum->text()))});
+        {qlonglong(core::ActiveCompanyId())});
     for (const QVariantList& r : q.rows)
         dbdRep->addItem(r[1].toString() + QStringLiteral(", ") + r[2].toString(), r[0].toString());
 }
@@ -335,7 +336,7 @@ void frmProspect::cmdPrint_Click()
 void frmProspect::SSCommand1_Click()
 {
     SaveProspect();
-    const records::SqlQuery q = records::MatchQuery(int(lm::Val(lm::Form<frmInfo>()->txtDlrNum->text())), current_);
+    const records::SqlQuery q = records::MatchQuery(core::ActiveCompanyId(), current_);
     lm::Form<frmProspMatch>()->Get_Matches(q);
     lm::Unload<frmProspMatch>();
 }

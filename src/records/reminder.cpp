@@ -1,5 +1,6 @@
 #include "records/reminder.h"
 
+#include "core/activecompany.h"
 #include "core/contextids.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -116,7 +117,7 @@ frmReminder::frmReminder(QWidget* parent) : QDialog(parent)
 
 records::Reminders frmReminder::reminders() const
 {
-    return records::Reminders(lm::Database::open(lmbas::MainDBPath), int(lm::Val(lm::Form<frmInfo>()->txtDlrNum->text())), lm::Today());
+    return records::Reminders(lm::Database::open(lmbas::MainDBPath), core::ActiveCompanyId(), lm::Today());
 }
 
 void frmReminder::showEvent(QShowEvent* e)

@@ -1,5 +1,6 @@
 #include "records/reports.h"
 
+#include "core/activecompany.h"
 #include "core/contextids.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -217,7 +218,7 @@ int frmReports::reportCount() const
 
 QString frmReports::company() const
 {
-    return lm::Form<frmInfo>()->txtDlrNum->text().trimmed();
+    return core::ActiveCompanyText().trimmed();
 }
 
 void frmReports::showEvent(QShowEvent* e)
