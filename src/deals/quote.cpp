@@ -125,6 +125,12 @@ frmQuote::frmQuote()
     Data1->setObjectName(QStringLiteral("Data1"));
     Data3 = new lm::DataControl(this);
     Data3->setObjectName(QStringLiteral("Data3"));
+    // The print dialog prints the quote this calculator stands on.
+    ProvideCurrentRows(this, [this](CurrentRows& rows) {
+        lm::Recordset* rs = Data1->recordset();
+        if (rs && rs->hasCurrentRow())
+            rows.quoteDeal = rs->value(QStringLiteral("Deal_Number")).toString();
+    });
 
     for (int i = 0; i < capCount; ++i) {
         QLabel* caption = lab.add(i, this);

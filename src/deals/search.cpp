@@ -71,6 +71,12 @@ frmSearch::frmSearch()
 {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Deal Records"));
+    // The print dialog's quote and recap print the deal this browser stands on.
+    ProvideCurrentRows(this, [this](CurrentRows& rows) {
+        const QString deal = CurrentDeal();
+        if (!deal.isEmpty())
+            rows.browserDeal = deal;
+    });
     LM_NEW(labHeader,
            QStringLiteral("Enter your search criteria below and click the 'Search' button for a list of matching deals."), this);
 

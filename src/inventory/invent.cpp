@@ -127,6 +127,12 @@ frmInvent::frmInvent()
 {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Inventory Records"));
+    // The print dialog's vehicle forms print the vehicle this list stands on.
+    ProvideCurrentRows(this, [this](CurrentRows& rows) {
+        const QString stock = CurrentStock();
+        if (!stock.isNull())
+            rows.inventoryStkNum = stock;
+    });
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     LM_NEW(Data0, this);

@@ -4,9 +4,6 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "deals/quote.h"
-#include "deals/search.h"
-#include "inventory/invent.h"
 #include "platform/db/database.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -20,30 +17,42 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <vector>
+
+namespace {
+
+struct RowProvider {
+    QPointer<QWidget> screen;
+    std::function<void(CurrentRows&)> fill;
+};
+
+std::vector<RowProvider>& rowProviders()
+{
+    static std::vector<RowProvider> providers;
+    return providers;
+}
+
+} // namespace
+
+void ProvideCurrentRows(QWidget* screen, std::function<void(CurrentRows&)> fill)
+{
+    std::vector<RowProvider>& providers = rowProviders();
+    std::erase_if(providers, [](const RowProvider& p) { return p.screen.isNull(); });
+    providers.push_back({screen, std::move(fill)});
+}
 
 CurrentRows ReadCurrentRows()
 {
     CurrentRows rows;
     if (lm::IsLoaded<frmInfo>())
         rows.activeCompany = core::ActiveCompanyText();
-    // The print dialog prints the quote the payment calculator stands on.
-    if (lm::IsLoaded<frmQuote>()) {
-        lm::Recordset* rs = lm::Form<frmQuote>()->Data1->recordset();
-        if (rs && rs->hasCurrentRow())
-            rows.quoteDeal = rs->value(QStringLiteral("Deal_Number")).toString();
-    }
-    // The vehicle forms print the inventory list's current vehicle.
-    if (lm::IsLoaded<frmInvent>()) {
-        const QString stock = lm::Form<frmInvent>()->CurrentStock();
-        if (!stock.isNull())
-            rows.inventoryStkNum = stock;
-    }
-    // The quote and the recap print the browser's current deal.
-    if (lm::IsLoaded<frmSearch>()) {
-        const QString deal = lm::Form<frmSearch>()->CurrentDeal();
-        if (!deal.isEmpty())
-            rows.browserDeal = deal;
+    // The payment calculator, the inventory list and the deal records browser
+    // say which quote, vehicle and deal they stand on.
+    for (const RowProvider& p : rowProviders()) {
+        if (p.screen && lm::IsLoaded(p.screen.data()))
+            p.fill(rows);
     }
     return rows;
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -24,6 +25,9 @@ struct CurrentRows {
 };
 // Reads them from the loaded screens.
 CurrentRows ReadCurrentRows();
+// A screen whose current row the dialog prints registers, once, what it fills
+// in; the dialog asks each such screen that is loaded when it prints.
+void ProvideCurrentRows(QWidget* screen, std::function<void(CurrentRows&)> fill);
 
 // The From and To texts ("mm/dd/yyyy") of a date-range preset on a given day.
 struct DateRange {

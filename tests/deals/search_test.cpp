@@ -200,6 +200,17 @@ TEST_F(DealRecords, ScreenKeepsStatusSortAndLastDealAcrossOpenings)
     EXPECT_EQ(f->dbgDeals->currentRow(), 0);
 }
 
+// The print dialog's quote and recap print the deal the browser stands on,
+// and nothing of a browser that has been closed.
+TEST_F(DealRecords, ThePrintDialogReadsTheDealTheBrowserStandsOnWhileItIsOpen)
+{
+    frmSearch* f = open();
+    ASSERT_TRUE(f->FindDeal("7"));
+    EXPECT_EQ(ReadCurrentRows().browserDeal.value_or("(none)"), QStringLiteral("7"));
+    lm::Unload(f);
+    EXPECT_FALSE(ReadCurrentRows().browserDeal.has_value());
+}
+
 TEST_F(DealRecords, EditAndAddOpenTheEditorOnTheDeal)
 {
     frmSearch* f = open();
