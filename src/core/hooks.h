@@ -26,6 +26,10 @@ struct Hooks {
     std::function<void()> Update_ActiveDlr;
     // The main menu goes while compaction has the files.
     std::function<void()> UnloadMainMenu;
+    // The shared form (frmInfo) goes too, answering whether it was loaded,
+    // and comes back after the compaction when it was.
+    std::function<bool()> UnloadSharedForm;
+    std::function<void()> LoadSharedForm;
 };
 
 // The program's hooks; tests set single hooks and empty them again.

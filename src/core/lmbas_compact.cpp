@@ -7,7 +7,6 @@
 // copy. A damaged file never replaces the .bak of an earlier run, which may
 // be the last good state of the data. The first failure stops the run.
 #include "core/hooks.h"
-#include "core/info.h"
 #include "core/lmbas.h"
 
 #include "platform/db/backup.h"
@@ -103,8 +102,7 @@ bool CompactAll_Databases()
     lm::ProcScope scope("LMBAS.BAS", "CompactAll_Databases");
     // The shared form and the main menu hold the files open: they go for the
     // compaction, and the shared form comes back after it.
-    const bool sharedForm = lm::IsLoaded<frmInfo>();
-    lm::Unload<frmInfo>();
+    const bool sharedForm = core::hooks().UnloadSharedForm && core::hooks().UnloadSharedForm();
     core::Call(core::hooks().UnloadMainMenu);
     bool ok = true;
     // Every copy is taken before anything is compacted. A missing file is
@@ -150,7 +148,7 @@ bool CompactAll_Databases()
         });
     }
     if (sharedForm)
-        lm::Form<frmInfo>();
+        core::Call(core::hooks().LoadSharedForm);
     return ok;
 }
 

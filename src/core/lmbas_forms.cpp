@@ -1,10 +1,8 @@
-// The few form helpers the core routines need: file test, closing screens
-// and ending the program.
+// The file test and the end of the program the core routines need; closing
+// the screens is in lmbas_unload.cpp, with the screens.
 #include "core/lmbas.h"
 
-#include "platform/forms.h"
-
-#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdlib>
 
@@ -39,29 +37,6 @@ bool FileExists(const QString& path)
             return true;
     }
     return false;
-}
-
-void CloseAllForms(const QString& keep)
-{
-    QWidget* active = lm::ActiveForm();
-    const QList<QWidget*> forms = lm::LoadedForms();
-    for (QWidget* form : forms) {
-        if (!form || form == active)
-            continue;
-        const QString name = form->objectName();
-        if (name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || (!keep.isEmpty() && name == keep))
-            continue;
-        lm::Unload(form);
-    }
-}
-
-void UnloadAllForms(const QString& keep)
-{
-    const QList<QWidget*> forms = lm::LoadedForms();
-    for (QWidget* form : forms) {
-        if (form && form->objectName() != keep)
-            lm::Unload(form);
-    }
 }
 
 void SetEndProgramHandler(void (*handler)())

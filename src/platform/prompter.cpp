@@ -1,15 +1,6 @@
 #include "platform/prompter.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QFontDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QPushButton>
 
 namespace lm {
 
@@ -65,52 +56,12 @@ QString defaultPromptTitle()
     return QCoreApplication::applicationName();
 }
 
-namespace {
-
-QString titleOrDefault(const QString& title)
+QString promptTitle(const QString& title)
 {
     return title.isEmpty() ? defaultPromptTitle() : title;
 }
 
-// A splash (a frameless window such as the start-up screens) is no parent
-// for a box: the box would take its colours and sit at its corner. Over a
-// splash a box stands alone, centred on the screen like any other.
-bool isSplash(const QWidget* w)
-{
-    return w->windowType() == Qt::SplashScreen || w->windowFlags().testFlag(Qt::FramelessWindowHint);
-}
-
-QWidget* dialogParent()
-{
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w)
-        w = QApplication::activeWindow();
-    return w && !isSplash(w) ? w : nullptr;
-}
-
-// Message texts (in the code and in the data files) end lines with CR LF.
-QString displayText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-QMessageBox::StandardButton standardButton(int answer)
-{
-    switch (answer) {
-    case vbOK: return QMessageBox::Ok;
-    case vbCancel: return QMessageBox::Cancel;
-    case vbAbort: return QMessageBox::Abort;
-    case vbRetry: return QMessageBox::Retry;
-    case vbIgnore: return QMessageBox::Ignore;
-    case vbYes: return QMessageBox::Yes;
-    case vbNo: return QMessageBox::No;
-    }
-    return QMessageBox::NoButton;
-}
-
-int safeAnswer(int style)
+int msgSafeAnswer(int style)
 {
     const QList<int> answers = msgAnswers(style);
     if (answers.contains(vbCancel))
@@ -120,134 +71,6 @@ int safeAnswer(int style)
     if (answers.contains(vbAbort))
         return vbAbort;
     return vbOK;
-}
-
-void applyOptions(QFileDialog& dialog, const FileDialogOptions& o)
-{
-    if (!o.title.isEmpty())
-        dialog.setWindowTitle(o.title);
-    if (!o.folder.isEmpty())
-        dialog.setDirectory(o.folder);
-    const QStringList filters = qtNameFilters(o.filter);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        const int index = o.filterIndex - 1;
-        if (index >= 0 && index < filters.size())
-            dialog.selectNameFilter(filters[index]);
-    }
-    if (!o.fileName.isEmpty() && !o.fileName.contains(QLatin1Char('*')))
-        dialog.selectFile(o.fileName);
-    QString ext = o.defaultExt;
-    if (ext.startsWith(QLatin1Char('.')))
-        ext.remove(0, 1);
-    if (!ext.isEmpty())
-        dialog.setDefaultSuffix(ext);
-}
-
-QString runFileDialog(const FileDialogOptions& o, bool save)
-{
-    QFileDialog dialog(dialogParent());
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    applyOptions(dialog, o);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-} // namespace
-
-// ---- QtPrompter ----
-
-int QtPrompter::msgBox(const QString& text, int style, const QString& title)
-{
-    QMessageBox box(dialogParent());
-    box.setWindowTitle(titleOrDefault(title));
-    box.setText(displayText(text));
-    switch (msgIcon(style)) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    const QList<int> answers = msgAnswers(style);
-    QList<QAbstractButton*> buttons;
-    for (int answer : answers)
-        buttons << box.addButton(standardButton(answer));
-    const int def = msgDefaultButton(style);
-    if (def < buttons.size())
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons[def]));
-    if (answers.contains(vbCancel))
-        box.setEscapeButton(buttons[answers.indexOf(vbCancel)]);
-    else if (answers.size() == 1)
-        box.setEscapeButton(buttons.first());
-    if (msgSystemModal(style)) {
-        box.setWindowModality(Qt::ApplicationModal);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    }
-    box.exec();
-    const int index = buttons.indexOf(box.clickedButton());
-    return index >= 0 ? answers[index] : safeAnswer(style);
-}
-
-QString QtPrompter::inputBox(const QString& prompt, const QString& title, const QString& def)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), titleOrDefault(title), displayText(prompt),
-                                               QLineEdit::Normal, def, &ok);
-    return ok ? text : QString();
-}
-
-QString QtPrompter::openFile(const FileDialogOptions& options)
-{
-    return runFileDialog(options, false);
-}
-
-QString QtPrompter::saveFile(const FileDialogOptions& options)
-{
-    return runFileDialog(options, true);
-}
-
-QString QtPrompter::folder(const QString& title, const QString& startFolder)
-{
-    return QFileDialog::getExistingDirectory(dialogParent(), title, startFolder);
-}
-
-std::optional<QFont> QtPrompter::font(const QFont& initial, const QString& title)
-{
-    bool ok = false;
-    const QFont chosen = title.isEmpty() ? QFontDialog::getFont(&ok, initial, dialogParent())
-                                         : QFontDialog::getFont(&ok, initial, dialogParent(), title);
-    if (!ok)
-        return std::nullopt;
-    return chosen;
-}
-
-std::optional<PrintChoice> QtPrompter::print(const PrintChoice& initial, const QString& title)
-{
-    QPrinter printer;
-    if (!initial.printer.isEmpty())
-        printer.setPrinterName(initial.printer);
-    printer.setCopyCount(qMax(1, initial.copies));
-    QPrintDialog dialog(&printer, dialogParent());
-    if (!title.isEmpty())
-        dialog.setWindowTitle(title);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, initial.allowSelection);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    PrintChoice choice;
-    choice.printer = printer.printerName();
-    choice.copies = printer.copyCount();
-    choice.selectionOnly = printer.printRange() == QPrinter::Selection;
-    choice.allowSelection = initial.allowSelection;
-    return choice;
-}
-
-void QtPrompter::beep()
-{
-    QApplication::beep();
 }
 
 // ---- ScriptedPrompter ----
@@ -371,14 +194,14 @@ int ScriptedPrompter::msgBox(const QString& text, int style, const QString& titl
     PromptRecord r;
     r.kind = PromptKind::Message;
     r.text = text;
-    r.title = titleOrDefault(title);
+    r.title = promptTitle(title);
     r.style = style;
     const std::optional<int> value = takeAs<int>(r);
     if (!value)
-        return safeAnswer(style);
+        return msgSafeAnswer(style);
     if (!msgAnswers(style).contains(*value)) {
         fail(QStringLiteral("answer %1 is not a button of the message box \"%2\"").arg(*value).arg(text));
-        return safeAnswer(style);
+        return msgSafeAnswer(style);
     }
     return *value;
 }
@@ -388,7 +211,7 @@ QString ScriptedPrompter::inputBox(const QString& prompt, const QString& title, 
     PromptRecord r;
     r.kind = PromptKind::Input;
     r.text = prompt;
-    r.title = titleOrDefault(title);
+    r.title = promptTitle(title);
     r.defaultText = def;
     return takeAs<QString>(r).value_or(QString());
 }
@@ -442,9 +265,27 @@ std::optional<PrintChoice> ScriptedPrompter::print(const PrintChoice& initial, c
 
 // ---- accessors ----
 
+namespace {
+
+Prompter* g_programPrompter = nullptr;
+
+} // namespace
+
 Prompter& prompter()
 {
-    return installedOr<Prompter, QtPrompter>();
+    if (Prompter* installed = InstalledService<Prompter>::current)
+        return *installed;
+    if (g_programPrompter)
+        return *g_programPrompter;
+    // Nobody can answer in a program without screens: each prompt is logged
+    // as a fault and gets the safe answer (Cancel, No, OK for a lone OK).
+    static ScriptedPrompter unattended;
+    return unattended;
+}
+
+void setProgramPrompter(Prompter* p)
+{
+    g_programPrompter = p;
 }
 
 void setPrompter(Prompter* p)

@@ -50,6 +50,8 @@ inline int msgDefaultButton(int style) { return (style & 0x300) >> 8; } // 0-bas
 inline bool msgSystemModal(int style) { return (style & vbSystemModal) != 0; }
 // The answers a button set offers, in the order the buttons are shown.
 QList<int> msgAnswers(int style);
+// The answer of a box nobody answered: Cancel, No, Abort, else OK.
+int msgSafeAnswer(int style);
 
 // File dialogs. The filter is "description|pattern|description|pattern"
 // (patterns separated by ';'); filterIndex counts from 1.
@@ -94,6 +96,8 @@ struct PromptRecord {
 
 // The title a box shows when the caller gives none: the application name.
 QString defaultPromptTitle();
+// The title a box shows: the caller's, else the default.
+QString promptTitle(const QString& title);
 
 class Prompter {
 public:
@@ -111,6 +115,9 @@ public:
 };
 
 // The real one: QMessageBox, QInputDialog, QFileDialog, QFontDialog, QPrintDialog.
+// It lives in the widget kit (qtprompter.cpp), above the UI-free libraries
+// that ask through prompter(); a program with screens makes it its own with
+// UseQtPrompter() at start.
 class QtPrompter : public Prompter {
 public:
     int msgBox(const QString& text, int style, const QString& title) override;
@@ -181,10 +188,16 @@ private:
     std::function<void(const QString&)> hook_;
 };
 
-// The installed prompter (the real one unless a test installed another).
+// The installed prompter; else the program's own (setProgramPrompter); else,
+// in a program without screens, one that logs each prompt as a fault and
+// gives its safe answer.
 Prompter& prompter();
-// Installs p (not owned); nullptr restores the real one.
+// Installs p (not owned); nullptr restores the program's own.
 void setPrompter(Prompter* p);
+// The program's own prompter (not owned), set once at start.
+void setProgramPrompter(Prompter* p);
+// Makes the QtPrompter the program's own (widget kit).
+void UseQtPrompter();
 
 // Installs a prompter for the life of a scope and restores the previous one.
 using ScopedPrompter = ScopedService<Prompter>;

@@ -2,7 +2,8 @@
 // Deleting a master record from the System Data lists: the rules of each
 // list, asked through the prompter, and the delete itself in one transaction
 // with what goes with the row (a broker's rate rows, a customer's credit
-// request profile). No widgets here.
+// request profile). No widgets here; the rules ask the shared form, the
+// delete itself (sysdata_rows.cpp) is UI-free.
 #include <QString>
 
 namespace records {
@@ -19,6 +20,10 @@ struct DeleteRequest {
 // Refusals and questions are the list's messages; a failed delete goes to
 // the error policy and leaves everything as it was.
 bool DeleteRecord(const DeleteRequest& request);
+
+// Deletes the row and what goes with it in one transaction; raises the
+// data layer's error and leaves everything as it was when that fails.
+void DeleteRows(const DeleteRequest& request);
 
 // The credit-report file kept for a customer.
 QString CreditReportFile(qlonglong customerId);

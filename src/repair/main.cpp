@@ -2,11 +2,13 @@
 #include <QCommandLineParser>
 
 #include "platform/appversion.h"
+#include "platform/prompter.h"
 #include "repair/repair.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    lm::UseQtPrompter();
     QApplication::setApplicationName(QStringLiteral("repair"));
     QApplication::setOrganizationName(QStringLiteral("Lotmark"));
     QApplication::setApplicationVersion(lm::appVersionText());

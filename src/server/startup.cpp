@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/appversion.h"
+#include "platform/prompter.h"
 #include "server/lmserver.h"
 #include "server/tray.h"
 
@@ -59,8 +60,10 @@ int ServerMain(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("LMServer"));
     QCoreApplication::setOrganizationName(QStringLiteral("Lotmark"));
     QCoreApplication::setApplicationVersion(lm::appVersionText());
-    if (desktop)
+    if (desktop) {
         QApplication::setQuitOnLastWindowClosed(false);
+        lm::UseQtPrompter();
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("LOTMARK - Server"));

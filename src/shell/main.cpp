@@ -1,6 +1,7 @@
 // The main program: reads its switches (--help and --version end here) and
 // shows the start-up form, which does the rest.
 #include "platform/appversion.h"
+#include "platform/prompter.h"
 #include "shell/launch.h"
 #include "shell/screens.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    lm::UseQtPrompter();
     QApplication::setApplicationName(QStringLiteral("Lotmark"));
     QApplication::setOrganizationName(QStringLiteral("Lotmark"));
     QApplication::setApplicationVersion(lm::appVersionText());

@@ -12,6 +12,7 @@
 #include "accounts/bureau.h"
 #include "accounts/pdf.h"
 #include "core/hooks.h"
+#include "core/info.h"
 #include "core/lmbas_helpers.h"
 #include "deals/lahrates.h"
 #include "deals/delv.h"
@@ -179,6 +180,12 @@ void InstallHooks()
     h.ShowSvrDDE = [] { lm::ShowModal<frmSvrDDE>(); };
     h.Update_ActiveDlr = [] { frmMain::Update_ActiveDlr(); };
     h.UnloadMainMenu = [] { lm::Unload<frmMain>(); };
+    h.UnloadSharedForm = [] {
+        const bool loaded = lm::IsLoaded<frmInfo>();
+        lm::Unload<frmInfo>();
+        return loaded;
+    };
+    h.LoadSharedForm = [] { lm::Form<frmInfo>(); };
 }
 
 } // namespace shell
