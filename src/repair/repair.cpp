@@ -4,14 +4,13 @@
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
-#include "platform/db/database.h"
-#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/formkit.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "repair/run.h"
 #include "shell/browse.h"
 
 #include <QApplication>
@@ -33,11 +32,6 @@ namespace {
 
 const QString kOwnName = QStringLiteral("repair");
 const QString kMainName = QStringLiteral("Lotmark");
-
-void Pause_It(double seconds)
-{
-    lm::WaitBlocking(seconds);
-}
 
 } // namespace
 
@@ -219,83 +213,26 @@ void frmRepair::setBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
-void frmRepair::showError(int number, const QString& description)
+void frmRepair::showProgress()
 {
-    setBusy(false);
-    const QString text = number == lm::dbErrInUse
-                             ? QStringLiteral("To perform this operation, you must first have all other networked "
-                                              "users exit the application!")
-                             : QStringLiteral("Error# :") + lm::Str(number) + QStringLiteral(" (") + description
-                                   + QLatin1Char(')');
-    lm::MsgBox(text, lm::vbExclamation, QStringLiteral("NOTICE"));
-}
-
-void frmRepair::step(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const lm::RuntimeError& e) {
-        showError(e.number(), e.description());
-    } catch (const std::exception& e) {
-        showError(lm::dbErrSyntax, QString::fromLocal8Bit(e.what()));
-    }
+    panGauge->setValue(0);
+    panGauge->setVisible(true);
 }
 
 void frmRepair::cmdContinue_Click()
 {
-    if (!lmbas::FileExists(GetFilePath(QStringLiteral("lotmark.mdb")))) {
-        lm::MsgBox(QStringLiteral("The specified database path is not valid!  Please browse to your LOTMARK database "
-                                  "(lotmark.mdb)."),
-                   lm::vbCritical, QStringLiteral("Notice"));
-        return;
-    }
-    setBusy(true);
-    panGauge->setValue(0);
-    panGauge->setVisible(true);
-
     RepairEngine engine(DataPath, *this);
-    const struct {
-        const char* name;
-        int resetFlag;
-        int progressAfter; // 0: none
-    } databases[] = {{"lotmark", 0, 5}, {"lotmark1", -1, 10}, {"amort", 0, 15}, {"credit", 0, 20}, {"features", 0, 0}};
-    for (const auto& d : databases) {
-        step([&] { engine.FIX_DB(QString::fromLatin1(d.name), d.resetFlag); });
-        step([&] { engine.OfferRestoreFromBak(); });
-        if (d.progressAfter)
-            setProgress(d.progressAfter);
-    }
-
-    setStatus(QStringLiteral("Restoring default values ..."));
-    Pause_It(1);
-    lm::DatabasePtr main;
-    step([&] { main = engine.OpenDatabase(QStringLiteral("lotmark")); });
-    const std::pair<void (RepairEngine::*)(lm::Database&), int> groups[] = {
-        {&RepairEngine::Rebuild_Defaults, 25},
-        {&RepairEngine::Rebuild_Defaults1, 30},
-        {&RepairEngine::Rebuild_Defaults2, 35},
-        {&RepairEngine::Rebuild_Defaults3, 40},
+    RunOptions options;
+    options.databases = ProgramDatabases();
+    options.checkFolder = true;
+    // A busy wait: no events are handled meanwhile.
+    options.pause = [] { lm::WaitBlocking(1); };
+    options.errorText = [](const lm::RuntimeError& e) {
+        return QStringLiteral("Error# :") + lm::Str(e.number()) + QStringLiteral(" (") + e.description()
+               + QLatin1Char(')');
     };
-    for (const auto& [restore, progressAfter] : groups) {
-        if (main)
-            step([&] { (engine.*restore)(*main); });
-        setProgress(progressAfter);
-    }
-    if (main)
-        step([&] { engine.Null_Sweep(*main); });
-    setProgress(100);
-    if (main)
-        main->close();
-    main.reset();
-
-    setStatus(QStringLiteral("Repairing operation complete!"));
-    Pause_It(1);
-    setBusy(false);
-
-    // No database may be missing when the main program starts again.
-    if (!engine.RestoreMissingFromBak().isEmpty())
-        lm::MsgBox(QStringLiteral("There was a problem with the repair operation!  Please try again!"), lm::vbOKOnly,
-                   QStringLiteral("Repair Error"));
+    if (!Run(engine, *this, options))
+        return;
     m_runFinished = true;
     close();
 }

@@ -10,7 +10,6 @@
 #include "repair/repairengine.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -58,6 +57,8 @@ public:
     int progress() const override;
     void setProgress(int percent) override;
     void notice(const QString& text) override;
+    void setBusy(bool busy) override;
+    void showProgress() override;
 
     // Starts the main program when a run has finished.
     bool queryUnload(lm::UnloadMode mode) override;
@@ -72,12 +73,6 @@ protected:
     void reject() override {}
 
 private:
-    // One statement of the run under its error handler: the error is shown
-    // and the run goes on with the next statement.
-    void step(const std::function<void()>& statement);
-    void showError(int number, const QString& description);
-    void setBusy(bool busy);
-
     bool m_busy = false;
     bool m_unloaded = false;
     bool m_runFinished = false;

@@ -162,6 +162,10 @@ bool RepairView::confirm(const QString& text)
     return lm::MsgBox(text, lm::vbYesNo | lm::vbQuestion, QStringLiteral("NOTICE")) == lm::vbYes;
 }
 
+void RepairView::setBusy(bool) {}
+
+void RepairView::showProgress() {}
+
 RepairEngine::RepairEngine(const QString& folder, RepairView& view) : m_folder(folder), m_view(view) {}
 
 const QStringList& RepairEngine::DatabaseNames()

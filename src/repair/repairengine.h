@@ -27,6 +27,10 @@ public:
     virtual void notice(const QString& text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString& text);
+    // The hourglass while a run works (true), the arrow again (false).
+    virtual void setBusy(bool busy);
+    // The progress display appears, at 0, as a run starts.
+    virtual void showProgress();
 };
 
 class RepairEngine {

@@ -8,7 +8,6 @@
 #include "repair/repairengine.h"
 
 #include <QDialog>
-#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -39,6 +38,8 @@ public:
     int progress() const override;
     void setProgress(int percent) override;
     void notice(const QString& text) override;
+    void setBusy(bool busy) override;
+    void showProgress() override;
 
     void formUnload() override;
 
@@ -46,6 +47,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void step(const std::function<void()>& statement);
     bool m_activated = false;
 };

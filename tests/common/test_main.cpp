@@ -1,15 +1,23 @@
 #include "platform/prompter.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 // Every test executable runs inside one QApplication (offscreen in CI), so
-// widgets, timers and sockets behave as they do in the programs.
+// widgets, timers and sockets behave as they do in the programs; the tests
+// of the UI-free libraries, which link no widgets, in a QGuiApplication.
+#ifdef LM_TEST_UIFREE
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QApplication>
+using TestApplication = QApplication;
+#endif
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("LotmarkTests"));
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName(QStringLiteral("LotmarkTests"));
     ::testing::InitGoogleTest(&argc, argv);
     // A prompt that no test scripted fails that test instead of waiting for
     // a click that never comes.

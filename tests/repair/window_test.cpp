@@ -222,6 +222,7 @@ TEST_F(RepairWindow, MissingDatabaseIsReportedAndPutBackFromItsBak)
     EXPECT_EQ(prompts.shown()[1].text, "There was a problem with the repair operation!  Please try again!");
     EXPECT_EQ(prompts.shown()[1].title, "Repair Error");
     EXPECT_EQ(prompts.shown()[1].buttons(), lm::vbOKOnly);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the arrow again after the error and the run
     EXPECT_EQ(OtherUser(file("amort.mdb")).value("PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(mainProgramStarted());
 }
