@@ -2,7 +2,7 @@
 // The credit application without its widgets: which box shows which field,
 // what each box lets through and how long it may grow, the order Enter walks,
 // and the income and debt arithmetic of one applicant.
-#include "platform/entryrules.h"
+#include "platform/keyrule.h"
 
 #include <QList>
 #include <QString>

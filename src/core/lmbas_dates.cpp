@@ -8,24 +8,12 @@
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 
-#include <QWidget>
 #include <cmath>
 
 namespace lmbas {
 
 namespace {
 const QString kDate = QStringLiteral("mm/dd/yyyy");
-
-// Whole years completed from `from` to `to` (negative when `to` is earlier).
-int completedYears(const QDate& from, const QDate& to)
-{
-    if (to < from)
-        return -completedYears(to, from);
-    int years = to.year() - from.year();
-    if (years > 0 && lm::AddYears(from, years) > to)
-        --years;
-    return years;
-}
 } // namespace
 
 lm::Currency Get_FloorChrg(const QString& amount, const QString& ratePercent, const QString& floorDate)
@@ -41,27 +29,6 @@ lm::Currency Get_FloorChrg(const QString& amount, const QString& ratePercent, co
     // A year of 365 days here, whatever the rate basis says.
     const lm::Currency yearly = lm::CCur(principal * lm::Val(ratePercent) / 100);
     return lm::Currency::cents(yearly.toDouble() / 365 * static_cast<double>(days));
-}
-
-void Get_Age(int mode, QString& date, const QString& asOf, QWidget* box)
-{
-    lm::ProcScope scope("LMBAS.BAS", "Get_Age");
-    QDate reference = lm::CDate(asOf);
-    if (!reference.isValid())
-        reference = lm::Today();
-    auto show = [box](const QString& text) {
-        if (box)
-            box->setProperty("text", text);
-    };
-    show(QStringLiteral("0"));
-    const QDate from = lm::CDate(date);
-    if (!from.isValid())
-        return;
-    date = lm::Format(from, kDate);
-    if (mode == 0)
-        show(QString::number(completedYears(from, reference)));
-    else if (mode == 1)
-        show(QString::number(lm::DateDiffDays(from, reference)));
 }
 
 QDate DueDate(const QDate& first, int periods, const QString& frequency, int rateBasis, int pmtsPerYear)

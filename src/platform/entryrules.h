@@ -3,6 +3,8 @@
 // capitals, Enter moving on to the next field, and key filters on single
 // fields. The form sees every key before its controls do, as the screens
 // were designed: first the form-wide rules, then the control's own filter.
+#include "platform/keyrule.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -11,23 +13,6 @@
 #include <functional>
 
 namespace lm {
-
-// What a field lets through. Enter, Backspace, Tab and other control keys
-// always pass; these rules judge typed characters only.
-enum class KeyRule {
-    Any,            // every key
-    Numeric,        // "-", ".", "/" and the digits (the screens' mode 0)
-    Capitals,       // "A" to "Z" (mode 1; small letters are dropped)
-    CapitalsDigits, // "-", "0" to "9", "A" to "Z" (mode 2)
-    Digits,         // "0" to "9"
-    Decimal,        // digits and one decimal point
-    SignedDecimal,  // digits, one decimal point and a leading minus
-    Date,           // digits and "/"
-    Phone,          // digits, "(", ")", "-" and blanks
-    NoTyping,       // every typed key dropped: the value is picked from a list
-                    // (an open combo list still gets its keys)
-    Upper,          // every typed letter becomes its capital
-};
 
 // The screens' key filter: the key code (an ANSI character code) when the
 // mode lets it through, else 0. Modes 0, 1 and 2 filter; any other passes all.

@@ -1,6 +1,7 @@
 #pragma once
 // The hourglass pointer for the life of an operation; the arrow comes back
 // however the operation ends.
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace lm {
