@@ -1,6 +1,7 @@
 // The start's check that the data folder is reached and its main database
 // whole: it may close every screen and end the program, so it sits with the
 // screens, apart from the data-folder helpers of lmbas_datapath.cpp.
+#include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 
