@@ -6,6 +6,7 @@
 #include <QHash>
 #include <sqlite3.h>
 #include <algorithm>
+#include <tuple>
 
 namespace accounts {
 namespace {
@@ -69,8 +70,9 @@ AccountTables readTables(lm::Database& db)
             t.deals.insert(deal, d);
         }
     }
-    lm::Statement s = db.prepare(QStringLiteral(
-        "Select [Deal#], [Type], Sum([Amount]) From [BHPH_Adjusts] Where [Type] In (0, 1) Group By [Deal#], [Type]"));
+    // One pass over the table: its Deal# index would cost a seek per row.
+    lm::Statement s = db.prepare(QStringLiteral("Select [Deal#], [Type], Sum([Amount]) From [BHPH_Adjusts] Not Indexed "
+                                                "Where [Type] In (0, 1) Group By [Deal#], [Type]"));
     while (s.next()) {
         auto& pair = t.adjusts[s.value(0).toInt()];
         (s.value(1).toInt() == 0 ? pair.first : pair.second) = Currency::fromVariant(s.value(2));
@@ -78,9 +80,12 @@ AccountTables readTables(lm::Database& db)
     return t;
 }
 
-// Walks the accounts in deal-number order beside one pass over the payment
-// rows in the same order (the Deal# index), so each account's rows are
-// gathered as the pass reaches them and only one account's rows are held.
+// Gathers each account's payment rows in one pass over the table in the order
+// the rows were written (reading them in deal order through the Deal# index
+// costs a seek per row) and makes the account's figures as soon as its last
+// row is read, so only the rows of accounts not yet complete are held: an
+// account's rows are mostly written together. Accounts are passed to `each`
+// in that order; the one last in deal-number order is passed `true`.
 template <typename Each>
 int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const AccountRules& rules, Each&& each)
 {
@@ -94,29 +99,35 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
         return 0;
     const AccountTables tables = readTables(*db);
     const rowreader::PreloadedProfits profits(*db, company);
-    lm::Statement pay = db->prepare(QStringLiteral("Select [Deal#], ") + rowreader::kPaymentColumns
-                                    + QStringLiteral(" From [BHPH_Payments] Order By [Deal#], rowid"));
-    bool more = pay.next();
-    AccountRows rows;
-    int gathered = 0;
-    bool any = false;
-    for (const auto& [deal, rowid] : accounts) {
-        if (!any || deal != gathered) {
-            rows = AccountRows();
-            while (more && sqlite3_column_int(pay.handle(), 0) < deal)
-                more = pay.next();
-            while (more && sqlite3_column_int(pay.handle(), 0) == deal) {
-                rows.payments.push_back(rowreader::ReadPayment(pay, 1));
-                more = pay.next();
-            }
-            std::stable_sort(rows.payments.begin(), rows.payments.end(),
-                             [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; });
-            gathered = deal;
-            any = true;
+
+    // Per deal: its accounts (a range of `accounts`), the rowid of its last
+    // payment row and the rows gathered so far.
+    struct Pending {
+        std::size_t first = 0, end = 0;
+        qint64 lastRow = -1;
+        std::vector<PaymentRow> payments;
+    };
+    QHash<int, Pending> pending;
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        Pending& p = pending[accounts[i].first];
+        if (p.end == 0)
+            p.first = i;
+        p.end = i + 1;
+    }
+    {
+        lm::Statement s = db->prepare(QStringLiteral("Select [Deal#], Max(rowid) From [BHPH_Payments] Group By [Deal#]"));
+        while (s.next()) {
+            const auto it = pending.find(sqlite3_column_int(s.handle(), 0));
+            if (it != pending.end())
+                it->lastRow = std::max(it->lastRow, sqlite3_column_int64(s.handle(), 1));
         }
+    }
+    const auto finish = [&](int deal, Pending& p) {
+        AccountRows rows;
+        rows.payments = std::move(p.payments);
+        std::stable_sort(rows.payments.begin(), rows.payments.end(),
+                         [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; });
         DealFields d;
-        rows.dealApr.reset();
-        rows.dealDelivery = QDate();
         if (const auto found = tables.deals.constFind(deal); found != tables.deals.cend()) {
             d = *found;
             rows.dealApr = d.apr;
@@ -126,10 +137,37 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
         rows.adjustTot = adj.first;
         rows.latesTot = adj.second;
         rows.grossOrig = rowreader::TotalGross(profits, deal);
-        AccountRecord kept;
-        kept.PayPeriods = d.payPeriods;
-        each(rowid, deal, ComputeAccount(rows, d.balloon, d.payment, d.term, rules, kept));
+        for (std::size_t i = p.first; i < p.end; ++i) {
+            AccountRecord kept;
+            kept.PayPeriods = d.payPeriods;
+            each(accounts[i].second, deal, ComputeAccount(rows, d.balloon, d.payment, d.term, rules, kept),
+                 i + 1 == accounts.size());
+        }
+    };
+    // Accounts without payment rows first, then each as its rows are complete.
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->lastRow < 0) {
+            finish(it.key(), *it);
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
     }
+    lm::Statement pay = db->prepare(QStringLiteral("Select rowid, [Deal#], ") + rowreader::kPaymentColumns
+                                    + QStringLiteral(" From [BHPH_Payments]"));
+    while (!pending.isEmpty() && pay.next()) {
+        const auto it = pending.find(sqlite3_column_int(pay.handle(), 1));
+        if (it == pending.end())
+            continue;
+        it->payments.push_back(rowreader::ReadPayment(pay, 2));
+        if (sqlite3_column_int64(pay.handle(), 0) >= it->lastRow) {
+            finish(it.key(), *it);
+            pending.erase(it);
+        }
+    }
+    // Rows the pass no longer saw (none while it holds the file).
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+        finish(it.key(), *it);
     return static_cast<int>(accounts.size());
 }
 
@@ -159,8 +197,15 @@ bool SaveAccount(const lm::DatabasePtr& db, int deal, std::optional<int> company
 std::vector<std::pair<int, AccountRecord>> ComputeAllAccounts(const lm::DatabasePtr& db, std::optional<int> company,
                                                              const AccountRules& rules)
 {
+    std::vector<std::tuple<int, qint64, AccountRecord>> made;
+    forEachAccount(db, company, rules,
+                   [&](qint64 rowid, int deal, const AccountRecord& a, bool) { made.emplace_back(deal, rowid, a); });
+    std::sort(made.begin(), made.end(),
+              [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b)); });
     std::vector<std::pair<int, AccountRecord>> out;
-    forEachAccount(db, company, rules, [&](qint64, int deal, const AccountRecord& a) { out.emplace_back(deal, a); });
+    out.reserve(made.size());
+    for (auto& [deal, rowid, a] : made)
+        out.emplace_back(deal, std::move(a));
     return out;
 }
 
@@ -177,11 +222,12 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
     }
     if (count == 0)
         return 0;
-    forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a) {
+    forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a, bool lastInOrder) {
         if (!batch)
             batch = std::make_unique<lm::Transaction>(*db);
         storeFigures(*db, rowid, a, rules.caps);
-        last = a;
+        if (lastInOrder)
+            last = a;
         ++done;
         if (done % kBatch == 0 || done == count) {
             batch->commit();
