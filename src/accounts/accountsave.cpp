@@ -115,10 +115,13 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
         p.end = i + 1;
     }
     {
-        lm::Statement s = db->prepare(QStringLiteral("Select [Deal#], Max(rowid) From [BHPH_Payments] Group By [Deal#]"));
+        // Each account's end of the Deal# index, not the whole index.
+        lm::Statement s = db->prepare(QStringLiteral(
+            "Select a.[Deal#], (Select Max(p.rowid) From [BHPH_Payments] p Where p.[Deal#] = a.[Deal#]) "
+            "From (Select Distinct [Deal#] From [BHPH_Accounts]) a"));
         while (s.next()) {
             const auto it = pending.find(sqlite3_column_int(s.handle(), 0));
-            if (it != pending.end())
+            if (it != pending.end() && sqlite3_column_type(s.handle(), 1) != SQLITE_NULL)
                 it->lastRow = std::max(it->lastRow, sqlite3_column_int64(s.handle(), 1));
         }
     }

@@ -119,10 +119,11 @@ PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
                                      + QStringLiteral(" From [DealInfo] Where ") + inCompany
                                      + QStringLiteral("[Deal_Number] In ") + accountDeals);
         d.bind(companyParam);
+        deals_.reserve(db.scalar(QStringLiteral("Select Count(*) From [BHPH_Accounts]")).toInt());
         while (d.next()) {
             const int key = static_cast<int>(deals::NumberAt(d, 0).value_or(0));
             if (!deals_.contains(key))
-                deals_.insert(key, deals::DealRowAt(d, 1));
+                deals_.emplace(key, deals::DealRowAt(d, 1));
         }
     }
     if (company) {
