@@ -2,6 +2,7 @@
 
 #include "accounts/rowreader.h"
 #include "platform/basic.h"
+#include "platform/db/dbvalue.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -11,73 +12,78 @@
 namespace accounts {
 namespace {
 
-QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
-QVariant money(Currency c) { return c.toDouble(); }
-
-void storeFigures(lm::Database& db, qint64 rowid, const AccountRecord& a, const LateCaps& caps)
-{
-    db.execute(QStringLiteral(
-                   "Update [BHPH_Accounts] Set [Balance] = ?, [AdjustTot] = ?, [AdjustPaid] = ?, [AdjustOwed] = ?, "
-                   "[LatesTot] = ?, [LatesPaid] = ?, [LatesOwed] = ?, [PrinTot] = ?, [PrinPaid] = ?, [PrinOwed] = ?, "
-                   "[InterestTot] = ?, [InterestPaid] = ?, [InterestOwed] = ?, [NextDueDate] = ?, [LastPmtDate] = ?, "
-                   "[OddDays] = ?, [DailyInt] = ?, [CurrentPO] = ?, [CurrentInterestDue] = ?, [CurrentPmtNo] = ?, "
-                   "[PastDue] = ?, [CurrentPrinDue] = ?, [PayPeriods] = ?, [LatesCat1] = ?, [LatesCat2] = ?, "
-                   "[LatesCat3] = ?, [TotPaid] = ?, [PmtsMissed] = ?, [PmtsMade] = ?, [PmtsLeft] = ?, "
-                   "[GrossOrig] = ?, [GrossStanding] = ?, [LateCap1] = ?, [LateCap2] = ?, [LateCap3] = ? "
-                   "Where rowid = ?"),
-               {money(a.Balance), money(a.AdjustTot), money(a.AdjustPaid), money(a.AdjustOwed), money(a.LatesTot),
-                money(a.LatesPaid), money(a.LatesOwed), money(a.PrinTot), money(a.PrinPaid), money(a.PrinOwed),
-                money(a.InterestTot), money(a.InterestPaid), money(a.InterestOwed), dateValue(a.NextDueDate),
-                dateValue(a.LastPmtDate), a.OddDays, money(a.DailyInt), money(a.CurrentPO),
-                money(a.CurrentInterestDue), a.CurrentPmtNo, money(a.PastDue), money(a.CurrentPrinDue), a.PayPeriods,
-                a.LatesCat1, a.LatesCat2, a.LatesCat3, money(a.TotPaid), a.PmtsMissed, a.PmtsMade, a.PmtsLeft,
-                money(a.GrossOrig), money(a.GrossStanding), caps.late1, caps.late2, caps.late3, rowid});
-}
-
-// The deal fields the figures take, for every account at once.
-struct DealFields {
-    double apr = 0;
-    QDate delivery;
-    Currency balloon, payment;
-    int term = 0;
-    int payPeriods = 12;
-};
-
-// The deals and adjustment sums of every account, read at once.
-struct AccountTables {
-    QHash<int, DealFields> deals;
-    QHash<int, std::pair<Currency, Currency>> adjusts; // Type 0, Type 1
-};
-
-AccountTables readTables(lm::Database& db)
-{
-    AccountTables t;
+// The figures of accounts into their rows through one statement, each value
+// bound as the data layer binds it (money as a double, a day as its ISO text).
+class FigureWriter {
+public:
+    explicit FigureWriter(lm::Database& db)
+        : st_(db.prepare(QStringLiteral(
+              "Update [BHPH_Accounts] Set [Balance] = ?, [AdjustTot] = ?, [AdjustPaid] = ?, [AdjustOwed] = ?, "
+              "[LatesTot] = ?, [LatesPaid] = ?, [LatesOwed] = ?, [PrinTot] = ?, [PrinPaid] = ?, [PrinOwed] = ?, "
+              "[InterestTot] = ?, [InterestPaid] = ?, [InterestOwed] = ?, [NextDueDate] = ?, [LastPmtDate] = ?, "
+              "[OddDays] = ?, [DailyInt] = ?, [CurrentPO] = ?, [CurrentInterestDue] = ?, [CurrentPmtNo] = ?, "
+              "[PastDue] = ?, [CurrentPrinDue] = ?, [PayPeriods] = ?, [LatesCat1] = ?, [LatesCat2] = ?, "
+              "[LatesCat3] = ?, [TotPaid] = ?, [PmtsMissed] = ?, [PmtsMade] = ?, [PmtsLeft] = ?, "
+              "[GrossOrig] = ?, [GrossStanding] = ?, [LateCap1] = ?, [LateCap2] = ?, [LateCap3] = ? "
+              "Where rowid = ?")))
     {
-        lm::Statement s = db.prepare(QStringLiteral(
-            "Select [Deal_Number], [APR], [DeliveryDate], [TaxRate2], [Payment], [Term], [PmtFrequency] From [DealInfo] "
-            "Where [Deal_Number] In (Select [Deal#] From [BHPH_Accounts]) Order By rowid"));
-        while (s.next()) {
-            const int deal = s.value(0).toInt();
-            if (t.deals.contains(deal))
-                continue;
-            DealFields d;
-            d.apr = s.value(1).toDouble();
-            d.delivery = rowreader::DateOf(s.value(2));
-            d.balloon = Currency::fromVariant(s.value(3));
-            d.payment = Currency::fromDouble(lm::Val(s.value(4).toString()));
-            d.term = static_cast<int>(lm::Val(s.value(5).toString()));
-            d.payPeriods = PaymentsPerYear(s.value(6).toString());
-            t.deals.insert(deal, d);
-        }
     }
-    // One pass over the table: its Deal# index would cost a seek per row.
+
+    void store(qint64 rowid, const AccountRecord& a, const LateCaps& caps)
+    {
+        sqlite3_stmt* s = st_.handle();
+        int at = 0;
+        const auto money = [&](Currency c) { sqlite3_bind_double(s, ++at, c.toDouble()); };
+        const auto whole = [&](qint64 v) { sqlite3_bind_int64(s, ++at, v); };
+        const auto day = [&](const QDate& d) {
+            if (!d.isValid())
+                return void(sqlite3_bind_null(s, ++at));
+            const QByteArray text = lm::isoText(d).toUtf8();
+            sqlite3_bind_text(s, ++at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        };
+        for (const Currency c : {a.Balance, a.AdjustTot, a.AdjustPaid, a.AdjustOwed, a.LatesTot, a.LatesPaid,
+                                 a.LatesOwed, a.PrinTot, a.PrinPaid, a.PrinOwed, a.InterestTot, a.InterestPaid,
+                                 a.InterestOwed})
+            money(c);
+        day(a.NextDueDate);
+        day(a.LastPmtDate);
+        whole(a.OddDays);
+        money(a.DailyInt);
+        money(a.CurrentPO);
+        money(a.CurrentInterestDue);
+        whole(a.CurrentPmtNo);
+        money(a.PastDue);
+        money(a.CurrentPrinDue);
+        for (const int v : {a.PayPeriods, a.LatesCat1, a.LatesCat2, a.LatesCat3})
+            whole(v);
+        money(a.TotPaid);
+        for (const int v : {a.PmtsMissed, a.PmtsMade, a.PmtsLeft})
+            whole(v);
+        money(a.GrossOrig);
+        money(a.GrossStanding);
+        for (const int v : {caps.late1, caps.late2, caps.late3})
+            whole(v);
+        whole(rowid);
+        while (st_.next()) {
+        }
+        sqlite3_reset(s);
+    }
+
+private:
+    lm::Statement st_;
+};
+
+// The adjustment sums of every account (Type 0, Type 1), read at once.
+QHash<int, std::pair<Currency, Currency>> readAdjusts(lm::Database& db)
+{
+    QHash<int, std::pair<Currency, Currency>> adjusts;
     lm::Statement s = db.prepare(QStringLiteral("Select [Deal#], [Type], Sum([Amount]) From [BHPH_Adjusts] Not Indexed "
                                                 "Where [Type] In (0, 1) Group By [Deal#], [Type]"));
     while (s.next()) {
-        auto& pair = t.adjusts[s.value(0).toInt()];
+        auto& pair = adjusts[s.value(0).toInt()];
         (s.value(1).toInt() == 0 ? pair.first : pair.second) = Currency::fromVariant(s.value(2));
     }
-    return t;
+    return adjusts;
 }
 
 // Gathers each account's payment rows in one pass over the table in the order
@@ -97,7 +103,7 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
     }
     if (accounts.empty())
         return 0;
-    const AccountTables tables = readTables(*db);
+    const QHash<int, std::pair<Currency, Currency>> adjusts = readAdjusts(*db);
     const rowreader::PreloadedProfits profits(*db, company);
 
     // Per deal: its accounts (a range of `accounts`), the rowid of its last
@@ -130,13 +136,13 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
         rows.payments = std::move(p.payments);
         std::stable_sort(rows.payments.begin(), rows.payments.end(),
                          [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; });
-        DealFields d;
-        if (const auto found = tables.deals.constFind(deal); found != tables.deals.cend()) {
+        rowreader::AccountDeal d;
+        if (const rowreader::AccountDeal* found = profits.accountDeal(deal)) {
             d = *found;
             rows.dealApr = d.apr;
             rows.dealDelivery = d.delivery;
         }
-        const auto adj = tables.adjusts.value(deal);
+        const auto adj = adjusts.value(deal);
         rows.adjustTot = adj.first;
         rows.latesTot = adj.second;
         rows.grossOrig = rowreader::TotalGross(profits, deal);
@@ -191,7 +197,7 @@ bool SaveAccount(const lm::DatabasePtr& db, int deal, std::optional<int> company
                                            Currency::fromDouble(lm::Val(terms.payment)),
                                            static_cast<int>(lm::Val(terms.term)), rules, kept);
     lm::Transaction t(*db);
-    storeFigures(*db, rowid.toLongLong(), a, rules.caps);
+    FigureWriter(*db).store(rowid.toLongLong(), a, rules.caps);
     t.commit();
     out = a;
     return true;
@@ -217,6 +223,7 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
 {
     constexpr int kBatch = 500;
     std::unique_ptr<lm::Transaction> batch;
+    FigureWriter writer(*db);
     int done = 0;
     int count = 0;
     {
@@ -228,7 +235,7 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
     forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a, bool lastInOrder) {
         if (!batch)
             batch = std::make_unique<lm::Transaction>(*db);
-        storeFigures(*db, rowid, a, rules.caps);
+        writer.store(rowid, a, rules.caps);
         if (lastInOrder)
             last = a;
         ++done;

@@ -112,18 +112,30 @@ QString stockKey(QString stock)
 PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
 {
     const QString accountDeals = QStringLiteral("(Select [Deal#] From [BHPH_Accounts])");
-    const QString inCompany = company ? QStringLiteral("[Co_Link] = ? And ") : QString();
-    const QVariantList companyParam = company ? QVariantList{*company} : QVariantList{};
     {
-        lm::Statement d = db.prepare(QStringLiteral("Select [Deal_Number], ") + deals::DealRowFields()
-                                     + QStringLiteral(" From [DealInfo] Where ") + inCompany
-                                     + QStringLiteral("[Deal_Number] In ") + accountDeals);
-        d.bind(companyParam);
-        deals_.reserve(db.scalar(QStringLiteral("Select Count(*) From [BHPH_Accounts]")).toInt());
+        lm::Statement d = db.prepare(
+            QStringLiteral("Select [Deal_Number], [Co_Link], [APR], [DeliveryDate], [TaxRate2], [Payment], [Term], "
+                           "[PmtFrequency], ")
+            + deals::DealRowFields()
+            + QStringLiteral(" From [DealInfo] Where [Deal_Number] In (Select [Deal#] From [BHPH_Accounts]) "
+                             "Order By rowid"));
+        const int accounts = db.scalar(QStringLiteral("Select Count(*) From [BHPH_Accounts]")).toInt();
+        deals_.reserve(accounts);
+        accountDeals_.reserve(accounts);
         while (d.next()) {
-            const int key = static_cast<int>(deals::NumberAt(d, 0).value_or(0));
-            if (!deals_.contains(key))
-                deals_.emplace(key, deals::DealRowAt(d, 1));
+            const int key = d.value(0).toInt();
+            if (accountDeals_.contains(key))
+                continue;
+            AccountDeal a;
+            a.apr = d.value(2).toDouble();
+            a.delivery = DateOf(d.value(3));
+            a.balloon = Currency::fromVariant(d.value(4));
+            a.payment = Currency::fromDouble(lm::Val(d.value(5).toString()));
+            a.term = static_cast<int>(lm::Val(d.value(6).toString()));
+            a.payPeriods = PaymentsPerYear(d.value(7).toString());
+            accountDeals_.insert(key, a);
+            if (!company || d.value(1).toInt() == *company)
+                deals_.emplace(key, deals::DealRowAt(d, 8));
         }
     }
     if (company) {
@@ -155,6 +167,12 @@ PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
     for (const QVariantList& row : p.rows)
         if (!row[1].isNull())
             pickUps_.insert(row[0].toInt(), row[1].toDouble());
+}
+
+const AccountDeal* PreloadedProfits::accountDeal(int deal) const
+{
+    const auto it = accountDeals_.constFind(deal);
+    return it == accountDeals_.cend() ? nullptr : &*it;
 }
 
 std::optional<deals::DealRow> PreloadedProfits::deal(const QString& dealNumber) const
