@@ -164,14 +164,23 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
     }
     lm::Statement pay = db->prepare(QStringLiteral("Select rowid, [Deal#], ") + rowreader::kPaymentColumns
                                     + QStringLiteral(" From [BHPH_Payments]"));
+    // An account's rows mostly follow one another: its entry is kept at hand.
+    int current = 0;
+    Pending* at = nullptr;
     while (!pending.isEmpty() && pay.next()) {
-        const auto it = pending.find(sqlite3_column_int(pay.handle(), 1));
-        if (it == pending.end())
+        const int deal = sqlite3_column_int(pay.handle(), 1);
+        if (!at || deal != current) {
+            const auto it = pending.find(deal);
+            at = it == pending.end() ? nullptr : &*it;
+            current = deal;
+        }
+        if (!at)
             continue;
-        it->payments.push_back(rowreader::ReadPayment(pay, 2));
-        if (sqlite3_column_int64(pay.handle(), 0) >= it->lastRow) {
-            finish(it.key(), *it);
-            pending.erase(it);
+        at->payments.push_back(rowreader::ReadPayment(pay, 2));
+        if (sqlite3_column_int64(pay.handle(), 0) >= at->lastRow) {
+            finish(deal, *at);
+            pending.remove(deal);
+            at = nullptr;
         }
     }
     // Rows the pass no longer saw (none while it holds the file).
