@@ -144,7 +144,7 @@ PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
         // read in the order they lie in the file; of two with one stock number
         // the first written, as a lookup of one finds it.
         QJsonArray named;
-        for (const deals::DealRow& r : std::as_const(deals_))
+        for (const auto& [key, r] : deals_)
             for (const QString& stock : {r.StockNo, r.StockNoT1, r.StockNoT2})
                 named.append(stock);
         lm::Statement v = db.prepare(QStringLiteral(
@@ -177,8 +177,8 @@ const AccountDeal* PreloadedProfits::accountDeal(int deal) const
 
 std::optional<deals::DealRow> PreloadedProfits::deal(const QString& dealNumber) const
 {
-    const auto it = deals_.constFind(dealNumber.trimmed().toInt());
-    return it == deals_.cend() ? std::nullopt : std::optional(*it);
+    const auto it = deals_.find(dealNumber.trimmed().toInt());
+    return it == deals_.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<deals::VehicleRow> PreloadedProfits::vehicle(const QString& stockNumber) const

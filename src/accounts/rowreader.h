@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <unordered_map>
 
 namespace accounts::rowreader {
 
@@ -47,7 +48,8 @@ public:
     std::optional<double> pickUpTotal(const QString& dealNumber) const override;
 
 private:
-    QHash<int, deals::DealRow> deals_;
+    // Node-based: a deal's row is large, and is never moved as the table grows.
+    std::unordered_map<int, deals::DealRow> deals_;
     QHash<int, AccountDeal> accountDeals_;
     QHash<QString, deals::VehicleRow> vehicles_;
     QHash<int, double> pickUps_;
