@@ -18,7 +18,8 @@ using RefreshProgress = std::function<void(int done, int count)>;
 // Recomputes and stores every account. The rows are read in a few passes over
 // the tables and the figures made by the same arithmetic as SaveAccount; the
 // rows are written in batches of one transaction each, so a failure keeps the
-// batches already written. `last` receives the figures of the last account.
+// batches already written. `last` receives the figures of the last account in
+// deal-number order.
 // Returns the number of accounts.
 int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const AccountRules& rules,
                     const RefreshProgress& progress, AccountRecord& last);

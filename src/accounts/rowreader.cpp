@@ -3,7 +3,8 @@
 #include "deals/calc/dbsources.h"
 #include "platform/basic.h"
 
-#include <QSet>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -26,28 +27,31 @@ int digits(const unsigned char* t, int from, int count)
     return v;
 }
 
-QDate dateColumn(sqlite3_stmt* st, int col)
+// The columns are read through their values: one call on the connection per
+// cell instead of one for the type and one for the content. The values are
+// the statement's own and read on the thread stepping it.
+QDate dateColumn(sqlite3_value* v)
 {
-    if (sqlite3_column_type(st, col) != SQLITE_TEXT)
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
         return {};
-    const unsigned char* t = sqlite3_column_text(st, col);
-    if (sqlite3_column_bytes(st, col) < 10 || t[4] != '-' || t[7] != '-')
+    const unsigned char* t = sqlite3_value_text(v);
+    if (sqlite3_value_bytes(v) < 10 || t[4] != '-' || t[7] != '-')
         return {};
     return QDate(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
 }
 
-Currency moneyColumn(sqlite3_stmt* st, int col)
+Currency moneyColumn(sqlite3_value* v)
 {
-    switch (sqlite3_column_type(st, col)) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        return Currency::fromRaw(sqlite3_column_int64(st, col) * Currency::kScale);
+        return Currency::fromRaw(sqlite3_value_int64(v) * Currency::kScale);
     case SQLITE_FLOAT:
         // Stored money holds four decimals: the nearest ten-thousandth is the amount.
-        return Currency::fromRaw(std::llround(sqlite3_column_double(st, col) * Currency::kScale));
+        return Currency::fromRaw(std::llround(sqlite3_value_double(v) * Currency::kScale));
     default:
-        return Currency::fromVal(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))));
+        return Currency::fromVal(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))));
     }
 }
 
@@ -56,17 +60,18 @@ Currency moneyColumn(sqlite3_stmt* st, int col)
 PaymentRow ReadPayment(const lm::Statement& s, int first)
 {
     sqlite3_stmt* st = s.handle();
+    const auto at = [&](int k) { return sqlite3_column_value(st, first + k); };
     PaymentRow p;
-    p.pmtNo = sqlite3_column_int(st, first);
-    p.received = dateColumn(st, first + 1);
-    p.due = dateColumn(st, first + 2);
-    p.principalDue = moneyColumn(st, first + 3);
-    p.interestDue = moneyColumn(st, first + 4);
-    p.totalAmount = moneyColumn(st, first + 5);
-    p.principal = moneyColumn(st, first + 6);
-    p.interest = moneyColumn(st, first + 7);
-    p.lateFees = moneyColumn(st, first + 8);
-    p.adjustments = moneyColumn(st, first + 9);
+    p.pmtNo = sqlite3_value_int(at(0));
+    p.received = dateColumn(at(1));
+    p.due = dateColumn(at(2));
+    p.principalDue = moneyColumn(at(3));
+    p.interestDue = moneyColumn(at(4));
+    p.totalAmount = moneyColumn(at(5));
+    p.principal = moneyColumn(at(6));
+    p.interest = moneyColumn(at(7));
+    p.lateFees = moneyColumn(at(8));
+    p.adjustments = moneyColumn(at(9));
     return p;
 }
 
@@ -83,9 +88,7 @@ QDate DateOf(const QVariant& value)
 
 Currency TotalGross(const deals::ProfitSource& source, int deal)
 {
-    deals::ProfitLabels labels;
-    deals::ProfitFigures(QString::number(deal), labels, source);
-    return Currency::fromVal(labels.labTGross);
+    return deals::ProfitTotal(QString::number(deal), source);
 }
 
 Currency TotalGross(const lm::DatabasePtr& db, int deal, std::optional<int> company)
@@ -93,47 +96,70 @@ Currency TotalGross(const lm::DatabasePtr& db, int deal, std::optional<int> comp
     return TotalGross(deals::DbProfitSource(db, company), deal);
 }
 
+namespace {
+
+// Stock numbers compare as the Inventory's StkNum does: A to Z without regard to case.
+QString stockKey(QString stock)
+{
+    for (QChar& c : stock)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return stock;
+}
+
+} // namespace
+
 PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
 {
     const QString accountDeals = QStringLiteral("(Select [Deal#] From [BHPH_Accounts])");
-    // Only the fields the profit figures read.
-    const QString fields = QStringLiteral(
-        "Select [Deal_Number], [Stock#], [Stock#T1], [Stock#T2], [Lease], [SellingPrice], [Allowance], [COD], "
-        "[Deposit], [PayOff1], [PayOff2], [OrigFee], [TitleFee], [AdminFees], [SetUpFee], [WarrantySell], "
-        "[WarrantyCost], [LifePrem], [AHPrem], [LifeComm%], [AHComm%], [GapIns], [TaxRate4], [Reserve], "
-        "[OtherFin1], [OtherFin2], [UCC], [VSI], [TaxFin] From [DealInfo] Where ");
-    const lm::QueryResult d = company
-        ? db.query(fields + QStringLiteral("[Co_Link] = ? And [Deal_Number] In ") + accountDeals, {*company})
-        : db.query(fields + QStringLiteral("[Deal_Number] In ") + accountDeals);
-    const int number = d.columnIndex(QStringLiteral("Deal_Number"));
-    for (std::size_t i = 0; i < d.rows.size(); ++i) {
-        const int key = d.rows[i][number].toInt();
-        if (!deals_.contains(key))
-            deals_.insert(key, deals::DealRowOf(d, i));
+    {
+        lm::Statement d = db.prepare(
+            QStringLiteral("Select [Deal_Number], [Co_Link], [APR], [DeliveryDate], [TaxRate2], [Payment], [Term], "
+                           "[PmtFrequency], ")
+            + deals::DealRowFields()
+            + QStringLiteral(" From [DealInfo] Where [Deal_Number] In (Select [Deal#] From [BHPH_Accounts]) "
+                             "Order By rowid"));
+        const int accounts = db.scalar(QStringLiteral("Select Count(*) From [BHPH_Accounts]")).toInt();
+        deals_.reserve(accounts);
+        accountDeals_.reserve(accounts);
+        while (d.next()) {
+            const int key = d.value(0).toInt();
+            if (accountDeals_.contains(key))
+                continue;
+            AccountDeal a;
+            a.apr = d.value(2).toDouble();
+            a.delivery = DateOf(d.value(3));
+            a.balloon = Currency::fromVariant(d.value(4));
+            a.payment = Currency::fromDouble(lm::Val(d.value(5).toString()));
+            a.term = static_cast<int>(lm::Val(d.value(6).toString()));
+            a.payPeriods = PaymentsPerYear(d.value(7).toString());
+            accountDeals_.insert(key, a);
+            if (!company || d.value(1).toInt() == *company)
+                deals_.emplace(key, deals::DealRowAt(d, 8));
+        }
     }
     if (company) {
-        lm::Statement v = db.prepare(QStringLiteral("Select [StkNum], [ACV], [CostAdjust], [Pack] From [Inventory] "
-                                                    "Where [Co_Link] = ? Order By rowid Desc"));
-        v.bind({*company});
-        // The stock numbers the deals name, as the file's bytes: a vehicle no
-        // account names is passed over without making a string of it.
-        QSet<QByteArray> wanted;
-        for (const deals::DealRow& r : std::as_const(deals_))
+        // Only the vehicles the deals name (an empty stock number names the
+        // vehicles with none), found on the company's stock-number index and
+        // read in the order they lie in the file; of two with one stock number
+        // the first written, as a lookup of one finds it.
+        QJsonArray named;
+        for (const auto& [key, r] : deals_)
             for (const QString& stock : {r.StockNo, r.StockNoT1, r.StockNoT2})
-                wanted << stock.toUtf8();
-        sqlite3_stmt* st = v.handle();
-        const auto amount = [&](int col) -> std::optional<double> {
-            if (sqlite3_column_type(st, col) == SQLITE_NULL)
-                return std::nullopt;
-            return sqlite3_column_double(st, col);
-        };
+                named.append(stock);
+        lm::Statement v = db.prepare(QStringLiteral(
+            "Select rowid, [StkNum], [ACV], [CostAdjust], [Pack] From [Inventory] Where rowid In (Select rowid From "
+            "[Inventory] Where [Co_Link] = ? And [StkNum] In (Select [value] From json_each(?)))"));
+        v.bind({*company, QString::fromUtf8(QJsonDocument(named).toJson(QJsonDocument::Compact))});
+        QHash<QString, qint64> rowOf;
         while (v.next()) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            const int size = sqlite3_column_bytes(st, 0);
-            if (!wanted.contains(QByteArray::fromRawData(text ? text : "", size)))
+            const qint64 row = sqlite3_column_int64(v.handle(), 0);
+            const QString key = stockKey(v.value(1).toString());
+            const auto seen = rowOf.constFind(key);
+            if (seen != rowOf.cend() && *seen < row)
                 continue;
-            // The first row of a stock number wins, as a lookup finds it.
-            vehicles_.insert(QString::fromUtf8(text, size), deals::VehicleRow{amount(1), amount(2), amount(3)});
+            rowOf.insert(key, row);
+            vehicles_.insert(key, deals::VehicleRow{deals::NumberAt(v, 2), deals::NumberAt(v, 3), deals::NumberAt(v, 4)});
         }
     }
     const lm::QueryResult p = db.query(QStringLiteral("Select [Deal_ID], Sum([AmtDue]) From [PNotes] Where [Deal_ID] In ")
@@ -143,15 +169,21 @@ PreloadedProfits::PreloadedProfits(lm::Database& db, std::optional<int> company)
             pickUps_.insert(row[0].toInt(), row[1].toDouble());
 }
 
+const AccountDeal* PreloadedProfits::accountDeal(int deal) const
+{
+    const auto it = accountDeals_.constFind(deal);
+    return it == accountDeals_.cend() ? nullptr : &*it;
+}
+
 std::optional<deals::DealRow> PreloadedProfits::deal(const QString& dealNumber) const
 {
-    const auto it = deals_.constFind(dealNumber.trimmed().toInt());
-    return it == deals_.cend() ? std::nullopt : std::optional(*it);
+    const auto it = deals_.find(dealNumber.trimmed().toInt());
+    return it == deals_.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<deals::VehicleRow> PreloadedProfits::vehicle(const QString& stockNumber) const
 {
-    const auto it = vehicles_.constFind(stockNumber);
+    const auto it = vehicles_.constFind(stockKey(stockNumber));
     return it == vehicles_.cend() ? std::nullopt : std::optional(*it);
 }
 

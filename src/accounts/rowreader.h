@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <unordered_map>
 
 namespace accounts::rowreader {
 
@@ -25,17 +26,31 @@ QDate DateOf(const QVariant& value);
 // company's deals; any company's when none is given); 0 without the deal.
 Currency TotalGross(const lm::DatabasePtr& db, int deal, std::optional<int> company);
 
+// The deal fields an account's figures take besides its gross.
+struct AccountDeal {
+    double apr = 0;
+    QDate delivery;
+    Currency balloon, payment;
+    int term = 0;
+    int payPeriods = 12;
+};
+
 // The deals, vehicles and pick-ups of every account of the company, read at
-// once, for the refresh of all accounts.
+// once, for the refresh of all accounts; and the account fields of every
+// account's deal, whatever its company, read in the same pass.
 class PreloadedProfits : public deals::ProfitSource {
 public:
     PreloadedProfits(lm::Database& db, std::optional<int> company);
+    // Null without the deal.
+    const AccountDeal* accountDeal(int deal) const;
     std::optional<deals::DealRow> deal(const QString& dealNumber) const override;
     std::optional<deals::VehicleRow> vehicle(const QString& stockNumber) const override;
     std::optional<double> pickUpTotal(const QString& dealNumber) const override;
 
 private:
-    QHash<int, deals::DealRow> deals_;
+    // Node-based: a deal's row is large, and is never moved as the table grows.
+    std::unordered_map<int, deals::DealRow> deals_;
+    QHash<int, AccountDeal> accountDeals_;
     QHash<QString, deals::VehicleRow> vehicles_;
     QHash<int, double> pickUps_;
 };

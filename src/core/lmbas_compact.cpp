@@ -1,6 +1,6 @@
-// Database compaction. Each file is checked, then gets a .bak copy (SQLite's
-// online backup, so the copy is a consistent database even if a file is in
-// use); then each is compacted into temp.mdb, which replaces it by one
+// Database compaction. Each file is checked, then gets a .bak copy (taken
+// under a read lock, so the copy is a consistent database even if a file is
+// in use); then each is compacted into temp.mdb, which replaces it by one
 // rename: the folder holds either the old file or the whole compacted one,
 // whenever the program stops. Writing the compacted file once costs a third
 // of compacting in place, which writes the file, its journal and a scratch
@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,14 +45,79 @@ bool step(const std::function<void()>& statement)
     }
 }
 
-// The file (or folder) on disk before the next step relies on it.
-void syncFile(const QString& path)
+// A byte copy of the database at `path` in `bak`. A read transaction holds
+// the file still while it is copied (no program can write it meanwhile, and a
+// change left half-done by a stopped program is undone first), so the copy is
+// the same consistent database the backup interface would make, made by the
+// kernel instead of page by page. It is written beside its place, flushed,
+// and renamed over the older copy only when whole.
+void copyDatabase(const QString& path, const QString& bak)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const lm::DatabasePtr db = lm::Database::open(path);
+    const QString partial = bak + QStringLiteral(".part");
+    QFile::remove(partial);
+    db->execute(QStringLiteral("BEGIN"));
+    bool copied = false;
+    // The file's own descriptor is closed only once the read lock is given up:
+    // closing another descriptor of the file drops this program's locks on it.
+    const int in = ::open(QFile::encodeName(db->path()).constData(), O_RDONLY | O_CLOEXEC);
+    try {
+        db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const int out = in < 0 ? -1
+                               : ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                                        0644);
+        if (out >= 0) {
+            copied = true;
+            for (;;) {
+                const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+                if (n > 0)
+                    continue;
+                if (n == 0)
+                    break;
+                if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                    copied = false;
+                    break;
+                }
+                // A file system that cannot copy by itself: read and write.
+                char buffer[1 << 16];
+                for (;;) {
+                    const ssize_t r = ::read(in, buffer, sizeof buffer);
+                    if (r <= 0) {
+                        copied = r == 0;
+                        break;
+                    }
+                    for (ssize_t done = 0; done < r && copied;) {
+                        const ssize_t w = ::write(out, buffer + done, std::size_t(r - done));
+                        copied = w > 0;
+                        done += w > 0 ? w : 0;
+                    }
+                    if (!copied)
+                        break;
+                }
+                break;
+            }
+            copied = ::fsync(out) == 0 && copied;
+            copied = ::close(out) == 0 && copied;
+        }
+    } catch (...) {
+        lm::Skip([&] { db->execute(QStringLiteral("ROLLBACK")); });
+        if (in >= 0)
+            ::close(in);
+        QFile::remove(partial);
+        throw;
+    }
+    db->execute(QStringLiteral("COMMIT"));
+    if (in >= 0)
+        ::close(in);
+    if (!copied) {
+        QFile::remove(partial);
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(bak));
+    }
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(bak).constData()) != 0) {
+        QFile::remove(partial);
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(bak));
+    }
+    lm::SyncToDisk(QFileInfo(bak).absolutePath());
 }
 
 } // namespace
@@ -73,8 +139,25 @@ bool CompactDB(const QString& path)
         bool locked = false;
         try {
             const QVariant version = db->scalar(QStringLiteral("PRAGMA data_version"));
-            db->execute(QStringLiteral("VACUUM INTO ?"), {TempPath});
-            syncFile(TempPath);
+            // The copy takes the connection's cache and flushing: a cache that
+            // holds the indexes being built spares re-reading their pages for
+            // every row, and the copy is flushed once, whole, before it can
+            // replace anything, instead of at each step of its writing.
+            const int cache = db->scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+            const int synchronous = db->scalar(QStringLiteral("PRAGMA synchronous")).toInt();
+            const auto settings = [&](int cacheSize, int sync) {
+                db->executeScript(QStringLiteral("PRAGMA cache_size = %1; PRAGMA synchronous = %2;").arg(cacheSize).arg(sync));
+            };
+            settings(cache, 0);
+            try {
+                db->execute(QStringLiteral("VACUUM INTO ?"), {TempPath});
+            } catch (...) {
+                settings(cache, synchronous);
+                throw;
+            }
+            settings(cache, synchronous);
+            if (!lm::SyncToDisk(TempPath))
+                lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(TempPath));
             // No other program may be reading or writing it when it is
             // replaced, and none may have written since it was read.
             db->execute(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -84,7 +167,7 @@ bool CompactDB(const QString& path)
             QFile::setPermissions(TempPath, QFile::permissions(target));
             if (::rename(QFile::encodeName(TempPath).constData(), QFile::encodeName(target).constData()) != 0)
                 lm::throwDbError(lm::dbErrInUse, QStringLiteral("The database '%1' could not be replaced.").arg(path));
-            syncFile(QFileInfo(target).absolutePath());
+            lm::SyncToDisk(QFileInfo(target).absolutePath());
         } catch (...) {
             if (locked)
                 lm::Skip([&] { db->execute(QStringLiteral("ROLLBACK")); });
@@ -121,7 +204,7 @@ bool CompactAll_Databases()
                     if (!lm::PassesIntegrityCheck(*db, /*quick=*/true))
                         lm::throwDbError(lm::dbErrDamaged, QStringLiteral("The database '%1' is damaged.").arg(path));
                 }
-                lm::BackupDatabaseFile(path, bak);
+                copyDatabase(path, bak);
             })) {
             ok = false;
             break;

@@ -246,6 +246,19 @@ double RoundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    // A value within a hundredth of a whole number of the last places kept
+    // rounds to that number whatever its decimal form (below 1e12 of them
+    // the 15 digits are off by under 0.005): no text needed.
+    static constexpr double kPlaces[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (decimals >= 0 && decimals <= 6) {
+        const double places = kPlaces[decimals];
+        const double scaled = value * places;
+        if (std::fabs(scaled) < 1e12) {
+            const double whole = std::nearbyint(scaled);
+            if (std::fabs(scaled - whole) < 0.01)
+                return whole == 0 ? 0.0 : whole / places;
+        }
+    }
     Decimal d = toDecimal(value);
     roundDecimal(d, decimals);
     return decimalToDouble(d);

@@ -42,9 +42,17 @@ Currency Currency::fromDouble(double value)
 {
     if (!std::isfinite(value))
         Raise(6);
+    // An amount within a hundredth of a whole ten-thousandth is that one,
+    // whatever its decimal form (see RoundHalfAway).
+    const double raw = value * kScale;
+    if (std::fabs(raw) < 1e12) {
+        const double whole = std::nearbyint(raw);
+        if (std::fabs(raw - whole) < 0.01)
+            return fromRaw(static_cast<std::int64_t>(whole));
+    }
     // Products such as 2.00005 * 10000 land a hair off the half; the decimal
     // form of the value decides, as the value was written.
-    const double scaled = RoundHalfAway(value * kScale, 6);
+    const double scaled = RoundHalfAway(raw, 6);
     const double r = std::nearbyint(scaled); // halves to even
     return fromRaw(checkedRaw(r));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace lm;
 
 namespace {
@@ -167,6 +169,27 @@ TEST(RoundHalfAway, RoundsTheWrittenDecimal)
     EXPECT_DOUBLE_EQ(RoundHalfAway(2.675, 2), 2.68);
     EXPECT_DOUBLE_EQ(RoundHalfAway(-2.5, 0), -3);
     EXPECT_DOUBLE_EQ(RoundHalfAway(1.0000005, 6), 1.000001);
+}
+
+// Amounts as the program makes them (stored cents and ten-thousandths, and
+// their products with rates), rounded to each count of places, agree with the
+// rounding of their written decimal that the number patterns print.
+TEST(RoundHalfAway, AgreesWithTheWrittenDecimalForComputedAmounts)
+{
+    std::mt19937_64 random(44);
+    std::uniform_int_distribution<long long> cents(-10'000'000'000LL, 10'000'000'000LL);
+    const double rates[] = {1, 0.07, 0.0825, 1.0 / 3, 12.5 / 1200, 0.5, 0.005, 1e-4};
+    const char* const patterns[] = {"0", "0.0", "0.00", "0.000", "0.0000", "0.00000", "0.000000"};
+    for (int i = 0; i < 4000; ++i) {
+        const double amount = static_cast<double>(cents(random)) / (i % 2 ? 100.0 : 10000.0);
+        for (const double rate : rates) {
+            const double x = amount * rate;
+            for (int places = 0; places <= 6; ++places) {
+                const double written = Val(Format(x, QString::fromLatin1(patterns[places])));
+                ASSERT_EQ(RoundHalfAway(x, places), written == 0 ? 0.0 : written) << x << " at " << places;
+            }
+        }
+    }
 }
 
 TEST(FormatDate, Patterns)

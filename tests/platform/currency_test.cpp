@@ -1,9 +1,12 @@
 #include "platform/currency.h"
+#include "platform/basic.h"
 #include "platform/errorkit.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 using namespace lm;
 
@@ -90,6 +93,23 @@ TEST(Currency, CentsRoundHalvesAwayFromZero)
     EXPECT_EQ(Currency::fromRaw(-12350).roundedToCents().raw(), -12400);
     EXPECT_EQ(Currency::fromRaw(12349).roundedToCents().raw(), 12300);
     EXPECT_EQ(Format(Currency::fromDouble(2.675), QStringLiteral("######0.00")), QStringLiteral("2.68"));
+}
+
+// Amounts as the program makes them convert to the ten-thousandth their
+// written decimal gives, halves to even.
+TEST(Currency, FromDoubleTakesTheWrittenDecimal)
+{
+    std::mt19937_64 random(44);
+    std::uniform_int_distribution<long long> raw(-100'000'000'000'000LL, 100'000'000'000'000LL);
+    const double rates[] = {1, 0.07, 1.0 / 3, 12.5 / 1200, 0.5, 1e-4, 1e-5};
+    for (int i = 0; i < 20000; ++i) {
+        const double amount = static_cast<double>(raw(random)) / (i % 2 ? 10000.0 : 100.0 * 10000.0);
+        for (const double rate : rates) {
+            const double x = amount * rate;
+            const double written = Val(Format(x * Currency::kScale, QStringLiteral("0.000000")));
+            ASSERT_EQ(Currency::fromDouble(x).raw(), static_cast<long long>(std::nearbyint(written))) << x;
+        }
+    }
 }
 
 TEST(Currency, Comparisons)

@@ -3,6 +3,7 @@
 #include "platform/basic.h"
 
 #include <cmath>
+#include <sqlite3.h>
 
 namespace deals {
 namespace {
@@ -123,6 +124,28 @@ std::optional<TaxLocation> DbTaxSource::customerLocation(int custId) const
     return TaxLocation{r.value(0, QStringLiteral("State")).toString(), r.value(0, QStringLiteral("County")).toString()};
 }
 
+namespace {
+
+// The amount fields of a DealRow and the DealInfo fields they come from.
+struct AmountField {
+    const char* name;
+    DealRow::Amount DealRow::*member;
+};
+constexpr AmountField kAmountFields[] = {
+    {"SellingPrice", &DealRow::SellingPrice}, {"Allowance", &DealRow::Allowance}, {"COD", &DealRow::COD},
+    {"Deposit", &DealRow::Deposit}, {"PayOff1", &DealRow::PayOff1}, {"PayOff2", &DealRow::PayOff2},
+    {"OrigFee", &DealRow::OrigFee}, {"TitleFee", &DealRow::TitleFee}, {"AdminFees", &DealRow::AdminFees},
+    {"SetUpFee", &DealRow::SetUpFee}, {"WarrantySell", &DealRow::WarrantySell},
+    {"WarrantyCost", &DealRow::WarrantyCost}, {"LifePrem", &DealRow::LifePrem}, {"AHPrem", &DealRow::AHPrem},
+    {"LifeComm%", &DealRow::LifeCommPct}, {"AHComm%", &DealRow::AHCommPct}, {"GapIns", &DealRow::GapIns},
+    {"TaxRate4", &DealRow::GapCost}, {"Reserve", &DealRow::Reserve}, {"OtherFin1", &DealRow::OtherFin1},
+    {"OtherFin2", &DealRow::OtherFin2}, {"UCC", &DealRow::UCC}, {"VSI", &DealRow::VSI}, {"TaxFin", &DealRow::TaxFin},
+};
+// Read before the amounts, in this order.
+constexpr const char* kLeadFields[] = {"Stock#", "Stock#T1", "Stock#T2", "Lease"};
+
+} // namespace
+
 DealRow DealRowOf(const lm::QueryResult& r, std::size_t row)
 {
     const auto f = [&](const char* field) { return amount(r.value(row, QLatin1String(field))); };
@@ -131,30 +154,56 @@ DealRow DealRowOf(const lm::QueryResult& r, std::size_t row)
     d.StockNoT1 = r.value(row, QStringLiteral("Stock#T1")).toString();
     d.StockNoT2 = r.value(row, QStringLiteral("Stock#T2")).toString();
     d.Lease = static_cast<int>(f("Lease").value_or(0));
-    d.SellingPrice = f("SellingPrice");
-    d.Allowance = f("Allowance");
-    d.COD = f("COD");
-    d.Deposit = f("Deposit");
-    d.PayOff1 = f("PayOff1");
-    d.PayOff2 = f("PayOff2");
-    d.OrigFee = f("OrigFee");
-    d.TitleFee = f("TitleFee");
-    d.AdminFees = f("AdminFees");
-    d.SetUpFee = f("SetUpFee");
-    d.WarrantySell = f("WarrantySell");
-    d.WarrantyCost = f("WarrantyCost");
-    d.LifePrem = f("LifePrem");
-    d.AHPrem = f("AHPrem");
-    d.LifeCommPct = f("LifeComm%");
-    d.AHCommPct = f("AHComm%");
-    d.GapIns = f("GapIns");
-    d.GapCost = f("TaxRate4");
-    d.Reserve = f("Reserve");
-    d.OtherFin1 = f("OtherFin1");
-    d.OtherFin2 = f("OtherFin2");
-    d.UCC = f("UCC");
-    d.VSI = f("VSI");
-    d.TaxFin = f("TaxFin");
+    for (const AmountField& a : kAmountFields)
+        d.*a.member = f(a.name);
+    return d;
+}
+
+std::optional<double> NumberAt(const lm::Statement& s, int col)
+{
+    sqlite3_stmt* st = s.handle();
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT:
+        // A text field gives its number as 15-digit text: that is read below.
+        if (s.columnType(col) != lm::dbText && s.columnType(col) != lm::dbMemo)
+            return sqlite3_column_double(st, col);
+        break;
+    default:
+        break;
+    }
+    return amount(s.value(col));
+}
+
+QString DealRowFields()
+{
+    QStringList names;
+    for (const char* name : kLeadFields)
+        names << lm::Database::quoteName(QLatin1String(name));
+    for (const AmountField& a : kAmountFields)
+        names << lm::Database::quoteName(QLatin1String(a.name));
+    return names.join(QStringLiteral(", "));
+}
+
+DealRow DealRowAt(const lm::Statement& s, int first)
+{
+    const auto stock = [&](int col) {
+        if (sqlite3_column_type(s.handle(), col) == SQLITE_TEXT)
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), col)),
+                                     sqlite3_column_bytes(s.handle(), col));
+        return s.value(col).toString();
+    };
+    DealRow d;
+    d.StockNo = stock(first);
+    d.StockNoT1 = stock(first + 1);
+    d.StockNoT2 = stock(first + 2);
+    d.Lease = static_cast<int>(NumberAt(s, first + 3).value_or(0));
+    int col = first + 4;
+    for (const AmountField& a : kAmountFields)
+        d.*a.member = NumberAt(s, col++);
     return d;
 }
 

@@ -49,6 +49,16 @@ private:
 
 // The profit fields of row `row` of a DealInfo query (Select * or the fields by name).
 DealRow DealRowOf(const lm::QueryResult& r, std::size_t row);
+// The statement's column as a number, as its value() then QVariant::toDouble
+// give it, without making the QVariant when the row holds a number: none when
+// Null or not a number.
+std::optional<double> NumberAt(const lm::Statement& s, int col);
+
+// The DealInfo fields DealRowAt reads, as a select list: "[Stock#], [Stock#T1], ...".
+QString DealRowFields();
+// The profit fields of the statement's row, selected from column `first` on as
+// DealRowFields() lists them.
+DealRow DealRowAt(const lm::Statement& s, int first);
 
 // Deals and vehicles of one company (any company's deal when none is given).
 // Vehicles are looked up among all the company's vehicles, whatever their status,

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/currency.h"
+
 #include <QString>
 #include <optional>
 
@@ -39,6 +41,10 @@ struct ProfitLabels {
 // Writes the figures of the deal into the labels; a deal that is not found leaves
 // them as they were. On a lease the reserve label keeps what the lease wrote.
 void ProfitFigures(const QString& dealNumber, ProfitLabels& labels, const ProfitSource& source);
+
+// The total gross ProfitFigures writes, as the money its label reads back as;
+// 0 when the deal is not found.
+lm::Currency ProfitTotal(const QString& dealNumber, const ProfitSource& source);
 
 // Amount financed of a stored deal, pick-ups deducted; 0 when there is no such deal.
 double Get_AmtFin(const QString& dealNumber, const ProfitSource& source);

@@ -1,0 +1,102 @@
+// The refresh of all in-house accounts against the refresh of one: every
+// stored field of every account the same, on a generated ten-year set, and a
+// deal's stock number found whatever the case it was typed in.
+#include "accounts/accountsave.h"
+#include "accounts_env.h"
+#include "dataset.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using acctest::AccountsEnv;
+
+QString accountRows(lm::Database& db)
+{
+    QString text;
+    for (const QVariantList& row : db.query(QStringLiteral("Select * From [BHPH_Accounts] Order By rowid")).rows) {
+        for (const QVariant& v : row)
+            text += v.toString() + u'|';
+        text += u'\n';
+    }
+    return text;
+}
+
+accounts::AccountRules rulesOn(const QDate& today)
+{
+    accounts::AccountRules r;
+    r.today = today;
+    return r;
+}
+
+// Deal 900 (selling price 1,000.00) names a vehicle that cost 600.00 with
+// 50.00 of cost adjustments and a pack of 100.00: a gross of 250.00 when the
+// vehicle is found, 1,000.00 when not.
+TEST_F(AccountsEnv, RefreshOfAllFindsTheDealsVehicleWhateverTheCaseOfItsStockNumber)
+{
+    main->execute("Insert Into [Inventory] ([Co_Link], [StkNum], [ACV], [CostAdjust], [Pack]) "
+                  "Values (0, 'AB1001', 600, 50, 100)");
+    const struct {
+        const char* typed;
+        double gross;
+    } cases[] = {{"AB1001", 250}, {"ab1001", 250}, {"aB1001", 250}, {"AB1002", 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        main->execute("Update [DealInfo] Set [Stock#] = ? Where [Deal_Number] = 900", {QString::fromLatin1(c.typed)});
+        accounts::AccountRecord last;
+        ASSERT_EQ(accounts::SaveAllAccounts(main, 0, rulesOn(QDate(2026, 3, 15)), {}, last), 1);
+        EXPECT_EQ(main->scalar("Select [GrossOrig] From [BHPH_Accounts] Where [Deal#] = 900").toDouble(), c.gross);
+        const QString all = accountRows(*main);
+        accounts::AccountRecord one;
+        ASSERT_TRUE(accounts::SaveAccount(main, 900, 0, rulesOn(QDate(2026, 3, 15)), one));
+        EXPECT_EQ(accountRows(*main), all) << "the refresh of one account stored other figures";
+    }
+}
+
+// Every account of a ten-year history, some of its deals' stock numbers typed
+// in another case than the vehicle's: the refresh of all stores what the
+// refresh of each one by one stores.
+TEST(RefreshAllAccounts, StoresWhatTheRefreshOfEachAccountStoresOnATenYearSet)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    lmbench::DatasetOptions o;
+    o.years = 10;
+    o.scale = 0.02;
+    o.end = QDate(2026, 6, 30);
+    QString error;
+    ASSERT_TRUE(lmbench::GenerateDataFolder(folder, o, nullptr, &error)) << error.toStdString();
+    const lm::DatabasePtr db = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark.mdb")));
+    // A letter before the stock numbers of every third account's vehicle, the
+    // deal naming it in small letters.
+    const QString every3rd = QStringLiteral(
+        "(Select [Stock#] From [DealInfo] Where [Deal_Number] % 3 = 0 "
+        "And [Deal_Number] In (Select [Deal#] From [BHPH_Accounts]))");
+    ASSERT_GT(db->execute("Update [Inventory] Set [StkNum] = 'K' || [StkNum] Where [StkNum] In " + every3rd), 0);
+    ASSERT_GT(db->execute("Update [DealInfo] Set [Stock#] = 'k' || [Stock#] Where [Deal_Number] % 3 = 0 "
+                          "And [Deal_Number] In (Select [Deal#] From [BHPH_Accounts])"),
+              0);
+    const QList<QVariant> companies = [&] {
+        QList<QVariant> c;
+        for (const QVariantList& row : db->query("Select Distinct [Co_Link] From [DealInfo] Order By 1").rows)
+            c << row[0];
+        return c;
+    }();
+    ASSERT_GE(companies.size(), 2);
+    for (const QVariant& company : companies) {
+        SCOPED_TRACE(company.toInt());
+        const accounts::AccountRules rules = rulesOn(QDate(2026, 7, 1));
+        accounts::AccountRecord last;
+        const int count = accounts::SaveAllAccounts(db, company.toInt(), rules, {}, last);
+        ASSERT_GT(count, 50);
+        const QString all = accountRows(*db);
+        for (const QVariantList& row : db->query("Select Distinct [Deal#] From [BHPH_Accounts]").rows) {
+            accounts::AccountRecord one;
+            ASSERT_TRUE(accounts::SaveAccount(db, row[0].toInt(), company.toInt(), rules, one));
+        }
+        EXPECT_EQ(accountRows(*db), all);
+    }
+}
+
+} // namespace
