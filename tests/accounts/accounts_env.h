@@ -27,11 +27,8 @@ protected:
     void SetUp() override
     {
         ProgramEnv::SetUp();
-        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
         clock.setNow(QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
-        lmbas::DataPath = folder.path();
-        lmbas::MainDBPath = folder.mainDb();
-        lmbas::SysDBPath = folder.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(folder));
         lmbas::OptRateBasis = 365;
         main = lm::Database::open(folder.mainDb());
         lm::SaveSetting(lmbas::AppName, "SysData", "Active Company", "0");
@@ -49,8 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        lm::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadScreens();
         main.reset();
         ProgramEnv::TearDown();
     }

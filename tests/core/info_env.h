@@ -20,10 +20,7 @@ protected:
     void SetUp() override
     {
         CoreEnv::SetUp();
-        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
-        lmbas::DataPath = folder.path();
-        lmbas::MainDBPath = folder.mainDb();
-        lmbas::SysDBPath = folder.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(folder));
         lm::setErrorPolicy([this](const lm::RuntimeError& e) {
             errors << QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
             return answer;

@@ -218,8 +218,11 @@ TEST_F(DealMenus, VehiclesAndTradesAreAddedAndEditedThroughTheVehicleEditor)
     pick(f->mnuTrade, f->mnuEditTrade);
     EXPECT_EQ(f->labMake(1)->text(), "VOLVO");
     EXPECT_EQ(f->labModel(1)->text(), "240");
+}
 
-    // Without the inventory right nothing is asked.
+TEST_F(DealMenus, WithoutTheInventoryRightAddingATradeAsksNothing)
+{
+    frmDeals* f = open(6);
     lmbas::SecurityOn = -1;
     lmbas::CurrentUser.Inventory = 0;
     prompts.clear();

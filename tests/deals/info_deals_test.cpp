@@ -18,10 +18,7 @@ protected:
     void SetUp() override
     {
         ProgramEnv::SetUp();
-        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
-        lmbas::DataPath = folder.path();
-        lmbas::MainDBPath = folder.mainDb();
-        lmbas::SysDBPath = folder.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(folder));
         main = lm::Database::open(folder.mainDb());
         sys = lm::Database::open(folder.sysDb());
         main->execute("Insert Into [Company] ([Co_ID], [Name], [State], [County]) "

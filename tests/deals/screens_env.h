@@ -17,18 +17,14 @@ protected:
     void SetUp() override
     {
         ProgramEnv::SetUp();
-        ASSERT_TRUE(df.ok()) << df.error().toStdString();
-        lmbas::DataPath = df.path();
-        lmbas::MainDBPath = df.mainDb();
-        lmbas::SysDBPath = df.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(df));
         lmbas::OptRateBasis = 365;
         lmbas::CallerForm.clear();
         lmbas::Finance = {};
     }
     void TearDown() override
     {
-        lm::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadScreens();
         ProgramEnv::TearDown();
     }
 

@@ -2,6 +2,7 @@
 // buys or takes in trade, editing and saving, Cancel, the cost cover and the
 // rights, and its expense history.
 #include "inventory_env.h"
+#include "vindb.h"
 
 #include "core/lmbas.h"
 #include "inventory/hist.h"
@@ -254,8 +255,7 @@ TEST_F(CompactEditor, ExpenseHistoryKeepsTheCostAdjustmentUpToDate)
 
 TEST_F(CompactEditor, LeavingTheVinDecodesANewVehicleAndDetailsDecodesToo)
 {
-    if (!QFileInfo(inventory::VinDatabasePath()).isFile())
-        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
+    LM_REQUIRE_VIN_DATABASE(QFileInfo(inventory::VinDatabasePath()).isFile());
     lmbas::OptVINDecoder = -1;
     frmInvEdit* e = open("P200", 1);
     ASSERT_EQ(lm::Val(e->txtYear->text()), 0);

@@ -2,6 +2,7 @@
 // DMV parties, photo, rights), the transfer between companies and the print
 // menu's forms, and the screenshots of the list and the editor's tabs.
 #include "inventory_env.h"
+#include "vindb.h"
 
 #include "core/lmbas.h"
 #include "inventory/invent.h"
@@ -137,8 +138,7 @@ TEST_F(VehicleEditor, GeneralTabKeepsCostAndMilesInStep)
 
 TEST_F(VehicleEditor, VinBoxDecodesAndDetailsListsTheDecodersData)
 {
-    if (!QFileInfo(inventory::VinDatabasePath()).isFile())
-        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
+    LM_REQUIRE_VIN_DATABASE(QFileInfo(inventory::VinDatabasePath()).isFile());
     frmInvEditor* e = edit("1009");
     e->txtVin->setText("1HGCM82633A00435");
     EXPECT_FALSE(e->cmdDetails->isEnabled());

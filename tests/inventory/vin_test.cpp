@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "program_env.h"
+#include "vindb.h"
 
 #include "inventory/invedit_vin.h"
 
@@ -165,8 +166,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!s_db)
-            { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed (scripts/install-deps.sh): the install step provides it"; GTEST_SKIP() << "VIN database not installed (scripts/install-deps.sh)"; }
+        LM_REQUIRE_VIN_DATABASE(s_db);
     }
     static inline lm::MemorySettingsStore s_settings;
     static inline inventory::VinDatabase* s_db = nullptr;
@@ -338,8 +338,7 @@ TEST_F(VinModule, OptionOffShowsTheDeactivatedNoticeEvenWithoutMessages)
 
 TEST_F(VinModule, DecodesIntoTheRecordAndClearsItOnAFailure)
 {
-    if (!databaseInstalled())
-        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
+    LM_REQUIRE_VIN_DATABASE(databaseInstalled());
     // A missing option counts as on; once started, the option no longer stops it.
     inventory::VinDecode d = vinbas::DecodeVIN(kAccord, true);
     ASSERT_TRUE(d.ok());
@@ -361,8 +360,7 @@ TEST_F(VinModule, DecodesIntoTheRecordAndClearsItOnAFailure)
 
 TEST_F(VinModule, LeavingTheVinFillsTheBoxesOnlyWhenItDecodes)
 {
-    if (!databaseInstalled())
-        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
+    LM_REQUIRE_VIN_DATABASE(databaseInstalled());
     lmbas::OptVINDecoder = -1;
     inventory::VinBoxes6 boxes = typed();
     ASSERT_TRUE(inventory::DecodeOnLeavingVin(kAccord, boxes));
@@ -391,8 +389,7 @@ TEST_F(VinModule, LeavingTheVinFillsTheBoxesOnlyWhenItDecodes)
 
 TEST_F(VinModule, OtherVehicleDataScreenshot)
 {
-    if (!databaseInstalled())
-        { if (qEnvironmentVariableIsSet("CI")) FAIL() << "VIN database not installed: the install step provides it"; GTEST_SKIP() << "VIN database not installed"; }
+    LM_REQUIRE_VIN_DATABASE(databaseInstalled());
     ASSERT_TRUE(vinbas::DecodeVIN(QStringLiteral("1GTJC33181F197578"), true).ok());
     auto* form = lm::Form<frmVehData>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Other Vehicle Data"));

@@ -158,9 +158,7 @@ protected:
         lm::setLauncher(&launches);
         lm::setHelpViewer(&help);
         clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
-        lmbas::DataPath = data.path();
-        lmbas::MainDBPath = data.mainDb();
-        lmbas::SysDBPath = data.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(data));
         lm::SaveSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"), data.path());
         shell::InstallHooks();
     }

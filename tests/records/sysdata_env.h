@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         ProgramEnv::SetUp();
-        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
-        lmbas::DataPath = folder.path();
-        lmbas::MainDBPath = folder.mainDb();
-        lmbas::SysDBPath = folder.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(folder));
         lmbas::CallerForm.clear();
         lmbas::OptZipCodes = 0;
         lmbas::OptTransBeep = 0;
@@ -44,8 +41,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-        lm::UnloadAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadScreens();
         mainDb.reset();
         sysDb.reset();
         ProgramEnv::TearDown();

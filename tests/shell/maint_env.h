@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         ProgramEnv::SetUp();
-        ASSERT_TRUE(data.ok()) << data.error().toStdString();
-        lmbas::DataPath = data.path();
-        lmbas::MainDBPath = data.mainDb();
-        lmbas::SysDBPath = data.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(data));
         lmbas::OptFormsDrive = QStringLiteral("a:");
     }
     void TearDown() override

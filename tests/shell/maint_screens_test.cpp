@@ -141,37 +141,33 @@ QByteArray olderReleaseFile(const QString& folder, schema::DbFile kind)
     return f.readAll();
 }
 
-TEST_F(DriveScreens, RestoreRefusesWhatIsNoLotmarkDatabaseAndBringsAnOlderReleaseUpToDate)
-{
-    const QString stick = folder("stick");
-    mounter.map(QStringLiteral("E:"), stick);
-    setOption("Backup Drive", QStringLiteral("E:"));
-    frmBackup* screen = lm::Form<frmBackup>();
-    screen->Combo1->setCurrentIndex(1);
-    screen->Combo1_Click();
-    const QString archive = screen->ArchivePath();
-    QDir().mkpath(QFileInfo(archive).path());
+// The backup screen pointed at a stick whose archive a test writes.
+class RestoreFromStick : public DriveScreens {
+protected:
+    void SetUp() override
+    {
+        DriveScreens::SetUp();
+        mounter.map(QStringLiteral("E:"), folder("stick"));
+        setOption("Backup Drive", QStringLiteral("E:"));
+        screen = lm::Form<frmBackup>();
+        screen->Combo1->setCurrentIndex(1);
+        screen->Combo1_Click();
+        archive = screen->ArchivePath();
+        QDir().mkpath(QFileInfo(archive).path());
+        parts = folder("parts");
+        workstations("10.0.0.1\xA7"); // this workstation alone
+    }
 
-    const QString parts = folder("parts");
-    const auto snapshot = [&](const QString& live) {
+    // A consistent copy of one of the live files.
+    QByteArray snapshot(const QString& live)
+    {
         const QString copy = QDir(parts).filePath(QFileInfo(live).fileName() + QStringLiteral(".copy"));
         QFile::remove(copy);
         lm::BackupDatabaseFile(live, copy);
         return readFile(copy);
-    };
-    const QByteArray goodMain = snapshot(data.mainDb());
-    const QByteArray goodSys = snapshot(data.sysDb());
-    const QString foreignPath = QDir(parts).filePath(QStringLiteral("foreign.db"));
-    {
-        lmtest::FileDb db(foreignPath, true);
-        ASSERT_TRUE(db.exec("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT); INSERT INTO Notes (Body) VALUES ('x')"));
     }
-    const QByteArray foreign = readFile(foreignPath);
-    const QString older = folder("older");
-    const QByteArray olderMain = olderReleaseFile(older, schema::DbFile::Main);
-    const QByteArray olderSys = olderReleaseFile(older, schema::DbFile::System);
-
-    const auto writeArchive = [&](const QList<std::pair<QString, QByteArray>>& entries) {
+    void writeArchive(const QList<std::pair<QString, QByteArray>>& entries)
+    {
         QList<maint::ZipSource> files;
         for (const auto& [name, bytes] : entries) {
             const QString path = QDir(parts).filePath(name);
@@ -180,9 +176,28 @@ TEST_F(DriveScreens, RestoreRefusesWhatIsNoLotmarkDatabaseAndBringsAnOlderReleas
         }
         QFile::remove(archive);
         ASSERT_EQ(maint::WriteZip(archive, files), 0);
-    };
+    }
+    void restore()
+    {
+        prompts.answer(lm::vbOK).answer(lm::vbOK);
+        screen->SSCommand1->click();
+    }
 
-    workstations("10.0.0.1\xA7"); // this workstation alone
+    frmBackup* screen = nullptr;
+    QString archive, parts;
+};
+
+TEST_F(RestoreFromStick, RefusesWhatIsNoLotmarkDatabaseAndKeepsEveryRow)
+{
+    const QByteArray goodMain = snapshot(data.mainDb());
+    const QByteArray goodSys = snapshot(data.sysDb());
+    const QString foreignPath = QDir(parts).filePath(QStringLiteral("foreign.db"));
+    {
+        lmtest::FileDb db(foreignPath, true);
+        ASSERT_TRUE(db.exec("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT); INSERT INTO Notes (Body) VALUES ('x')"));
+    }
+    const QByteArray foreign = readFile(foreignPath);
+
     const QMap<QString, QString> before = rowsOf(data.path());
     const struct {
         const char* what;
@@ -201,9 +216,8 @@ TEST_F(DriveScreens, RestoreRefusesWhatIsNoLotmarkDatabaseAndBringsAnOlderReleas
          "lotmark.mdb: the file "},
     };
     for (const auto& c : hostile) {
-        writeArchive(c.entries);
-        prompts.answer(lm::vbOK).answer(lm::vbOK);
-        screen->SSCommand1->click();
+        ASSERT_NO_FATAL_FAILURE(writeArchive(c.entries));
+        restore();
         const lm::PromptRecord& box = prompts.last();
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error #204... Restore Operation Unsuccessful!\r\r"))) << c.what;
         const QString lastLine = box.text.section(QStringLiteral("\r\r"), -1);
@@ -213,12 +227,19 @@ TEST_F(DriveScreens, RestoreRefusesWhatIsNoLotmarkDatabaseAndBringsAnOlderReleas
         EXPECT_EQ(rowsOf(data.path()), before) << c.what;
         EXPECT_FALSE(QDir(data.path() + QStringLiteral("/.restore-old")).exists()) << c.what;
     }
+}
 
-    // An older release's set restores, and the upgrade brings it up to date
-    // before anything opens it.
-    writeArchive({{"lotmark.mdb", olderMain}, {"lotmark1.mdb", olderSys}});
-    prompts.answer(lm::vbOK).answer(lm::vbOK);
-    screen->SSCommand1->click();
+// An older release's set restores, and the upgrade brings it up to date
+// before anything opens it.
+TEST_F(RestoreFromStick, BringsAnOlderReleaseUpToDate)
+{
+    const QString older = folder("older");
+    const QByteArray olderMain = olderReleaseFile(older, schema::DbFile::Main);
+    const QByteArray olderSys = olderReleaseFile(older, schema::DbFile::System);
+    const QMap<QString, QString> before = rowsOf(data.path());
+
+    ASSERT_NO_FATAL_FAILURE(writeArchive({{"lotmark.mdb", olderMain}, {"lotmark1.mdb", olderSys}}));
+    restore();
     EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
     lmtest::FileDb main(data.mainDb(), false);
     EXPECT_EQ(main.column("SELECT Name FROM Company"), QStringList{"OLDER MOTORS"});

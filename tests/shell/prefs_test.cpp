@@ -174,7 +174,7 @@ TEST_F(PrefsTest, TheOwnerPasswordReminderExplainsInsteadOfShowing)
     EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("Done")));
 }
 
-TEST_F(PrefsTest, ProfilesAreMadeEditedWithTheirPasswordKeptAndDeleted)
+TEST_F(PrefsTest, ANewProfileNeedsAPasswordAndSavesItsLevelsAndReports)
 {
     auto* pref = open();
     ASSERT_GT(pref->lstReports->count(), 2);
@@ -205,6 +205,21 @@ TEST_F(PrefsTest, ProfilesAreMadeEditedWithTheirPasswordKeptAndDeleted)
     EXPECT_EQ(rightsOf(user, QStringLiteral("SECRET")), QStringLiteral("021111111111110"));
     EXPECT_TRUE(lmbas::ReportAccess(QStringLiteral("3"), report));
     EXPECT_FALSE(lmbas::ReportAccess(QStringLiteral("3"), pref->lstReports->item(0)->text()));
+}
+
+TEST_F(PrefsTest, ASavedProfileComesBackKeepsItsPasswordAsksBeforeLeavingAndIsDeleted)
+{
+    auto* pref = open();
+    prompts.answer(lm::vbOK);
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    const QString user = pref->txtUser->text();
+    pick(pref->optRights(0), 0);
+    pick(pref->optRights(1), 2);
+    pref->txtPassword(1)->setText(QStringLiteral("SECRET"));
+    pref->lstReports->item(1)->setCheckState(Qt::Checked);
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    ASSERT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
 
     // Shown again: the levels and reports come back, the password box stays empty.
     pref->Get_Rights();

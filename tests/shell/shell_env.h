@@ -84,10 +84,7 @@ protected:
     void SetUp() override
     {
         SettingsEnv::SetUp();
-        ASSERT_TRUE(data.ok()) << data.error().toStdString();
-        lmbas::DataPath = data.path();
-        lmbas::MainDBPath = data.mainDb();
-        lmbas::SysDBPath = data.sysDb();
+        ASSERT_NO_FATAL_FAILURE(useDataFolder(data));
         set("Network", "Path", data.path());
     }
 

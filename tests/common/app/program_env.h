@@ -4,15 +4,20 @@
 // own (so this computer is not the host) and an end of the program that a
 // test can see. Everything installed here is taken away again after the test.
 
+#include "datafolder.h"
+
 #include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/forms.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,6 +52,24 @@ protected:
         lm::setClock(nullptr);
         lm::setPrompter(nullptr);
         lm::setSettingsStore(nullptr);
+    }
+
+    // The program works on `folder` as on the data folder it started on
+    // (call it under ASSERT_NO_FATAL_FAILURE: a folder that could not be made
+    // stops the test).
+    static void useDataFolder(const DataFolder& folder)
+    {
+        ASSERT_TRUE(folder.ok()) << folder.error().toStdString();
+        lmbas::DataPath = folder.path();
+        lmbas::MainDBPath = folder.mainDb();
+        lmbas::SysDBPath = folder.sysDb();
+    }
+    // Closes every screen the test left open and deletes it now, so the next
+    // test starts without them and with the data files free.
+    static void unloadScreens()
+    {
+        lm::UnloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QTemporaryDir dir;
