@@ -1,80 +1,68 @@
 #!/usr/bin/env bash
-# Keeps the folders of src/ layered: platform includes nothing above it; core
-# includes only core and platform (it reaches the screens through
-# core/hooks.h); and no new include cycle appears between folders. The screen
-# folders still include each other in the cycles listed below; a change may
-# remove one (then delete its line) but never add one.
+# Keeps the folders of src/ layered, so no include cycle can form between
+# them: a file includes headers of its own folder and of the folders in the
+# layers below its own, never of its own layer's other folders or of a layer
+# above. Core reaches the screens only through core/hooks.h and the hand-overs
+# it declares (core/handovers.h, core/lmbas_helpers.h), which the shell
+# defines; a screen opens a screen above its own folder the same way. The
+# layers are described in docs/architecture.md ("Layers").
 # Usage: bash scripts/check-includes.sh [source folder, default src]
 set -euo pipefail
 src="${1:-$(dirname "$0")/../src}"
 
-# Screen-folder edges that are part of a cycle today.
-known_cycle_edges="
-accounts deals
-accounts inventory
-accounts records
-accounts shell
-deals accounts
-deals inventory
-deals records
-inventory deals
-inventory records
-inventory shell
-records accounts
-records deals
-records inventory
-records shell
-repair shell
-shell accounts
-shell deals
-shell inventory
-shell records
-shell repair
+# Lowest first; the folders of one line include none of each other. A
+# subfolder named here counts as a folder of its own (deals/calc: the deal
+# calculations, which include no screen, are used by the screens of every
+# folder).
+layers="
+platform
+core server
+deals/calc repair
+records
+inventory
+deals
+accounts
+shell
 "
 
-faults=0
-report() { echo "include check: $*" >&2; faults=$((faults + 1)); }
+# One line "file header" for every include of a header in a folder.
+includes="$(cd "$src" && grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/[^"]+"' --include='*.h' --include='*.cpp' . \
+  | sed -E 's|^\./([^:]+):[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)"$|\1 \2|' | sort -u)"
 
-# One line "from to file" for every include of another folder's header.
-edges="$(cd "$src" && grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/' --include='*.h' --include='*.cpp' . \
-  | sed -E 's|^\./([a-z_]+)/.*:[[:space:]]*#[[:space:]]*include[[:space:]]+"([a-z_]+)/$|\1 \2|' \
-  | awk '$1 != $2' | sort -u)"
-files="$(cd "$src" && grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/[^"]+"' --include='*.h' --include='*.cpp' .)"
-
-layer_faults="$(printf '%s\n' "$files" | awk '
-  {
-    file = $0; sub(/:.*/, "", file); sub(/^\.\//, "", file)
-    header = $0; sub(/^[^"]*"/, "", header); sub(/"$/, "", header)
-    from = file; sub(/\/.*/, "", from)
-    to = header; sub(/\/.*/, "", to)
-    if (from == "platform" && to != "platform")
-      print file " includes " header ": platform includes nothing above it"
-    else if (from == "core" && to != "core" && to != "platform")
-      print file " includes " header ": core reaches the screens only through core/hooks.h"
+faults="$(printf '%s\n' "$includes" | awk -v layers="$layers" '
+  BEGIN {
+    n = split(layers, lines, "\n")
+    rank = 0
+    for (i = 1; i <= n; i++) {
+      if (lines[i] ~ /^[[:space:]]*$/) continue
+      rank++
+      m = split(lines[i], names, " ")
+      for (j = 1; j <= m; j++) layer[names[j]] = rank
+    }
+  }
+  # The folder a path belongs to: the longest layer folder it lies in, else
+  # its first component.
+  function folder(path,   best, name) {
+    best = ""
+    for (name in layer)
+      if (index(path, name "/") == 1 && length(name) > length(best)) best = name
+    if (best == "") { best = path; sub(/\/.*/, "", best) }
+    return best
+  }
+  NF == 2 {
+    from = folder($1); to = folder($2)
+    if (from == to) next
+    if (!(from in layer)) { print $1 " includes " $2 ": src/" from " has no layer in scripts/check-includes.sh"; next }
+    if (!(to in layer)) { print $1 " includes " $2 ": src/" to " has no layer in scripts/check-includes.sh"; next }
+    if (layer[from] == layer[to])
+      print $1 " includes " $2 ": " from " and " to " are beside each other and include none of each other"
+    else if (layer[from] < layer[to])
+      print $1 " includes " $2 ": " from " is below " to "; reach it through core/hooks.h or a hand-over (core/handovers.h), or move the shared piece down"
   }')"
-while IFS= read -r fault; do
-  [ -n "$fault" ] && report "$fault"
-done <<< "$layer_faults"
 
-# An edge is in a cycle when its target folder reaches back to its source.
-cyclic="$(printf '%s\n' "$edges" | awk '
-  NF == 2 { e[$1, $2] = 1; n[$1] = 1; n[$2] = 1 }
-  END {
-    for (k in n) for (i in n) for (j in n)
-      if ((i, k) in e && (k, j) in e) e[i, j] = 1
-    for (i in n) for (j in n)
-      if (i != j && (i, j) in e && (j, i) in e) print i, j
-  }' | sort -u)"
-# Only direct include edges count as the edges of a cycle.
-while IFS= read -r pair; do
-  [ -n "$pair" ] || continue
-  printf '%s\n' "$edges" | grep -qxF "$pair" || continue
-  printf '%s\n' "$known_cycle_edges" | grep -qxF "$pair" \
-    || report "src/${pair% *} includes src/${pair#* } and is reached back from it: a new include cycle between folders"
-done <<< "$cyclic"
-
-if [ "$faults" -gt 0 ]; then
-  echo "include check: $faults fault(s)" >&2
+if [ -n "$faults" ]; then
+  printf '%s\n' "$faults" | sed 's/^/include check: /' >&2
+  echo "include check: $(printf '%s\n' "$faults" | wc -l) fault(s)" >&2
   exit 1
 fi
 echo "include check: the folders are layered as documented"

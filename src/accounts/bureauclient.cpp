@@ -1,7 +1,7 @@
 #include "accounts/bureauclient.h"
 
 #include "core/lmbas.h"
-#include "shell/webcall.h"
+#include "core/webcall.h"
 #include "platform/basic.h"
 #include "platform/settings.h"
 
@@ -332,7 +332,7 @@ Reply Post(const QString& address, int timeoutSeconds)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     request.setTransferTimeout(timeoutSeconds * 1000);
     QNetworkReply* reply = manager.post(request, bytes);
-    const shell::web::TlsWatch tls(reply);
+    const core::web::TlsWatch tls(reply);
     // Read as it comes, so a runaway reply is cut off at the limit instead of filling memory.
     QByteArray body;
     bool tooLarge = false;

@@ -109,8 +109,6 @@ extern int OptRateBasis;
 // Data folder, host and network drive (lmbas_datapath.cpp)
 // ---------------------------------------------------------------------------
 
-QString ProgramFolder();          // the folder of the running program
-void SetProgramFolder(const QString& folder); // tests and tools point it elsewhere
 bool IsHost();
 void Set_ThePath();
 QString GetFilePath(const QString& name);

@@ -1,7 +1,7 @@
 #include "deals/search.h"
 
-#include "accounts/credit.h"
 #include "core/contextids.h"
+#include "core/handovers.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
@@ -429,7 +429,7 @@ void frmSearch::SSCommand2_Click()
         lm::Beep();
         return;
     }
-    frmCredit::OpenFrom(r->buyer, r->coBuyer, [this] { Save_Settings(); }, lmbas::Go_DealsToCredit);
+    shell::OpenCreditApplication(r->buyer, r->coBuyer, [this] { Save_Settings(); }, lmbas::Go_DealsToCredit);
 }
 
 void frmSearch::cmdAdd_Click()

@@ -8,7 +8,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/calc/pmtcriteria.h"
-#include "deals/pmt.h"
+#include "inventory/pmt.h"
 #include "inventory/invent_rules.h"
 #include "inventory/inveditor.h"
 #include "inventory/transfers.h"

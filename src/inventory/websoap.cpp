@@ -1,11 +1,11 @@
 #include "inventory/websoap.h"
 
 #include "core/lmbas.h"
+#include "core/webcall.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
-#include "shell/webcall.h"
 
 #include <optional>
 
@@ -60,12 +60,12 @@ Account AccountValues(const QString& userBox, const QString& passwordBox)
 QByteArray Message(Call call, const QStringList& values)
 {
     const CallDef& d = Def(call);
-    return shell::web::EnvelopeOf(QString::fromLatin1(d.method), QString::fromLatin1(d.ns), d.children, values);
+    return core::web::EnvelopeOf(QString::fromLatin1(d.method), QString::fromLatin1(d.ns), d.children, values);
 }
 
 Reply ReadReply(Call call, const QByteArray& body)
 {
-    const auto fields = shell::web::ReadFields(QString::fromLatin1(Def(call).replyElement), kReplyFields, body);
+    const auto fields = core::web::ReadFields(QString::fromLatin1(Def(call).replyElement), kReplyFields, body);
     return {fields.value(kReplyFields[0]), fields.value(kReplyFields[1]), fields.value(kReplyFields[2])};
 }
 
@@ -76,9 +76,9 @@ Reply Attempt(Call call, const QString& siteAddress, const QStringList& values, 
     const QString address = siteAddress + QString::fromLatin1(d.page);
     if (shown)
         shown(QString());
-    const shell::web::Credentials credentials{account.user, account.password};
-    const shell::web::Posted posted =
-        shell::web::Post(address, d.soapMethod, Message(call, values), shell::web::TimeoutSeconds(),
+    const core::web::Credentials credentials{account.user, account.password};
+    const core::web::Posted posted =
+        core::web::Post(address, d.soapMethod, Message(call, values), core::web::TimeoutSeconds(),
                          call == Call::PhotoDelete ? &credentials : nullptr);
     if (shown)
         shown(QString::fromUtf8(posted.body));
@@ -89,17 +89,17 @@ Reply Attempt(Call call, const QString& siteAddress, const QStringList& values, 
 
 bool IsServerError(const Reply& reply)
 {
-    return shell::web::ErrorNumber(reply.ServerERRORNum) != 0;
+    return core::web::ErrorNumber(reply.ServerERRORNum) != 0;
 }
 
 QString ServerErrorText(const Reply& reply)
 {
-    return shell::web::ServerErrorText(reply.ServerERRORNum, reply.ServerERROR);
+    return core::web::ServerErrorText(reply.ServerERRORNum, reply.ServerERROR);
 }
 
 QString LocalErrorText(const lm::RuntimeError& error)
 {
-    return shell::web::LocalErrorText(error.number(), error.description());
+    return core::web::LocalErrorText(error.number(), error.description());
 }
 
 bool Run(Call call, const QString& siteAddress, const std::function<QStringList()>& values, const Account& account,

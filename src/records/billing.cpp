@@ -5,7 +5,6 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "deals/dealedit.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/entryrules.h"

@@ -2,17 +2,15 @@
 
 #include "core/activecompany.h"
 #include "core/contextids.h"
+#include "core/handovers.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "deals/dealedit.h"
-#include "inventory/inveditor.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"
-#include "shell/screens.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -274,14 +272,10 @@ void frmReminder::cmdGo_Click()
         shell::OpenScreen(records::TargetScreen(kind));
     } else if (kind == records::ReminderKind::FloorPlans) {
         lmbas::CurrentStkNum = key;
-        auto* editor = lm::Form<frmInvEditor>();
-        editor->GetCar(key, 0);
-        editor->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
-        lm::ShowModal(editor);
+        shell::ShowFloorPlan(key);
     } else {
         lmbas::CurrentDealNum = int(lm::Val(key));
-        lm::Form<frmDeals>()->Set_CurrentDeal(key);
-        lm::ShowModal<frmDeals>();
+        shell::ShowDealEditor(key);
     }
     // Back from the other screen: today and the month marked again.
     Activate();

@@ -1,7 +1,7 @@
 #include "records/sysdata.h"
 
-#include "accounts/custselect.h"
 #include "core/contextids.h"
+#include "core/handovers.h"
 #include "core/help.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -461,7 +461,7 @@ void frmSysData::cmdCredit_Click()
     if (!lmbas::Chk_Access(lmbas::CurrentUser.CreditBureau))
         return;
     // The picker reads the customer of the current row.
-    lm::ShowModal<frmCustSelect>();
+    shell::ShowJointApplicantPicker();
 }
 
 void frmSysData::cmdDone_Click()

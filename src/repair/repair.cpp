@@ -1,5 +1,6 @@
 #include "repair/repair.h"
 
+#include "core/browse.h"
 #include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
@@ -11,7 +12,6 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "repair/run.h"
-#include "shell/browse.h"
 
 #include <QApplication>
 #include <QCloseEvent>

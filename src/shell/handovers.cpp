@@ -1,19 +1,25 @@
 // The hand-overs between the program's screens: a screen that gives way to
 // another unloads itself (and any screen behind it that must go too) and shows
-// the next one modal, through lmbas::HandOver. They are the shell's, which
-// knows every screen; core only declares them for the screens that call them.
+// the next one modal, through lmbas::HandOver; and the screens a folder opens
+// in a folder above its own. They are the shell's, which knows every screen;
+// core only declares them (core/lmbas_helpers.h, core/handovers.h) for the
+// screens that call them.
 #include "accounts/bhph.h"
 #include "accounts/credit.h"
+#include "accounts/custselect.h"
+#include "core/handovers.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/dealedit.h"
 #include "deals/search.h"
+#include "inventory/inveditor.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "records/billing.h"
 #include "records/sysdata.h"
 
 #include <QGuiApplication>
+#include <QTabWidget>
 
 namespace lmbas {
 
@@ -89,3 +95,32 @@ void SwitchBillingToDeal()
 }
 
 } // namespace lmbas
+
+namespace shell {
+
+void ShowDealEditor(const QString& dealNumber)
+{
+    lm::Form<frmDeals>()->Set_CurrentDeal(dealNumber);
+    lm::ShowModal<frmDeals>();
+}
+
+void ShowFloorPlan(const QString& stkNum)
+{
+    auto* editor = lm::Form<frmInvEditor>();
+    editor->GetCar(stkNum, 0);
+    editor->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
+    lm::ShowModal(editor);
+}
+
+void ShowJointApplicantPicker()
+{
+    lm::ShowModal<frmCustSelect>();
+}
+
+void OpenCreditApplication(const QString& buyer, const QString& coBuyer, const std::function<void()>& saveSettings,
+                           void (*handOver)())
+{
+    frmCredit::OpenFrom(buyer, coBuyer, saveSettings, handOver);
+}
+
+} // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/prefs.h"
 
+#include "core/browse.h"
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
@@ -13,7 +14,6 @@
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/volumes.h"
-#include "shell/browse.h"
 #include "shell/mainmenu.h"
 #include "shell/screens.h"
 #include "shell/tcp.h"

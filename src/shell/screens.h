@@ -4,6 +4,8 @@
 // above it. A menu button, a pop-up or a frame step whose screen has no entry
 // stays disabled or is passed over.
 
+#include "core/handovers.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -20,11 +22,9 @@ struct Screen {
     Opener open;
 };
 
-// The table, in screens.cpp.
+// The table, in screens.cpp. HasScreen and OpenScreen, which the screens of
+// every folder ask, are declared in core/handovers.h.
 const std::vector<Screen>& Screens();
-bool HasScreen(const QString& form);
-// Opens the screen; false when it has no entry.
-bool OpenScreen(const QString& form);
 
 // For tests: a stand-in opener for one screen (added, or in place of its
 // entry; an empty opener takes the entry away) for the life of the scope.

@@ -1,15 +1,15 @@
 // frmTcp's calls to the maker's online services: the boxes and the Retry
-// loop around the exchange of shell/webcall.
+// loop around the exchange of core/webcall.
 #include "platform/hourglass.h"
 #include "shell/tcp.h"
 
 #include "core/lmbas.h"
+#include "core/webcall.h"
 #include "platform/appversion.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "shell/mdilm.h"
-#include "shell/webcall.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -17,7 +17,7 @@
 #include <optional>
 
 using namespace lmbas;
-namespace web = shell::web;
+namespace web = core::web;
 
 namespace {
 

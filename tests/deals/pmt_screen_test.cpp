@@ -1,7 +1,7 @@
 #include "screens_env.h"
 
 #include "deals/calc/pmtcriteria.h"
-#include "deals/pmt.h"
+#include "inventory/pmt.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "inventory_env.h"
 
 #include "core/lmbas.h"
-#include "deals/pmt.h"
+#include "inventory/pmt.h"
 #include "inventory/advpayments.h"
 #include "inventory/invent.h"
 #include "inventory/invent_query.h"

@@ -6,7 +6,7 @@
 
 #include "platform/forms.h"
 #include "repair/repair.h"
-#include "shell/browse.h"
+#include "core/browse.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The splash's update offer, the folder chooser and the network set-up.
+#include "core/browse.h"
 #include "core/folders.h"
-#include "shell/browse.h"
 #include "shell/launch.h"
 #include "shell/lmstart.h"
 #include "shell/net.h"

@@ -8,12 +8,12 @@
 
 #include "accounts/bureau.h"
 #include "accounts/bureauclient.h"
+#include "core/webcall.h"
 #include "inventory/webmain.h"
 #include "platform/db/database.h"
 #include "platform/forms.h"
 #include "platform/urlopener.h"
 #include "shell/tcp.h"
-#include "shell/webcall.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -92,7 +92,7 @@ TEST_F(TlsRefusal, ARefusedCertificateIsNamedWithItsReasonByEveryService)
         accounts::bureau::Reply r = accounts::bureau::Post(tls.url("/q?login=DLR1"), 5);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.text, QStringLiteral("C100|KEY7"));
-        const shell::web::Posted posted = shell::web::Post(tls.url("/SVRUpdates.asp"), "m", "<x/>", 5);
+        const core::web::Posted posted = core::web::Post(tls.url("/SVRUpdates.asp"), "m", "<x/>", 5);
         EXPECT_TRUE(posted.answered);
         ASSERT_EQ(tls.requests.size(), 2);
         EXPECT_TRUE(tls.requests[1].startsWith("POST /SVRUpdates.asp HTTP/1.1\r\n"));

@@ -2,6 +2,7 @@
 // test's own on 127.0.0.1, and the screens that use them.
 
 #include "core/folders.h"
+#include "core/webcall.h"
 #include "shell_env.h"
 
 #include "shell/email.h"
@@ -13,7 +14,6 @@
 #include "shell/svrmsg.h"
 #include "shell/tcp.h"
 #include "shell/updates.h"
-#include "shell/webcall.h"
 
 #include "platform/appversion.h"
 #include "platform/db/database.h"
@@ -25,7 +25,7 @@
 #include <QTextEdit>
 
 using namespace shelltest;
-namespace web = shell::web;
+namespace web = core::web;
 
 namespace {
 

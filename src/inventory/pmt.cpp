@@ -1,4 +1,4 @@
-#include "deals/pmt.h"
+#include "inventory/pmt.h"
 
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"

@@ -12,7 +12,7 @@
 
 class QNetworkReply;
 
-namespace shell::web {
+namespace core::web {
 
 enum class Call { SendErrorLog, SubmitTicket, SetupAccount, CheckUpdates };
 
@@ -111,4 +111,4 @@ QString TicketMessage(const QString& contact, const QString& phone, const QStrin
 QString ServerErrorText(const QString& number, const QString& error);
 QString LocalErrorText(int number, const QString& description);
 
-} // namespace shell::web
+} // namespace core::web

@@ -1,4 +1,4 @@
-#include "shell/webcall.h"
+#include "core/webcall.h"
 
 #include "core/lmbas.h"
 #include "platform/appversion.h"
@@ -17,7 +17,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace shell::web {
+namespace core::web {
 
 namespace {
 
@@ -266,4 +266,4 @@ QString LocalErrorText(int number, const QString& description)
         + QStringLiteral("\r\r") + description;
 }
 
-} // namespace shell::web
+} // namespace core::web

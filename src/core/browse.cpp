@@ -1,4 +1,4 @@
-#include "shell/browse.h"
+#include "core/browse.h"
 
 #include "core/lmbas.h"
 #include "platform/errorkit.h"
