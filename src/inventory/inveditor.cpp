@@ -177,7 +177,6 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
     lm::Trap([this] { showPhoto(); });
 }
 
-
 // ---------------------------------------------------------------------------
 // Activation, rights and tabs
 
@@ -269,7 +268,6 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
     }
     return VehicleEditor::eventFilter(watched, e);
 }
-
 
 // ---------------------------------------------------------------------------
 // Saving and closing

@@ -37,7 +37,6 @@ void frmInvEditor::buildAdditional(QWidget* page)
     }
 }
 
-
 void frmInvEditor::refreshCombos()
 {
     const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
@@ -51,10 +50,6 @@ void frmInvEditor::refreshCombos()
                                             "Order By [LName] Asc"),
                              {}, QStringLiteral("Employee"), QStringLiteral("Emp_ID"));
 }
-
-
-// ---------------------------------------------------------------------------
-// Additional tab and quick adds
 
 void frmInvEditor::DMVCombo_LostFocus(int n)
 {

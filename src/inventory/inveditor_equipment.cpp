@@ -34,10 +34,6 @@ void frmInvEditor::buildEquipment(QWidget* page)
     lm::VBox(page, {lm::HBox(nullptr, {fraOpt, fraStd}), lm::ButtonRow({cmdEquip}, lm::Align::Right)});
 }
 
-
-// ---------------------------------------------------------------------------
-// Equipment
-
 void frmInvEditor::cmdEquip_Click()
 {
     lm::ProcScope scope(kModule, "cmdEquip_Click");

@@ -1,4 +1,6 @@
-// The full vehicle editor's Expenses tab: the vehicle's expense entries.
+// The full vehicle editor's Expenses tab: the vehicle's expense entries. Each
+// change of the entries stores the new total as the vehicle's cost adjustment
+// with it.
 #include "inventory/inveditor.h"
 #include "inventory/inveditor_parts.h"
 
@@ -44,11 +46,6 @@ void frmInvEditor::buildExpenses(QWidget* page)
                     lm::HBox(nullptr, {cmdAddExp, cmdDelExp, lm::Item::Stretch(), new QLabel(QStringLiteral("Total Expenses"), page),
                                        labTotExp})});
 }
-
-
-// ---------------------------------------------------------------------------
-// Expenses: each change of the entries stores the new total as the vehicle's
-// cost adjustment with it.
 
 bool frmInvEditor::mayChangeExpenses() const
 {

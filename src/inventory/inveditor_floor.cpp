@@ -117,10 +117,6 @@ void frmInvEditor::buildFloor(QWidget* page)
     connect(cmdAdjust, &QPushButton::clicked, this, [this] { cmdAdjust_Click(); });
 }
 
-
-// ---------------------------------------------------------------------------
-// Floor plan
-
 void frmInvEditor::refreshLenderFields()
 {
     lm::Recordset* rs = Data5->recordset();

@@ -19,6 +19,20 @@
 
 using inveditor::kModule;
 
+namespace {
+
+// The vehicle's photo file in the Photos folder; a stock number that cannot
+// name one is told to the user.
+std::optional<QString> photoFile(const QString& stock)
+{
+    const auto target = inventory::PhotoPath(lmbas::DataPath, stock + QStringLiteral(".jpg"));
+    if (!target)
+        lm::MsgBox(QStringLiteral("This stock# cannot name a photo file."), lm::vbExclamation, QStringLiteral("Note"));
+    return target;
+}
+
+} // namespace
+
 void frmInvEditor::buildPhoto(QWidget* page)
 {
     LM_NEW(imgPhoto, page)->setAlignment(Qt::AlignCenter);
@@ -34,7 +48,6 @@ void frmInvEditor::buildPhoto(QWidget* page)
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
     connect(cmdLotmark, &QPushButton::clicked, this, [this] { cmdLotmark_Click(); });
 }
-
 
 void frmInvEditor::showPhoto()
 {
@@ -53,10 +66,6 @@ void frmInvEditor::showPhoto()
     labNoPhoto->hide();
 }
 
-
-// ---------------------------------------------------------------------------
-// Photo
-
 void frmInvEditor::cmdBrowse_Click()
 {
     lm::ProcScope scope(kModule, "cmdBrowse_Click");
@@ -68,11 +77,9 @@ void frmInvEditor::cmdBrowse_Click()
     const QString chosen = lm::OpenFileDialog(options);
     if (chosen.isEmpty())
         return;
-    const auto target = inventory::PhotoPath(lmbas::DataPath, m_stock + QStringLiteral(".jpg"));
-    if (!target) {
-        lm::MsgBox(QStringLiteral("This stock# cannot name a photo file."), lm::vbExclamation, QStringLiteral("Note"));
+    const auto target = photoFile(m_stock);
+    if (!target)
         return;
-    }
     lm::Trap([&] {
         QImageReader reader(chosen);
         if (reader.read().isNull())
@@ -98,11 +105,9 @@ void frmInvEditor::cmdRemove_Click()
     if (lm::MsgBox(QStringLiteral("Remove this photo?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
                    QStringLiteral("Remove Photo")) != lm::vbYes)
         return;
-    const auto target = inventory::PhotoPath(lmbas::DataPath, m_stock + QStringLiteral(".jpg"));
-    if (!target) {
-        lm::MsgBox(QStringLiteral("This stock# cannot name a photo file."), lm::vbExclamation, QStringLiteral("Note"));
+    const auto target = photoFile(m_stock);
+    if (!target)
         return;
-    }
     lm::Trap([&] {
         if (!QFile::remove(*target))
             lm::Raise(53, QStringLiteral("File not found"));
