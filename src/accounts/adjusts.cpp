@@ -39,8 +39,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         if (index.column() == AType) {
-            auto* dbdType = new QComboBox(parent);
-            dbdType->setObjectName(QStringLiteral("dbdType"));
+            QComboBox* dbdType;
+            LM_NEW(dbdType, parent);
             for (const AdjustType& t : AdjustTypes())
                 dbdType->addItem(t.text, t.id);
             return dbdType;

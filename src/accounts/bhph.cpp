@@ -5,6 +5,7 @@
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
+#include "core/listscreen.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/amort.h"
@@ -13,12 +14,10 @@
 #include "platform/clock.h"
 #include "platform/currency.h"
 #include "platform/db/recordset.h"
-#include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
-#include "platform/settings.h"
 #include "records/margin.h"
 #include "records/reports.h"
 #include "core/searchbox.h"
@@ -35,110 +34,29 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 
 namespace {
 
 const QString kFormName = QStringLiteral("frmBHPH");
-const QString kSection = QStringLiteral("BHPH");
 const char kModule[] = "BHPH.FRM";
 
-QString setting(const char* key, const QString& def)
-{
-    return lm::GetSetting(lmbas::AppName, kSection, QString::fromLatin1(key), def);
-}
+const core::ListSettings kSettings{QStringLiteral("BHPH")};
 
-void saveSetting(const char* key, const QString& value)
-{
-    lm::SaveSetting(lmbas::AppName, kSection, QString::fromLatin1(key), value);
-}
-
-enum class Look { Text, Date, Money };
-struct Column {
-    const char* caption;
-    const char* field;
-    Look look;
-    int width; // in average characters
-};
-constexpr Column kDealColumns[] = {
+using core::Look;
+constexpr core::ListColumn kDealColumns[] = {
     {"Account#", "Deal_Number", Look::Text, 9},   {"Account Status", "Account Status", Look::Text, 17},
     {"Customer", "Buyer_LName", Look::Text, 18},  {"Del Date", "DeliveryDate", Look::Date, 11},
-    {"Stock#", "Stock#", Look::Text, 9},          {"Payment", "Payment", Look::Money, 11},
+    {"Stock#", "Stock#", Look::Text, 9},          {"Payment", "Payment", Look::Currency, 11},
     {"In-House Lienholder", "Name", Look::Text, 26},
 };
-constexpr Column kPmtColumns[] = {
+constexpr core::ListColumn kPmtColumns[] = {
     {"Pmt#", "Pmt#", Look::Text, 5},
     {"Due Date", "Due Date", Look::Date, 11},
     {"Received", "Received", Look::Date, 11},
-    {"Collected", "Total Amount", Look::Money, 11},
+    {"Collected", "Total Amount", Look::Currency, 11},
 };
+// The status column shows the drop-down's names for the stored numbers.
 constexpr int kStatusColumn = 1;
-
-// Dates as mm/dd/yyyy, money in the currency format; the grids are read-only.
-class LookDelegate : public QStyledItemDelegate {
-public:
-    LookDelegate(const Column* columns, int count, QObject* parent)
-        : QStyledItemDelegate(parent), columns_(columns), count_(count)
-    {
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int col = index.column();
-        if (col < 0 || col >= count_)
-            return;
-        const QVariant v = index.data(Qt::EditRole);
-        switch (columns_[col].look) {
-        case Look::Date: {
-            const QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
-                                                           : QDate::fromString(v.toString().left(10), Qt::ISODate);
-            option->text = d.isValid() ? lm::Format(d, QStringLiteral("mm/dd/yyyy")) : QString();
-            break;
-        }
-        case Look::Money:
-            option->text = v.isNull() ? QString() : lm::Format(v.toDouble(), QStringLiteral("Currency"));
-            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-            break;
-        case Look::Text: break;
-        }
-    }
-
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-
-private:
-    const Column* columns_;
-    int count_;
-};
-
-void setUpGrid(lm::DataGrid* grid, lm::DataControl* data, const Column* columns, int count, QComboBox* lookup = nullptr)
-{
-    grid->setDataSource(data);
-    lm::RecordsetModel* model = grid->recordsetModel();
-    for (int c = 0; c < count; ++c) {
-        if (lookup && c == kStatusColumn) {
-            // The status column shows the drop-down's names for the stored numbers.
-            QHash<QString, QString> names;
-            for (int i = 0; i < lookup->count(); ++i)
-                names.insert(lookup->itemData(i).toString(), lookup->itemText(i));
-            model->addLookupColumn(QLatin1String(columns[c].field), QLatin1String(columns[c].caption), names);
-        } else {
-            model->addColumn(QLatin1String(columns[c].field), QLatin1String(columns[c].caption), false);
-        }
-    }
-    grid->setItemDelegate(new LookDelegate(columns, count, grid));
-    const auto widths = [grid, columns, count] {
-        for (int c = 0; c < count; ++c)
-            grid->setColumnWidth(c, grid->fontMetrics().averageCharWidth() * columns[c].width + 12);
-    };
-    widths();
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, widths);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-}
 
 } // namespace
 
@@ -177,12 +95,12 @@ frmBHPH::frmBHPH()
 
     LM_NEW(dbgDeals, this);
     dbgDeals->setToolTip(QStringLiteral("Click on the column headers to sort list."));
-    setUpGrid(dbgDeals, Data1, kDealColumns, int(std::size(kDealColumns)), dbdStat);
+    core::SetUpListGrid(dbgDeals, Data1, kDealColumns, kStatusColumn, dbdStat);
     dbgDeals->setMinimumSize(640, 260);
 
     LM_NEW(panHist, this);
     LM_NEW(dbgPmts, panHist);
-    setUpGrid(dbgPmts, Data3, kPmtColumns, int(std::size(kPmtColumns)));
+    core::SetUpListGrid(dbgPmts, Data3, kPmtColumns);
     lm::VBox(panHist, {{dbgPmts, 1}});
     panHist->setMinimumWidth(330);
 
@@ -239,7 +157,7 @@ frmBHPH::frmBHPH()
     connect(Command1, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(chkSplitter, &QCheckBox::toggled, this, [this](bool on) {
         // The account, its status and the customer stay in view while the rest scroll.
-        dbgDeals->setSplit(on ? 3 : 0);
+        dbgDeals->setSplit(on ? core::kListSplit : 0);
     });
     connect(dbgDeals->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { HeadClick(c); });
     connect(dbgDeals, &QAbstractItemView::doubleClicked, this, [this] { cmdAccount->click(); });
@@ -284,16 +202,7 @@ void frmBHPH::buildMenu()
             [this] { mnuSales_Click(); });
 }
 
-QAction* frmBHPH::menuItem(const QString& name) const
-{
-    for (QAction* a : mnuPrint->findChildren<QAction*>())
-        if (a->objectName() == name)
-            return a;
-    for (QMenu* m : mnuPrint->findChildren<QMenu*>())
-        if (m->objectName() == name)
-            return m->menuAction();
-    return nullptr;
-}
+QAction* frmBHPH::menuItem(const QString& name) const { return core::MenuItem(mnuPrint, name); }
 
 // ---------------------------------------------------------------------------
 // The list
@@ -315,7 +224,7 @@ void frmBHPH::Fetch_Deals()
     lm::Trap([this] {
         // A header click sorts the list in place; the kept sort takes over on activation.
         const QString source = Data1->RecordSource();
-        const QString sorting = accounts::CheckedBHPHSort(source.isEmpty() ? setting("Sorting", accounts::kDefaultBHPHSorting)
+        const QString sorting = accounts::CheckedBHPHSort(source.isEmpty() ? kSettings.get("Sorting", accounts::kDefaultBHPHSorting)
                                                                            : lmbas::Sort_Order(source));
         const accounts::BHPHListQuery q
             = accounts::AccountsQuery(lm::Form<frmInfo>()->companyValue(), criteria(), sorting);
@@ -343,16 +252,7 @@ bool frmBHPH::listEmpty() const { return CurrentDeal().isEmpty(); }
 
 bool frmBHPH::mayChange() const { return lmbas::SecurityOn != -1 || lmbas::CurrentUser.InHouse == 1; }
 
-void frmBHPH::findDeal(const QString& deal)
-{
-    lm::Recordset* rs = Data1->recordset();
-    if (!rs || rs->RecordCount() == 0)
-        return;
-    if (!rs->FindFirst({{QStringLiteral("Deal_Number"), lm::Val(deal)}}))
-        Data1->MoveFirst();
-    else
-        emit Data1->Reposition();
-}
+void frmBHPH::findDeal(const QString& deal) { core::FindListRow(Data1, QStringLiteral("Deal_Number"), lm::Val(deal)); }
 
 void frmBHPH::showHistory()
 {
@@ -373,19 +273,19 @@ void frmBHPH::Save_Settings()
 {
     lm::ProcScope scope(kModule, "Save_Settings");
     // Each value on its own: one that cannot be read leaves its key as it was.
-    lm::Skip([this] { saveSetting("Splitter Visible", chkSplitter->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); });
-    lm::Skip([this] { saveSetting("Deals Show", QString::number(Combo1->currentIndex())); });
+    lm::Skip([this] { kSettings.keepSplitter(chkSplitter); });
+    lm::Skip([this] { kSettings.save("Deals Show", QString::number(Combo1->currentIndex())); });
     lm::Skip([this] {
         const QString deal = CurrentDeal();
         if (!deal.isEmpty())
-            saveSetting("Last Deal Number", deal);
+            kSettings.save("Last Deal Number", deal);
     });
     lm::Skip([this] {
         const QString order = lmbas::Sort_Order(Data1->RecordSource());
         if (!order.isEmpty())
-            saveSetting("Sorting", order);
+            kSettings.save("Sorting", order);
     });
-    lm::Skip([this] { saveSetting("Deal Types", QString::number(Combo2->currentIndex())); });
+    lm::Skip([this] { kSettings.save("Deal Types", QString::number(Combo2->currentIndex())); });
 }
 
 void frmBHPH::showEvent(QShowEvent* e)
@@ -404,31 +304,17 @@ void frmBHPH::Form_Activate()
 {
     lm::ProcScope scope(kModule, "Form_Activate");
     lm::Skip([this] { lmbas::Chk_ShutOffTips(this); });
-    QString last = setting("Last Deal Number", QStringLiteral("0"));
-    if (last.trimmed().isEmpty())
-        last = QStringLiteral("0");
+    const QString last = kSettings.last("Last Deal Number");
     lm::Skip([&] { lmbas::CurrentDealNum = int(lm::Val(last)); });
     lmbas::CallerForm = kFormName;
-    lm::Skip([this] {
-        QString caption = QStringLiteral("In-House Accounts") + QStringLiteral("  (")
-                        + lm::Form<frmInfo>()->txtDlrName->text() + u')';
-        if (!mayChange())
-            caption += QStringLiteral("   [READ ONLY]");
-        setWindowTitle(caption);
-    });
+    lm::Skip([this] { setWindowTitle(core::ListCaption(QStringLiteral("In-House Accounts"), mayChange())); });
     {
         QScopedValueRollback<bool> quiet(quiet_, true);
+        lm::Skip([this] { kSettings.showSplitter(chkSplitter, dbgDeals); });
+        lm::Skip([this] { Combo1->setCurrentIndex(kSettings.index("Deals Show", QStringLiteral("0"), Combo1->count(), 0)); });
         lm::Skip([this] {
-            chkSplitter->setChecked(lm::Val(setting("Splitter Visible", QStringLiteral("1"))) != 0);
-            dbgDeals->setSplit(chkSplitter->isChecked() ? 3 : 0);
-        });
-        lm::Skip([this] {
-            const int show = int(lm::Val(setting("Deals Show", QStringLiteral("0"))));
-            Combo1->setCurrentIndex(show >= 0 && show < Combo1->count() ? show : 0);
-        });
-        lm::Skip([this] {
-            const int types = int(lm::Val(setting("Deal Types", QStringLiteral("2"))));
-            Combo2->setCurrentIndex(types >= 0 && types < Combo2->count() ? types : accounts::kAllDealTypes);
+            Combo2->setCurrentIndex(
+                kSettings.index("Deal Types", QStringLiteral("2"), Combo2->count(), accounts::kAllDealTypes));
         });
     }
     // The kept sort, not the list's last one, orders the list on activation.
@@ -553,11 +439,8 @@ void frmBHPH::mnuSales_Click()
 void frmBHPH::HideMissingReports()
 {
     for (const accounts::ReportItem& r : accounts::ReportItems()) {
-        if (QLatin1String(r.file) == QLatin1String(accounts::kAmortFile))
-            continue;
-        QAction* item = menuItem(QString::fromLatin1(r.name));
-        if (item && !lmbas::FileExists(lmbas::GetFilePath(QStringLiteral("\\") + QLatin1String(r.file))))
-            item->setVisible(false);
+        if (QLatin1String(r.file) != QLatin1String(accounts::kAmortFile))
+            core::HideWhenMissing(menuItem(QString::fromLatin1(r.name)), QString::fromLatin1(r.file));
     }
 }
 

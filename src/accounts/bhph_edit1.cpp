@@ -108,25 +108,22 @@ frmBHPH_Edit::~frmBHPH_Edit() = default;
 
 QWidget* frmBHPH_Edit::buildGeneral()
 {
-    auto* page = new QWidget(SSIndexTab1);
-    page->setObjectName(QStringLiteral("tabGeneral"));
+    QWidget* tabGeneral;
+    QWidget* page = LM_NEW(tabGeneral, SSIndexTab1);
 
     lm::Sunken(LM_NEW(labDeal, page), 90);
     lm::Sunken(LM_NEW(labRep, page), 90);
 
     auto* terms = new QGroupBox(QStringLiteral("Terms"), page);
-    for (QLabel** l : {&labDelDate, &labPmt1, &labFinanced, &labBalloon, &labAPR, &labTerm, &labPayment, &labFreq,
-                       &labTotPmts})
-        lm::Figure(*l = new QLabel(terms), 80);
-    labDelDate->setObjectName(QStringLiteral("labDelDate"));
-    labPmt1->setObjectName(QStringLiteral("labPmt1"));
-    labFinanced->setObjectName(QStringLiteral("labFinanced"));
-    labBalloon->setObjectName(QStringLiteral("labBalloon"));
-    labAPR->setObjectName(QStringLiteral("labAPR"));
-    labTerm->setObjectName(QStringLiteral("labTerm"));
-    labPayment->setObjectName(QStringLiteral("labPayment"));
-    labFreq->setObjectName(QStringLiteral("labFreq"));
-    labTotPmts->setObjectName(QStringLiteral("labTotPmts"));
+    lm::Figure(LM_NEW(labDelDate, terms), 80);
+    lm::Figure(LM_NEW(labPmt1, terms), 80);
+    lm::Figure(LM_NEW(labFinanced, terms), 80);
+    lm::Figure(LM_NEW(labBalloon, terms), 80);
+    lm::Figure(LM_NEW(labAPR, terms), 80);
+    lm::Figure(LM_NEW(labTerm, terms), 80);
+    lm::Figure(LM_NEW(labPayment, terms), 80);
+    lm::Figure(LM_NEW(labFreq, terms), 80);
+    lm::Figure(LM_NEW(labTotPmts, terms), 80);
     lm::Grid(terms, {{"Delivered", labDelDate, "1st Pmt", labPmt1},
                      {"Amt Fin", labFinanced, "Balloon", labBalloon},
                      {"APR%", labAPR, "Term", labTerm},
@@ -176,8 +173,8 @@ QWidget* frmBHPH_Edit::buildGeneral()
     }
     lm::VBox(status, {optStatus(0), optStatus(1), optStatus(2), optStatus(3)});
 
-    auto* closure = new QGroupBox(QStringLiteral("Write-Off / Repossession"), page);
-    closure->setObjectName(QStringLiteral("fraClosure"));
+    QGroupBox* fraClosure;
+    QGroupBox* closure = LM_NEW(fraClosure, QStringLiteral("Write-Off / Repossession"), page);
     lm::AddElements(SSDBOptSet1, 0, {"N/A", "Write-Off", "Repossess"}, closure);
     for (int i = 0; i < 3; ++i) {
         SSDBOptSet1(i)->setProperty("DataField", QStringLiteral("BLType"));
@@ -192,23 +189,16 @@ QWidget* frmBHPH_Edit::buildGeneral()
                        {"Stock#", labBLStk}});
 
     auto* figures = new QGroupBox(QStringLiteral("Account"), page);
-    for (QLabel** l : {&labBalance, &labUnpaidLate, &labUnpaidAdjust, &labCPrin, &labCInt, &labCLate, &labCAdjust,
-                       &labCTot, &labUPrin, &labUInt, &labULate, &labUAdjust, &labUTot, &labTotAdj, &labMissed,
-                       &labPmtMade, &labPmtLeft, &labGross, &labStanding, &labPastDue, &labPO, &labTotPO, &labLastPmt,
-                       &labLate30, &labLate60, &labLate90})
-        lm::Figure(*l = new QLabel(figures), 80);
-    const std::pair<QLabel*, const char*> names[] = {
-        {labBalance, "labBalance"}, {labUnpaidLate, "labUnpaidLate"}, {labUnpaidAdjust, "labUnpaidAdjust"},
-        {labCPrin, "labCPrin"},     {labCInt, "labCInt"},             {labCLate, "labCLate"},
-        {labCAdjust, "labCAdjust"}, {labCTot, "labCTot"},             {labUPrin, "labUPrin"},
-        {labUInt, "labUInt"},       {labULate, "labULate"},           {labUAdjust, "labUAdjust"},
-        {labUTot, "labUTot"},       {labTotAdj, "labTotAdj"},         {labMissed, "labMissed"},
-        {labPmtMade, "labPmtMade"}, {labPmtLeft, "labPmtLeft"},       {labGross, "labGross"},
-        {labStanding, "labStanding"}, {labPastDue, "labPastDue"},     {labPO, "labPO"},
-        {labTotPO, "labTotPO"},     {labLastPmt, "labLastPmt"},       {labLate30, "labLate30"},
-        {labLate60, "labLate60"},   {labLate90, "labLate90"}};
-    for (const auto& [label, name] : names)
-        label->setObjectName(QLatin1String(name));
+    for (QLabel* l : {LM_NEW(labBalance, figures), LM_NEW(labUnpaidLate, figures), LM_NEW(labUnpaidAdjust, figures),
+                      LM_NEW(labCPrin, figures), LM_NEW(labCInt, figures), LM_NEW(labCLate, figures),
+                      LM_NEW(labCAdjust, figures), LM_NEW(labCTot, figures), LM_NEW(labUPrin, figures),
+                      LM_NEW(labUInt, figures), LM_NEW(labULate, figures), LM_NEW(labUAdjust, figures),
+                      LM_NEW(labUTot, figures), LM_NEW(labTotAdj, figures), LM_NEW(labMissed, figures),
+                      LM_NEW(labPmtMade, figures), LM_NEW(labPmtLeft, figures), LM_NEW(labGross, figures),
+                      LM_NEW(labStanding, figures), LM_NEW(labPastDue, figures), LM_NEW(labPO, figures),
+                      LM_NEW(labTotPO, figures), LM_NEW(labLastPmt, figures), LM_NEW(labLate30, figures),
+                      LM_NEW(labLate60, figures), LM_NEW(labLate90, figures)})
+        lm::Figure(l, 80);
     lm::Grid(figures, {{nullptr, "Collected", "Uncollected", nullptr, nullptr},
                        {"Principal", labCPrin, labUPrin, "Account Balance", labBalance},
                        {"Interest", labCInt, labUInt, "Today's Payoff", labPO},

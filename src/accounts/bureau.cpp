@@ -70,8 +70,7 @@ frmBureau::frmBureau()
     setWindowTitle(QStringLiteral("Credit Bureau Request"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Data1 = new lm::DataControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
+    LM_NEW(Data1, this);
 
     // Customer choice.
     LM_NEW(dbcCustomer, this)->setEditable(true);

@@ -92,15 +92,15 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     dbgPost->verticalHeader()->setVisible(false);
     dbgPost->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* groups = new QWidget(this);
-    auto* groupDue = new QLabel(QStringLiteral("Payments Due"), groups);
-    auto* groupApply = new QLabel(QStringLiteral("Apply Amounts As Follows..."), groups);
+    QLabel* groupDue;
+    QLabel* groupApply;
+    LM_NEW(groupDue, QStringLiteral("Payments Due"), groups);
+    LM_NEW(groupApply, QStringLiteral("Apply Amounts As Follows..."), groups);
     for (QLabel* g : {groupDue, groupApply}) {
         g->setAlignment(Qt::AlignCenter);
         g->setFrameShape(QFrame::Panel);
         g->setFrameShadow(QFrame::Raised);
     }
-    groupDue->setObjectName(QStringLiteral("groupDue"));
-    groupApply->setObjectName(QStringLiteral("groupApply"));
     lm::HBox(groups, {{groupDue, 3240}, {groupApply, 5000}})->setContentsMargins(0, 0, 0, 0);
 
     LM_NEW(Command1, QStringLiteral("Record Payment"), this)->setAutoDefault(false);

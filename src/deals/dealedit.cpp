@@ -52,15 +52,13 @@ frmDeals::frmDeals()
     setWindowTitle(QStringLiteral("Deal Editor"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    for (lm::DataControl** d : {&Data1, &Data2, &Data3, &Data5, &Data6, &Data7, &Data8})
-        *d = new lm::DataControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data2->setObjectName(QStringLiteral("Data2"));
-    Data3->setObjectName(QStringLiteral("Data3"));
-    Data5->setObjectName(QStringLiteral("Data5"));
-    Data6->setObjectName(QStringLiteral("Data6"));
-    Data7->setObjectName(QStringLiteral("Data7"));
-    Data8->setObjectName(QStringLiteral("Data8"));
+    LM_NEW(Data1, this);
+    LM_NEW(Data2, this);
+    LM_NEW(Data3, this);
+    LM_NEW(Data5, this);
+    LM_NEW(Data6, this);
+    LM_NEW(Data7, this);
+    LM_NEW(Data8, this);
     for (int i = 0; i < deals::kVendorSlots; ++i)
         Data4.adopt(i, new lm::DataControl(this));
 

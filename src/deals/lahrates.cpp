@@ -104,10 +104,8 @@ frmLAHRates::frmLAHRates()
     setWindowTitle(QStringLiteral("LA&H Rate Tables"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Data1 = new lm::DataControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data2 = new lm::DataControl(this);
-    Data2->setObjectName(QStringLiteral("Data2"));
+    LM_NEW(Data1, this);
+    LM_NEW(Data2, this);
 
     LM_NEW(labHeading,
            QStringLiteral("This screen is gives you the ability to edit your Life & Disibility insurance rates for each of "
@@ -148,8 +146,8 @@ frmLAHRates::frmLAHRates()
     auto* fraGrid = new QGroupBox(QStringLiteral("INSURANCE RATES"), rates);
     auto* gridCaption = new QLabel(QStringLiteral("LIFE / ACCIDENT & HEALTH RATES"), fraGrid);
     gridCaption->setAlignment(Qt::AlignCenter);
-    auto* groupStrip = new QWidget(fraGrid);
-    groupStrip->setObjectName(QStringLiteral("groupStrip"));
+    QWidget* groupStrip;
+    LM_NEW(groupStrip, fraGrid);
     for (int g = 0; g < 4; ++g) {
         QLabel* caption = labGroup.add(g, groupStrip);
         caption->setText(QString::fromLatin1(kGroups[g]));

@@ -121,10 +121,8 @@ frmQuote::frmQuote()
     setWindowTitle(QStringLiteral("Payment Calculator"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
 
-    Data1 = new lm::DataControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data3 = new lm::DataControl(this);
-    Data3->setObjectName(QStringLiteral("Data3"));
+    LM_NEW(Data1, this);
+    LM_NEW(Data3, this);
     // The print dialog prints the quote this calculator stands on.
     ProvideCurrentRows(this, [this](CurrentRows& rows) {
         lm::Recordset* rs = Data1->recordset();
@@ -198,8 +196,7 @@ frmQuote::frmQuote()
     brand.setPointSizeF(brand.pointSizeF() * 1.6);
     Label1->setFont(brand);
 
-    mnuRsv = new QMenu(QStringLiteral("Reserves"), this);
-    mnuRsv->setObjectName(QStringLiteral("mnuRsv"));
+    LM_NEW(mnuRsv, QStringLiteral("Reserves"), this);
     mnuReserve = lm::Named(mnuRsv->addAction(QStringLiteral("Calculate Reser&ve")), "mnuReserve");
 
     // Figures of the deal on the left, terms of the loan on the right.

@@ -36,8 +36,8 @@ frmRoll::frmRoll()
     txtNew->setFont(bold);
     txtNew->setStyleSheet(QStringLiteral("color: darkgreen;"));
 
-    auto* panRoll = new QFrame(this);
-    panRoll->setObjectName(QStringLiteral("panRoll"));
+    QFrame* panRoll;
+    LM_NEW(panRoll, this);
     LM_NEW(grdRoll, deals::RollRows, 4, panRoll);
     grdRoll->setHorizontalHeaderLabels(
         {QStringLiteral("Roll Pmt To.."), QStringLiteral("Before Roll"), QStringLiteral("After Roll"), QStringLiteral("Difference")});

@@ -85,14 +85,15 @@ frmSearch::frmSearch()
     Combo1->setToolTip(QStringLiteral("Used to choose what type of deals that will appear in the list below."));
     LM_NEW(txtDeal, Frame1)->setToolTip(QStringLiteral("Enter a Deal# to recall a specific record."));
     LM_NEW(txtBatch, Frame1)->setToolTip(QStringLiteral("Enter a wholesale batch ID# to display all the deals for a specific batch."));
-    for (QLineEdit** box : {&txtName, &txtFirst, &txtCity, &txtState, &txtSStock, &txtSYear, &txtSMake, &txtSModel, &txtSVin})
-        *box = new QLineEdit(Frame1);
-    const std::pair<QLineEdit*, const char*> names[] = {
-        {txtName, "txtName"},     {txtFirst, "txtFirst"}, {txtCity, "txtCity"},   {txtState, "txtState"},
-        {txtSStock, "txtSStock"}, {txtSYear, "txtSYear"}, {txtSMake, "txtSMake"}, {txtSModel, "txtSModel"},
-        {txtSVin, "txtSVin"}};
-    for (const auto& [box, name] : names)
-        box->setObjectName(QLatin1String(name));
+    LM_NEW(txtName, Frame1);
+    LM_NEW(txtFirst, Frame1);
+    LM_NEW(txtCity, Frame1);
+    LM_NEW(txtState, Frame1);
+    LM_NEW(txtSStock, Frame1);
+    LM_NEW(txtSYear, Frame1);
+    LM_NEW(txtSMake, Frame1);
+    LM_NEW(txtSModel, Frame1);
+    LM_NEW(txtSVin, Frame1);
     const struct {
         QLineEdit* box;
         const char* table;

@@ -4,14 +4,11 @@
 // Equipment, Additional, Photo), the quick adds of a customer, vendor or
 // employee, and OK. Callers fill it with GetCar and show it modal; it saves
 // the vehicle and its DMV row however it closes.
+#include "inventory/vehicleeditor.h"
 #include "platform/currency.h"
-#include "platform/db/boundwidgets.h"
-#include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
 #include "platform/formkit.h"
-#include "platform/forms.h"
 
-#include <QDialog>
 #include <functional>
 
 class QLabel;
@@ -21,7 +18,7 @@ class QTabWidget;
 class QGroupBox;
 class QFrame;
 
-class frmInvEditor : public QDialog, public lm::FormHooks {
+class frmInvEditor : public inventory::VehicleEditor {
     Q_OBJECT
 public:
     enum Tab { General = 0, Expenses = 1, FloorPlan = 2, Equipment = 3, Additional = 4, Photo = 5 };
@@ -34,11 +31,10 @@ public:
     // `added` is -1 right after the list added the vehicle; both load alike.
     void GetCar(const QString& stock, int added = 0);
     // The steps each activation runs (caption, rights, captions, age).
-    void Form_Activate();
+    void Form_Activate() override;
     QString StockNumber() const { return m_stock; }
 
-    // ---- data sources
-    lm::DataControl* Data1 = nullptr; // the vehicle row
+    // ---- data sources (Data1, the vehicle row, is the core's)
     lm::DataControl* Data2 = nullptr; // its window-sticker row (system)
     lm::DataControl* Data3 = nullptr; // its expense entries
     lm::DataControl* Data4 = nullptr; // the expense descriptions in use
@@ -55,42 +51,8 @@ public:
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdDone = nullptr;
 
-    // ---- General
-    lm::BoundDateEdit* dteStkDate = nullptr;
-    lm::BoundComboBox* cboNU = nullptr;
-    lm::BoundComboBox* cboCar = nullptr;
-    lm::BoundTextBox* txtVin = nullptr;
-    lm::BoundComboBox* cboRetail = nullptr;
-    lm::BoundComboBox* cboTrans = nullptr;
-    lm::BoundTextBox* txtYear = nullptr;
-    lm::BoundTextBox* txtMake = nullptr;
-    lm::BoundTextBox* txtModel = nullptr;
-    lm::BoundTextBox* txtType = nullptr;
-    lm::BoundTextBox* txtColor = nullptr;
-    lm::BoundTextBox* txtDoors = nullptr;
-    lm::BoundTextBox* txtCyls = nullptr;
-    lm::BoundTextBox* txtPass = nullptr;
-    lm::BoundTextBox* txtMilesIn = nullptr;
-    lm::BoundTextBox* txtMiles = nullptr;
-    lm::BoundTextBox* txtDOM = nullptr;
-    lm::BoundTextBox* txtPrevTitle = nullptr;
-    lm::BoundTextBox* txtTtlState = nullptr;
-    lm::BoundComboBox* cboGas = nullptr;
-    lm::BoundTextBox* txtACV = nullptr;
-    lm::BoundTextBox* txtPack = nullptr;
-    lm::BoundTextBox* txtRetail = nullptr;
-    lm::BoundTextBox* Text1 = nullptr; // options, captioned by labMemo
-    QLabel* labMemo = nullptr;
-    lm::BoundTextBox* txtStock = nullptr;
-    QLineEdit* txtAge = nullptr;
-    lm::BoundLabel* labAdjust = nullptr;
-    QLineEdit* txtCost = nullptr;
-    lm::BoundCheckBox* chkTMU = nullptr;
-    lm::BoundCheckBox* chkSalvage = nullptr;
-    lm::BoundCheckBox* chkExcess = nullptr;
+    // ---- General (the vehicle's boxes are the core's)
     lm::BoundCheckBox* chkInspected = nullptr;
-    QPushButton* cmdDetails = nullptr;
-    QFrame* panCover = nullptr;
 
     // ---- Expenses
     lm::DataGrid* dbgHist = nullptr;
@@ -148,11 +110,6 @@ public:
     void cmdBrowse_Click();
     void cmdRemove_Click();
     void cmdLotmark_Click();
-    void labMemo_Click();
-    // Leaving the VIN box decodes it into the description boxes (year 0 only).
-    void txtVin_LostFocus();
-    // Details: the decoder's further data on the VIN, then back to the VIN box.
-    void cmdDetails_Click();
     void Recalc_Floor();
     void Get_DaysTil();
     void Paste_DueDate();
@@ -162,13 +119,10 @@ public:
     void requestTab(int index);
 
     bool queryUnload(lm::UnloadMode mode) override;
-    void formUnload() override;
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool rowCurrent() const override;
 
 private:
     void buildGeneral(QWidget* page);
@@ -179,23 +133,18 @@ private:
     void buildPhoto(QWidget* page);
     void tabShown(int index);
     void showPhoto();
-    void computeAge();
-    void computeCost();
     void refreshLenderFields();
     // The cover over the floor-plan fields while no lender is chosen.
     void coverFloor(bool covered);
     void refreshCombos();
     bool mayChange() const;
     bool mayQuickAdd() const; // tells the user when not
-    bool rowCurrent() const;
     void saveRows();
     bool mayChangeExpenses() const;
     void writeExpenses(const std::function<void()>& write);
     void showExpenseTotal(lm::Currency total);
 
-    QString m_stock;
     int m_lastTab = 0;
-    bool m_closing = false;
     bool m_saved = false;
     bool m_loading = false;
 };

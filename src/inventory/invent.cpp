@@ -5,6 +5,7 @@
 #include "core/contextids.h"
 #include "core/help.h"
 #include "core/info.h"
+#include "core/listscreen.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/calc/pmtcriteria.h"
@@ -20,12 +21,10 @@
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
-#include "platform/settings.h"
 #include "inventory/wsticker.h"
 #include "records/margin.h"
 #include "core/searchbox.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,89 +35,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStyledItemDelegate>
 #include <QTextStream>
 
 namespace {
 
 const QString kFormName = QStringLiteral("frmInvent");
-const QString kSection = QStringLiteral("Inventory");
 const char kModule[] = "INVENT.FRM";
 const QChar kCR(13);
 
-QString setting(const char* key, const QString& def)
-{
-    return lm::GetSetting(lmbas::AppName, kSection, QString::fromLatin1(key), def);
-}
+const core::ListSettings kSettings{QStringLiteral("Inventory")};
 
-void saveSetting(const char* key, const QString& value)
-{
-    lm::SaveSetting(lmbas::AppName, kSection, QString::fromLatin1(key), value);
-}
-
-// The grid's columns: caption, field, how it shows.
-enum class Look { Text, Mark, Date, Money };
-struct Column {
-    const char* caption;
-    const char* field;
-    Look look;
-    int width; // in average characters: a big lot is never measured row by row
-};
-constexpr Column kColumns[] = {
+// The grid's columns; the selection mark is the only cell the user changes.
+using core::Look;
+constexpr core::ListColumn kColumns[] = {
     {"Selected", "Int1", Look::Mark, 8},      {"Stock Date", "StkDate", Look::Date, 11},
     {"Stock#", "StkNum", Look::Text, 9},      {"Payments", "Amt3", Look::Money, 9},
     {"Year", "Year", Look::Text, 6},          {"Make", "Make", Look::Text, 16},
     {"Model", "Model", Look::Text, 19},       {"Type", "Type", Look::Text, 16},
     {"Miles", "Miles", Look::Text, 8},        {"VIN", "VIN", Look::Text, 23},
     {"Retail", "Retail", Look::Money, 10},    {"Delivery Date", "DelDate", Look::Date, 13},
-};
-
-// Dates as mm/dd/yyyy, money with two decimals, and the selection mark as a
-// check box that a click ticks or clears (the only cell the user changes).
-class InventDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const int col = index.column();
-        if (col < 0 || col >= int(std::size(kColumns)))
-            return;
-        const QVariant v = index.data(Qt::EditRole);
-        switch (kColumns[col].look) {
-        case Look::Mark:
-            option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
-            option->text.clear();
-            break;
-        case Look::Date: {
-            const QDate d = v.toDate();
-            option->text = d.isValid() ? lm::Format(d, QStringLiteral("mm/dd/yyyy")) : QString();
-            break;
-        }
-        case Look::Money:
-            option->text = v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);
-            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-            break;
-        case Look::Text: break;
-        }
-    }
-
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override
-    {
-        if (index.column() == 0 && event->type() == QEvent::MouseButtonRelease) {
-            model->setData(index, index.data(Qt::EditRole).toInt() != 0 ? 0 : -1, Qt::EditRole);
-            return true;
-        }
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    }
-
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 };
 
 } // namespace
@@ -192,46 +129,32 @@ frmInvent::frmInvent()
     LM_NEW(dbgInvent, this);
     dbgInvent->setToolTip(QStringLiteral("Click on the column headers to sort list."));
     dbgInvent->setWindowTitle(QStringLiteral("Inventory List"));
-    dbgInvent->setDataSource(Data0);
-    lm::RecordsetModel* model = dbgInvent->recordsetModel();
-    for (const Column& c : kColumns)
-        model->addColumn(QLatin1String(c.field), QLatin1String(c.caption), c.look == Look::Mark);
-    dbgInvent->setItemDelegate(new InventDelegate(dbgInvent));
-    const auto widths = [this] {
-        for (int c = 0; c < int(std::size(kColumns)); ++c)
-            dbgInvent->setColumnWidth(c, dbgInvent->fontMetrics().averageCharWidth() * kColumns[c].width + 12);
-    };
-    widths();
-    connect(model, &QAbstractItemModel::modelReset, this, widths);
-    dbgInvent->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgInvent->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgInvent->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgInvent->setWordWrap(false);
-    dbgInvent->verticalHeader()->setDefaultSectionSize(dbgInvent->fontMetrics().height() + 6);
+    core::SetUpListGrid(dbgInvent, Data0, kColumns);
     dbgInvent->setMinimumSize(900, 300);
 
-    const auto button = [this](QPushButton*& b, const char* name, const char* caption, const char* tip) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
+    const auto button = [](QPushButton* b, const char* tip) {
         b->setAutoDefault(false);
         if (*tip)
             b->setToolTip(QString::fromUtf8(tip));
     };
-    button(cmdAdd, "cmdAdd", "&Add New", "Adds a new record.");
-    button(cmdEdit, "cmdEdit", "&Edit", "Edit the current record.");
-    button(cmdDelete, "cmdDelete", "&Delete", "Deletes the current record.");
-    button(Command7, "Command7", "Status", "");
-    button(Command3, "Command3", "Se&lect All", "Selects all inventory records that are displayed in the list below.");
-    button(Command2, "Command2", "De-Select &All", "De-selects all inventory records.");
-    button(SSCommand1, "SSCommand1", "&Print", "Displays a menu of forms /reports that can be printed from this screen.");
-    button(Command8, "Command8", "&Utilities", "");
-    button(Command4, "Command4", "Re-Calculate Pa&yments",
+    button(LM_NEW(cmdAdd, QStringLiteral("&Add New"), this), "Adds a new record.");
+    button(LM_NEW(cmdEdit, QStringLiteral("&Edit"), this), "Edit the current record.");
+    button(LM_NEW(cmdDelete, QStringLiteral("&Delete"), this), "Deletes the current record.");
+    button(LM_NEW(Command7, QStringLiteral("Status"), this), "");
+    button(LM_NEW(Command3, QStringLiteral("Se&lect All"), this),
+           "Selects all inventory records that are displayed in the list below.");
+    button(LM_NEW(Command2, QStringLiteral("De-Select &All"), this), "De-selects all inventory records.");
+    button(LM_NEW(SSCommand1, QStringLiteral("&Print"), this),
+           "Displays a menu of forms /reports that can be printed from this screen.");
+    button(LM_NEW(Command8, QStringLiteral("&Utilities"), this), "");
+    button(LM_NEW(Command4, QStringLiteral("Re-Calculate Pa&yments"), this),
            "Click this button to have the system calculate payments for each vehicle in your inventory.");
-    button(Command5, "Command5", "Edit Payment &Criteria", "Click this button to edit your payment criteria.");
-    button(Command6, "Command6", "&Transfers",
+    button(LM_NEW(Command5, QStringLiteral("Edit Payment &Criteria"), this),
+           "Click this button to edit your payment criteria.");
+    button(LM_NEW(Command6, QStringLiteral("&Transfers"), this),
            "Click this button to transfer inventory between 2 companies or to change a stock#.");
-    button(cmdHelp, "cmdHelp", "&Help", "Displays help for this screen.");
-    button(cmdDone, "cmdDone", "&Done", "Exit the Inventory Records screen.");
+    button(LM_NEW(cmdHelp, QStringLiteral("&Help"), this), "Displays help for this screen.");
+    button(LM_NEW(cmdDone, QStringLiteral("&Done"), this), "Exit the Inventory Records screen.");
 
     lm::VBox(this, {fraSearch,
                     lm::HBox(nullptr, {{panStat, 1}, chkSplitter}),
@@ -264,7 +187,7 @@ frmInvent::frmInvent()
         });
     connect(chkSplitter, &QCheckBox::toggled, this, [this](bool on) {
         // The first three columns, up to the stock number, stay in view while the rest scroll.
-        dbgInvent->setSplit(on ? 3 : 0);
+        dbgInvent->setSplit(on ? core::kListSplit : 0);
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Update_Invent(); });
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
@@ -311,8 +234,7 @@ frmInvent::~frmInvent() = default;
 
 void frmInvent::buildMenus()
 {
-    mnuPrint = new QMenu(this);
-    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    LM_NEW(mnuPrint, this);
     static const char* const kPrint[][2] = {
         {"mnuBuyGuide", "&Buyers Guide"},  {"mnuJacket", "Deal &Jacket"},       {"mnuDMVBook", "D&MV Book"},
         {"mnuKeyTag", "&Key Tag"},         {"mnuRepair", "&Repair Order"},      {"mnuStkCard", "Stock &Card"},
@@ -330,8 +252,7 @@ void frmInvent::buildMenus()
     connect(lm::Named(mnuPrint->addAction(QStringLiteral("&Window Stickers")), "mnuStickers"), &QAction::triggered, this,
             [this] { mnuStickers_Click(); });
 
-    mnuUtil = new QMenu(QStringLiteral("Utilities"), this);
-    mnuUtil->setObjectName(QStringLiteral("mnuUtil"));
+    LM_NEW(mnuUtil, QStringLiteral("Utilities"), this);
     connect(lm::Named(mnuUtil->addAction(QStringLiteral("Global &Markup")), "mnuMarkup"), &QAction::triggered, this,
             [this] { mnuMarkup_Click(); });
     connect(lm::Named(mnuUtil->addAction(QStringLiteral("Global &Pack")), "mnuPack"), &QAction::triggered, this,
@@ -342,11 +263,8 @@ void frmInvent::buildMenus()
 
 QAction* frmInvent::menuItem(const QString& name) const
 {
-    for (QMenu* m : {mnuPrint, mnuUtil})
-        for (QAction* a : m->actions())
-            if (a->objectName() == name)
-                return a;
-    return nullptr;
+    QAction* item = core::MenuItem(mnuPrint, name);
+    return item ? item : core::MenuItem(mnuUtil, name);
 }
 
 // ---------------------------------------------------------------------------
@@ -376,7 +294,7 @@ void frmInvent::Update_Invent()
     lm::ProcScope scope(kModule, "Update_Invent");
     lm::Hourglass wait;
     lm::Trap([this] {
-        QString sorting = inventory::CheckedSort(setting("Sorting", inventory::kDefaultSorting), m_fields);
+        QString sorting = inventory::CheckedSort(kSettings.get("Sorting", inventory::kDefaultSorting), m_fields);
         if (sorting.isEmpty())
             sorting = inventory::CheckedSort(inventory::kDefaultSorting, m_fields);
         m_query = inventory::InventQuery(lm::Form<frmInfo>()->companyValue(), Search(), sorting);
@@ -390,14 +308,14 @@ void frmInvent::Save_Settings()
 {
     lm::ProcScope scope(kModule, "Save_Settings");
     lm::Trap([this] {
-        saveSetting("Splitter Visible", chkSplitter->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        saveSetting("Inventory Show", QString::number(cboShow->currentIndex()));
+        kSettings.keepSplitter(chkSplitter);
+        kSettings.save("Inventory Show", QString::number(cboShow->currentIndex()));
         const QString stock = CurrentStock();
         if (!stock.isNull())
-            saveSetting("Last Vehicle", stock);
-        saveSetting("Sorting", lmbas::Sort_Order(Data0->RecordSource()));
-        saveSetting("Pmt", cmdPmt->text());
-        saveSetting("Whsl-Ret", QString::number(cboWR->currentIndex()));
+            kSettings.save("Last Vehicle", stock);
+        kSettings.save("Sorting", lmbas::Sort_Order(Data0->RecordSource()));
+        kSettings.save("Pmt", cmdPmt->text());
+        kSettings.save("Whsl-Ret", QString::number(cboWR->currentIndex()));
     });
 }
 
@@ -413,16 +331,7 @@ bool frmInvent::listEmpty() const { return CurrentStock().isNull(); }
 
 bool frmInvent::mayChange() const { return lmbas::SecurityOn != -1 || lmbas::CurrentUser.Inventory == 1; }
 
-void frmInvent::findStock(const QString& stock)
-{
-    lm::Recordset* rs = Data0->recordset();
-    if (!rs || rs->RecordCount() == 0)
-        return;
-    if (!rs->FindFirst({{QStringLiteral("StkNum"), stock}}))
-        Data0->MoveFirst();
-    else
-        emit Data0->Reposition();
-}
+void frmInvent::findStock(const QString& stock) { core::FindListRow(Data0, QStringLiteral("StkNum"), stock); }
 
 void frmInvent::ShowVehicle(const QString& stock)
 {
@@ -448,27 +357,16 @@ void frmInvent::Form_Activate()
         chkSelected->setChecked(false);
     }
     lmbas::CallerForm = kFormName;
-    QString last = setting("Last Vehicle", QStringLiteral("0"));
-    if (last.trimmed().isEmpty())
-        last = QStringLiteral("0");
+    const QString last = kSettings.last("Last Vehicle");
     lmbas::CurrentStkNum = last;
-    lm::Trap([this] {
-        QString caption = QStringLiteral("Inventory Records") + QStringLiteral("  (") +
-                          lm::Form<frmInfo>()->txtDlrName->text() + u')';
-        if (!mayChange())
-            caption += QStringLiteral("   [READ ONLY]");
-        setWindowTitle(caption);
-    });
+    lm::Trap([this] { setWindowTitle(core::ListCaption(QStringLiteral("Inventory Records"), mayChange())); });
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         lm::Trap([this] {
-            chkSplitter->setChecked(lm::Val(setting("Splitter Visible", QStringLiteral("1"))) != 0);
-            dbgInvent->setSplit(chkSplitter->isChecked() ? 3 : 0);
-            const int show = int(lm::Val(setting("Inventory Show", QStringLiteral("1"))));
-            cboShow->setCurrentIndex(show >= 0 && show < cboShow->count() ? show : 1);
-            cmdPmt->setText(setting("Pmt", QStringLiteral("<=")));
-            const int wr = int(lm::Val(setting("Whsl-Ret", QStringLiteral("0"))));
-            cboWR->setCurrentIndex(wr >= 0 && wr < cboWR->count() ? wr : 0);
+            kSettings.showSplitter(chkSplitter, dbgInvent);
+            cboShow->setCurrentIndex(kSettings.index("Inventory Show", QStringLiteral("1"), cboShow->count(), 1));
+            cmdPmt->setText(kSettings.get("Pmt", QStringLiteral("<=")));
+            cboWR->setCurrentIndex(kSettings.index("Whsl-Ret", QStringLiteral("0"), cboWR->count(), 0));
             cboSTrans->setCurrentIndex(5);
         });
     }
@@ -741,8 +639,7 @@ void frmInvent::SSCommand1_Click()
     };
     // A file missing now keeps its entry hidden until the screen closes.
     for (const auto& f : kFiles)
-        if (!lmbas::FileExists(lmbas::GetFilePath(QStringLiteral("/") + QLatin1String(f[1]))))
-            menuItem(QLatin1String(f[0]))->setVisible(false);
+        core::HideWhenMissing(menuItem(QLatin1String(f[0])), QLatin1String(f[1]));
     mnuPrint->popup(SSCommand1->mapToGlobal(QPoint(0, SSCommand1->height())));
 }
 

@@ -210,18 +210,20 @@ void frmWSticker::buildEquip(QWidget* page, bool optional)
 {
     const int p = optional ? Optional : Standard;
     panStatus.add(p, page);
-    auto* fraOpt = new QGroupBox(optional ? QStringLiteral("Optional Features") : QStringLiteral("Standard Features"), page);
-    fraOpt->setObjectName(QStringLiteral("fraOpt(%1)").arg(optional ? 0 : 1));
-    auto* fraOther = new QGroupBox(optional ? QStringLiteral("Other Optional Features")
-                                            : QStringLiteral("Other Standard Features"),
-                                   page);
-    fraOther->setObjectName(QStringLiteral("fraOther(%1)").arg(optional ? 0 : 1));
+    // The two pages' frames are the elements 0 (optional) and 1 (standard).
+    QGroupBox* frame = fraOpt.adopt(
+        optional ? 0 : 1,
+        new QGroupBox(optional ? QStringLiteral("Optional Features") : QStringLiteral("Standard Features"), page));
+    QGroupBox* otherFrame = fraOther.adopt(
+        optional ? 0 : 1,
+        new QGroupBox(optional ? QStringLiteral("Other Optional Features") : QStringLiteral("Other Standard Features"),
+                      page));
     const inventory::EquipCaptions initial = inventory::EquipCaptions::Initial();
     auto& boxes = optional ? SSCheck1 : SSCheck2;
     auto& texts = optional ? txtOpt : txtStd;
     QList<QWidget*> checks, others;
     for (int i = 1; i <= inventory::kEquipSlots; ++i) {
-        lm::BoundCheckBox* box = boxes.add(i, fraOpt);
+        lm::BoundCheckBox* box = boxes.add(i, frame);
         box->setText((optional ? initial.optional : initial.standard)[i - 1]);
         // Optional flags are the vehicle's own columns, standard ones the sticker row's.
         if (optional)
@@ -234,21 +236,21 @@ void frmWSticker::buildEquip(QWidget* page, bool optional)
     const QString tip = optional ? QStringLiteral("Enter any additional optional features.")
                                  : QStringLiteral("Enter any additional standard features.");
     for (int i = 0; i < 10; ++i) {
-        lm::BoundTextBox* t = texts.add(i, fraOther);
+        lm::BoundTextBox* t = texts.add(i, otherFrame);
         t->setDataSource(Data2, prefix + QString::number(i));
         t->setMaxLength(50);
         hint(t, p, tip);
         others << t;
     }
-    lm::Flow(new QGridLayout(fraOpt), checks, 4, 0);
-    lm::Flow(new QGridLayout(fraOther), others, 2, 0);
-    hint(fraOpt, p, optional ? QStringLiteral("Check off optional features.") : QStringLiteral("Check off Standard features."));
-    hint(fraOther, p, tip);
+    lm::Flow(new QGridLayout(frame), checks, 4, 0);
+    lm::Flow(new QGridLayout(otherFrame), others, 2, 0);
+    hint(frame, p, optional ? QStringLiteral("Check off optional features.") : QStringLiteral("Check off Standard features."));
+    hint(otherFrame, p, tip);
     QPushButton* equip = cmdEquip.add(optional ? 0 : 1, page);
     equip->setText(QStringLiteral("Edit Eq&uipment Lists"));
     equip->setAutoDefault(false);
     connect(equip, &QPushButton::clicked, this, [this] { cmdEquip_Click(); });
-    lm::VBox(page, {vehiclePanel(page, p - 1), {fraOpt, 1}, fraOther, lm::ButtonRow({equip}, lm::Align::Right),
+    lm::VBox(page, {vehiclePanel(page, p - 1), {frame, 1}, otherFrame, lm::ButtonRow({equip}, lm::Align::Right),
                     panStatus(p)});
 }
 
@@ -256,10 +258,9 @@ void frmWSticker::buildComments(QWidget* page)
 {
     panStatus.add(Comments, page);
     auto* fraComments = new QGroupBox(QStringLiteral("Vehicle Comments / Media Reviews"), page);
-    auto* comments = new CommentBox(fraComments);
+    auto* comments = lm::Named(new CommentBox(fraComments), "txtComments");
     comments->setDataSource(Data2, QStringLiteral("Comment"));
     txtComments = comments;
-    txtComments->setObjectName(QStringLiteral("txtComments"));
     txtComments->setMaximumHeight(110);
     lm::VBox(fraComments, {txtComments});
 

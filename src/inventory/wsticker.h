@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QFrame;
+class QGroupBox;
 
 namespace inventory {
 
@@ -76,6 +77,8 @@ public:
     LM_CONTROL_ARRAY(lm::BoundTextBox, txtOpt);
     LM_CONTROL_ARRAY(lm::BoundTextBox, txtStd);
     LM_CONTROL_ARRAY(QPushButton, cmdEquip); // 0 optional page, 1 standard page
+    LM_CONTROL_ARRAY(QGroupBox, fraOpt);     // the features' frames, as cmdEquip
+    LM_CONTROL_ARRAY(QGroupBox, fraOther);   // the other features' frames
 
     // ---- Vehicle Comments
     QPlainTextEdit* txtComments = nullptr; // bound to Comment

@@ -21,10 +21,7 @@ frmE_Co::frmE_Co() : RecordEditor(kSpec)
     for (const auto& [i, field] : texts)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(field));
     cityStateZip(txtCity, txtState, cboZip);
-    Mask.add(0, this)->setDataSource(Data1, QStringLiteral("Phone"));
-    Mask.add(1, this)->setDataSource(Data1, QStringLiteral("Fax"));
-    for (int i : {0, 1})
-        Mask(i)->setMask(QStringLiteral("(###) ###-####"));
+    maskedBoxes(Mask, {{"Phone", kPhoneMask}, {"Fax", kPhoneMask}});
     lab.add(15, this)->setDataSource(Data1, QStringLiteral("Co_ID"));
     keyPanel(lab(15));
     LM_NEW(chkAct, this)->setDataSource(Data1, QStringLiteral("ActiveCo"));

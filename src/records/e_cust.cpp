@@ -24,11 +24,7 @@ frmE_Cust::frmE_Cust() : RecordEditor(kSpec)
     for (int i = 0; i <= 8; ++i)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(kTextFields[i]));
     cityStateZip(txtCity, txtState, cboZip);
-    const char* const masks[][2] = {{"HPhone", "(###) ###-####"}, {"WPhone", "(###) ###-####"}, {"SocSec", "###-##-####"}};
-    for (int i = 0; i <= 2; ++i) {
-        Mask.add(i, this)->setDataSource(Data1, QString::fromLatin1(masks[i][0]));
-        Mask(i)->setMask(QString::fromLatin1(masks[i][1]));
-    }
+    maskedBoxes(Mask, {{"HPhone", kPhoneMask}, {"WPhone", kPhoneMask}, {"SocSec", kSocSecMask}});
     LM_NEW(txtDOB, this)->setDataSource(Data1, QStringLiteral("DOB"));
     LM_NEW(labCustID, this)->setDataSource(Data1, QStringLiteral("Cust_ID"));
     LM_NEW(chkActive, this)->setDataSource(Data1, QStringLiteral("Int1"));
@@ -55,12 +51,8 @@ frmE_Cust::frmE_Cust() : RecordEditor(kSpec)
            {Text(0), Text(1), Text(2), Text(3), txtCity, txtState, cboZip, Text(4), Mask(0), Mask(1), Mask(2), Text(5),
             txtDOB, Text(6), Text(7), Text(8)},
            Text(0));
-    QList<QLineEdit*> names;
-    for (lm::BoundTextBox* box : Text.controls())
-        names << box;
-    trimOnLeave(names);
-
-    connect(txtDOB, &lm::BoundDateEdit::textChanged, this, [this] { showAge(); });
+    trimOnLeave(Text);
+    ageFromBirth(txtDOB, txtAge);
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
 }
 
@@ -85,12 +77,6 @@ void frmE_Cust::ShowCopyAddress(qlonglong buyerId)
 {
     m_buyer = buyerId;
     cmdCopy->show();
-}
-
-void frmE_Cust::showAge()
-{
-    QString dob = txtDOB->isBlank() ? QString() : txtDOB->text();
-    lmbas::Get_Age(0, dob, QString(), txtAge);
 }
 
 void frmE_Cust::cmdCopy_Click()

@@ -39,7 +39,6 @@ protected:
     QLabel* keyLabel() const override { return labCustID; }
 
 private:
-    void showAge();
     qlonglong m_buyer = 0;
 };
 

@@ -26,10 +26,7 @@ frmE_Emp::frmE_Emp() : RecordEditor(kSpec)
     for (int i = 0; i <= 8; ++i)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(kTextFields[i]));
     cityStateZip(txtCity, txtState, cboZip);
-    Mask.add(0, this)->setDataSource(Data1, QStringLiteral("HPhone"));
-    Mask(0)->setMask(QStringLiteral("(###) ###-####"));
-    Mask.add(1, this)->setDataSource(Data1, QStringLiteral("SocSec"));
-    Mask(1)->setMask(QStringLiteral("###-##-####"));
+    maskedBoxes(Mask, {{"HPhone", kPhoneMask}, {"SocSec", kSocSecMask}});
     LM_NEW(txtDOB, this)->setDataSource(Data1, QStringLiteral("DOB"));
     LM_NEW(txtStart, this)->setDataSource(Data1, QStringLiteral("StartDate"));
     LM_NEW(txtTerm, this)->setDataSource(Data1, QStringLiteral("TermDate"));
@@ -65,13 +62,10 @@ frmE_Emp::frmE_Emp() : RecordEditor(kSpec)
            {cboJob, Text(0), Text(1), Text(2), Text(3), txtCity, txtState, cboZip, Mask(0), Mask(1), txtDOB, txtStart,
             txtTerm, Text(4), Text(5), Text(6), Text(7), Text(8)},
            cboJob);
-    QList<QLineEdit*> names;
-    for (lm::BoundTextBox* box : Text.controls())
-        names << box;
-    trimOnLeave(names);
+    trimOnLeave(Text);
 
     connect(cboJob, &QComboBox::activated, this, [this](int index) { labJob->setText(QString::number(index)); });
-    connect(txtDOB, &lm::BoundDateEdit::textChanged, this, [this] { showAge(); });
+    ageFromBirth(txtDOB, txtAge);
     connect(txtStart, &lm::BoundDateEdit::textChanged, this, [this] { showYears(); });
     connect(txtTerm, &lm::BoundDateEdit::textChanged, this, [this] { showYears(); });
 }
@@ -109,12 +103,6 @@ void frmE_Emp::rowShown()
 void frmE_Emp::activated()
 {
     labCO->setText(lm::Form<frmInfo>()->GetCoName(labCoID->text()));
-}
-
-void frmE_Emp::showAge()
-{
-    QString dob = txtDOB->isBlank() ? QString() : txtDOB->text();
-    lmbas::Get_Age(0, dob, QString(), txtAge);
 }
 
 void frmE_Emp::showYears()

@@ -43,7 +43,6 @@ protected:
     void activated() override;
 
 private:
-    void showAge();
     void showYears();
 };
 

@@ -33,10 +33,7 @@ frmE_Vnd::frmE_Vnd() : RecordEditor(kSpec)
     for (const auto& [i, field] : header)
         Text.add(i, this)->setDataSource(Data1, QString::fromLatin1(field));
     cityStateZip(txtCity, txtState, cboZip);
-    Mask.add(0, this)->setDataSource(Data1, QStringLiteral("Phone"));
-    Mask.add(1, this)->setDataSource(Data1, QStringLiteral("Fax"));
-    for (int i : {0, 1})
-        Mask(i)->setMask(QStringLiteral("(###) ###-####"));
+    maskedBoxes(Mask, {{"Phone", kPhoneMask}, {"Fax", kPhoneMask}});
     lab.add(62, this)->setDataSource(Data1, QStringLiteral("Vend_ID"));
     keyPanel(lab(62));
     chkActive.add(0, this)->setDataSource(Data1, QStringLiteral("Active"));

@@ -86,6 +86,31 @@ void RecordEditor::cityStateZip(lm::BoundTextBox*& txtCity, lm::BoundTextBox*& t
         cboZip->lineEdit()->installEventFilter(this);
 }
 
+void RecordEditor::maskedBoxes(lm::ControlArray<lm::BoundMaskedEdit>& boxes, std::initializer_list<MaskedField> fields)
+{
+    int i = 0;
+    for (const MaskedField& f : fields) {
+        lm::BoundMaskedEdit* box = boxes.add(i++, this);
+        box->setDataSource(Data1, QString::fromLatin1(f.field));
+        box->setMask(QString::fromLatin1(f.mask));
+    }
+}
+
+void RecordEditor::ageFromBirth(lm::BoundDateEdit* dob, QLineEdit* age)
+{
+    m_birth = dob;
+    m_age = age;
+    connect(dob, &lm::BoundDateEdit::textChanged, this, [this] { showAge(); });
+}
+
+void RecordEditor::showAge()
+{
+    if (!m_birth)
+        return;
+    QString dob = m_birth->isBlank() ? QString() : m_birth->text();
+    lmbas::Get_Age(0, dob, QString(), m_age);
+}
+
 void RecordEditor::keyPanel(QLabel* key)
 {
     key->setFrameShape(QFrame::Panel);

@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <initializer_list>
 #include <optional>
 
 class QComboBox;
@@ -73,6 +74,18 @@ protected:
     // The City, State and ZipCode boxes of a party record; the zip combo lists
     // the zip codes known for the city when it is entered.
     void cityStateZip(lm::BoundTextBox*& txtCity, lm::BoundTextBox*& txtState, lm::BoundComboBox*& cboZip);
+    // The masked boxes of a party record (phones, social security number),
+    // from element 0 on: the field each one shows and its mask.
+    struct MaskedField {
+        const char* field;
+        const char* mask;
+    };
+    static constexpr const char* kPhoneMask = "(###) ###-####";
+    static constexpr const char* kSocSecMask = "###-##-####";
+    void maskedBoxes(lm::ControlArray<lm::BoundMaskedEdit>& boxes, std::initializer_list<MaskedField> fields);
+    // The age beside the date of birth follows it.
+    void ageFromBirth(lm::BoundDateEdit* dob, QLineEdit* age);
+    void showAge();
     // The record's key, shown as a sunken panel.
     static void keyPanel(QLabel* key);
     // Opens a started row or a positioned one modally; the direct API of each editor.
@@ -93,6 +106,13 @@ protected:
     }
     // Names keep a single preset blank, but lose blanks typed around them.
     void trimOnLeave(const QList<QLineEdit*>& boxes);
+    void trimOnLeave(const lm::ControlArray<lm::BoundTextBox>& boxes)
+    {
+        QList<QLineEdit*> list;
+        for (lm::BoundTextBox* box : boxes.controls())
+            list << box;
+        trimOnLeave(list);
+    }
 
     virtual QLabel* keyLabel() const = 0;
     // Each time a row is shown, a started one included.
@@ -123,6 +143,8 @@ private:
     QComboBox* m_zip = nullptr;
     QLineEdit* m_city = nullptr;
     QLineEdit* m_state = nullptr;
+    lm::BoundDateEdit* m_birth = nullptr;
+    QLineEdit* m_age = nullptr;
     QList<QLineEdit*> m_trimmed;
     QPointer<QWidget> m_firstField;
 };

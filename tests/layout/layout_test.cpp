@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QAbstractButton>
@@ -146,6 +147,45 @@ QStringList CheckWindow(QWidget* window, const QString& screen)
     return findings;
 }
 
+// Every named object of a window as the path of its named parents ("frmX/tabGeneral/txtVin");
+// objects Qt names for itself ("qt_...") are left out of the paths.
+QStringList NamePaths(QWidget* window)
+{
+    QStringList paths;
+    const auto name = [](const QObject* o) {
+        const QString n = o->objectName();
+        return n.startsWith(QLatin1String("qt_")) ? QString() : n;
+    };
+    for (const QObject* o : window->findChildren<QObject*>()) {
+        if (name(o).isEmpty())
+            continue;
+        QStringList path{name(o)};
+        for (const QObject* p = o->parent(); p && p != window; p = p->parent()) {
+            if (!name(p).isEmpty())
+                path.prepend(name(p));
+        }
+        path.prepend(window->objectName());
+        paths << path.join(QLatin1Char('/'));
+    }
+    return paths;
+}
+
+// The lines of two sorted lists that are not in both: "-" only in `was`, "+" only in `now`.
+QStringList Difference(const QStringList& was, const QStringList& now)
+{
+    QStringList out;
+    qsizetype i = 0, j = 0;
+    while (i < was.size() || j < now.size()) {
+        if (j == now.size() || (i < was.size() && was[i] < now[j]))
+            out << QStringLiteral("- ") + was[i++];
+        else if (i == was.size() || now[j] < was[i])
+            out << QStringLiteral("+ ") + now[j++];
+        else
+            ++i, ++j;
+    }
+    return out;
+}
+
 class LayoutCheck : public lmtest::ProgramEnv {
 protected:
     void SetUp() override
@@ -180,9 +220,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // What is made of each window that comes up: its layout findings unless a test looks for something else.
+    using Look = std::function<QStringList(QWidget* window, const QString& screen)>;
+
     // Opens a screen as the program does and checks each window that comes up:
     // modal ones while they wait (then closes them), modeless ones after.
-    QStringList open(const QString& screen, const std::function<void()>& opener)
+    QStringList open(const QString& screen, const std::function<void()>& opener, const Look& look = CheckWindow)
     {
         QStringList findings;
         QSet<QWidget*> before;
@@ -205,7 +248,7 @@ protected:
                 if (!w || checked.contains(w))
                     return;
                 checked.insert(w);
-                findings += CheckWindow(w, screen);
+                findings += look(w, screen);
                 visit(w, watch);
                 w->hide();
             });
@@ -223,7 +266,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isVisible() && !before.contains(w) && !checked.contains(w) && !qobject_cast<QMenu*>(w)) {
                 checked.insert(w);
-                findings += CheckWindow(w, screen);
+                findings += look(w, screen);
                 visit(w, watch);
             }
         }
@@ -259,6 +302,52 @@ protected:
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " layout faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
     }
 
+    // The windows that open outside the main menu's table: the menu itself, the
+    // login, and the editors other screens open through their routines.
+    std::vector<std::pair<const char*, std::function<void()>>> editors()
+    {
+        return {
+            {"frmMain", [] {
+                 lm::Form<frmInfo>(); // the shared form names the active company, as after a log-in
+                 auto* menu = lm::Form<frmMain>();
+                 menu->EnableButtons();
+                 menu->show();
+             }},
+            {"frmLogin", [] { lm::ShowModal<frmLogin>(); }},
+            {"frmDeals", [] {
+                 lm::Form<frmDeals>()->Set_CurrentDeal(QStringLiteral("9")); // a lease
+                 lm::ShowModal<frmDeals>();
+             }},
+            {"frmInvEdit", [] {
+                 lm::Form<frmInvEdit>()->Set_Car(QStringLiteral("1010"), 0);
+                 lm::ShowModal<frmInvEdit>();
+             }},
+            {"frmE_Cust", [] { records::frmE_Cust::EditRecord(40); }},
+            {"frmE_Co", [] { records::frmE_Co::EditRecord(0); }},
+            {"frmE_Emp", [] { records::frmE_Emp::AddRecord(); }},
+            {"frmE_Inv", [] { records::frmE_Inv::AddRecord(); }},
+            {"frmE_Vnd", [] { records::frmE_Vnd::AddRecord(); }},
+            {"frmInvEditor", [] {
+                 lm::Form<frmInvEditor>()->GetCar(QStringLiteral("1010"));
+                 lm::ShowModal<frmInvEditor>();
+             }},
+            {"frmCredit", [] {
+                 lm::Form<frmCredit>()->Set_DBs(QStringLiteral("1"), QStringLiteral("2"));
+                 lm::ShowModal<frmCredit>();
+             }},
+            {"frmBureau", [] {
+                 lm::Form<frmBureau>()->Set_Applicant(QStringLiteral("2"));
+                 lm::ShowModal<frmBureau>();
+             }},
+            {"frmBHPH_Edit", [this] {
+                 // the sample's deal 6 financed in house
+                 lm::Database::open(data.mainDb())->execute(QStringLiteral("Update [DealInfo] Set [Bank_ID] = 20 Where [Deal_Number] = 6"));
+                 lm::Form<frmBHPH_Edit>()->Set_CurrentDeal(QStringLiteral("6"));
+                 lm::ShowModal<frmBHPH_Edit>();
+             }},
+        };
+    }
+
     lmtest::DataFolder data{true};
     lm::RecordingLauncher launches;
     lm::RecordingHelpViewer help;
@@ -279,56 +368,54 @@ TEST_F(LayoutCheck, EveryScreenOfTheMainMenu)
     expectClean(findings);
 }
 
-// The windows that open outside the main menu's table: the menu itself, the
-// login, and the editors other screens open through their routines.
 TEST_F(LayoutCheck, TheMenuTheLoginAndTheEditors)
 {
-    const std::pair<const char*, std::function<void()>> windows[] = {
-        {"frmMain", [] {
-             lm::Form<frmInfo>(); // the shared form names the active company, as after a log-in
-             auto* menu = lm::Form<frmMain>();
-             menu->EnableButtons();
-             menu->show();
-         }},
-        {"frmLogin", [] { lm::ShowModal<frmLogin>(); }},
-        {"frmDeals", [] {
-             lm::Form<frmDeals>()->Set_CurrentDeal(QStringLiteral("9")); // a lease
-             lm::ShowModal<frmDeals>();
-         }},
-        {"frmInvEdit", [] {
-             lm::Form<frmInvEdit>()->Set_Car(QStringLiteral("1010"), 0);
-             lm::ShowModal<frmInvEdit>();
-         }},
-        {"frmE_Cust", [] { records::frmE_Cust::EditRecord(40); }},
-        {"frmE_Co", [] { records::frmE_Co::EditRecord(0); }},
-        {"frmE_Emp", [] { records::frmE_Emp::AddRecord(); }},
-        {"frmE_Inv", [] { records::frmE_Inv::AddRecord(); }},
-        {"frmE_Vnd", [] { records::frmE_Vnd::AddRecord(); }},
-        {"frmInvEditor", [] {
-             lm::Form<frmInvEditor>()->GetCar(QStringLiteral("1010"));
-             lm::ShowModal<frmInvEditor>();
-         }},
-        {"frmCredit", [] {
-             lm::Form<frmCredit>()->Set_DBs(QStringLiteral("1"), QStringLiteral("2"));
-             lm::ShowModal<frmCredit>();
-         }},
-        {"frmBureau", [] {
-             lm::Form<frmBureau>()->Set_Applicant(QStringLiteral("2"));
-             lm::ShowModal<frmBureau>();
-         }},
-        {"frmBHPH_Edit", [this] {
-             // the sample's deal 6 financed in house
-             lm::Database::open(data.mainDb())->execute(QStringLiteral("Update [DealInfo] Set [Bank_ID] = 20 Where [Deal_Number] = 6"));
-             lm::Form<frmBHPH_Edit>()->Set_CurrentDeal(QStringLiteral("6"));
-             lm::ShowModal<frmBHPH_Edit>();
-         }},
-    };
     QStringList findings;
-    for (const auto& [name, opener] : windows) {
+    for (const auto& [name, opener] : editors()) {
         findings += open(QString::fromLatin1(name), opener);
         unloadAll();
     }
     expectClean(findings);
+}
+
+// Screens, and tests, find their controls by name: the names of the screens
+// whose construction was reworked stay those recorded in control_names.txt.
+// Each line is a named object under its named parents, from the window down.
+// LM_RECORD_CONTROL_NAMES=<file> writes the names found instead of comparing.
+TEST_F(LayoutCheck, ControlNamesStayAsRecorded)
+{
+    const QSet<QString> screens = {
+        QStringLiteral("frmQuote"),   QStringLiteral("frmLAHRates"), QStringLiteral("frmInvent"),
+        QStringLiteral("frmWSticker"), QStringLiteral("frmBHPH"),    QStringLiteral("frmProspect"),
+        QStringLiteral("frmBureau"),  QStringLiteral("frmDeals"),    QStringLiteral("frmInvEdit"),
+        QStringLiteral("frmInvEditor"), QStringLiteral("frmE_Cust"), QStringLiteral("frmE_Co"),
+        QStringLiteral("frmE_Emp"),   QStringLiteral("frmE_Vnd"),    QStringLiteral("frmBHPH_Edit"),
+        QStringLiteral("frmSearch")};
+    const Look names = [](QWidget* window, const QString&) { return NamePaths(window); };
+    QStringList found;
+    const auto look = [&](const QString& screen, const std::function<void()>& opener) {
+        if (screens.contains(screen)) {
+            found += open(screen, opener, names);
+            unloadAll();
+        }
+    };
+    for (const shell::Screen& s : shell::Screens())
+        look(QString::fromLatin1(s.form), s.open);
+    for (const auto& [name, opener] : editors())
+        look(QString::fromLatin1(name), opener);
+    found.sort();
+    const QString recordTo = qEnvironmentVariable("LM_RECORD_CONTROL_NAMES");
+    if (!recordTo.isEmpty()) {
+        QFile out(recordTo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(found.join(QLatin1Char('\n')).toUtf8() + '\n');
+        return;
+    }
+    QFile in(QStringLiteral(LM_CONTROL_NAMES));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << LM_CONTROL_NAMES;
+    const QStringList recorded = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(Difference(recorded, found).join(QLatin1Char('\n')).toStdString(), "")
+        << "lines '-' recorded but gone, '+' new";
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,134 @@
+// The full vehicle editor's Photo tab: the vehicle's picture in the data
+// folder's Photos folder.
+#include "inventory/inveditor.h"
+#include "inventory/inveditor_parts.h"
+
+#include "core/lmbas.h"
+#include "core/lmbas_helpers.h"
+#include "inventory/invent_rules.h"
+#include "platform/db/recordset.h"
+#include "platform/errorkit.h"
+#include "platform/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+
+using inveditor::kModule;
+
+namespace {
+
+// The vehicle's photo file in the Photos folder; a stock number that cannot
+// name one is told to the user.
+std::optional<QString> photoFile(const QString& stock)
+{
+    const auto target = inventory::PhotoPath(lmbas::DataPath, stock + QStringLiteral(".jpg"));
+    if (!target)
+        lm::MsgBox(QStringLiteral("This stock# cannot name a photo file."), lm::vbExclamation, QStringLiteral("Note"));
+    return target;
+}
+
+} // namespace
+
+void frmInvEditor::buildPhoto(QWidget* page)
+{
+    LM_NEW(imgPhoto, page)->setAlignment(Qt::AlignCenter);
+    imgPhoto->setMinimumSize(320, 240);
+    imgPhoto->setFrameShape(QFrame::Panel);
+    imgPhoto->setFrameShadow(QFrame::Sunken);
+    LM_NEW(labNoPhoto, QStringLiteral("Photo Not Available"), page)->setAlignment(Qt::AlignCenter);
+    LM_NEW(cmdBrowse, QStringLiteral("Browse"), page)->setAutoDefault(false);
+    LM_NEW(cmdRemove, QStringLiteral("Remove"), page)->setAutoDefault(false);
+    LM_NEW(cmdLotmark, QString::fromUtf8("LOTMARK\u00AE"), page)->setAutoDefault(false);
+    lm::VBox(page, {labNoPhoto, {imgPhoto, 1}, lm::ButtonRow({cmdBrowse, cmdRemove, cmdLotmark})});
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(); });
+    connect(cmdLotmark, &QPushButton::clicked, this, [this] { cmdLotmark_Click(); });
+}
+
+void frmInvEditor::showPhoto()
+{
+    imgPhoto->clear();
+    labNoPhoto->show();
+    const auto path = inventory::PhotoPath(lmbas::DataPath, m_stock + QStringLiteral(".jpg"));
+    if (!path || !lmbas::FileExists(*path))
+        return;
+    QImageReader reader(*path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    imgPhoto->setPixmap(QPixmap::fromImage(image).scaled(imgPhoto->minimumSize(), Qt::KeepAspectRatio,
+                                                         Qt::SmoothTransformation));
+    labNoPhoto->hide();
+}
+
+void frmInvEditor::cmdBrowse_Click()
+{
+    lm::ProcScope scope(kModule, "cmdBrowse_Click");
+    lm::FileDialogOptions options;
+    options.title = QStringLiteral("Browse to photo...");
+    options.fileName = QStringLiteral("*.jpg");
+    options.defaultExt = QStringLiteral(".jpg");
+    options.filter = QStringLiteral("JPEG Images (*.jpg)|*.jpg");
+    const QString chosen = lm::OpenFileDialog(options);
+    if (chosen.isEmpty())
+        return;
+    const auto target = photoFile(m_stock);
+    if (!target)
+        return;
+    lm::Trap([&] {
+        QImageReader reader(chosen);
+        if (reader.read().isNull())
+            lm::Raise(481, QStringLiteral("Invalid picture"));
+        QDir().mkpath(QFileInfo(*target).absolutePath());
+        if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(*target).absoluteFilePath()) {
+            QFile::remove(*target);
+            if (!QFile::copy(chosen, *target))
+                lm::Raise(75, QStringLiteral("Path/File access error"));
+        }
+        lm::Recordset* rs = Data1->recordset();
+        rs->Edit();
+        rs->setValue(QStringLiteral("DetailImage"), m_stock + QStringLiteral(".jpg"));
+        rs->setValue(QStringLiteral("ImageSent"), 0);
+        rs->Update();
+        showPhoto();
+    });
+}
+
+void frmInvEditor::cmdRemove_Click()
+{
+    lm::ProcScope scope(kModule, "cmdRemove_Click");
+    if (lm::MsgBox(QStringLiteral("Remove this photo?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
+                   QStringLiteral("Remove Photo")) != lm::vbYes)
+        return;
+    const auto target = photoFile(m_stock);
+    if (!target)
+        return;
+    lm::Trap([&] {
+        if (!QFile::remove(*target))
+            lm::Raise(53, QStringLiteral("File not found"));
+    });
+    imgPhoto->clear();
+    labNoPhoto->show();
+    lm::Trap([&] {
+        lm::Recordset* rs = Data1->recordset();
+        rs->Edit();
+        rs->setValue(QStringLiteral("DetailImage"), QString());
+        rs->setValue(QStringLiteral("ImageSent"), QVariant());
+        rs->Update();
+    });
+}
+
+void frmInvEditor::cmdLotmark_Click()
+{
+    try {
+        Data1->UpdateRecord();
+    } catch (const lm::RuntimeError& e) {
+        lm::MsgBox(QStringLiteral("Error# ") + QString::number(e.number()) + QStringLiteral(" - ") + e.description());
+    }
+}
+

@@ -1,0 +1,127 @@
+#pragma once
+// What the two vehicle editors share: the vehicle row and the boxes that show
+// it (description, title, prices, age, cost and the cover over the costs), and
+// the handlers of those boxes. The compact editor (frmInvEdit) and the full
+// one (frmInvEditor) each lay the boxes out on their own page and add their
+// own controls.
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "platform/forms.h"
+
+#include <QDialog>
+#include <initializer_list>
+
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace inventory {
+
+class VehicleEditor : public QDialog, public lm::FormHooks {
+    Q_OBJECT
+public:
+    ~VehicleEditor() override;
+
+    // The steps each activation runs; the editor's own.
+    virtual void Form_Activate() = 0;
+    // Leaving the VIN box decodes it into the description boxes (year 0 only).
+    void txtVin_LostFocus();
+    // Details: the decoder's further data on the VIN, then back to the VIN box.
+    void cmdDetails_Click();
+    void labMemo_Click();
+
+    void formUnload() override;
+
+    lm::DataControl* Data1 = nullptr; // the vehicle row
+
+    lm::BoundTextBox* txtStock = nullptr;
+    lm::BoundDateEdit* dteStkDate = nullptr;
+    lm::BoundTextBox* txtVin = nullptr;
+    lm::BoundTextBox* txtYear = nullptr;
+    lm::BoundTextBox* txtMake = nullptr;
+    lm::BoundTextBox* txtModel = nullptr;
+    lm::BoundTextBox* txtType = nullptr;
+    lm::BoundTextBox* txtColor = nullptr;
+    lm::BoundComboBox* cboCar = nullptr;
+    lm::BoundComboBox* cboTrans = nullptr;
+    lm::BoundComboBox* cboNU = nullptr;
+    lm::BoundComboBox* cboGas = nullptr;
+    lm::BoundComboBox* cboRetail = nullptr;
+    lm::BoundTextBox* txtDoors = nullptr;
+    lm::BoundTextBox* txtCyls = nullptr;
+    lm::BoundTextBox* txtPass = nullptr;
+    lm::BoundTextBox* txtMilesIn = nullptr;
+    lm::BoundTextBox* txtMiles = nullptr;
+    lm::BoundTextBox* txtDOM = nullptr;
+    lm::BoundTextBox* txtPrevTitle = nullptr;
+    lm::BoundTextBox* txtTtlState = nullptr;
+    lm::BoundCheckBox* chkTMU = nullptr;
+    lm::BoundCheckBox* chkSalvage = nullptr;
+    lm::BoundCheckBox* chkExcess = nullptr;
+    lm::BoundTextBox* Text1 = nullptr; // options, captioned by labMemo
+    QLabel* labMemo = nullptr;
+    lm::BoundTextBox* txtACV = nullptr;
+    lm::BoundLabel* labAdjust = nullptr;
+    lm::BoundTextBox* txtPack = nullptr;
+    lm::BoundTextBox* txtRetail = nullptr;
+    QLineEdit* txtCost = nullptr;
+    QLineEdit* txtAge = nullptr;
+    QPushButton* cmdDetails = nullptr;
+    QFrame* panCover = nullptr; // over the cost row
+
+protected:
+    // The form's name, its module in the error log, its first caption.
+    VehicleEditor(const QString& formName, const char* module, const QString& caption);
+
+    // The shared boxes; Title is the frame of the three title checks, Memo
+    // the options box with its caption.
+    enum class Box {
+        Stock, StockDate, Vin, Year, Make, Model, BodyType, Color, VehicleType, Transmission, NewUsed, Fuel,
+        RetailWholesale, Doors, Cylinders, Passengers, MilesIn, Miles, Manufactured, PrevTitle, TitleState, Title,
+        Memo, ACV, CostAdjust, Pack, Retail, Cost, Age, Details
+    };
+    // Makes the boxes on `parent` in the order given, which is the order Tab walks.
+    void makeBoxes(QWidget* parent, std::initializer_list<Box> boxes);
+    // Once the boxes are in `grid`: room for the descriptions, the cover over
+    // the cost row, and the boxes' handlers.
+    void finishBoxes(QWidget* parent, QGridLayout* grid, int costRow);
+    QGroupBox* titleFrame() const { return m_title; }
+
+    // A raised panel that hides what lies under it; made hidden.
+    static QFrame* coverPanel(QWidget* parent);
+    static bool securityOn();
+
+    // Points Data1 at the active company's vehicle of this stock number.
+    void openVehicle(const QString& stock);
+    bool hasVehicle() const;
+    // Whether the boxes' figures follow the row now.
+    virtual bool rowCurrent() const { return hasVehicle(); }
+    // The vehicle's status (incoming, in stock, delivered).
+    int inventType() const;
+    // Writes the vehicle row's pending edits (the caller traps).
+    void saveVehicle();
+
+    void computeCost();
+    void computeAge();
+    // The memo caption as kept in the settings, shown and kept again.
+    void showMemoCaption();
+    void keepMemoCaption();
+
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+    const QString m_formName;
+    const char* const m_module;
+    QString m_stock;
+    bool m_closing = false; // the VIN is no longer decoded on leaving it
+
+private:
+    QGroupBox* m_title = nullptr;
+};
+
+} // namespace inventory
