@@ -1,9 +1,11 @@
 #include "accounts/custselect.h"
 
 #include "accounts/credit.h"
+#include "core/customerlist.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/picklist.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/hourglass.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 
 using namespace lmbas;
@@ -30,6 +31,10 @@ void CustomerCombo::showPopup()
 {
     m_open = true;
     QComboBox::showPopup();
+    // With no customer chosen the list has no current cell, and the keys typed
+    // would be looked for in its first column, the ids: start on the names.
+    if (!view()->currentIndex().isValid() && count() > 0)
+        view()->selectionModel()->setCurrentIndex(model()->index(0, modelColumn()), QItemSelectionModel::NoUpdate);
 }
 
 void CustomerCombo::hidePopup()
@@ -63,6 +68,8 @@ frmCustSelect::frmCustSelect()
     dbcCustomer->setEditable(true);
     dbcCustomer->setInsertPolicy(QComboBox::NoInsert);
     dbcCustomer->setMinimumWidth(420);
+    // Every customer is listed: measuring each name would read them all.
+    dbcCustomer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* view = new QTableView(dbcCustomer);
     view->verticalHeader()->hide();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -104,22 +111,19 @@ void frmCustSelect::Form_Activate()
     lm::Trap([this] {
         SQLText = QStringLiteral("Select [Cust_ID], ([Last/CoName] || ', ' || [FirstName]) as [Customer], [Address], "
                                  "[City], [State], [ZipCode] From [Customers] Order By [Last/CoName] asc");
+        // The combo lists the customers itself, a page at a time: opening the
+        // source here would read every customer's key.
         Data1->setRecordSource(SQLText);
-        Data1->Refresh();
         const qlonglong chosen = CoApplicant();
-        auto* model = new QStandardItemModel(0, 5, dbcCustomer);
-        model->setHorizontalHeaderLabels({QStringLiteral("Cust-ID"), QStringLiteral("Customer"),
-                                          QStringLiteral("Address"), QStringLiteral("City"), QStringLiteral("State")});
-        lm::Recordset* rs = Data1->recordset();
-        for (int r = 0; rs && r < rs->RecordCount(); ++r) {
-            rs->setAbsolutePosition(r);
-            QList<QStandardItem*> row;
-            for (const char* f : {"Cust_ID", "Customer", "Address", "City", "State"})
-                row << new QStandardItem(rs->value(QLatin1String(f)).toString());
-            model->appendRow(row);
+        lm::PickListModel* list = core::CustomerTable(); // read again only when the file changed
+        if (dbcCustomer->model() != list) {
+            dbcCustomer->setModel(list);
+            dbcCustomer->setModelColumn(list->textColumn());
+            // The combo's own completer would read the whole list; keys reach the open list only.
+            dbcCustomer->setCompleter(nullptr);
         }
-        dbcCustomer->setModel(model);
-        dbcCustomer->setModelColumn(1);
+        if (list->rowCount() == 0 && list->canFetchMore({}))
+            list->fetchMore({});
         dbcCustomer->setCurrentIndex(-1);
         if (!(chosen && Choose(chosen)))
             dbcCustomer->setEditText(kNone);
@@ -135,17 +139,17 @@ qlonglong frmCustSelect::CoApplicant() const
     const int row = dbcCustomer->currentIndex();
     if (row < 0 || dbcCustomer->currentText() != dbcCustomer->itemText(row))
         return 0;
-    return dbcCustomer->model()->index(row, 0).data().toLongLong();
+    return dbcCustomer->itemData(row).toLongLong();
 }
 
 bool frmCustSelect::Choose(qlonglong custId)
 {
-    for (int r = 0; r < dbcCustomer->count(); ++r)
-        if (dbcCustomer->model()->index(r, 0).data().toLongLong() == custId) {
-            dbcCustomer->setCurrentIndex(r);
-            return true;
-        }
-    return false;
+    auto* list = qobject_cast<lm::PickListModel*>(dbcCustomer->model());
+    const int row = list ? list->readThrough(custId) : -1;
+    if (row < 0)
+        return false;
+    dbcCustomer->setCurrentIndex(row);
+    return true;
 }
 
 void frmCustSelect::blankToNone()

@@ -1,0 +1,104 @@
+// Opening the two screens whose customer box lists every customer, at 0.25x,
+// 1x and 4x of the ten-year set (12,500 / 50,000 / 200,000 customers): the
+// wholesale wizard and the joint-applicant picker, each shown and painted with
+// its box filled, then unloaded. The first opening (the list read) and the
+// mean of the later ones (read again only after the file changed) are printed
+// with each size's growth over the smallest (flat is 1). LM_BENCH_SETS keeps
+// the generated sets between runs.
+#include <benchmark/benchmark.h>
+
+#include "accounts/custselect.h"
+#include "core/info.h"
+#include "core/lmbas.h"
+#include "dataset.h"
+#include "deals/wholesale.h"
+#include "platform/db/database.h"
+#include "platform/forms.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <map>
+
+namespace {
+
+struct Env {
+    lm::MemorySettingsStore settings;
+    lm::ScriptedPrompter prompts; // any message would end the run with a failure
+    Env()
+    {
+        lm::setSettingsStore(&settings);
+        lm::setPrompter(&prompts);
+        prompts.setFailureHook([](const QString& what) { qFatal("unexpected prompt: %s", qPrintable(what)); });
+    }
+};
+
+void pointAt(const QString& folder)
+{
+    lmbas::DataPath = folder;
+    lmbas::MainDBPath = QDir(folder).filePath(QStringLiteral("lotmark.mdb"));
+    lmbas::SysDBPath = QDir(folder).filePath(QStringLiteral("lotmark1.mdb"));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("1"));
+    lm::Form<frmInfo>()->SetDealer();
+}
+
+template <class Screen>
+void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*))
+{
+    static Env env;
+    QString error;
+    const QString folder = lmbench::ScaledSet(scale, &error);
+    if (folder.isEmpty())
+        return state.SkipWithError(qPrintable(error));
+    pointAt(folder);
+    static std::map<double, double> firstMs, laterMs;
+    qint64 first = -1, later = 0;
+    QString shown;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        Screen* f = lm::Form<Screen>();
+        f->show();
+        f->repaint();
+        QCoreApplication::processEvents();
+        const qint64 ns = t.nsecsElapsed();
+        (first < 0 ? first : later) += ns;
+        state.PauseTiming();
+        shown = QStringLiteral("%1 rows read, first %2").arg(box(f)->count()).arg(box(f)->itemText(1));
+        lm::Unload<Screen>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    firstMs[scale] = first / 1e6;
+    laterMs[scale] = state.iterations() > 1 ? later / 1e6 / double(state.iterations() - 1) : 0;
+    state.counters["first_ms"] = firstMs[scale];
+    state.counters["later_ms"] = laterMs[scale];
+    if (firstMs.count(0.25) && firstMs[0.25] > 0)
+        state.counters["first_growth"] = firstMs[scale] / firstMs[0.25];
+    if (laterMs.count(0.25) && laterMs[0.25] > 0)
+        state.counters["later_growth"] = laterMs[scale] / laterMs[0.25];
+    state.SetLabel(shown.toStdString());
+    lm::Unload<frmInfo>();
+}
+
+void OpenWholesale(benchmark::State& state, double scale)
+{
+    Open<frmWholesale>(state, scale, [](frmWholesale* f) { return f->dbcCust; });
+}
+
+void OpenJointApplicantPicker(benchmark::State& state, double scale)
+{
+    Open<frmCustSelect>(state, scale, [](frmCustSelect* f) -> QComboBox* { return f->dbcCustomer; });
+}
+
+BENCHMARK_CAPTURE(OpenWholesale, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OpenWholesale, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OpenWholesale, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OpenJointApplicantPicker, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OpenJointApplicantPicker, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(OpenJointApplicantPicker, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
