@@ -31,10 +31,13 @@ void CustomerCombo::showPopup()
 {
     m_open = true;
     QComboBox::showPopup();
-    // With no customer chosen the list has no current cell, and the keys typed
-    // would be looked for in its first column, the ids: start on the names.
-    if (!view()->currentIndex().isValid() && count() > 0)
-        view()->selectionModel()->setCurrentIndex(model()->index(0, modelColumn()), QItemSelectionModel::NoUpdate);
+    // With no customer chosen the list's current cell is its first, in the
+    // ids' column, and the keys typed would be looked for among the ids:
+    // they look for a name, as they do once a customer is chosen.
+    const QModelIndex current = view()->currentIndex();
+    if (count() > 0 && (!current.isValid() || current.column() != modelColumn()))
+        view()->selectionModel()->setCurrentIndex(model()->index(qMax(0, current.row()), modelColumn()),
+                                                  QItemSelectionModel::NoUpdate);
 }
 
 void CustomerCombo::hidePopup()
@@ -67,6 +70,9 @@ frmCustSelect::frmCustSelect()
     LM_NEW(dbcCustomer, this);
     dbcCustomer->setEditable(true);
     dbcCustomer->setInsertPolicy(QComboBox::NoInsert);
+    // Keys reach the open list only, so the line's completer would complete
+    // nothing; given the list it would read every customer at once.
+    dbcCustomer->setCompleter(nullptr);
     dbcCustomer->setMinimumWidth(420);
     // Every customer is listed: measuring each name would read them all.
     dbcCustomer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -119,8 +125,6 @@ void frmCustSelect::Form_Activate()
         if (dbcCustomer->model() != list) {
             dbcCustomer->setModel(list);
             dbcCustomer->setModelColumn(list->textColumn());
-            // The combo's own completer would read the whole list; keys reach the open list only.
-            dbcCustomer->setCompleter(nullptr);
         }
         if (list->rowCount() == 0 && list->canFetchMore({}))
             list->fetchMore({});

@@ -198,9 +198,9 @@ TEST_F(Wholesale, TheBuyerBoxListsEveryCustomerByNameAndTypingOrChoosingFindsOne
     lm::Unload(f);
 
     // A name changed since is shown at the next opening.
-    exec("Update [Customers] Set [Last/CoName] = 'AARON' Where [Cust_ID] = 500");
+    exec("Update [Customers] Set [Last/CoName] = 'AABY' Where [Cust_ID] = 500");
     f = open();
-    EXPECT_EQ(f->dbcCust->itemText(2), QStringLiteral("AARON"));
+    EXPECT_EQ(f->dbcCust->itemText(2), QStringLiteral("AABY"));
 }
 
 TEST_F(Wholesale, LeavingWithAnUnprocessedBatchAsksFirst)
