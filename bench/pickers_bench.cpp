@@ -3,8 +3,10 @@
 // wholesale wizard and the joint-applicant picker, each shown and painted with
 // its box filled, then unloaded. The first opening (the list read) and the
 // mean of the later ones (read again only after the file changed) are printed
-// with each size's growth over the smallest (flat is 1). LM_BENCH_SETS keeps
-// the generated sets between runs.
+// with each size's growth over the smallest (flat is 1). The wizard also
+// lists the company's vehicles in stock, whole (162 / 666 / 2,604 on these
+// sets): the time of filling that list alone is printed beside it. LM_BENCH_SETS
+// keeps the generated sets between runs.
 #include <benchmark/benchmark.h>
 
 #include "accounts/custselect.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTableWidget>
 #include <map>
 
 namespace {
@@ -45,8 +48,13 @@ void pointAt(const QString& folder)
     lm::Form<frmInfo>()->SetDealer();
 }
 
+// A screen's own part of the time that is not its customer box, timed once
+// on the open screen (ms), or nothing.
 template <class Screen>
-void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*))
+using Beside = void (*)(Screen*, benchmark::State&);
+
+template <class Screen>
+void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*), Beside<Screen> beside = nullptr)
 {
     static Env env;
     QString error;
@@ -68,6 +76,8 @@ void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*))
         (first < 0 ? first : later) += ns;
         state.PauseTiming();
         shown = QStringLiteral("%1 rows read, first %2").arg(box(f)->count()).arg(box(f)->itemText(1));
+        if (beside && first == ns)
+            beside(f, state);
         lm::Unload<Screen>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -86,7 +96,14 @@ void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*))
 
 void OpenWholesale(benchmark::State& state, double scale)
 {
-    Open<frmWholesale>(state, scale, [](frmWholesale* f) { return f->dbcCust; });
+    Open<frmWholesale>(state, scale, [](frmWholesale* f) { return f->dbcCust; },
+                       [](frmWholesale* f, benchmark::State& s) {
+                           QElapsedTimer t;
+                           t.start();
+                           f->Update_Vehicles();
+                           s.counters["vehicles_ms"] = t.nsecsElapsed() / 1e6;
+                           s.counters["in_stock"] = f->dbgInvent->rowCount();
+                       });
 }
 
 void OpenJointApplicantPicker(benchmark::State& state, double scale)

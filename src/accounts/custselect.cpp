@@ -79,6 +79,7 @@ frmCustSelect::frmCustSelect()
     auto* view = new QTableView(dbcCustomer);
     view->verticalHeader()->hide();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setWordWrap(false);
     view->setMinimumWidth(640);
     dbcCustomer->setView(view);
     dbcCustomer->installEventFilter(this);
@@ -125,6 +126,11 @@ void frmCustSelect::Form_Activate()
         if (dbcCustomer->model() != list) {
             dbcCustomer->setModel(list);
             dbcCustomer->setModelColumn(list->textColumn());
+            // Widths set, not measured: measuring would read every customer.
+            auto* table = static_cast<QTableView*>(dbcCustomer->view());
+            int column = 0;
+            for (const int width : {60, 230, 190, 120, 40})
+                table->setColumnWidth(column++, width);
         }
         if (list->rowCount() == 0 && list->canFetchMore({}))
             list->fetchMore({});
