@@ -74,7 +74,7 @@ frmCustSelect::frmCustSelect()
     // nothing; given the list it would read every customer at once.
     dbcCustomer->setCompleter(nullptr);
     dbcCustomer->setMinimumWidth(420);
-    // Every customer is listed: measuring each name would read them all.
+    // The box lists every customer: sized to its longest name, it would read them all.
     dbcCustomer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* view = new QTableView(dbcCustomer);
     view->verticalHeader()->hide();
@@ -129,7 +129,7 @@ void frmCustSelect::Form_Activate()
             // Widths set, not measured: measuring would read every customer.
             auto* table = static_cast<QTableView*>(dbcCustomer->view());
             int column = 0;
-            for (const int width : {60, 230, 190, 120, 40})
+            for (const int width : {60, 230, 170, 120, 40})
                 table->setColumnWidth(column++, width);
         }
         if (list->rowCount() == 0 && list->canFetchMore({}))

@@ -79,7 +79,7 @@ frmWholesale::frmWholesale()
     LM_NEW(txtDelDate, Frame2)->setToolTip(QStringLiteral("Used to indicate the delivery date for the batch."));
     LM_NEW(dbcCust, Frame2)->setToolTip(
         QStringLiteral("Used to choose a customer that you will be selling the batch of vehicles to."));
-    // Every customer is listed: measuring each name would read them all.
+    // The box lists every customer: sized to its longest name, it would read them all.
     dbcCust->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dbcCust->setMinimumContentsLength(20);
     if (auto* names = qobject_cast<QListView*>(dbcCust->view()))
