@@ -5,7 +5,8 @@
 // mean of the later ones (read again only after the file changed) are printed
 // with each size's growth over the smallest (flat is 1). The wizard also
 // lists the company's vehicles in stock, whole (162 / 666 / 2,604 on these
-// sets): the time of filling that list alone is printed beside it. LM_BENCH_SETS
+// sets), and looks up the company's last batch number among its deals: the
+// time of each alone is printed beside it (vehicles_ms, batch_id_ms). LM_BENCH_SETS
 // keeps the generated sets between runs.
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,8 @@ void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*), Bes
         return state.SkipWithError(qPrintable(error));
     pointAt(folder);
     static std::map<double, double> firstMs, laterMs;
-    qint64 first = -1, later = 0;
+    qint64 first = 0, later = 0;
+    bool opened = false;
     QString shown;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -73,11 +75,12 @@ void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*), Bes
         f->repaint();
         QCoreApplication::processEvents();
         const qint64 ns = t.nsecsElapsed();
-        (first < 0 ? first : later) += ns;
+        (opened ? later : first) += ns;
         state.PauseTiming();
         shown = QStringLiteral("%1 rows read, first %2").arg(box(f)->count()).arg(box(f)->itemText(1));
-        if (beside && first == ns)
+        if (beside && !opened)
             beside(f, state);
+        opened = true;
         lm::Unload<Screen>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
@@ -103,6 +106,9 @@ void OpenWholesale(benchmark::State& state, double scale)
                            f->Update_Vehicles();
                            s.counters["vehicles_ms"] = t.nsecsElapsed() / 1e6;
                            s.counters["in_stock"] = f->dbgInvent->rowCount();
+                           t.restart();
+                           lm::Form<frmInfo>()->Get_BatchID();
+                           s.counters["batch_id_ms"] = t.nsecsElapsed() / 1e6;
                        });
 }
 
