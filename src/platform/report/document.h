@@ -31,11 +31,23 @@ struct Page {
     QList<DrawOp> ops;
 };
 
+} // namespace lm::report
+
+// A long report holds a million of these: lists of them grow by moving
+// bytes, not by copying every text.
+Q_DECLARE_TYPEINFO(lm::report::DrawOp, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(lm::report::Page, Q_RELOCATABLE_TYPE);
+
+namespace lm::report {
+
 struct Document {
     QString title;
     QSizeF paper{8.5, 11.0}; // inches
     QList<Page> pages;
     int rows = 0;            // detail rows printed
+    // False while the report is still being laid out: the page count is not
+    // known yet and prints as "...".
+    bool whole = true;
 };
 
 // The page layout of the document's paper: a standard sheet turned to

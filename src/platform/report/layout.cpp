@@ -85,6 +85,14 @@ public:
         lastRow = values;
     }
 
+    // The pages laid out so far; the last one is still open.
+    const Document& sofar()
+    {
+        doc.title = opt.title;
+        doc.paper = def.paper;
+        return doc;
+    }
+
     Document finish()
     {
         if (!started)
@@ -109,7 +117,11 @@ private:
     void startPage()
     {
         started = true;
+        // A page holds about as many texts as the one before: room for them
+        // is made once rather than grown text by text.
+        const qsizetype expected = doc.pages.isEmpty() ? 0 : doc.pages.last().ops.size();
         doc.pages.append(Page{});
+        doc.pages.last().ops.reserve(expected);
         y = top;
         place(def.pageHeader, current, total, true);
         bodyTop = y;
@@ -230,7 +242,7 @@ private:
                 continue;
             }
             FitToBox(op);
-            page.ops.append(op);
+            page.ops.append(std::move(op));
         }
     }
 
@@ -309,7 +321,11 @@ Document LayoutReport(const ReportDefinition& def, const BuiltQuery& q, ReportDa
         data.setKeepGoing([&] { return opt.keepGoing(rows); });
     data.query(q.sql, q.params, [&](const QVariantList& row) {
         l.row(row);
-        if (++rows % 64 == 0 && opt.keepGoing && !opt.keepGoing(rows))
+        if (++rows % 64 != 0)
+            return;
+        if (opt.pagesSoFar)
+            opt.pagesSoFar(l.sofar());
+        if (opt.keepGoing && !opt.keepGoing(rows))
             throw ReportCancelled{};
     });
     return l.finish();
