@@ -6,63 +6,39 @@
 // with each size's growth over the smallest (flat is 1). The wizard also
 // lists the company's vehicles in stock, whole (162 / 666 / 2,604 on these
 // sets), and looks up the company's last batch number among its deals: the
-// time of each alone is printed beside it (vehicles_ms, batch_id_ms). LM_BENCH_SETS
-// keeps the generated sets between runs.
+// time of each alone is printed beside it (vehicles_ms, batch_id_ms).
+// LM_BENCH_SETS keeps the generated sets between runs.
 #include <benchmark/benchmark.h>
 
 #include "accounts/custselect.h"
 #include "core/info.h"
-#include "core/lmbas.h"
 #include "dataset.h"
 #include "deals/wholesale.h"
-#include "platform/db/database.h"
 #include "platform/forms.h"
-#include "platform/prompter.h"
-#include "platform/settings.h"
+#include "screens.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTableWidget>
 #include <map>
 
 namespace {
 
-struct Env {
-    lm::MemorySettingsStore settings;
-    lm::ScriptedPrompter prompts; // any message would end the run with a failure
-    Env()
-    {
-        lm::setSettingsStore(&settings);
-        lm::setPrompter(&prompts);
-        prompts.setFailureHook([](const QString& what) { qFatal("unexpected prompt: %s", qPrintable(what)); });
-    }
-};
-
-void pointAt(const QString& folder)
-{
-    lmbas::DataPath = folder;
-    lmbas::MainDBPath = QDir(folder).filePath(QStringLiteral("lotmark.mdb"));
-    lmbas::SysDBPath = QDir(folder).filePath(QStringLiteral("lotmark1.mdb"));
-    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("1"));
-    lm::Form<frmInfo>()->SetDealer();
-}
-
-// A screen's own part of the time that is not its customer box, timed once
-// on the open screen (ms), or nothing.
+// A screen's own part of the time that is not its customer box, timed once on
+// the open screen into the state's counters.
 template <class Screen>
 using Beside = void (*)(Screen*, benchmark::State&);
 
 template <class Screen>
 void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*), Beside<Screen> beside = nullptr)
 {
-    static Env env;
+    lmbench::Screens();
     QString error;
     const QString folder = lmbench::ScaledSet(scale, &error);
     if (folder.isEmpty())
         return state.SkipWithError(qPrintable(error));
-    pointAt(folder);
+    lmbench::UseDataFolder(folder, QStringLiteral("1"));
     static std::map<double, double> firstMs, laterMs;
     qint64 first = 0, later = 0;
     bool opened = false;
