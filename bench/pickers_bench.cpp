@@ -14,12 +14,14 @@
 #include "core/info.h"
 #include "dataset.h"
 #include "deals/wholesale.h"
+#include "platform/db/database.h"
 #include "platform/forms.h"
 #include "screens.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <map>
 
@@ -93,11 +95,55 @@ void OpenJointApplicantPicker(benchmark::State& state, double scale)
     Open<frmCustSelect>(state, scale, [](frmCustSelect* f) -> QComboBox* { return f->dbcCustomer; });
 }
 
+// Typing into the wizard's closed buyer box the first letter of the last name
+// in the list, just after the screen opened: the box reads the rows up to the
+// name found (not measuring them), so this grows with the list; it is the
+// longest such wait. The file is touched before each opening, so each one
+// reads the list anew.
+void TypeLastLetterInWholesale(benchmark::State& state, double scale)
+{
+    lmbench::Screens();
+    QString error;
+    const QString folder = lmbench::ScaledSet(scale, &error);
+    if (folder.isEmpty())
+        return state.SkipWithError(qPrintable(error));
+    lmbench::UseDataFolder(folder, QStringLiteral("1"));
+    const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
+    const QString letter = main->scalar(QStringLiteral("Select Max([Last/CoName]) From [Customers]")).toString().left(1);
+    QString shown;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        main->execute(QStringLiteral("Update [Customers] Set [Last/CoName] = [Last/CoName] Where [Cust_ID] = "
+                                     "(Select Min([Cust_ID]) From [Customers])"));
+        frmWholesale* f = lm::Form<frmWholesale>();
+        f->show();
+        QCoreApplication::processEvents();
+        f->dbcCust->setFocus();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, letter);
+        QApplication::sendEvent(f->dbcCust, &press);
+        f->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        shown = f->dbcCust->currentText();
+        rows = f->dbcCust->count();
+        lm::Unload<frmWholesale>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.SetLabel(QStringLiteral("'%1' found %2, %3 rows read").arg(letter, shown).arg(rows).toStdString());
+    lm::Unload<frmInfo>();
+}
+
 BENCHMARK_CAPTURE(OpenWholesale, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(OpenWholesale, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(OpenWholesale, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(OpenJointApplicantPicker, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(OpenJointApplicantPicker, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(OpenJointApplicantPicker, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(TypeLastLetterInWholesale, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TypeLastLetterInWholesale, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TypeLastLetterInWholesale, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
