@@ -80,6 +80,14 @@ protected:
     MiniDataFolder folder;
 };
 
+ReportPreview* visiblePreview()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(top); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(ReportEngine, RendersSelectedRowsWithGroupsTotalsAndTheRunsOwnRange)
@@ -229,10 +237,7 @@ TEST_F(ReportEngine, WindowShowsPagesAndTheRestrictedWindowLosesFourButtons)
         ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 5"));
         r.dest = d;
         RunReport(r);
-        ReportPreview* w = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<ReportPreview*>(top); p && p->isVisible())
-                w = p;
+        ReportPreview* w = visiblePreview();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Inventory List of Company 3"));
         const int pages = int(w->document().pages.size());
@@ -282,10 +287,7 @@ TEST_F(ReportEngine, TheWindowOpensOnTheFirstWholePageAndTakesTheRestAsTheyAreLa
 
     r.dest = Destination::Window;
     RunReport(r);
-    ReportPreview* w = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ReportPreview*>(top); p && p->isVisible())
-            w = p;
+    ReportPreview* w = visiblePreview();
     ASSERT_NE(w, nullptr);
     EXPECT_GE(w->pagesWhenOpened(), 1);
     EXPECT_LT(w->pagesWhenOpened(), all.pages.size()) << "opened before the last row was laid out";
