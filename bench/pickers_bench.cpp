@@ -27,6 +27,21 @@
 
 namespace {
 
+// The program's files on the ten-year set at this scale, its first company
+// active; false (the run skipped) when the set cannot be made.
+bool useScaledSet(benchmark::State& state, double scale)
+{
+    lmbench::Screens();
+    QString error;
+    const QString folder = lmbench::ScaledSet(scale, &error);
+    if (folder.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    lmbench::UseDataFolder(folder, QStringLiteral("1"));
+    return true;
+}
+
 // A screen's own part of the time that is not its customer box, timed once on
 // the open screen into the state's counters.
 template <class Screen>
@@ -35,12 +50,8 @@ using Beside = void (*)(Screen*, benchmark::State&);
 template <class Screen>
 void Open(benchmark::State& state, double scale, QComboBox* (*box)(Screen*), Beside<Screen> beside = nullptr)
 {
-    lmbench::Screens();
-    QString error;
-    const QString folder = lmbench::ScaledSet(scale, &error);
-    if (folder.isEmpty())
-        return state.SkipWithError(qPrintable(error));
-    lmbench::UseDataFolder(folder, QStringLiteral("1"));
+    if (!useScaledSet(state, scale))
+        return;
     static std::map<double, double> firstMs, laterMs;
     qint64 first = 0, later = 0;
     bool opened = false;
@@ -102,12 +113,8 @@ void OpenJointApplicantPicker(benchmark::State& state, double scale)
 // reads the list anew.
 void TypeLastLetterInWholesale(benchmark::State& state, double scale)
 {
-    lmbench::Screens();
-    QString error;
-    const QString folder = lmbench::ScaledSet(scale, &error);
-    if (folder.isEmpty())
-        return state.SkipWithError(qPrintable(error));
-    lmbench::UseDataFolder(folder, QStringLiteral("1"));
+    if (!useScaledSet(state, scale))
+        return;
     const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
     const QString letter = main->scalar(QStringLiteral("Select Max([Last/CoName]) From [Customers]")).toString().left(1);
     QString shown;
