@@ -44,7 +44,9 @@ TableDef dealInfo()
       << integer("BHPH_Grace") << text("BHPH_LateFee", 10, "5%") << money("BHPH_Bal");
     t.index({"Co_Link", "Buyer_ID", "Stock#"});
     t.lookupIndex({"CoBuyer_ID", "CoBuyer2_ID", "Bank_ID", "Warranty_ID", "LAH_ID", "Trade1Lien_ID",
-                   "Trade2Lien_ID", "VendOthr_ID", "Rep1_ID", "Rep2_ID", "Rep3_ID", "Memo_ID"});
+                   "Trade2Lien_ID", "VendOthr_ID", "Rep1_ID", "Rep2_ID", "Rep3_ID", "Memo_ID",
+                   // the wholesale wizard's next batch number
+                   "Co_Link,Long1"});
     return t.done();
 }
 
