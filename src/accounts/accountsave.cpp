@@ -2,6 +2,7 @@
 
 #include "accounts/rowreader.h"
 #include "platform/basic.h"
+#include "platform/db/cells.h"
 #include "platform/db/dbvalue.h"
 
 #include <QHash>
@@ -162,13 +163,26 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
             ++it;
         }
     }
-    lm::Statement pay = db->prepare(QStringLiteral("Select rowid, [Deal#], ") + rowreader::kPaymentColumns
-                                    + QStringLiteral(" From [BHPH_Payments]"));
+    // The rows' cells are taken while the step reads them: a pass over every
+    // payment row pays no locked column call per cell.
+    struct {
+        qint64 rowid = 0;
+        int deal = 0;
+        PaymentRow row;
+    } read;
+    const lm::CellReader take = [&read](sqlite3_value** cells, int) {
+        read.rowid = sqlite3_value_int64(cells[0]);
+        read.deal = sqlite3_value_int(cells[1]);
+        read.row = rowreader::ReadPayment(cells + 2);
+    };
+    lm::Statement pay = db->prepare(QStringLiteral("Select lm_cells(?, rowid, [Deal#], ") + rowreader::kPaymentColumns
+                                    + QStringLiteral(") From [BHPH_Payments]"));
+    lm::BindCells(pay, 1, take);
     // An account's rows mostly follow one another: its entry is kept at hand.
     int current = 0;
     Pending* at = nullptr;
     while (!pending.isEmpty() && pay.next()) {
-        const int deal = sqlite3_column_int(pay.handle(), 1);
+        const int deal = read.deal;
         if (!at || deal != current) {
             const auto it = pending.find(deal);
             at = it == pending.end() ? nullptr : &*it;
@@ -176,8 +190,8 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
         }
         if (!at)
             continue;
-        at->payments.push_back(rowreader::ReadPayment(pay, 2));
-        if (sqlite3_column_int64(pay.handle(), 0) >= at->lastRow) {
+        at->payments.push_back(read.row);
+        if (read.rowid >= at->lastRow) {
             finish(deal, *at);
             pending.remove(deal);
             at = nullptr;

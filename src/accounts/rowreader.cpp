@@ -57,22 +57,28 @@ Currency moneyColumn(sqlite3_value* v)
 
 } // namespace
 
+PaymentRow ReadPayment(sqlite3_value* const* cells)
+{
+    PaymentRow p;
+    p.pmtNo = sqlite3_value_int(cells[0]);
+    p.received = dateColumn(cells[1]);
+    p.due = dateColumn(cells[2]);
+    p.principalDue = moneyColumn(cells[3]);
+    p.interestDue = moneyColumn(cells[4]);
+    p.totalAmount = moneyColumn(cells[5]);
+    p.principal = moneyColumn(cells[6]);
+    p.interest = moneyColumn(cells[7]);
+    p.lateFees = moneyColumn(cells[8]);
+    p.adjustments = moneyColumn(cells[9]);
+    return p;
+}
+
 PaymentRow ReadPayment(const lm::Statement& s, int first)
 {
-    sqlite3_stmt* st = s.handle();
-    const auto at = [&](int k) { return sqlite3_column_value(st, first + k); };
-    PaymentRow p;
-    p.pmtNo = sqlite3_value_int(at(0));
-    p.received = dateColumn(at(1));
-    p.due = dateColumn(at(2));
-    p.principalDue = moneyColumn(at(3));
-    p.interestDue = moneyColumn(at(4));
-    p.totalAmount = moneyColumn(at(5));
-    p.principal = moneyColumn(at(6));
-    p.interest = moneyColumn(at(7));
-    p.lateFees = moneyColumn(at(8));
-    p.adjustments = moneyColumn(at(9));
-    return p;
+    sqlite3_value* cells[10];
+    for (int k = 0; k < 10; ++k)
+        cells[k] = sqlite3_column_value(s.handle(), first + k);
+    return ReadPayment(cells);
 }
 
 QDate DateOf(const QVariant& value)
