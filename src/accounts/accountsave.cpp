@@ -8,6 +8,7 @@
 #include <QHash>
 #include <sqlite3.h>
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace accounts {
@@ -74,16 +75,44 @@ private:
     lm::Statement st_;
 };
 
-// The adjustment sums of every account (Type 0, Type 1), read at once.
+// The adjustment sums of every account (Type 0, Type 1), read in one pass.
+// They are summed as SQL's Sum sums (exactly while every amount is whole,
+// else in doubles in the order read) without its sort of every row by group.
 QHash<int, std::pair<Currency, Currency>> readAdjusts(lm::Database& db)
 {
-    QHash<int, std::pair<Currency, Currency>> adjusts;
-    lm::Statement s = db.prepare(QStringLiteral("Select [Deal#], [Type], Sum([Amount]) From [BHPH_Adjusts] Not Indexed "
-                                                "Where [Type] In (0, 1) Group By [Deal#], [Type]"));
+    struct Sum {
+        qint64 whole = 0;
+        double real = 0;
+        bool approx = false;
+        Currency value() const { return Currency::fromVariant(approx ? QVariant(real) : QVariant(whole)); }
+    };
+    QHash<int, std::array<Sum, 2>> sums;
+    const lm::CellReader add = [&sums](sqlite3_value** cells, int) {
+        Sum& sum = sums[sqlite3_value_int(cells[0])][sqlite3_value_int(cells[1]) == 0 ? 0 : 1];
+        sqlite3_value* amount = cells[2];
+        switch (sqlite3_value_numeric_type(amount)) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_value_int64(amount);
+            sum.real += double(v);
+            sum.approx = sum.approx || qAddOverflow(sum.whole, v, &sum.whole);
+            return;
+        }
+        default:
+            sum.real += sqlite3_value_double(amount);
+            sum.approx = true;
+        }
+    };
+    lm::Statement s = db.prepare(QStringLiteral(
+        "Select lm_cells(?, [Deal#], [Type], [Amount]) From [BHPH_Adjusts] Not Indexed Where [Type] In (0, 1)"));
+    lm::BindCells(s, 1, add);
     while (s.next()) {
-        auto& pair = adjusts[s.value(0).toInt()];
-        (s.value(1).toInt() == 0 ? pair.first : pair.second) = Currency::fromVariant(s.value(2));
     }
+    QHash<int, std::pair<Currency, Currency>> adjusts;
+    adjusts.reserve(sums.size());
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        adjusts.insert(it.key(), {(*it)[0].value(), (*it)[1].value()});
     return adjusts;
 }
 
