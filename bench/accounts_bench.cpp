@@ -1,9 +1,9 @@
 // The refresh of every in-house account on the generated ten-year set (5,000
 // accounts, about 300,000 payment rows): the refresh itself (every account's
-// rows read, its figures made and its row written) against one aggregate SQL
-// pass over the same payment rows run straight through the SQLite C
-// interface. LM_BENCH_TENYEAR names a generated folder to use;
-// LM_BENCH_SCALE scales the one made otherwise.
+// rows read, its figures made and its row written, each row's stored figures
+// out of date) against one aggregate SQL pass over the same payment rows run
+// straight through the SQLite C interface. LM_BENCH_TENYEAR names a generated
+// folder to use; LM_BENCH_SCALE scales the one made otherwise.
 //
 // Also the In-House Accounts list opened as a user opens it (loaded, shown,
 // its first page painted): the first opening and the ones after it.
@@ -75,6 +75,11 @@ void RefreshAll(benchmark::State& state)
     int accounts = 0;
     int reported = 0;
     for (auto _ : state) {
+        // Each pass writes every account: the refresh leaves a row whose
+        // figures are already current as it is.
+        state.PauseTiming();
+        f.db->execute(QStringLiteral("Update [BHPH_Accounts] Set [Balance] = Null"));
+        state.ResumeTiming();
         accounts::AccountRecord last;
         accounts = accounts::SaveAllAccounts(f.db, 1, rules(), [&](int, int) { ++reported; }, last);
         benchmark::DoNotOptimize(last);

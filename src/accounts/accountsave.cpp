@@ -16,18 +16,13 @@ namespace {
 
 // The figures of accounts into their rows through one statement, each value
 // bound as the data layer binds it (money as a double, a day as its ISO text).
+// A row whose stored figures all equal the new ones is left alone: the
+// comparison takes the column's type as storing would, so the row reads the
+// same either way, and an unchanged account costs no journal page.
 class FigureWriter {
 public:
     explicit FigureWriter(lm::Database& db)
-        : st_(db.prepare(QStringLiteral(
-              "Update [BHPH_Accounts] Set [Balance] = ?, [AdjustTot] = ?, [AdjustPaid] = ?, [AdjustOwed] = ?, "
-              "[LatesTot] = ?, [LatesPaid] = ?, [LatesOwed] = ?, [PrinTot] = ?, [PrinPaid] = ?, [PrinOwed] = ?, "
-              "[InterestTot] = ?, [InterestPaid] = ?, [InterestOwed] = ?, [NextDueDate] = ?, [LastPmtDate] = ?, "
-              "[OddDays] = ?, [DailyInt] = ?, [CurrentPO] = ?, [CurrentInterestDue] = ?, [CurrentPmtNo] = ?, "
-              "[PastDue] = ?, [CurrentPrinDue] = ?, [PayPeriods] = ?, [LatesCat1] = ?, [LatesCat2] = ?, "
-              "[LatesCat3] = ?, [TotPaid] = ?, [PmtsMissed] = ?, [PmtsMade] = ?, [PmtsLeft] = ?, "
-              "[GrossOrig] = ?, [GrossStanding] = ?, [LateCap1] = ?, [LateCap2] = ?, [LateCap3] = ? "
-              "Where rowid = ?")))
+        : st_(db.prepare(updateText()))
     {
     }
 
@@ -72,6 +67,27 @@ public:
     }
 
 private:
+    static QString updateText()
+    {
+        static const char* const kFields[]
+            = {"Balance", "AdjustTot", "AdjustPaid", "AdjustOwed", "LatesTot", "LatesPaid", "LatesOwed", "PrinTot",
+               "PrinPaid", "PrinOwed", "InterestTot", "InterestPaid", "InterestOwed", "NextDueDate", "LastPmtDate",
+               "OddDays", "DailyInt", "CurrentPO", "CurrentInterestDue", "CurrentPmtNo", "PastDue", "CurrentPrinDue",
+               "PayPeriods", "LatesCat1", "LatesCat2", "LatesCat3", "TotPaid", "PmtsMissed", "PmtsMade", "PmtsLeft",
+               "GrossOrig", "GrossStanding", "LateCap1", "LateCap2", "LateCap3"};
+        QStringList set, changed;
+        int at = 0;
+        for (const char* field : kFields) {
+            const QString param = QStringLiteral("?%1").arg(++at);
+            set << QStringLiteral("[%1] = %2").arg(QLatin1String(field), param);
+            changed << QStringLiteral("[%1] Is Not %2").arg(QLatin1String(field), param);
+        }
+        return QStringLiteral("Update [BHPH_Accounts] Set %1 Where rowid = ?%2 And (%3)")
+            .arg(set.join(QStringLiteral(", ")))
+            .arg(at + 1)
+            .arg(changed.join(QStringLiteral(" Or ")));
+    }
+
     lm::Statement st_;
 };
 

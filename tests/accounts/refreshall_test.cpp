@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -51,6 +52,37 @@ TEST_F(AccountsEnv, RefreshOfAllFindsTheDealsVehicleWhateverTheCaseOfItsStockNum
         accounts::AccountRecord one;
         ASSERT_TRUE(accounts::SaveAccount(main, 900, 0, rulesOn(QDate(2026, 3, 15)), one));
         EXPECT_EQ(accountRows(*main), all) << "the refresh of one account stored other figures";
+    }
+}
+
+// A refresh leaves an account whose stored figures are current as it is, and
+// rewrites one whose figures differ in any way, even only in how they are kept.
+TEST_F(AccountsEnv, RefreshRewritesOnlyAccountsWhoseStoredFiguresDiffer)
+{
+    const accounts::AccountRules rules = rulesOn(QDate(2026, 3, 15));
+    accounts::AccountRecord last;
+    ASSERT_EQ(accounts::SaveAllAccounts(main, 0, rules, {}, last), 1);
+    const QString current = accountRows(*main);
+    ASSERT_FALSE(main->scalar("Select [NextDueDate] From [BHPH_Accounts]").isNull());
+    const auto written = [&] { return sqlite3_total_changes(main->handle()); };
+    const int before = written();
+    ASSERT_EQ(accounts::SaveAllAccounts(main, 0, rules, {}, last), 1);
+    EXPECT_EQ(written(), before) << "a current account was written";
+
+    const char* const stale[] = {
+        "[Balance] = [Balance] + 0.0001",
+        "[GrossOrig] = Null",
+        "[PmtsLeft] = [PmtsLeft] + 1",
+        "[NextDueDate] = [NextDueDate] || ' 00:00:00'",
+        "[LateCap3] = 'x'",
+    };
+    for (const char* change : stale) {
+        SCOPED_TRACE(change);
+        main->execute(QStringLiteral("Update [BHPH_Accounts] Set ") + QLatin1String(change));
+        const int changed = written();
+        ASSERT_EQ(accounts::SaveAllAccounts(main, 0, rules, {}, last), 1);
+        EXPECT_EQ(written(), changed + 1);
+        EXPECT_EQ(accountRows(*main), current);
     }
 }
 
