@@ -7,9 +7,11 @@
 //
 // What a user feels, at 0.25x, 1x and 4x of the ten-year set (LM_BENCH_SETS
 // keeps the sets between runs): the list opened to its first page painted,
-// and the current row moved by a key (the grid and the status label
-// painted) over all the company's vehicles. Each prints its growth over the
-// smallest size (flat is 1).
+// and the current row moved by a key over all the company's vehicles: what
+// the key made dirty (the rows, the status label) painted as the window's
+// update paints it, with the time of a whole-window repaint beside it
+// (full_repaint_ms, untimed). Each prints its growth over the smallest size
+// (flat is 1).
 #include <benchmark/benchmark.h>
 
 #include "core/info.h"
@@ -222,6 +224,27 @@ void OpenListPainted(benchmark::State& state, double scale)
     state.counters["rows"] = rows;
 }
 
+// What a key changes repainted as the program repaints it: the rows and
+// labels the move marked dirty, painted when the window's update is handled.
+void paintChanged(QWidget* w)
+{
+    QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+}
+
+// Counts the paint events its widgets get, to show the timed part paints.
+struct PaintCount : QObject {
+    qint64 grid = 0;
+    qint64 status = 0;
+    QObject* gridView = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++(o == gridView ? grid : status);
+        return false;
+    }
+};
+
 void MoveRowPainted(benchmark::State& state, double scale)
 {
     if (const QString error = pointAtScale(scale); !error.isEmpty())
@@ -234,7 +257,13 @@ void MoveRowPainted(benchmark::State& state, double scale)
     lm::DataGrid* grid = list->dbgInvent;
     grid->setFocus();
     QApplication::setActiveWindow(list);
+    PaintCount painted;
+    painted.gridView = grid->viewport();
+    grid->viewport()->installEventFilter(&painted);
+    list->panStat->installEventFilter(&painted);
     qint64 ns = 0;
+    qint64 fullNs = 0;
+    qint64 unpainted = 0; // keys after which nothing was painted
     qint64 keys = 0;
     QString status;
     for (auto _ : state) {
@@ -243,13 +272,25 @@ void MoveRowPainted(benchmark::State& state, double scale)
             t.start();
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
             QApplication::sendEvent(grid, &press);
-            paint(list);
+            const qint64 before = painted.grid + painted.status;
+            paintChanged(list);
             ns += t.nsecsElapsed();
             ++keys;
+            unpainted += painted.grid + painted.status == before;
+            // The whole window as well, untimed, for the figure of a full repaint.
+            state.PauseTiming();
+            QElapsedTimer full;
+            full.start();
+            paint(list);
+            fullNs += full.nsecsElapsed();
+            state.ResumeTiming();
         }
         status = list->panStat->text();
     }
     growth(state, means, scale, keys ? ns / 1e6 / double(keys) : 0);
+    state.counters["full_repaint_ms"] = keys ? fullNs / 1e6 / double(keys) : 0;
+    if (unpainted)
+        state.SkipWithError("a key moved the row but nothing was painted");
     state.counters["rows"] = list->Data0->recordset()->RecordCount();
     state.SetLabel(status.toStdString());
     lm::Unload<frmInvent>();

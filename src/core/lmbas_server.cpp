@@ -81,9 +81,19 @@ QString ServerRequest(const QString& request)
 {
     lm::ProcScope scope("LMBAS.BAS", "ServerRequest");
     ServerLink& link = serverLink();
-    const ReplyShape shape = replyShape(request.section(FieldSep, 0, 0));
-    link.expect(shape.kind, shape.minFields, shape.open);
-    const QByteArray bytes = proto::toWire(request);
+    const QString word = request.section(FieldSep, 0, 0);
+    const ReplyShape shape = replyShape(word);
+    QByteArray bytes = proto::toWire(request);
+    QByteArray endMark;
+    if (word == QLatin1String(proto::cmd::RequestUserList) && link.mode() == LinkMode::Tcp) {
+        // The list has no end of its own: over TCP it would be whole only
+        // after a pause with no bytes. A report-rights question for no user
+        // sent right behind it is answered with a bare NO, which no address
+        // begins with, so the list ends where that word comes.
+        bytes += proto::toWire(BuildRequest(QLatin1String(proto::cmd::UserReportAccess), {QString(), QString()}));
+        endMark = proto::ReplyNo;
+    }
+    link.expect(shape.kind, shape.minFields, shape.open, endMark);
     for (;;) {
         link.clearReply();
         link.sendRequest(bytes);

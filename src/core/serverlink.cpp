@@ -134,9 +134,9 @@ void ServerLink::setChannel(ServerChannel* channel, LinkMode mode)
     }
 }
 
-void ServerLink::expect(ReplyFramer::Expect kind, int minFields, bool open)
+void ServerLink::expect(ReplyFramer::Expect kind, int minFields, bool open, const QByteArray& endMark)
 {
-    m_framer.expect(kind, minFields, open);
+    m_framer.expect(kind, minFields, open, endMark);
 }
 
 void ServerLink::clearReply()

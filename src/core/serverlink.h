@@ -113,7 +113,8 @@ public:
     // What the next reply must look like: a bare word, a field list of at
     // least minFields fields ("N/A" alone always counts as whole), with
     // `open` any number more, or either.
-    void expect(lm::serverlink::ReplyFramer::Expect kind, int minFields, bool open = false);
+    void expect(lm::serverlink::ReplyFramer::Expect kind, int minFields, bool open = false,
+                const QByteArray& endMark = {});
     // Empties the reply box (and, on the local channel, the server's reply item).
     void clearReply();
     void sendRequest(const QByteArray& request);

@@ -150,6 +150,56 @@ TEST(ReplyFraming, SeparatesRepliesFromPushesAndJoinsOpenListsUntilAPause)
     }
 }
 
+// The user list has no end of its own; a question answered with a bare NO
+// is sent behind it. Steps: "+bytes" arrives, "P" the stream pauses, "W" the
+// next request now awaits a bare word, "D" its stale reply is dropped.
+TEST(ReplyFraming, AnEndMarkEndsAnOpenListAtOnceAndIsNeverTakenForTheNextReply)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> steps;
+        std::vector<const char*> messages;
+    };
+    const Case cases[] = {
+        {"list and mark in one read", {"+127.0.0.2|127.0.0.4|NO", "W", "+YES"}, {"127.0.0.2|127.0.0.4|", "YES"}},
+        {"list cut inside an address", {"+127.0.0.2|127.0", "+.0.4|NO"}, {"127.0.0.2|127.0.0.4|"}},
+        {"mark split over reads", {"+127.0.0.2|N", "+O", "W", "+NO"}, {"127.0.0.2|", "NO"}},
+        {"a push between list and mark", {"+127.0.0.2|^|ME|hi|NO", "W", "+DONE"},
+         {"127.0.0.2|", "^|ME|hi|", "DONE"}},
+        // The mark late: the list was taken at the pause, the next question
+        // asked; its own NO is the one after the late mark.
+        {"mark after the pause and the next expect", {"+127.0.0.2|", "P", "W", "+NO", "+NO"}, {"127.0.0.2|", "NO"}},
+        {"half a mark, then the stale reply dropped", {"+127.0.0.2|", "P", "+N", "W", "D", "+OYES"},
+         {"127.0.0.2|", "YES"}},
+        {"half a mark at the pause stays out of the list", {"+127.0.0.2|N", "P", "+O", "W", "+YES"},
+         {"127.0.0.2|", "YES"}},
+        // A server that answers something else: nothing is dropped on a guess.
+        {"another word where the mark was owed", {"+127.0.0.2|", "P", "W", "+YES"}, {"127.0.0.2|", "YES"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyFramer f;
+        f.expect(ReplyFramer::Expect::Fields, 1, true, "NO");
+        QList<QByteArray> got;
+        for (const char* step : c.steps) {
+            const bool paused = step[0] == 'P';
+            if (step[0] == '+')
+                f.feed(w(step + 1));
+            else if (step[0] == 'W')
+                f.expect(ReplyFramer::Expect::Word);
+            else if (step[0] == 'D')
+                f.dropStaleReply();
+            while (auto m = f.next(paused))
+                got.append(m->bytes);
+        }
+        QList<QByteArray> want;
+        for (const char* m : c.messages)
+            want.append(w(m));
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(f.pendingSize(), 0);
+    }
+}
+
 TEST(LocalFraming, FramesSurviveAnySplitAndGarbageBreaksTheStream)
 {
     const QByteArray stream = encodeLocalFrame(LocalItem::ServerOut, QByteArray(1, DDE_Hello))

@@ -176,6 +176,14 @@ TEST_F(ServerTest, SlotsAreNumberedReusedByAddressAndReleasedWhenAllLeave)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->SlotOf(QStringLiteral("127.0.0.3")) == 0; }, 5000));
     // The list is rebuilt for the user list, without slot 2.
     EXPECT_EQ(a->ask(W("RequestUserList|"), ReplyFramer::Expect::Fields), W("127.0.0.2|127.0.0.4|"));
+    // A rights question for no user sent behind it is answered NO, which
+    // ends the open list without a pause; the NO is no later reply.
+    a->send(W("RequestUserList|UserReportAccess|||"));
+    a->framer.expect(ReplyFramer::Expect::Fields, 1, true, "NO");
+    std::optional<lm::serverlink::ServerMessage> list;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = a->framer.next()).has_value(); }, 5000));
+    EXPECT_EQ(list->bytes, W("127.0.0.2|127.0.0.4|"));
+    EXPECT_EQ(a->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
     auto d = station(5);
     EXPECT_EQ(server->SlotOf(QStringLiteral("127.0.0.5")), 4);
     EXPECT_EQ(server->lstIPs().mid(1), (QStringList{"127.0.0.2", "127.0.0.4", "127.0.0.5"}));

@@ -31,6 +31,15 @@ struct Page {
     QList<DrawOp> ops;
 };
 
+} // namespace lm::report
+
+// A long report holds a million of these: lists of them grow by moving
+// bytes, not by copying every text.
+Q_DECLARE_TYPEINFO(lm::report::DrawOp, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(lm::report::Page, Q_RELOCATABLE_TYPE);
+
+namespace lm::report {
+
 struct Document {
     QString title;
     QSizeF paper{8.5, 11.0}; // inches

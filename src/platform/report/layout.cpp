@@ -109,7 +109,11 @@ private:
     void startPage()
     {
         started = true;
+        // A page holds about as many texts as the one before: room for them
+        // is made once rather than grown text by text.
+        const qsizetype expected = doc.pages.isEmpty() ? 0 : doc.pages.last().ops.size();
         doc.pages.append(Page{});
+        doc.pages.last().ops.reserve(expected);
         y = top;
         place(def.pageHeader, current, total, true);
         bodyTop = y;
@@ -230,7 +234,7 @@ private:
                 continue;
             }
             FitToBox(op);
-            page.ops.append(op);
+            page.ops.append(std::move(op));
         }
     }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace lm::report {
 namespace {
@@ -51,12 +52,27 @@ QFont fontOf(const DrawOp& op, double size)
 
 Measure& measureFor(const DrawOp& op, double size)
 {
-    thread_local QHash<QString, std::shared_ptr<Measure>> cache;
-    const QString key = QStringLiteral("%1|%2|%3%4").arg(op.family).arg(size).arg(op.bold).arg(op.italic);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<Measure>(fontOf(op, size), measureDevice()));
-    return **it;
+    // Every text of a report is measured, and a report uses a handful of
+    // fonts: they are looked up by their fields, the last one used first,
+    // without making a key text for each.
+    struct Entry {
+        QString family;
+        double size;
+        bool bold, italic;
+        std::unique_ptr<Measure> measure;
+    };
+    thread_local std::vector<Entry> cache;
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        Entry& e = cache[i];
+        if (e.size == size && e.bold == op.bold && e.italic == op.italic && e.family == op.family) {
+            if (i > 0)
+                std::swap(cache[i], cache[0]);
+            return *cache[0].measure;
+        }
+    }
+    cache.insert(cache.begin(), Entry{op.family, size, op.bold, op.italic,
+                                      std::make_unique<Measure>(fontOf(op, size), measureDevice())});
+    return *cache[0].measure;
 }
 
 double widthPx(Measure& m, const QString& line)

@@ -146,15 +146,43 @@ void ReplyFramer::feed(const QByteArray& bytes)
     m_buffer.append(bytes);
 }
 
+void ReplyFramer::dropOwedMarks()
+{
+    if (m_owedMarks.isEmpty() || m_buffer.isEmpty() || m_buffer.at(0) == PushByte)
+        return;
+    qsizetype n = 0;
+    while (n < m_buffer.size() && n < m_owedMarks.size() && m_buffer.at(n) == m_owedMarks.at(n))
+        ++n;
+    if (n < m_buffer.size() && n < m_owedMarks.size() && m_buffer.at(n) != PushByte) {
+        // Not the word the server was asked for: nothing is dropped on a guess.
+        m_owedMarks.clear();
+        return;
+    }
+    m_buffer.remove(0, n);
+    m_owedMarks.remove(0, n);
+}
+
 std::optional<ServerMessage> ReplyFramer::next(bool paused)
 {
+    dropOwedMarks();
     if (m_buffer.isEmpty())
         return std::nullopt;
 
     auto take = [this](qsizetype n, ServerMessage::Kind kind) {
         ServerMessage m{kind, m_buffer.left(n)};
         m_buffer.remove(0, n);
+        if (kind == ServerMessage::Reply && !m_listMark.isEmpty()) {
+            m_owedMarks += m_listMark;
+            m_listMark.clear();
+        }
         return m;
+    };
+    // The end mark whole right at `pos`, nothing or a push after it.
+    auto markAt = [this](qsizetype pos) {
+        const qsizetype end = pos + m_listMark.size();
+        return !m_listMark.isEmpty() && m_buffer.size() >= end
+               && m_buffer.mid(pos, m_listMark.size()) == m_listMark
+               && (m_buffer.size() == end || m_buffer.at(end) == PushByte);
     };
 
     if (m_buffer.at(0) == PushByte) {
@@ -204,14 +232,18 @@ std::optional<ServerMessage> ReplyFramer::next(bool paused)
         if (!m_open && m_minFields > 0)
             return take(pos, ServerMessage::Reply);
         const bool atEnd = pos == m_buffer.size();
-        if ((atEnd && (paused || !m_open)) || (!atEnd && m_buffer.at(pos) == PushByte))
+        if ((atEnd && (paused || !m_open)) || (!atEnd && m_buffer.at(pos) == PushByte) || markAt(pos))
             return take(pos, ServerMessage::Reply);
     }
     // An open list still ending in a field when the stream pauses: that
     // text is no field, and it goes with its reply, not the next one.
     if (paused && m_open && count > 0 && count >= m_minFields) {
         const qsizetype push = m_buffer.indexOf(PushByte, pos);
-        return take(push < 0 ? m_buffer.size() : push, ServerMessage::Reply);
+        const qsizetype end = push < 0 ? m_buffer.size() : push;
+        // The start of the end mark is no part of the list.
+        if (!m_listMark.isEmpty() && m_listMark.startsWith(m_buffer.mid(pos, end - pos)))
+            return take(pos, ServerMessage::Reply);
+        return take(end, ServerMessage::Reply);
     }
     return std::nullopt;
 }

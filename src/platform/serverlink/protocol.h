@@ -112,11 +112,18 @@ public:
     // A field list has at least `minFields` fields ("N/A" alone is whole at
     // once); with `open`, any number more, so it is whole only when a push
     // follows it or the stream pauses.
-    void expect(Expect e, int minFields = 0, bool open = false)
+    //
+    // `endMark`: a bare word the server sends right behind an open list
+    // because a harmless request that it answers was sent behind the list's
+    // own. The list is whole when the word follows its last separator, with
+    // no pause to wait for; the word itself is no reply and is dropped
+    // wherever it comes, even after the next request's expect().
+    void expect(Expect e, int minFields = 0, bool open = false, const QByteArray& endMark = {})
     {
         m_expect = e;
         m_minFields = minFields;
         m_open = open;
+        m_listMark = endMark;
     }
     void feed(const QByteArray& bytes);
     // The next whole message; nullopt while incomplete. A push is whole after
@@ -127,19 +134,31 @@ public:
     // PartialPauseMs; without a count, at the data's end at once).
     std::optional<ServerMessage> next(bool paused = false);
     int pendingSize() const { return static_cast<int>(m_buffer.size()); }
-    void clear() { m_buffer.clear(); }
+    void clear()
+    {
+        m_buffer.clear();
+        m_listMark.clear();
+        m_owedMarks.clear();
+    }
     // Drops a reply left over from an earlier request; a push being read stays.
     void dropStaleReply()
     {
+        dropOwedMarks();
         if (!m_buffer.startsWith(PushByte))
             m_buffer.clear();
     }
 
 private:
+    // Removes from the front what is still owed of end marks (the server
+    // answers in order, so they come before any later reply).
+    void dropOwedMarks();
+
     QByteArray m_buffer;
     Expect m_expect = Expect::Any;
     int m_minFields = 0;
     bool m_open = false;
+    QByteArray m_listMark;  // ends the list awaited now
+    QByteArray m_owedMarks; // of lists already taken, still to come
 };
 
 // Local channel frames: an item byte, the text's length (4 bytes, big-endian)
