@@ -6,9 +6,11 @@
 #include "platform/db/dbvalue.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <tuple>
 
 namespace accounts {
@@ -289,8 +291,6 @@ std::vector<std::pair<int, AccountRecord>> ComputeAllAccounts(const lm::Database
 int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const AccountRules& rules,
                     const RefreshProgress& progress, AccountRecord& last)
 {
-    constexpr int kBatch = 500;
-    std::unique_ptr<lm::Transaction> batch;
     FigureWriter writer(*db);
     int done = 0;
     int count = 0;
@@ -300,22 +300,42 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
     }
     if (count == 0)
         return 0;
-    forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a, bool lastInOrder) {
-        if (!batch)
-            batch = std::make_unique<lm::Transaction>(*db);
-        writer.store(rowid, a, rules.caps);
-        if (lastInOrder)
-            last = a;
-        ++done;
-        if (done % kBatch == 0 || done == count) {
-            batch->commit();
-            batch.reset();
+    // Every row in one transaction: one journal and one round of syncs. The
+    // changed pages stay in memory until the commit rather than being written
+    // part-way, which would shut the file to its readers for the rest of the
+    // refresh. A failure part-way keeps the rows written before it.
+    const int spill = db->scalar(QStringLiteral("PRAGMA cache_spill")).toInt();
+    db->execute(QStringLiteral("PRAGMA cache_spill = OFF"));
+    const auto restoreSpill = qScopeGuard([&] {
+        try {
+            if (spill != 0)
+                db->execute(QStringLiteral("PRAGMA cache_spill = ON"));
+        } catch (...) {
         }
-        if (progress)
-            progress(done, count);
     });
-    if (batch)
-        batch->commit();
+    std::optional<lm::Transaction> writes;
+    try {
+        forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a, bool lastInOrder) {
+            if (!writes)
+                writes.emplace(*db);
+            writer.store(rowid, a, rules.caps);
+            if (lastInOrder)
+                last = a;
+            ++done;
+            if (progress)
+                progress(done, count);
+        });
+    } catch (...) {
+        if (writes) {
+            try {
+                writes->commit();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (writes)
+        writes->commit();
     return done;
 }
 

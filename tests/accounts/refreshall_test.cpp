@@ -86,6 +86,30 @@ TEST_F(AccountsEnv, RefreshRewritesOnlyAccountsWhoseStoredFiguresDiffer)
     }
 }
 
+// A refresh that fails part-way keeps the accounts written before the
+// failure and leaves the file out of any transaction, ready for the next.
+TEST_F(AccountsEnv, RefreshThatFailsPartWayKeepsTheAccountsWrittenBeforeIt)
+{
+    for (const int deal : {901, 902}) {
+        addDeal(deal, "Monthly");
+        addSchedule(deal);
+    }
+    main->execute("Update [BHPH_Accounts] Set [Balance] = Null");
+    main->execute("Create Trigger [fail_902] Before Update On [BHPH_Accounts] When new.[Deal#] = 902 "
+                  "Begin Select Raise(Abort, 'locked row'); End");
+    accounts::AccountRecord last;
+    EXPECT_ANY_THROW(accounts::SaveAllAccounts(main, 0, rulesOn(QDate(2026, 3, 15)), {}, last));
+    EXPECT_EQ(sqlite3_get_autocommit(main->handle()), 1);
+    EXPECT_NE(main->scalar("PRAGMA cache_spill").toInt(), 0);
+    const auto balances = [&] {
+        return main->query("Select [Deal#], [Balance] Is Not Null From [BHPH_Accounts] Order By [Deal#]").rows;
+    };
+    EXPECT_EQ(balances(), (std::vector<QVariantList>{{900, 1}, {901, 1}, {902, 0}}));
+    main->execute("Drop Trigger [fail_902]");
+    EXPECT_EQ(accounts::SaveAllAccounts(main, 0, rulesOn(QDate(2026, 3, 15)), {}, last), 3);
+    EXPECT_EQ(balances(), (std::vector<QVariantList>{{900, 1}, {901, 1}, {902, 1}}));
+}
+
 // Every account of a ten-year history, some of its deals' stock numbers typed
 // in another case than the vehicle's: the refresh of all stores what the
 // refresh of each one by one stores.
