@@ -24,6 +24,7 @@
 #include "platform/forms.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "screens.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,22 +73,7 @@ void pointAt(Folder& f)
     lm::Form<frmInfo>()->SetDealer();
 }
 
-struct Env {
-    lm::MemorySettingsStore settings;
-    lm::ScriptedPrompter prompts; // any message would end the run with a failure
-    Env()
-    {
-        lm::setSettingsStore(&settings);
-        lm::setPrompter(&prompts);
-        prompts.setFailureHook([](const QString& what) { qFatal("unexpected prompt: %s", qPrintable(what)); });
-    }
-};
-
-Env& env()
-{
-    static Env e;
-    return e;
-}
+lmbench::ScreenEnv& env() { return lmbench::Screens(); }
 
 Folder& sample()
 {
@@ -168,11 +154,7 @@ void KeyInFinancePanel(benchmark::State& state, Folder& (*which)())
 // The company's last retail deal with a co-buyer, so both names are looked up.
 QString dealWithCoBuyer(const QString& folder)
 {
-    lmbas::DataPath = folder;
-    lmbas::MainDBPath = QDir(folder).filePath(QStringLiteral("lotmark.mdb"));
-    lmbas::SysDBPath = QDir(folder).filePath(QStringLiteral("lotmark1.mdb"));
-    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("1"));
-    lm::Form<frmInfo>()->SetDealer();
+    lmbench::UseDataFolder(folder, QStringLiteral("1"));
     return lm::Database::open(lmbas::MainDBPath)
         ->scalar(QStringLiteral("Select Max([Deal_Number]) From [DealInfo] Where [Co_Link] = 1 And [Wholesale] = 0 "
                                 "And [Buyer_ID] > 0 And [CoBuyer_ID] > 0"))

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -278,13 +279,29 @@ void BM_TenYearSalesReportAll(benchmark::State& state)
     r.selection = QStringLiteral("{DealInfo.Co_Link} = 1");
     r.run = lm::report::RunParams{1, QStringLiteral("ALL"), {}, {}};
     int rows = 0, pages = 0;
+    double firstMs = 0;
     for (auto _ : state) {
-        const auto doc = lm::report::BuildReport(r);
+        // The report window opens on the first whole page: the time to it,
+        // painted as the window paints it, is what the user waits for.
+        QElapsedTimer clock;
+        clock.start();
+        bool first = false;
+        const auto doc = lm::report::BuildReport(r, {}, [&](const lm::report::Document& sofar) {
+            if (first || sofar.pages.size() < 2)
+                return;
+            first = true;
+            QImage page(QSize(int(sofar.paper.width() * 96), int(sofar.paper.height() * 96)), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter p(&page);
+            lm::report::PaintPage(p, sofar, 0, 96, 96);
+            firstMs = clock.nsecsElapsed() / 1e6;
+        });
         rows = doc.rows;
         pages = int(doc.pages.size());
     }
     state.counters["rows"] = rows;
     state.counters["pages"] = pages;
+    state.counters["first_page_ms"] = firstMs;
 }
 
 // Every shipped report's query on the ten-year set through EXPLAIN QUERY

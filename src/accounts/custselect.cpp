@@ -1,9 +1,11 @@
 #include "accounts/custselect.h"
 
 #include "accounts/credit.h"
+#include "core/customerlist.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/picklist.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/hourglass.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 
 using namespace lmbas;
@@ -30,6 +31,13 @@ void CustomerCombo::showPopup()
 {
     m_open = true;
     QComboBox::showPopup();
+    // With no customer chosen the list's current cell is its first, in the
+    // ids' column, and the keys typed would be looked for among the ids:
+    // they look for a name, as they do once a customer is chosen.
+    const QModelIndex current = view()->currentIndex();
+    if (count() > 0 && (!current.isValid() || current.column() != modelColumn()))
+        view()->selectionModel()->setCurrentIndex(model()->index(qMax(0, current.row()), modelColumn()),
+                                                  QItemSelectionModel::NoUpdate);
 }
 
 void CustomerCombo::hidePopup()
@@ -62,10 +70,16 @@ frmCustSelect::frmCustSelect()
     LM_NEW(dbcCustomer, this);
     dbcCustomer->setEditable(true);
     dbcCustomer->setInsertPolicy(QComboBox::NoInsert);
+    // Keys reach the open list only, so the line's completer would complete
+    // nothing; given the list it would read every customer at once.
+    dbcCustomer->setCompleter(nullptr);
     dbcCustomer->setMinimumWidth(420);
+    // The box lists every customer: sized to its longest name, it would read them all.
+    dbcCustomer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* view = new QTableView(dbcCustomer);
     view->verticalHeader()->hide();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setWordWrap(false);
     view->setMinimumWidth(640);
     dbcCustomer->setView(view);
     dbcCustomer->installEventFilter(this);
@@ -104,22 +118,22 @@ void frmCustSelect::Form_Activate()
     lm::Trap([this] {
         SQLText = QStringLiteral("Select [Cust_ID], ([Last/CoName] || ', ' || [FirstName]) as [Customer], [Address], "
                                  "[City], [State], [ZipCode] From [Customers] Order By [Last/CoName] asc");
+        // The combo lists the customers itself, a page at a time: opening the
+        // source here would read every customer's key.
         Data1->setRecordSource(SQLText);
-        Data1->Refresh();
         const qlonglong chosen = CoApplicant();
-        auto* model = new QStandardItemModel(0, 5, dbcCustomer);
-        model->setHorizontalHeaderLabels({QStringLiteral("Cust-ID"), QStringLiteral("Customer"),
-                                          QStringLiteral("Address"), QStringLiteral("City"), QStringLiteral("State")});
-        lm::Recordset* rs = Data1->recordset();
-        for (int r = 0; rs && r < rs->RecordCount(); ++r) {
-            rs->setAbsolutePosition(r);
-            QList<QStandardItem*> row;
-            for (const char* f : {"Cust_ID", "Customer", "Address", "City", "State"})
-                row << new QStandardItem(rs->value(QLatin1String(f)).toString());
-            model->appendRow(row);
+        lm::PickListModel* list = core::CustomerTable(); // read again only when the file changed
+        if (dbcCustomer->model() != list) {
+            dbcCustomer->setModel(list);
+            dbcCustomer->setModelColumn(list->textColumn());
+            // Widths set, not measured: measuring would read every customer.
+            auto* table = static_cast<QTableView*>(dbcCustomer->view());
+            int column = 0;
+            for (const int width : {60, 230, 170, 120, 40})
+                table->setColumnWidth(column++, width);
         }
-        dbcCustomer->setModel(model);
-        dbcCustomer->setModelColumn(1);
+        if (list->rowCount() == 0 && list->canFetchMore({}))
+            list->fetchMore({});
         dbcCustomer->setCurrentIndex(-1);
         if (!(chosen && Choose(chosen)))
             dbcCustomer->setEditText(kNone);
@@ -135,17 +149,17 @@ qlonglong frmCustSelect::CoApplicant() const
     const int row = dbcCustomer->currentIndex();
     if (row < 0 || dbcCustomer->currentText() != dbcCustomer->itemText(row))
         return 0;
-    return dbcCustomer->model()->index(row, 0).data().toLongLong();
+    return dbcCustomer->itemData(row).toLongLong();
 }
 
 bool frmCustSelect::Choose(qlonglong custId)
 {
-    for (int r = 0; r < dbcCustomer->count(); ++r)
-        if (dbcCustomer->model()->index(r, 0).data().toLongLong() == custId) {
-            dbcCustomer->setCurrentIndex(r);
-            return true;
-        }
-    return false;
+    auto* list = qobject_cast<lm::PickListModel*>(dbcCustomer->model());
+    const int row = list ? list->readThrough(custId) : -1;
+    if (row < 0)
+        return false;
+    dbcCustomer->setCurrentIndex(row);
+    return true;
 }
 
 void frmCustSelect::blankToNone()

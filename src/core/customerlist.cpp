@@ -3,23 +3,58 @@
 #include "core/lmbas.h"
 #include "platform/db/picklist.h"
 
+#include <functional>
 #include <memory>
 
 namespace core {
 
+namespace {
+
+// The list kept on the main file in `slot`, made by `make` on first use and
+// whenever the main file is another one.
+lm::PickListModel* kept(std::unique_ptr<lm::PickListModel>& slot, const QString& textSql, const QString& separator,
+                        const std::function<void(lm::PickListModel&)>& shape = {})
+{
+    const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
+    if (!slot || slot->database() != main) {
+        slot = std::make_unique<lm::PickListModel>(main, QStringLiteral("Customers"), QStringLiteral("Cust_ID"),
+                                                   QStringLiteral("Last/CoName"), textSql, separator);
+        if (shape)
+            shape(*slot);
+    } else {
+        slot->refresh();
+    }
+    return slot.get();
+}
+
+} // namespace
+
 lm::PickListModel* AllCustomers()
 {
     static std::unique_ptr<lm::PickListModel> list;
-    const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);
-    if (!list || list->database() != main) {
-        // A name without its other part still shows: "ACME MOTORS, ".
-        list = std::make_unique<lm::PickListModel>(
-            main, QStringLiteral("Customers"), QStringLiteral("Cust_ID"), QStringLiteral("Last/CoName"),
-            QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"), QStringLiteral(", "));
-    } else {
-        list->refresh();
-    }
-    return list.get();
+    // A name without its other part still shows: "ACME MOTORS, ".
+    return kept(list, QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
+                QStringLiteral(", "));
+}
+
+lm::PickListModel* CustomerNames()
+{
+    static std::unique_ptr<lm::PickListModel> list;
+    return kept(list, QStringLiteral("[Last/CoName]"), QString(),
+                [](lm::PickListModel& l) { l.setBlankFirstRow(0LL); });
+}
+
+lm::PickListModel* CustomerTable()
+{
+    static std::unique_ptr<lm::PickListModel> list;
+    return kept(list, QStringLiteral("[Last/CoName] || ', ' || [FirstName]"), QStringLiteral(", "),
+                [](lm::PickListModel& l) {
+                    l.setColumns({{QStringLiteral("Cust-ID"), QStringLiteral("[Cust_ID]")},
+                                  {QStringLiteral("Customer"), QString()},
+                                  {QStringLiteral("Address"), QStringLiteral("[Address]")},
+                                  {QStringLiteral("City"), QStringLiteral("[City]")},
+                                  {QStringLiteral("State"), QStringLiteral("[State]")}});
+                });
 }
 
 } // namespace core

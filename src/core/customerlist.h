@@ -1,15 +1,25 @@
 #pragma once
-// Every customer by name ("Last/CoName, FirstName", id Cust_ID): the one list
-// the customer combo boxes of all screens share. Customers belong to no
-// company, so it is the same list whichever company is active.
+// Every customer by name, the lists the customer boxes of all screens read a
+// page at a time. Customers belong to no company, so each list is the same
+// whichever company is active. Each list is kept on the main file and read
+// again only when the file changed since it was read.
 namespace lm {
 class PickListModel;
 }
 
 namespace core {
 
-// The shared list on the main file, read again only when the file changed
-// since it was read.
+// "Last/CoName, FirstName", id Cust_ID: the list the customer combo boxes of
+// the deal editor, the vehicle editor and the bureau screen share.
 lm::PickListModel* AllCustomers();
+
+// [Last/CoName] alone after a blank first row of id 0 (no customer): the
+// wholesale wizard's buyer box.
+lm::PickListModel* CustomerNames();
+
+// The joint-applicant picker's drop-down table: "Cust-ID", "Customer" (the
+// text: "Last/CoName, FirstName", empty when either is missing), "Address",
+// "City", "State".
+lm::PickListModel* CustomerTable();
 
 } // namespace core

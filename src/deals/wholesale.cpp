@@ -1,12 +1,14 @@
 #include "deals/wholesale.h"
 
 #include "core/contextids.h"
+#include "core/customerlist.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/db/boundwidgets.h"
+#include "platform/db/picklist.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -76,6 +79,11 @@ frmWholesale::frmWholesale()
     LM_NEW(txtDelDate, Frame2)->setToolTip(QStringLiteral("Used to indicate the delivery date for the batch."));
     LM_NEW(dbcCust, Frame2)->setToolTip(
         QStringLiteral("Used to choose a customer that you will be selling the batch of vehicles to."));
+    // The box lists every customer: sized to its longest name, it would read them all.
+    dbcCust->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    dbcCust->setMinimumContentsLength(20);
+    if (auto* names = qobject_cast<QListView*>(dbcCust->view()))
+        names->setUniformItemSizes(true);
     LM_NEW(Command1, QStringLiteral("Add &Customer"), Frame2);
     LM_NEW(cmdRemove, QStringLiteral("Remove &Selected Deal From Batch"), Frame2)
         ->setToolTip(QStringLiteral("Removes the selected deal from the batch list."));
@@ -132,7 +140,10 @@ frmWholesale::frmWholesale()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { lm::Unload(this); });
     connect(cmdHelp, &QPushButton::clicked, this, [] { lm::Skip([] { ContextIDs::Help_Context(4340); }); });
-    connect(dbcCust, &QComboBox::currentIndexChanged, this, [this] {
+    connect(dbcCust, &QComboBox::currentIndexChanged, this, [this](int row) {
+        // The arrow keys and the wheel go on past the rows read so far.
+        if (row >= 0 && row == dbcCust->count() - 1 && dbcCust->model()->canFetchMore({}))
+            dbcCust->model()->fetchMore({});
         const QString id = QString::number(buyerId());
         for (deals::BatchRow& r : batch_)
             r.custId = id;
@@ -185,15 +196,17 @@ void frmWholesale::Form_Activate()
 
 void frmWholesale::loadCustomers()
 {
-    const lm::QueryResult r = lm::Database::open(lmbas::MainDBPath)
-                                  ->query(QStringLiteral("Select [Cust_ID], [Last/CoName] From [Customers] Order By [Last/CoName] Asc"));
     const qlonglong chosen = buyerId();
     const QSignalBlocker quiet(dbcCust);
-    dbcCust->clear();
-    dbcCust->addItem(QString(), 0LL);
-    for (const QVariantList& row : r.rows)
-        dbcCust->addItem(row[1].toString(), row[0].toLongLong());
-    dbcCust->setCurrentIndex(qMax(0, dbcCust->findData(chosen)));
+    // Read again only when the file changed; the box shows the rows scrolled to.
+    lm::PickListModel* list = core::CustomerNames();
+    if (dbcCust->model() != list) {
+        dbcCust->setModel(list);
+        dbcCust->setModelColumn(list->textColumn());
+    }
+    if (list->rowCount() <= 1 && list->canFetchMore({}))
+        list->fetchMore({});
+    ChooseBuyer(chosen);
 }
 
 qlonglong frmWholesale::buyerId() const
@@ -203,7 +216,8 @@ qlonglong frmWholesale::buyerId() const
 
 void frmWholesale::ChooseBuyer(qlonglong custId)
 {
-    dbcCust->setCurrentIndex(qMax(0, dbcCust->findData(custId)));
+    auto* list = static_cast<lm::PickListModel*>(dbcCust->model());
+    dbcCust->setCurrentIndex(qMax(0, list->readThrough(custId)));
 }
 
 void frmWholesale::Update_Vehicles()

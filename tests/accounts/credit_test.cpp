@@ -7,10 +7,12 @@
 #include "accounts/custselect.h"
 #include "accounts_env.h"
 #include "deals/search.h"
+#include "manycustomers.h"
 #include "records/sysdata.h"
 #include "records/sysdata_lists.h"
 #include "screenshot.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -406,6 +408,72 @@ TEST_F(CreditApp, JointApplicantPickerFromSystemDataAndBack)
     EXPECT_EQ(steps, 3);
 }
 
+TEST_F(CreditApp, PickerListsEveryCustomerAndFindsOneTypedOrChosenFarDown)
+{
+    lmtest::AddManyCustomers(lm::Database::open(folder.mainDb()));
+    frmSysData* sys = lm::Form<frmSysData>();
+    sys->show();
+    sys->ChooseList(records::Customers);
+    const qlonglong buyer = sys->CurrentKey().value_or(0);
+    int steps = 0;
+    whenModal([&] {
+        ++steps;
+        frmCustSelect* pick = lm::Form<frmCustSelect>();
+        QComboBox* box = pick->dbcCustomer;
+        QAbstractItemModel* list = box->model();
+        // The drop-down's table: its captions and first rows, a missing part
+        // of the name leaving the name empty.
+        const QStringList rows[] = {{"Cust-ID", "Customer", "Address", "City", "State"},
+                                    {"501", "", "1 FIRST ST", "OZARK", "MO"},
+                                    {"502", "", "2 SECOND ST", "NIXA", "MO"},
+                                    {"1", "ANDERSON, JAMES", "100 Maple St", "Springfield", "MO"},
+                                    {"2", "BAKER, MARIA", "237 Oak Ave", "Springfield", "MO"}};
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(list->headerData(c, Qt::Horizontal).toString(), rows[0][c]);
+            for (int r = 1; r < 5; ++r)
+                EXPECT_EQ(list->index(r - 1, c).data().toString(), rows[r][c]) << r << c;
+        }
+        EXPECT_EQ(box->currentText(), "NONE");
+        EXPECT_LE(box->count(), 256) << "one page read to open";
+
+        // Typed into the open list, a name's start finds the customer from
+        // the current row on, also with none chosen yet and beyond the rows read.
+        const struct {
+            const char* typed;
+            const char* shown;
+            qlonglong id;
+        } typed[] = {{"ke", "KELLER, RICHARD", 11}, {"re", "REYES, KAREN", 18}, {"MAYS2", "MAYS200, ANN", 200}};
+        for (const auto& t : typed) {
+            box->showPopup();
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            QTest::keyClicks(box->view(), QString::fromLatin1(t.typed));
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            EXPECT_EQ(box->currentText(), QLatin1String(t.shown)) << t.typed;
+            EXPECT_EQ(pick->CoApplicant(), t.id) << t.typed;
+        }
+        // Chosen by id beyond the rows read.
+        ASSERT_TRUE(pick->Choose(101));
+        EXPECT_EQ(box->currentText(), "MAYS299, ANN");
+        EXPECT_FALSE(pick->Choose(999));
+        whenModal([&] {
+            ++steps;
+            frmCredit* f = lm::Form<frmCredit>();
+            EXPECT_EQ(f->ApplicantId(0), buyer);
+            EXPECT_EQ(f->ApplicantId(1), 101);
+            EXPECT_EQ(line(f, "txtLast", 1)->text(), "MAYS299");
+            EXPECT_EQ(applications(101), 1);
+            whenModal([&] {
+                ++steps;
+                lm::Unload<frmSysData>();
+            });
+            f->cmdCancel->click();
+        });
+        pick->cmdAnswer(0)->click();
+    });
+    sys->cmdCredit->click();
+    EXPECT_EQ(steps, 3);
+}
+
 TEST_F(CreditApp, PickerNoneAndCancel)
 {
     frmSysData* sys = lm::Form<frmSysData>();
@@ -426,6 +494,23 @@ TEST_F(CreditApp, PickerNoneAndCancel)
     EXPECT_FALSE(lm::IsLoaded<frmCustSelect>());
     EXPECT_FALSE(lm::IsLoaded<frmCredit>());
     EXPECT_TRUE(lm::IsLoaded<frmSysData>());
+}
+
+TEST_F(CreditApp, JointApplicantPickerScreenshot)
+{
+    frmSysData* sys = lm::Form<frmSysData>();
+    sys->show();
+    sys->ChooseList(records::Customers);
+    whenModal([] {
+        frmCustSelect* pick = lm::Form<frmCustSelect>();
+        pick->Choose(2);
+        pick->dbcCustomer->showPopup();
+        lm::test::SaveScreenshotWithPopup(pick, pick->dbcCustomer->view()->window(), "joint-applicant");
+        pick->dbcCustomer->hidePopup();
+        pick->cmdAnswer(1)->click();
+    });
+    sys->cmdCredit->click();
+    EXPECT_FALSE(lm::IsLoaded<frmCustSelect>());
 }
 
 TEST_F(CreditApp, CreditApplicationScreenshot)

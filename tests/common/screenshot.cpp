@@ -25,8 +25,17 @@ QString save(QWidget* window, QWidget* popup, const QString& name)
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     QPixmap shot = window->grab();
     if (popup && popup->isVisible()) {
-        QPainter painter(&shot);
-        painter.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+        // A list that opens past the window's edge is pictured whole.
+        const QRect at(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->size());
+        const QRect whole = QRect(QPoint(0, 0), shot.size() / shot.devicePixelRatio()).united(at);
+        QPixmap canvas(whole.size() * shot.devicePixelRatio());
+        canvas.setDevicePixelRatio(shot.devicePixelRatio());
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.drawPixmap(-whole.topLeft(), shot);
+        painter.drawPixmap(at.topLeft() - whole.topLeft(), popup->grab());
+        painter.end();
+        shot = canvas;
     }
     shot.save(path);
     // One line a picture for the gallery's list: file, window title, test.

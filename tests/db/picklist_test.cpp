@@ -139,3 +139,25 @@ TEST_F(PickListTest, RefreshReadsAgainOnlyAfterAChangeAndTheBoxesKeepTheirRows)
         firstPage << list->data(list->index(i), Qt::DisplayRole).toString();
     EXPECT_TRUE(firstPage.contains("AAARDVARK, AL")) << "a customer added elsewhere is listed after the refresh";
 }
+
+TEST_F(PickListTest, ReadingThroughARowFarDownLeavesTheListWholeAndInOrder)
+{
+    list->setBlankFirstRow(0);
+    const QueryResult ids = db->query(QStringLiteral("SELECT [Cust_ID] FROM [Customers] ORDER BY [Last/CoName], [Cust_ID]"));
+    const QStringList names = allInOrder();
+    // The row without a name (first), one past the first page, the last one.
+    for (const int place : {0, 700, 1002}) {
+        const QVariant id = ids.rows.at(place).at(0);
+        EXPECT_EQ(list->readThrough(id), 1 + place) << place;
+        EXPECT_EQ(list->data(list->index(1 + place), Qt::DisplayRole).toString(), names.at(place)) << place;
+    }
+    EXPECT_EQ(list->readThrough(99999), -1);
+    while (list->canFetchMore({}))
+        list->fetchMore({});
+    QStringList rows;
+    for (int i = 1; i < list->rowCount(); ++i)
+        rows << list->data(list->index(i), Qt::DisplayRole).toString();
+    EXPECT_EQ(rows, names) << "no row read twice or left out";
+    EXPECT_EQ(list->data(list->index(0), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(list->data(list->index(0), Qt::UserRole).toInt(), 0);
+}

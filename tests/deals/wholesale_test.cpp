@@ -3,15 +3,20 @@
 // commission rows under the numbers the deals were given.
 #include "dealrecords_env.h"
 #include "deals/wholesale.h"
+#include "manycustomers.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/prompter.h"
 #include "screenshot.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -142,6 +147,62 @@ TEST_F(Wholesale, ABatchOfThreeBecomesThreePendingDealsOfOneBatch)
     EXPECT_FALSE(f->cmdProcess->isEnabled());
 }
 
+TEST_F(Wholesale, TheBuyerBoxListsEveryCustomerByNameAndTypingOrChoosingFindsOneFarDown)
+{
+    lmtest::AddManyCustomers(mainDb());
+    frmWholesale* f = open();
+    QComboBox* box = f->dbcCust;
+    // The blank row (no buyer), the customer without a name, then by name.
+    const QStringList first{"", "", "AAMCO", "ANDERSON", "BAKER", "CARTER"};
+    for (int i = 0; i < first.size(); ++i)
+        EXPECT_EQ(box->itemText(i), first[i]) << i;
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_LE(box->count(), 1 + 256) << "one page read to open";
+
+    // A name's start typed into the closed box, from the current row on and
+    // then from the top; typed again after a pause, a new search.
+    const struct {
+        const char* typed;
+        const char* shown;
+        int id;
+    } typed[] = {{"kel", "KELLER", 11}, {"MAYS2", "MAYS200", 200}, {"re", "REYES", 18}, {"zu", "ZUBER", 500},
+                 {"an", "ANDERSON", 1}, {"mays29", "MAYS290", 110}};
+    QApplication::setActiveWindow(f);
+    box->setFocus();
+    for (const auto& t : typed) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(box, QString::fromLatin1(t.typed));
+        EXPECT_EQ(box->currentText(), QLatin1String(t.shown)) << t.typed;
+    }
+    add(f, "1010");
+    EXPECT_EQ(column(f, 1), (QStringList{"110"}));
+    f->SetPrice(0, "9000");
+    prompts.answer(lm::vbOK);
+    f->cmdProcess->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("1 deal were processed and are ready for billing!"));
+
+    // Chosen by id beyond the rows read.
+    f->ChooseBuyer(101);
+    EXPECT_EQ(box->currentText(), QStringLiteral("MAYS299"));
+    add(f, "1011");
+    EXPECT_EQ(column(f, 1), (QStringList{"101"}));
+    f->SetPrice(0, "7000");
+    prompts.answer(lm::vbOK);
+    f->cmdProcess->click();
+    const lm::QueryResult deals = mainDb()->query(
+        "Select [Stock#], [Buyer_ID], [Buyer_LName], [SellingPrice] From [DealInfo] Where [Wholesale] = -1 "
+        "And [Stock#] In ('1010', '1011') Order By [Stock#]");
+    ASSERT_EQ(deals.rows.size(), 2u);
+    EXPECT_EQ(deals.rows[0], (QVariantList{"1010", 110, "MAYS290", 9000}));
+    EXPECT_EQ(deals.rows[1], (QVariantList{"1011", 101, "MAYS299", 7000}));
+    lm::Unload(f);
+
+    // A name changed since is shown at the next opening.
+    exec("Update [Customers] Set [Last/CoName] = 'AABY' Where [Cust_ID] = 500");
+    f = open();
+    EXPECT_EQ(f->dbcCust->itemText(2), QStringLiteral("AABY"));
+}
+
 TEST_F(Wholesale, LeavingWithAnUnprocessedBatchAsksFirst)
 {
     frmWholesale* f = open();
@@ -166,6 +227,9 @@ TEST_F(Wholesale, ScreenshotOfTheWizard)
     f->SetPrice(1, "8000");
     f->cmdCalc->click();
     lm::test::SaveScreenshot(f, "wholesale");
+    f->dbcCust->showPopup();
+    lm::test::SaveScreenshotWithPopup(f, f->dbcCust->view()->window(), "wholesale-buyers");
+    f->dbcCust->hidePopup();
     prompts.answer(lm::vbYes); // the batch is left unprocessed
 }
 

@@ -80,6 +80,14 @@ protected:
     MiniDataFolder folder;
 };
 
+ReportPreview* visiblePreview()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(top); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(ReportEngine, RendersSelectedRowsWithGroupsTotalsAndTheRunsOwnRange)
@@ -229,10 +237,7 @@ TEST_F(ReportEngine, WindowShowsPagesAndTheRestrictedWindowLosesFourButtons)
         ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 5"));
         r.dest = d;
         RunReport(r);
-        ReportPreview* w = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<ReportPreview*>(top); p && p->isVisible())
-                w = p;
+        ReportPreview* w = visiblePreview();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Inventory List of Company 3"));
         const int pages = int(w->document().pages.size());
@@ -254,6 +259,46 @@ TEST_F(ReportEngine, WindowShowsPagesAndTheRestrictedWindowLosesFourButtons)
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(ReportEngine, TheWindowOpensOnTheFirstWholePageAndTakesTheRestAsTheyAreLaidOut)
+{
+    folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+        " INSERT INTO Inventory SELECT 5, printf('S%04d', i), 'DODGE', '2004-01-01', 100, 1 FROM n;"));
+    ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 5"), QStringLiteral("+{Inventory.StkNum}"));
+
+    // Pages shown before the end are whole, and their count is not guessed.
+    Document first;
+    const Document all = BuildReport(r, {}, [&](const Document& d) {
+        if (first.pages.isEmpty() && d.pages.size() >= 2) {
+            first = d;
+            first.pages.removeLast();
+            first.whole = false;
+        }
+    });
+    ASSERT_FALSE(first.pages.isEmpty());
+    ASSERT_LT(first.pages.size(), all.pages.size());
+    const QString partial = folder.file(QStringLiteral("partial.pdf"));
+    WritePdf(first, partial);
+    const QStringList shown = PdfPages(partial);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Page 1 of ..."))) << shown.first().toStdString();
+    EXPECT_TRUE(InOrder(shown.first(), {"S0001", "S0002"}));
+
+    r.dest = Destination::Window;
+    RunReport(r);
+    ReportPreview* w = visiblePreview();
+    ASSERT_NE(w, nullptr);
+    EXPECT_GE(w->pagesWhenOpened(), 1);
+    EXPECT_LT(w->pagesWhenOpened(), all.pages.size()) << "opened before the last row was laid out";
+    EXPECT_TRUE(w->document().whole);
+    EXPECT_EQ(w->document().pages.size(), all.pages.size());
+    EXPECT_EQ(w->document().rows, 2000);
+    EXPECT_EQ(w->labPage->text(), QStringLiteral("Page 1 of %1").arg(all.pages.size()));
+    EXPECT_TRUE(w->cmdPrint->isEnabled());
+    EXPECT_TRUE(w->cmdExport->isEnabled());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ReportEngine, ASingleRowTableIsReadBesideEveryRowOnce)

@@ -30,24 +30,72 @@ PickListModel::PickListModel(DatabasePtr db, const QString& table, const QString
 {
 }
 
-QString PickListModel::select() const
+void PickListModel::setBlankFirstRow(const QVariant& id)
 {
-    return QStringLiteral("Select %1, (%2), %3 From %4 ").arg(m_id, m_text, m_order, m_table);
+    beginResetModel();
+    m_blank = id;
+    endResetModel();
 }
 
-int PickListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+void PickListModel::setColumns(const QList<Column>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_textColumn = 0;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).sql.isEmpty())
+            m_textColumn = c;
+    endResetModel();
+}
+
+QString PickListModel::select() const
+{
+    QString sql = QStringLiteral("Select %1, (%2), %3").arg(m_id, m_text, m_order);
+    for (const Column& c : m_columns)
+        if (!c.sql.isEmpty())
+            sql += QStringLiteral(", (") + c.sql + u')';
+    return sql + QStringLiteral(" From %1 ").arg(m_table);
+}
+
+PickListModel::Row PickListModel::rowFrom(const QVariantList& r) const
+{
+    return {r.at(0), r.at(1).toString(), r.at(2), r.mid(3)};
+}
+
+int PickListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : blankRows() + int(m_rows.size());
+}
+
+int PickListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : qMax(1, int(m_columns.size()));
+}
 
 QVariant PickListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const Row& r = m_rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole: return r.text;
-    case Qt::UserRole: return r.id;
-    default: return {};
-    }
+    const bool blank = index.row() < blankRows();
+    if (role == Qt::UserRole)
+        return blank ? m_blank : m_rows.at(index.row() - blankRows()).id;
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    if (blank)
+        return QString();
+    const Row& r = m_rows.at(index.row() - blankRows());
+    if (index.column() == m_textColumn)
+        return r.text;
+    // The other columns come in the select's order, the text left out.
+    const int more = index.column() - (index.column() > m_textColumn ? 1 : 0);
+    return r.more.value(more).toString();
+}
+
+QVariant PickListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).header;
+    return QAbstractListModel::headerData(section, orientation, role);
 }
 
 bool PickListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !m_atEnd; }
@@ -64,39 +112,77 @@ void PickListModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || m_atEnd)
         return;
+    readRows(kPage, nullptr);
+}
+
+void PickListModel::readRows(int want, const Row* upTo)
+{
     noteRead();
     // Keyset pages on the order field's index: a page costs the same at the
     // list's start and at its end. Rows without an order value come first,
     // in id order, as the index holds them.
     QVector<Row> page;
-    auto read = [&](const QString& where, const QVariantList& params, int limit) {
-        for (const QVariantList& r : m_db->query(select() + where + QStringLiteral(" Limit %1").arg(limit), params).rows)
-            page.append({r.at(0), r.at(1).toString(), r.at(2)});
+    auto read = [&](QString where, QVariantList params, const QString& order, int limit) {
+        QString sql = select() + where + QStringLiteral(" Order By ") + order;
+        if (limit >= 0)
+            sql += QStringLiteral(" Limit %1").arg(limit);
+        const qsizetype before = page.size();
+        for (const QVariantList& r : m_db->query(sql, params).rows)
+            page.append(rowFrom(r));
+        return int(page.size() - before);
     };
+    auto left = [&] { return want < 0 ? -1 : want - int(page.size()); };
+    const bool upToNull = upTo && upTo->key.isNull();
     if (!m_nullsDone) {
         const QVariant after = m_rows.isEmpty() ? QVariant(std::numeric_limits<qint64>::min()) : m_rows.last().id;
-        read(QStringLiteral("Where %1 Is Null And %2 > ? Order By %2").arg(m_order, m_id), {after}, kPage);
-        m_nullsDone = page.size() < kPage;
+        QString where = QStringLiteral("Where %1 Is Null And %2 > ?").arg(m_order, m_id);
+        QVariantList params{after};
+        if (upToNull) {
+            where += QStringLiteral(" And %1 <= ?").arg(m_id);
+            params << upTo->id;
+        }
+        const int limit = left();
+        const int got = read(where, params, m_id, limit);
+        m_nullsDone = !upToNull && (limit < 0 || got < limit);
     }
-    if (m_nullsDone && page.size() < kPage) {
-        const int want = kPage - int(page.size());
-        const qsizetype before = page.size();
-        if (m_rows.isEmpty() || m_rows.last().key.isNull())
-            read(QStringLiteral("Where %1 Is Not Null Order By %1, %2").arg(m_order, m_id), {}, want);
-        else
-            read(QStringLiteral("Where (%1, %2) > (?, ?) Order By %1, %2").arg(m_order, m_id),
-                 {m_rows.last().key, m_rows.last().id}, want);
-        m_atEnd = page.size() - before < want;
+    if (m_nullsDone && !upToNull && left() != 0) {
+        QString where;
+        QVariantList params;
+        if (m_rows.isEmpty() || m_rows.last().key.isNull()) {
+            where = QStringLiteral("Where %1 Is Not Null").arg(m_order);
+        } else {
+            where = QStringLiteral("Where (%1, %2) > (?, ?)").arg(m_order, m_id);
+            params << m_rows.last().key << m_rows.last().id;
+        }
+        if (upTo) {
+            where += QStringLiteral(" And (%1, %2) <= (?, ?)").arg(m_order, m_id);
+            params << upTo->key << upTo->id;
+        }
+        const int limit = left();
+        const int got = read(where, params, m_order + QStringLiteral(", ") + m_id, limit);
+        m_atEnd = !upTo && got < limit;
     }
     if (page.isEmpty())
         return;
-    const int from = int(m_rows.size());
+    const int from = rowCount();
     beginInsertRows({}, from, from + int(page.size()) - 1);
     for (const Row& r : page) {
         m_rowOfId.insert(idKey(r.id), int(m_rows.size()));
         m_rows.append(r);
     }
     endInsertRows();
+}
+
+int PickListModel::readThrough(const QVariant& id)
+{
+    if (const int row = rowOf(id); row >= 0 || m_atEnd)
+        return row;
+    const QueryResult r = m_db->query(QStringLiteral("Select %1, %2 From %3 Where %1 = ?").arg(m_id, m_order, m_table), {id});
+    if (r.isEmpty())
+        return -1;
+    const Row target{r.rows.front().at(0), QString(), r.rows.front().at(1), {}};
+    readRows(-1, &target);
+    return rowOf(id);
 }
 
 void PickListModel::refresh()
@@ -116,13 +202,19 @@ void PickListModel::refresh()
     endResetModel();
 }
 
-int PickListModel::rowOf(const QVariant& id) const { return m_rowOfId.value(idKey(id), -1); }
+int PickListModel::rowOf(const QVariant& id) const
+{
+    if (m_blank.isValid() && idKey(id) == idKey(m_blank))
+        return 0;
+    const int row = m_rowOfId.value(idKey(id), -1);
+    return row < 0 ? -1 : blankRows() + row;
+}
 
 QString PickListModel::textOf(const QVariant& id) const
 {
     const int row = rowOf(id);
     if (row >= 0)
-        return m_rows.at(row).text;
+        return data(index(row, m_textColumn)).toString();
     const auto cached = m_textCache.constFind(idKey(id));
     if (cached != m_textCache.constEnd())
         return *cached;
@@ -135,7 +227,7 @@ QString PickListModel::textOf(const QVariant& id) const
     return shown;
 }
 
-QueryResult PickListModel::matching(const QString& text, bool whole, int limit) const
+QueryResult PickListModel::matching(const QString& text, bool whole, int limit, const Row* from) const
 {
     noteRead();
     // The order field's part of the text bounds a range of its index; the
@@ -143,10 +235,15 @@ QueryResult PickListModel::matching(const QString& text, bool whole, int limit) 
     const QString head = m_separator.isEmpty() ? text : text.section(m_separator, 0, 0);
     const QString compared = whole ? QStringLiteral("(") + m_text + QStringLiteral(")")
                                    : QStringLiteral("substr((") + m_text + QStringLiteral("), 1, %1)").arg(text.size());
-    const QString sql = select() + QStringLiteral("Where ") + m_order + QStringLiteral(" >= ? And ") + m_order
-                        + QStringLiteral(" < ? And ") + compared + QStringLiteral(" = ? Collate NoCase Order By ")
-                        + m_order + QStringLiteral(", ") + m_id + QStringLiteral(" Limit %1").arg(limit);
-    return m_db->query(sql, {head, head + kTextTop(), text});
+    QString sql = select() + QStringLiteral("Where ") + m_order + QStringLiteral(" >= ? And ") + m_order
+                  + QStringLiteral(" < ? And ") + compared + QStringLiteral(" = ? Collate NoCase");
+    QVariantList params{head, head + kTextTop(), text};
+    if (from && !from->key.isNull()) {
+        sql += QStringLiteral(" And (%1, %2) >= (?, ?)").arg(m_order, m_id);
+        params << from->key << from->id;
+    }
+    sql += QStringLiteral(" Order By %1, %2 Limit %3").arg(m_order, m_id).arg(limit);
+    return m_db->query(sql, params);
 }
 
 QVariant PickListModel::idOf(const QString& text) const
@@ -163,6 +260,25 @@ QStringList PickListModel::startingWith(const QString& prefix, int limit) const
     for (const QVariantList& r : matching(prefix, false, limit).rows)
         out << r.at(1).toString();
     return out;
+}
+
+QModelIndexList PickListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                     Qt::MatchFlags flags) const
+{
+    const QString typed = value.toString();
+    if (start.column() != m_textColumn || (role != Qt::DisplayRole && role != Qt::EditRole) || hits != 1
+        || (flags & (Qt::MatchTypeMask | Qt::MatchCaseSensitive | Qt::MatchRecursive)) != Qt::MatchStartsWith
+        || typed.isEmpty())
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    const Row* from = start.isValid() && start.row() >= blankRows() ? &m_rows.at(start.row() - blankRows()) : nullptr;
+    QueryResult found = matching(typed, false, 1, from);
+    if (found.isEmpty() && from && (flags & Qt::MatchWrap))
+        found = matching(typed, false, 1);
+    if (found.isEmpty())
+        return {};
+    // Finding a row is reading it, as scrolling to it would.
+    const int row = const_cast<PickListModel*>(this)->readThrough(found.rows.front().at(0));
+    return row < 0 ? QModelIndexList() : QModelIndexList{index(row, start.column())};
 }
 
 } // namespace lm

@@ -16,18 +16,42 @@ namespace lm {
 // is `textSql`, an expression over the table's fields that starts with the
 // order field's value, which `separator` ends ("[Last/CoName] || ', ' ||
 // [FirstName]" and ", "): a typed start is looked up on the order field's index.
+//
+// A list may start with a blank row standing for no choice, and may carry more
+// columns for a drop-down table (setColumns), the text being one of them.
 class PickListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     PickListModel(DatabasePtr db, const QString& table, const QString& idField, const QString& orderField,
                   const QString& textSql, const QString& separator, QObject* parent = nullptr);
 
+    // A column of a drop-down table: its caption and an expression over the
+    // table's fields; an empty expression is the row's text.
+    struct Column {
+        QString header;
+        QString sql;
+    };
+
     const DatabasePtr& database() const { return m_db; }
 
+    // A first row with an empty text and this id, before every row read.
+    void setBlankFirstRow(const QVariant& id);
+    // Call before the list is first read.
+    void setColumns(const QList<Column>& columns);
+    // The column holding the row's text (0 without setColumns).
+    int textColumn() const { return m_textColumn; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // A view's search for a typed start in the text column looks in the whole
+    // table, from the start row on and then from the top, and reads the pages
+    // through the row it finds; other searches look among the rows read.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     // Forgets the rows read when anything was written to the file since they
     // were read (by this program or another); the next look reads them again.
@@ -38,6 +62,10 @@ public:
     QString textOf(const QVariant& id) const;
     // The row read for this id, or -1.
     int rowOf(const QVariant& id) const;
+    // The row of this id, its place in the list found by a query and the rows
+    // up to it read in one go (read, not shown: views measure none of them);
+    // -1 when the table has no such row.
+    int readThrough(const QVariant& id);
     // The id of the row whose text is `text` (case aside), or an invalid value.
     QVariant idOf(const QString& text) const;
     // Up to `limit` texts starting with `prefix` (case aside), in list order.
@@ -48,15 +76,25 @@ private:
         QVariant id;
         QString text;
         QVariant key;
+        QVariantList more; // the columns other than the text
     };
     QString select() const;
-    // Rows whose text starts with (or, `whole`, is) `text`, in list order.
-    QueryResult matching(const QString& text, bool whole, int limit) const;
+    Row rowFrom(const QVariantList& r) const;
+    // Reads up to `want` rows after those read (-1: no limit), and with `upTo`
+    // none past that row.
+    void readRows(int want, const Row* upTo);
+    // Rows whose text starts with (or, `whole`, is) `text`, in list order;
+    // with `from`, only that row and those after it.
+    QueryResult matching(const QString& text, bool whole, int limit, const Row* from = nullptr) const;
+    int blankRows() const { return m_blank.isValid() ? 1 : 0; }
     void noteRead() const;
     bool changedSinceRead() const;
 
     DatabasePtr m_db;
     QString m_table, m_id, m_order, m_text, m_separator;
+    QVariant m_blank; // the blank first row's id, when there is one
+    QList<Column> m_columns;
+    int m_textColumn = 0;
     QVector<Row> m_rows;
     QHash<qint64, int> m_rowOfId;
     mutable QHash<qint64, QString> m_textCache; // rows looked up alone

@@ -21,7 +21,7 @@ void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double d
 {
     if (page < 0 || page >= doc.pages.size())
         return;
-    const int count = int(doc.pages.size());
+    const QString count = doc.whole ? QString::number(doc.pages.size()) : QStringLiteral("...");
     auto rect = [&](const QRectF& r) { return QRectF(r.x() * dpiX, r.y() * dpiY, r.width() * dpiX, r.height() * dpiY); };
     // A page holds thousands of texts in a few fonts: the painter's font and
     // pen change only when the next item needs another, as each change costs
@@ -52,7 +52,7 @@ void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double d
             if (op.kind == DrawOp::Kind::PageNumber)
                 text = QString::number(page + 1);
             else if (op.kind == DrawOp::Kind::PageCount)
-                text = QString::number(count);
+                text = count;
             else if (op.kind == DrawOp::Kind::PageOfPages)
                 text = QStringLiteral("Page %1 of %2").arg(page + 1).arg(count);
             if (!fontSet || font.family() != op.family || font.pointSizeF() != op.size || font.bold() != op.bold

@@ -45,6 +45,9 @@ struct Document {
     QSizeF paper{8.5, 11.0}; // inches
     QList<Page> pages;
     int rows = 0;            // detail rows printed
+    // False while the report is still being laid out: the page count is not
+    // known yet and prints as "...".
+    bool whole = true;
 };
 
 // The page layout of the document's paper: a standard sheet turned to

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressDialog>
 #include <memory>
 #include <QFileInfo>
@@ -131,7 +132,8 @@ void setPrinterFactory(PrinterFactory factory)
     printerFactory() = factory ? std::move(factory) : PrinterFactory(systemPrinter);
 }
 
-Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing)
+Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing,
+                     const std::function<void(const Document& sofar)>& pagesSoFar)
 {
     const QString path = findReportFile(request.path);
     const ReportDefinition def = LoadDefinition(path);
@@ -143,6 +145,7 @@ Document BuildReport(const ReportRequest& request, const std::function<bool(int 
                             request.margins.bottom / 1440.0);
     opt.printDate = Today();
     opt.keepGoing = keepGoing;
+    opt.pagesSoFar = pagesSoFar;
     return LayoutReport(def, q, data, opt);
 }
 
@@ -174,6 +177,12 @@ public:
             QCoreApplication::processEvents();
         }
         return !dialog_->wasCanceled();
+    }
+    // Back above a window opened while the report is made.
+    void raise()
+    {
+        if (dialog_ && dialog_->isVisible())
+            dialog_->raise();
     }
 
 private:
@@ -254,18 +263,56 @@ QString PrintOrSavePdf(const Document& doc, const QString& baseName)
 
 QString RunReport(const ReportRequest& request)
 {
+    const QString base = QFileInfo(request.path).completeBaseName();
+    const bool window = request.dest == Destination::Window || request.dest == Destination::RestrictedWindow;
+    const bool restricted = request.dest == Destination::RestrictedWindow;
+    // A window of the modal screen that opened it, so that screen's modality
+    // does not block it; it closes with that screen. Taken before the
+    // progress shows, which is modal too.
+    QWidget* const owner = QApplication::activeModalWidget();
     Document doc;
+    QPointer<ReportPreview> early; // opened on the first whole page
+    bool opened = false;
     if (request.dest == Destination::PdfFile) {
         doc = BuildReport(request);
     } else {
         MakingReport making(request.title);
+        QElapsedTimer sinceShown;
+        const auto sofar = [&](const Document& d) {
+            // The first page is whole once the second has begun.
+            if (d.pages.size() < 2 || (opened && (!early || sinceShown.elapsed() < 250)))
+                return;
+            Document seen;
+            seen.title = d.title;
+            seen.paper = d.paper;
+            seen.rows = d.rows;
+            seen.pages = d.pages.first(d.pages.size() - 1);
+            seen.whole = false;
+            if (!opened) {
+                early = new ReportPreview(std::move(seen), base, restricted, owner);
+                early->show();
+                early->raise();
+                making.raise();
+                opened = true;
+            } else {
+                early->setDocument(std::move(seen));
+            }
+            sinceShown.start();
+        };
         try {
-            doc = BuildReport(request, [&making](int rows) { return making(rows); });
+            doc = BuildReport(
+                request, [&](int rows) { return making(rows) && (!opened || early); },
+                window ? std::function<void(const Document&)>(sofar) : std::function<void(const Document&)>());
         } catch (const ReportCancelled&) {
+            if (early)
+                early->close();
             return {};
         }
     }
-    const QString base = QFileInfo(request.path).completeBaseName();
+    if (early) {
+        early->setDocument(std::move(doc));
+        return {};
+    }
     switch (request.dest) {
     case Destination::Printer:
         return PrintOrSavePdf(doc, base);
@@ -274,10 +321,7 @@ QString RunReport(const ReportRequest& request)
         return request.pdfPath;
     case Destination::Window:
     case Destination::RestrictedWindow: {
-        // A window of the modal screen that opened it, so that screen's modality
-        // does not block it; it closes with that screen.
-        auto* w = new ReportPreview(std::move(doc), base, request.dest == Destination::RestrictedWindow,
-                                    QApplication::activeModalWidget());
+        auto* w = new ReportPreview(std::move(doc), base, restricted, owner);
         w->show();
         w->raise();
         return {};

@@ -41,13 +41,17 @@ struct ReportRequest {
 
 // Reads, queries and lays the report out. Throws RuntimeError: 53 missing
 // file, kErrBadDefinition damaged file, 515 selection or sort refused,
-// database errors with their numbers. `keepGoing` as in LayoutOptions.
-Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing = {});
+// database errors with their numbers. `keepGoing` and `pagesSoFar` as in
+// LayoutOptions.
+Document BuildReport(const ReportRequest& request, const std::function<bool(int rows)>& keepGoing = {},
+                     const std::function<void(const Document& sofar)>& pagesSoFar = {});
 
 // BuildReport, then hands the pages to the destination. Returns the path of
 // the PDF file written, if any. On the screen and the printer a report that
 // takes more than a moment shows its progress with a Cancel button; a
-// cancelled report shows nothing and returns an empty path.
+// cancelled report shows nothing and returns an empty path. A report window
+// opens with the first page as soon as it is whole, the rest coming in as
+// they are laid out; closing it meanwhile cancels the report.
 QString RunReport(const ReportRequest& request);
 
 // The program's printer for "Print to Printer": the one chosen in the printer

@@ -85,6 +85,14 @@ public:
         lastRow = values;
     }
 
+    // The pages laid out so far; the last one is still open.
+    const Document& sofar()
+    {
+        doc.title = opt.title;
+        doc.paper = def.paper;
+        return doc;
+    }
+
     Document finish()
     {
         if (!started)
@@ -313,7 +321,11 @@ Document LayoutReport(const ReportDefinition& def, const BuiltQuery& q, ReportDa
         data.setKeepGoing([&] { return opt.keepGoing(rows); });
     data.query(q.sql, q.params, [&](const QVariantList& row) {
         l.row(row);
-        if (++rows % 64 == 0 && opt.keepGoing && !opt.keepGoing(rows))
+        if (++rows % 64 != 0)
+            return;
+        if (opt.pagesSoFar)
+            opt.pagesSoFar(l.sofar());
+        if (opt.keepGoing && !opt.keepGoing(rows))
             throw ReportCancelled{};
     });
     return l.finish();

@@ -16,6 +16,9 @@ struct LayoutOptions {
     // Asked now and then with the rows read so far, while the query runs
     // and while its rows are laid out; false stops both (ReportCancelled).
     std::function<bool(int rows)> keepGoing;
+    // Asked as often: the pages so far, the last one still being filled
+    // (not whole), so a window can show the first pages before the end.
+    std::function<void(const Document& sofar)> pagesSoFar;
 };
 
 // Streams the query's rows from `data` into pages.

@@ -69,7 +69,20 @@ ReportPreview::ReportPreview(Document doc, const QString& baseName, bool restric
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
     resize(900, 1000);
+    pagesWhenOpened_ = int(doc_.pages.size());
     render();
+}
+
+void ReportPreview::setDocument(Document doc)
+{
+    const bool wasWhole = doc_.whole;
+    doc_ = std::move(doc);
+    page_ = std::clamp(page_, 0, std::max(0, int(doc_.pages.size()) - 1));
+    // The page on the screen changes only where it prints the page count.
+    if (doc_.whole != wasWhole)
+        render();
+    else
+        showControls();
 }
 
 void ReportPreview::showPage(int page)
@@ -84,14 +97,22 @@ void ReportPreview::setZoom(int percent)
     render();
 }
 
-void ReportPreview::render()
+void ReportPreview::showControls()
 {
     const int count = int(doc_.pages.size());
-    labPage->setText(QStringLiteral("Page %1 of %2").arg(count ? page_ + 1 : 0).arg(count));
+    labPage->setText(doc_.whole ? QStringLiteral("Page %1 of %2").arg(count ? page_ + 1 : 0).arg(count)
+                                : QStringLiteral("Page %1 of %2 so far").arg(count ? page_ + 1 : 0).arg(count));
     cmdFirst->setEnabled(page_ > 0);
     cmdPrev->setEnabled(page_ > 0);
     cmdNext->setEnabled(page_ + 1 < count);
     cmdLast->setEnabled(page_ + 1 < count);
+    cmdPrint->setEnabled(doc_.whole);
+    cmdExport->setEnabled(doc_.whole);
+}
+
+void ReportPreview::render()
+{
+    showControls();
 
     const double dpi = 96.0 * zoom_ / 100.0;
     QImage img(QSize(int(doc_.paper.width() * dpi), int(doc_.paper.height() * dpi)), QImage::Format_RGB32);

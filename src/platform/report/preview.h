@@ -20,6 +20,11 @@ public:
     ReportPreview(Document doc, const QString& baseName, bool restricted, QWidget* parent = nullptr);
 
     const Document& document() const { return doc_; }
+    // The pages laid out so far, or at last the whole report: the page shown
+    // stays, print and export wait for the whole.
+    void setDocument(Document doc);
+    // How many pages there were when the window opened.
+    int pagesWhenOpened() const { return pagesWhenOpened_; }
     int currentPage() const { return page_; }
     int zoomPercent() const { return zoom_; }
     void showPage(int page);
@@ -37,6 +42,7 @@ public:
 
 private:
     void render();
+    void showControls();
     void print();
     void exportPdf();
 
@@ -44,6 +50,7 @@ private:
     QString baseName_;
     int page_ = 0;
     int zoom_ = 100;
+    int pagesWhenOpened_ = 0;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageView_ = nullptr;
 };
