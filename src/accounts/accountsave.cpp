@@ -182,8 +182,10 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
     const auto finish = [&](int deal, Pending& p) {
         AccountRows rows;
         rows.payments = std::move(p.payments);
-        std::stable_sort(rows.payments.begin(), rows.payments.end(),
-                         [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; });
+        // Mostly written in Pmt# order already: then there is nothing to move.
+        const auto byNumber = [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; };
+        if (!std::is_sorted(rows.payments.begin(), rows.payments.end(), byNumber))
+            std::stable_sort(rows.payments.begin(), rows.payments.end(), byNumber);
         rowreader::AccountDeal d;
         if (const rowreader::AccountDeal* found = profits.accountDeal(deal)) {
             d = *found;
