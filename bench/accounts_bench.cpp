@@ -1,9 +1,9 @@
 // The refresh of every in-house account on the generated ten-year set (5,000
 // accounts, about 300,000 payment rows): the refresh itself (every account's
-// rows read, its figures made and its row written) against one aggregate SQL
-// pass over the same payment rows run straight through the SQLite C
-// interface. LM_BENCH_TENYEAR names a generated folder to use;
-// LM_BENCH_SCALE scales the one made otherwise.
+// rows read, its figures made and the rows whose figures changed written)
+// against one aggregate SQL pass over the same payment rows run
+// straight through the SQLite C interface. LM_BENCH_TENYEAR names a generated
+// folder to use; LM_BENCH_SCALE scales the one made otherwise.
 //
 // Also the In-House Accounts list opened as a user opens it (loaded, shown,
 // its first page painted): the first opening and the ones after it.
@@ -74,12 +74,28 @@ void RefreshAll(benchmark::State& state)
         return state.SkipWithError(qPrintable(f.error));
     int accounts = 0;
     int reported = 0;
-    for (auto _ : state) {
+    // Each pass is a day after or before the one before it, so it writes the
+    // accounts whose figures change from one day to the next, as a daily
+    // refresh does: a refresh leaves a row whose figures are current as it is.
+    const QDate today = QDate::currentDate();
+    accounts::AccountRules r = rules();
+    r.today = today.addDays(-1);
+    {
         accounts::AccountRecord last;
-        accounts = accounts::SaveAllAccounts(f.db, 1, rules(), [&](int, int) { ++reported; }, last);
+        accounts::SaveAllAccounts(f.db, 1, r, {}, last);
+    }
+    int pass = 0;
+    int written = 0;
+    for (auto _ : state) {
+        r.today = today.addDays(-(pass++ % 2));
+        const int changes = sqlite3_total_changes(f.db->handle());
+        accounts::AccountRecord last;
+        accounts = accounts::SaveAllAccounts(f.db, 1, r, [&](int, int) { ++reported; }, last);
         benchmark::DoNotOptimize(last);
+        written = sqlite3_total_changes(f.db->handle()) - changes;
     }
     state.counters["accounts"] = accounts;
+    state.counters["written"] = written;
     state.counters["payments"] = f.db->scalar(QStringLiteral("Select Count(*) From [BHPH_Payments]")).toDouble();
 }
 

@@ -2,11 +2,15 @@
 
 #include "accounts/rowreader.h"
 #include "platform/basic.h"
+#include "platform/db/cells.h"
 #include "platform/db/dbvalue.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <tuple>
 
 namespace accounts {
@@ -14,18 +18,13 @@ namespace {
 
 // The figures of accounts into their rows through one statement, each value
 // bound as the data layer binds it (money as a double, a day as its ISO text).
+// A row whose stored figures all equal the new ones is left alone: the
+// comparison takes the column's type as storing would, so the row reads the
+// same either way, and an unchanged account costs no journal page.
 class FigureWriter {
 public:
     explicit FigureWriter(lm::Database& db)
-        : st_(db.prepare(QStringLiteral(
-              "Update [BHPH_Accounts] Set [Balance] = ?, [AdjustTot] = ?, [AdjustPaid] = ?, [AdjustOwed] = ?, "
-              "[LatesTot] = ?, [LatesPaid] = ?, [LatesOwed] = ?, [PrinTot] = ?, [PrinPaid] = ?, [PrinOwed] = ?, "
-              "[InterestTot] = ?, [InterestPaid] = ?, [InterestOwed] = ?, [NextDueDate] = ?, [LastPmtDate] = ?, "
-              "[OddDays] = ?, [DailyInt] = ?, [CurrentPO] = ?, [CurrentInterestDue] = ?, [CurrentPmtNo] = ?, "
-              "[PastDue] = ?, [CurrentPrinDue] = ?, [PayPeriods] = ?, [LatesCat1] = ?, [LatesCat2] = ?, "
-              "[LatesCat3] = ?, [TotPaid] = ?, [PmtsMissed] = ?, [PmtsMade] = ?, [PmtsLeft] = ?, "
-              "[GrossOrig] = ?, [GrossStanding] = ?, [LateCap1] = ?, [LateCap2] = ?, [LateCap3] = ? "
-              "Where rowid = ?")))
+        : st_(db.prepare(updateText()))
     {
     }
 
@@ -70,19 +69,68 @@ public:
     }
 
 private:
+    static QString updateText()
+    {
+        static const char* const kFields[]
+            = {"Balance", "AdjustTot", "AdjustPaid", "AdjustOwed", "LatesTot", "LatesPaid", "LatesOwed", "PrinTot",
+               "PrinPaid", "PrinOwed", "InterestTot", "InterestPaid", "InterestOwed", "NextDueDate", "LastPmtDate",
+               "OddDays", "DailyInt", "CurrentPO", "CurrentInterestDue", "CurrentPmtNo", "PastDue", "CurrentPrinDue",
+               "PayPeriods", "LatesCat1", "LatesCat2", "LatesCat3", "TotPaid", "PmtsMissed", "PmtsMade", "PmtsLeft",
+               "GrossOrig", "GrossStanding", "LateCap1", "LateCap2", "LateCap3"};
+        QStringList set, changed;
+        int at = 0;
+        for (const char* field : kFields) {
+            const QString param = QStringLiteral("?%1").arg(++at);
+            set << QStringLiteral("[%1] = %2").arg(QLatin1String(field), param);
+            changed << QStringLiteral("[%1] Is Not %2").arg(QLatin1String(field), param);
+        }
+        return QStringLiteral("Update [BHPH_Accounts] Set %1 Where rowid = ?%2 And (%3)")
+            .arg(set.join(QStringLiteral(", ")))
+            .arg(at + 1)
+            .arg(changed.join(QStringLiteral(" Or ")));
+    }
+
     lm::Statement st_;
 };
 
-// The adjustment sums of every account (Type 0, Type 1), read at once.
+// The adjustment sums of every account (Type 0, Type 1), read in one pass.
+// They are summed as SQL's Sum sums (exactly while every amount is whole,
+// else in doubles in the order read) without its sort of every row by group.
 QHash<int, std::pair<Currency, Currency>> readAdjusts(lm::Database& db)
 {
-    QHash<int, std::pair<Currency, Currency>> adjusts;
-    lm::Statement s = db.prepare(QStringLiteral("Select [Deal#], [Type], Sum([Amount]) From [BHPH_Adjusts] Not Indexed "
-                                                "Where [Type] In (0, 1) Group By [Deal#], [Type]"));
+    struct Sum {
+        qint64 whole = 0;
+        double real = 0;
+        bool approx = false;
+        Currency value() const { return Currency::fromVariant(approx ? QVariant(real) : QVariant(whole)); }
+    };
+    QHash<int, std::array<Sum, 2>> sums;
+    const lm::CellReader add = [&sums](sqlite3_value** cells, int) {
+        Sum& sum = sums[sqlite3_value_int(cells[0])][sqlite3_value_int(cells[1]) == 0 ? 0 : 1];
+        sqlite3_value* amount = cells[2];
+        switch (sqlite3_value_numeric_type(amount)) {
+        case SQLITE_NULL:
+            return;
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_value_int64(amount);
+            sum.real += double(v);
+            sum.approx = sum.approx || qAddOverflow(sum.whole, v, &sum.whole);
+            return;
+        }
+        default:
+            sum.real += sqlite3_value_double(amount);
+            sum.approx = true;
+        }
+    };
+    lm::Statement s = db.prepare(QStringLiteral(
+        "Select lm_cells(?, [Deal#], [Type], [Amount]) From [BHPH_Adjusts] Not Indexed Where [Type] In (0, 1)"));
+    lm::BindCells(s, 1, add);
     while (s.next()) {
-        auto& pair = adjusts[s.value(0).toInt()];
-        (s.value(1).toInt() == 0 ? pair.first : pair.second) = Currency::fromVariant(s.value(2));
     }
+    QHash<int, std::pair<Currency, Currency>> adjusts;
+    adjusts.reserve(sums.size());
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        adjusts.insert(it.key(), {(*it)[0].value(), (*it)[1].value()});
     return adjusts;
 }
 
@@ -134,8 +182,10 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
     const auto finish = [&](int deal, Pending& p) {
         AccountRows rows;
         rows.payments = std::move(p.payments);
-        std::stable_sort(rows.payments.begin(), rows.payments.end(),
-                         [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; });
+        // Mostly written in Pmt# order already: then there is nothing to move.
+        const auto byNumber = [](const PaymentRow& a, const PaymentRow& b) { return a.pmtNo < b.pmtNo; };
+        if (!std::is_sorted(rows.payments.begin(), rows.payments.end(), byNumber))
+            std::stable_sort(rows.payments.begin(), rows.payments.end(), byNumber);
         rowreader::AccountDeal d;
         if (const rowreader::AccountDeal* found = profits.accountDeal(deal)) {
             d = *found;
@@ -162,13 +212,26 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
             ++it;
         }
     }
-    lm::Statement pay = db->prepare(QStringLiteral("Select rowid, [Deal#], ") + rowreader::kPaymentColumns
-                                    + QStringLiteral(" From [BHPH_Payments]"));
+    // The rows' cells are taken while the step reads them: a pass over every
+    // payment row pays no locked column call per cell.
+    struct {
+        qint64 rowid = 0;
+        int deal = 0;
+        PaymentRow row;
+    } read;
+    const lm::CellReader take = [&read](sqlite3_value** cells, int) {
+        read.rowid = sqlite3_value_int64(cells[0]);
+        read.deal = sqlite3_value_int(cells[1]);
+        read.row = rowreader::ReadPayment(cells + 2);
+    };
+    lm::Statement pay = db->prepare(QStringLiteral("Select lm_cells(?, rowid, [Deal#], ") + rowreader::kPaymentColumns
+                                    + QStringLiteral(") From [BHPH_Payments]"));
+    lm::BindCells(pay, 1, take);
     // An account's rows mostly follow one another: its entry is kept at hand.
     int current = 0;
     Pending* at = nullptr;
     while (!pending.isEmpty() && pay.next()) {
-        const int deal = sqlite3_column_int(pay.handle(), 1);
+        const int deal = read.deal;
         if (!at || deal != current) {
             const auto it = pending.find(deal);
             at = it == pending.end() ? nullptr : &*it;
@@ -176,8 +239,8 @@ int forEachAccount(const lm::DatabasePtr& db, std::optional<int> company, const 
         }
         if (!at)
             continue;
-        at->payments.push_back(rowreader::ReadPayment(pay, 2));
-        if (sqlite3_column_int64(pay.handle(), 0) >= at->lastRow) {
+        at->payments.push_back(read.row);
+        if (read.rowid >= at->lastRow) {
             finish(deal, *at);
             pending.remove(deal);
             at = nullptr;
@@ -230,8 +293,6 @@ std::vector<std::pair<int, AccountRecord>> ComputeAllAccounts(const lm::Database
 int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const AccountRules& rules,
                     const RefreshProgress& progress, AccountRecord& last)
 {
-    constexpr int kBatch = 500;
-    std::unique_ptr<lm::Transaction> batch;
     FigureWriter writer(*db);
     int done = 0;
     int count = 0;
@@ -241,22 +302,42 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
     }
     if (count == 0)
         return 0;
-    forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a, bool lastInOrder) {
-        if (!batch)
-            batch = std::make_unique<lm::Transaction>(*db);
-        writer.store(rowid, a, rules.caps);
-        if (lastInOrder)
-            last = a;
-        ++done;
-        if (done % kBatch == 0 || done == count) {
-            batch->commit();
-            batch.reset();
+    // Every row in one transaction: one journal and one round of syncs. The
+    // changed pages stay in memory until the commit rather than being written
+    // part-way, which would shut the file to its readers for the rest of the
+    // refresh. A failure part-way keeps the rows written before it.
+    const int spill = db->scalar(QStringLiteral("PRAGMA cache_spill")).toInt();
+    db->execute(QStringLiteral("PRAGMA cache_spill = OFF"));
+    const auto restoreSpill = qScopeGuard([&] {
+        try {
+            if (spill != 0)
+                db->execute(QStringLiteral("PRAGMA cache_spill = ON"));
+        } catch (...) {
         }
-        if (progress)
-            progress(done, count);
     });
-    if (batch)
-        batch->commit();
+    std::optional<lm::Transaction> writes;
+    try {
+        forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a, bool lastInOrder) {
+            if (!writes)
+                writes.emplace(*db);
+            writer.store(rowid, a, rules.caps);
+            if (lastInOrder)
+                last = a;
+            ++done;
+            if (progress)
+                progress(done, count);
+        });
+    } catch (...) {
+        if (writes) {
+            try {
+                writes->commit();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (writes)
+        writes->commit();
     return done;
 }
 

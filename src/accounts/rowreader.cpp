@@ -27,6 +27,24 @@ int digits(const unsigned char* t, int from, int count)
     return v;
 }
 
+// The day as QDate(y, m, d) gives it, counted straight to its Julian day for
+// a valid date (a pass reads two per payment row); anything else takes
+// QDate's own rules.
+QDate dayOf(int y, int m, int d)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap))
+        return QDate(y, m, d);
+    // Days since 1 March of year 0, the leap day falling last in the year.
+    const int yy = y - (m <= 2);
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return QDate::fromJulianDay(qint64(era) * 146097 + doe + 1721120);
+}
+
 // The columns are read through their values: one call on the connection per
 // cell instead of one for the type and one for the content. The values are
 // the statement's own and read on the thread stepping it.
@@ -37,7 +55,7 @@ QDate dateColumn(sqlite3_value* v)
     const unsigned char* t = sqlite3_value_text(v);
     if (sqlite3_value_bytes(v) < 10 || t[4] != '-' || t[7] != '-')
         return {};
-    return QDate(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    return dayOf(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
 }
 
 Currency moneyColumn(sqlite3_value* v)
@@ -57,22 +75,28 @@ Currency moneyColumn(sqlite3_value* v)
 
 } // namespace
 
+PaymentRow ReadPayment(sqlite3_value* const* cells)
+{
+    PaymentRow p;
+    p.pmtNo = sqlite3_value_int(cells[0]);
+    p.received = dateColumn(cells[1]);
+    p.due = dateColumn(cells[2]);
+    p.principalDue = moneyColumn(cells[3]);
+    p.interestDue = moneyColumn(cells[4]);
+    p.totalAmount = moneyColumn(cells[5]);
+    p.principal = moneyColumn(cells[6]);
+    p.interest = moneyColumn(cells[7]);
+    p.lateFees = moneyColumn(cells[8]);
+    p.adjustments = moneyColumn(cells[9]);
+    return p;
+}
+
 PaymentRow ReadPayment(const lm::Statement& s, int first)
 {
-    sqlite3_stmt* st = s.handle();
-    const auto at = [&](int k) { return sqlite3_column_value(st, first + k); };
-    PaymentRow p;
-    p.pmtNo = sqlite3_value_int(at(0));
-    p.received = dateColumn(at(1));
-    p.due = dateColumn(at(2));
-    p.principalDue = moneyColumn(at(3));
-    p.interestDue = moneyColumn(at(4));
-    p.totalAmount = moneyColumn(at(5));
-    p.principal = moneyColumn(at(6));
-    p.interest = moneyColumn(at(7));
-    p.lateFees = moneyColumn(at(8));
-    p.adjustments = moneyColumn(at(9));
-    return p;
+    sqlite3_value* cells[10];
+    for (int k = 0; k < 10; ++k)
+        cells[k] = sqlite3_column_value(s.handle(), first + k);
+    return ReadPayment(cells);
 }
 
 QDate DateOf(const QVariant& value)

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <unordered_map>
 
+struct sqlite3_value;
+
 namespace accounts::rowreader {
 
 // [Pmt#], [Received], [Due Date], [Principal Due], [Interest Due],
@@ -18,6 +20,8 @@ extern const QString kPaymentColumns;
 
 // The row's payment columns, starting at column `first`.
 PaymentRow ReadPayment(const lm::Statement& s, int first);
+// The same from the columns' cells, in that order.
+PaymentRow ReadPayment(sqlite3_value* const* cells);
 
 // A stored date (ISO text, with or without a time); invalid when empty or none.
 QDate DateOf(const QVariant& value);

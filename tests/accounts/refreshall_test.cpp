@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -52,6 +53,61 @@ TEST_F(AccountsEnv, RefreshOfAllFindsTheDealsVehicleWhateverTheCaseOfItsStockNum
         ASSERT_TRUE(accounts::SaveAccount(main, 900, 0, rulesOn(QDate(2026, 3, 15)), one));
         EXPECT_EQ(accountRows(*main), all) << "the refresh of one account stored other figures";
     }
+}
+
+// A refresh leaves an account whose stored figures are current as it is, and
+// rewrites one whose figures differ in any way, even only in how they are kept.
+TEST_F(AccountsEnv, RefreshRewritesOnlyAccountsWhoseStoredFiguresDiffer)
+{
+    const accounts::AccountRules rules = rulesOn(QDate(2026, 3, 15));
+    accounts::AccountRecord last;
+    ASSERT_EQ(accounts::SaveAllAccounts(main, 0, rules, {}, last), 1);
+    const QString current = accountRows(*main);
+    ASSERT_FALSE(main->scalar("Select [NextDueDate] From [BHPH_Accounts]").isNull());
+    const auto written = [&] { return sqlite3_total_changes(main->handle()); };
+    const int before = written();
+    ASSERT_EQ(accounts::SaveAllAccounts(main, 0, rules, {}, last), 1);
+    EXPECT_EQ(written(), before) << "a current account was written";
+
+    const char* const stale[] = {
+        "[Balance] = [Balance] + 0.0001",
+        "[GrossOrig] = Null",
+        "[PmtsLeft] = [PmtsLeft] + 1",
+        "[NextDueDate] = [NextDueDate] || ' 00:00:00'",
+        "[LateCap3] = 'x'",
+    };
+    for (const char* change : stale) {
+        SCOPED_TRACE(change);
+        main->execute(QStringLiteral("Update [BHPH_Accounts] Set ") + QLatin1String(change));
+        const int changed = written();
+        ASSERT_EQ(accounts::SaveAllAccounts(main, 0, rules, {}, last), 1);
+        EXPECT_EQ(written(), changed + 1);
+        EXPECT_EQ(accountRows(*main), current);
+    }
+}
+
+// A refresh that fails part-way keeps the accounts written before the
+// failure and leaves the file out of any transaction, ready for the next.
+TEST_F(AccountsEnv, RefreshThatFailsPartWayKeepsTheAccountsWrittenBeforeIt)
+{
+    for (const int deal : {901, 902}) {
+        addDeal(deal, "Monthly");
+        addSchedule(deal);
+    }
+    main->execute("Update [BHPH_Accounts] Set [Balance] = Null");
+    main->execute("Create Trigger [fail_902] Before Update On [BHPH_Accounts] When new.[Deal#] = 902 "
+                  "Begin Select Raise(Abort, 'locked row'); End");
+    accounts::AccountRecord last;
+    EXPECT_ANY_THROW(accounts::SaveAllAccounts(main, 0, rulesOn(QDate(2026, 3, 15)), {}, last));
+    EXPECT_EQ(sqlite3_get_autocommit(main->handle()), 1);
+    EXPECT_NE(main->scalar("PRAGMA cache_spill").toInt(), 0);
+    const auto balances = [&] {
+        return main->query("Select [Deal#], [Balance] Is Not Null From [BHPH_Accounts] Order By [Deal#]").rows;
+    };
+    EXPECT_EQ(balances(), (std::vector<QVariantList>{{900, 1}, {901, 1}, {902, 0}}));
+    main->execute("Drop Trigger [fail_902]");
+    EXPECT_EQ(accounts::SaveAllAccounts(main, 0, rulesOn(QDate(2026, 3, 15)), {}, last), 3);
+    EXPECT_EQ(balances(), (std::vector<QVariantList>{{900, 1}, {901, 1}, {902, 1}}));
 }
 
 // Every account of a ten-year history, some of its deals' stock numbers typed

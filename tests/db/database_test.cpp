@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "platform/db/cells.h"
 #include "idleprogram.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,39 @@ TEST_F(DbTest, OpensWithFullSyncAndTheRollbackJournal)
 {
     EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
     EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
+// A pass over rows through lm_cells: each row's cells reach the reader bound to
+// the statement, in the order selected; a statement without a reader reads
+// nothing; a reader that throws fails the step instead of crossing SQLite.
+TEST_F(DbTest, CellsReachTheReaderBoundToTheStatement)
+{
+    db->execute(QStringLiteral("INSERT INTO [DealInfo] ([Last/CoName], [SellingPrice]) VALUES ('Ames', 10.5), ('Bell', NULL)"));
+    const QString sql = QStringLiteral("SELECT lm_cells(?, [Deal#], [Last/CoName], [SellingPrice]) FROM [DealInfo] ORDER BY 1");
+    QStringList read;
+    const lm::CellReader take = [&](sqlite3_value** cells, int count) {
+        QStringList row;
+        for (int i = 0; i < count; ++i)
+            row << (sqlite3_value_type(cells[i]) == SQLITE_NULL
+                        ? QStringLiteral("null")
+                        : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(cells[i]))));
+        read << row.join(u'|');
+    };
+    {
+        lm::Statement s = db->prepare(sql);
+        lm::BindCells(s, 1, take);
+        while (s.next()) {
+        }
+    }
+    EXPECT_EQ(read, QStringList({QStringLiteral("1|Ames|10.5"), QStringLiteral("2|Bell|null")}));
+    read.clear();
+    EXPECT_EQ(db->query(sql, {QVariant()}).rows.size(), 2u);
+    EXPECT_TRUE(read.isEmpty());
+
+    const lm::CellReader fails = [](sqlite3_value**, int) { throw std::runtime_error("unreadable"); };
+    lm::Statement s = db->prepare(sql);
+    lm::BindCells(s, 1, fails);
+    EXPECT_THROW(s.next(), lm::DbError);
 }
 
 TEST_F(DbTest, LockedFileRaisesInUse)

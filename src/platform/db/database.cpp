@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/cells.h"
 #include "platform/db/search.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
@@ -286,6 +287,7 @@ DatabasePtr Database::open(const QString& path, OpenMode mode)
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     sqlite3_create_collation(handle, "NOHYPHEN", SQLITE_UTF8, nullptr, compareNoHyphen);
     RegisterCaseFold(handle);
+    RegisterCells(handle);
 
     DatabasePtr db(new Database(key, handle));
     db->m_lockPath = lockFilePath(resolved);
