@@ -307,10 +307,17 @@ QString RunReport(const ReportRequest& request)
             if (early)
                 early->close();
             return {};
+        } catch (...) {
+            // A report that failed part-way is not left on the screen as if it were coming.
+            if (early)
+                early->close();
+            throw;
         }
     }
-    if (early) {
-        early->setDocument(std::move(doc));
+    if (opened) {
+        // Closed by the user at the very end: nothing more to show.
+        if (early)
+            early->setDocument(std::move(doc));
         return {};
     }
     switch (request.dest) {
