@@ -3,23 +3,21 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/newdata.h"
-#include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
 #include "platform/settings.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPdfWriter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 namespace accounts {
 
@@ -29,8 +27,10 @@ const QString kSettings = QStringLiteral("Settings");
 const QString kKey = QStringLiteral("Dlr Agreement");
 
 // Each page drawn as an image filling the device's page, one page after another.
-void paintPages(QPdfDocument& doc, QPagedPaintDevice& device, int dpi)
+void paintPages(QPdfDocument& doc, QPagedPaintDevice& device)
 {
+    // Sharp enough for a form to sign, without an image of a printer's full resolution.
+    const int dpi = std::min(300, device.logicalDpiX());
     QPainter painter(&device);
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0)
@@ -67,27 +67,9 @@ bool AgreementPrinted()
 
 QString PrintPdf(QPdfDocument& doc, const QString& docName)
 {
-    if (!lm::report::PrinterInstalled()) {
-        const QDir dir(lm::report::pdfFallbackFolder());
-        if (!dir.mkpath(QStringLiteral(".")))
-            lm::Raise(76, QStringLiteral("Path not found: %1").arg(dir.path()), QStringLiteral("frmPDF"));
-        const QString file = dir.filePath(docName + u' ' + lm::Now().toString(QStringLiteral("yyyy-MM-dd hhmmss"))
-                                          + QStringLiteral(".pdf"));
-        QPdfWriter writer(file);
-        writer.setTitle(docName);
-        writer.setResolution(150);
-        paintPages(doc, writer, 150);
-        lm::MsgBox(QStringLiteral("No printer is installed on this computer.  The report was saved as a PDF file:")
-                       + u'\r' + QDir::toNativeSeparators(file),
-                   lm::vbInformation, QStringLiteral("Notice"));
-        return file;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(docName);
-    if (!printer.isValid())
-        lm::Raise(482, QStringLiteral("Printer error"), QStringLiteral("frmPDF"));
-    paintPages(doc, printer, 300);
-    return {};
+    // The agreement's own paper, as a report keeps its own.
+    const QSizeF paper = doc.pageCount() > 0 ? doc.pagePointSize(0) / 72.0 : QSizeF(8.5, 11.0);
+    return lm::report::PrintPages(docName, docName, paper, [&doc](QPagedPaintDevice& device) { paintPages(doc, device); });
 }
 
 } // namespace accounts

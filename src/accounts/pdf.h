@@ -18,9 +18,10 @@ namespace accounts {
 QString AgreementFile();
 // True once a print of the agreement was confirmed.
 bool AgreementPrinted();
-// Prints every page of the document on the default printer; without a printer
-// the pages go to a PDF file in the report engine's fallback folder and the
-// user is told where. Returns that file, else "".
+// Prints every page of the document on its own paper on the printer chosen in
+// Printer Setup (the system's own when that one cannot be reached); when no
+// printer can be reached the pages go to a PDF file in the report engine's
+// fallback folder and the user is told where. Returns that file, else "".
 QString PrintPdf(QPdfDocument& doc, const QString& docName);
 
 } // namespace accounts

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPrinter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -644,6 +645,36 @@ TEST_F(DealerAgreement, ConfirmedPrintOpensTheRequestScreenFromTheMenu)
     shell::OpenScreen("frmBureau");
     EXPECT_TRUE(shown);
     EXPECT_EQ(credit->scalar("Select Count(*) From [Bureaus] Where [Profile#] = 0").toInt(), 1);
+}
+
+TEST_F(DealerAgreement, PrintsOnTheChosenPrinterOnItsOwnPaperWhenTheComputerHasNoDefaultPrinter)
+{
+    lm::report::SaveChosenPrinter({QStringLiteral("Office Laser"), 1});
+    lm::report::setPrinterProbe([](const QString& name) { return name == QLatin1String("Office Laser"); });
+    QStringList received;
+    const QString printed = out.filePath(QStringLiteral("office laser.pdf"));
+    lm::report::setPrinterFactory([&](const lm::report::PrinterTarget& t) {
+        received << t.name;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(printed);
+        return p;
+    });
+    auto* d = lm::Form<frmPDF>();
+    prompts.answer(lm::vbYes);
+    d->cmdAnswer(frmPDF::Yes)->click();
+    lm::report::setPrinterFactory(nullptr);
+
+    EXPECT_EQ(received, QStringList{QStringLiteral("Office Laser")});
+    // Printed, not saved: the one question asked is whether it printed.
+    EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("*.pdf")}), QStringList{QStringLiteral("office laser.pdf")});
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Did the agreement print correctly?"));
+    EXPECT_EQ(get("Settings", "Dlr Agreement"), "True");
+    QPdfDocument copy;
+    ASSERT_EQ(copy.load(printed), QPdfDocument::Error::None);
+    EXPECT_EQ(copy.pageCount(), 1);
+    EXPECT_NEAR(copy.pagePointSize(0).width(), 612, 1); // the agreement's own letter paper
+    EXPECT_NEAR(copy.pagePointSize(0).height(), 792, 1);
 }
 
 TEST_F(BureauScreen, RequestScreenScreenshot)

@@ -1,11 +1,23 @@
 #include "datafolder.h"
 #include "platform/errorkit.h"
+#include "platform/prompter.h"
+#include "platform/settings.h"
 #include "platform/report/engine.h"
 #include "platform/report/shipped.h"
 #include "recordsfixture.h"
+#include "screenshot.h"
 
 #include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMap>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 
 using namespace lm::report;
 using reporttest::FillFixtureCompany;
@@ -118,4 +130,245 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
             ADD_FAILURE() << e.number() << " " << e.description().toStdString();
         }
     }
+}
+
+// ---- the bill of sale adds up
+
+namespace {
+
+// The lines of a form's first page: the texts that share a line, left to right.
+QList<QStringList> FormLines(const Document& doc)
+{
+    QMap<int, QMap<double, QString>> lines; // hundredths of an inch down, then across
+    for (const DrawOp& op : doc.pages.value(0).ops)
+        if (op.kind == DrawOp::Kind::Text && !op.text.isEmpty())
+            lines[qRound(op.rect.y() * 100)].insert(op.rect.x(), op.text);
+    QList<QStringList> out;
+    for (const auto& line : lines)
+        out << line.values();
+    return out;
+}
+
+// One figure as printed: "Less" marks what is taken off.
+struct Figure {
+    QString caption;
+    QString amount;
+    bool less = false;
+    bool operator==(const Figure&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Figure& f)
+{
+    return os << (f.less ? "Less " : "") << f.caption.toStdString() << " " << f.amount.toStdString();
+}
+
+double Amount(const QString& printed)
+{
+    return QString(printed).remove(u',').toDouble();
+}
+
+struct BillCase {
+    const char* deal;
+    QList<Figure> figures; // from the selling price down, in the printed order
+    Figure balance;
+    QStringList lines;     // other lines that must be printed, each as "text | text ..."
+    QStringList absent;
+};
+
+} // namespace
+
+TEST(ShippedReports, TheBillOfSaleAddsUpToItsBalanceForAFinancedACashAndALeaseDeal)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    FillFixtureCompany(df);
+    // The dealer renamed the first fee caption and cleared the third: the deal editor then shows its default.
+    reporttest::ExecSql(df.sysDb(), QStringLiteral("UPDATE General SET Label1 = 'Dealer Fee', Label3 = NULL;"));
+    reporttest::ExecSql(df.mainDb(), QStringLiteral(
+        "INSERT INTO Vendors (Vend_ID, Co_Link, VendType, Name) VALUES (60, 3, 2, 'FIRST STATE BANK'), (61, 3, 2, 'AUTO CREDIT CO');"
+        "INSERT INTO Inventory (Co_Link, StkNum, Year, Make, Model, VIN, InventType) VALUES"
+        " (3, 'T7', 2015, 'HONDA', 'CIVIC', '2HGFB2F50FH000007', 0), (3, 'T8', 2010, 'FORD', 'F150', '1FTFW1EV0AF000008', 0);"
+        // financed, with a trade: the figures of the deal editor's Buy page
+        "INSERT INTO DealInfo (Deal_Number, Co_Link, Pending, Lease, Buyer_ID, [Stock#], [Stock#T1], Bank_ID, SellingPrice, Allowance,"
+        " PayOff1, PayOff2, Deposit, COD, WarrantySell, AdminFees, TitleFee, UCC, OtherFin1, OtherFin2, VSI, GapIns, TaxFin, LifePrem,"
+        " AHPrem, TaxRate1, PNoteOrig, APR, Term, Payment, DeliveryDate) VALUES"
+        " (20, 3, 0, 0, 100, 'A3', 'T7', 60, 6995, 2500, 0, 0, 500, 1000, 0, 199, 14.5, 0, 0, 0, 0, 0, 245.88, 0, 0, 0, 0,"
+        "  6.9, 36, 106.5, '2004-03-20'),"
+        // cash, with a trade still owed on and pick-ups for part of the cash down; a lender left on the row
+        " (21, 3, 0, 0, 101, 'A1', 'T8', 60, 4000, 1000, 400, 0, 1000, 2000, 0, 199, 14.5, 0, 0, 0, 0, 0, 280, 0, 0,"
+        "  1, 300, 0, 0, 0, '2004-03-21');"
+        // a lease: its own page's figures; its deposit is no part of its cash down
+        "INSERT INTO DealInfo (Deal_Number, Co_Link, Pending, Lease, Buyer_ID, [Stock#], Bank_ID, SellingPrice, SetUpFee, SoftAdds,"
+        " HardAdds, WarrantySell, GapIns, AdminFees, TitleFee, TaxFin, OrigFee, Allowance, PayOff1, PayOff2, Deposit, COD, UCC, Term,"
+        " Payment, ResidualValue, DeliveryDate) VALUES"
+        " (22, 3, 0, 1, 101, 'A2', 60, 20000, 595, 250, 800, 1200, 400, 199, 14.5, 1200, 300, 0, 0, 0, 700, 2000, 0, 36, 399.99, 12000,"
+        "  '2004-03-22');"
+        "UPDATE DealInfo SET Trade1Lien_ID = 61 WHERE Deal_Number = 21;"));
+
+    const BillCase cases[] = {
+        // 6,995.00 + 199.00 + 14.50 + 245.88 - 2,500.00 - (500.00 + 1,000.00) = 3,454.38
+        {"20",
+         {{"Selling Price", "6,995.00"}, {"Warranty", "0.00"}, {"Dealer Fee", "199.00"}, {"Title Fees", "14.50"}, {"U.C.C. Chrg", "0.00"},
+          {"Other Fin (1)", "0.00"}, {"Other Fin (2)", "0.00"}, {"VSI Prem", "0.00"}, {"Gap Sell", "0.00"}, {"Taxes Financed", "245.88"},
+          {"Life Prem", "0.00"}, {"A&H Prem", "0.00"}, {"Payoff Trade 1", "0.00"}, {"Payoff Trade 2", "0.00"},
+          {"Trade Allow", "2,500.00", true}, {"Cash Down", "1,500.00", true}},
+         {"Amt Financed", "3,454.38"},
+         {"Trade (1) | T7 | 2015 | HONDA | CIVIC", "VIN | 2HGFB2F50FH000007", "Amt Financed | 3,454.38 | Lienholder | FIRST STATE BANK"},
+         {"Balance Due", "Net Cap Cost", "Pick-Ups", "Trade (2)"}},
+        // 4,000.00 + 199.00 + 14.50 + 280.00 + 400.00 - 1,000.00 - 3,000.00 - 300.00 = 593.50
+        {"21",
+         {{"Selling Price", "4,000.00"}, {"Warranty", "0.00"}, {"Dealer Fee", "199.00"}, {"Title Fees", "14.50"}, {"U.C.C. Chrg", "0.00"},
+          {"Other Fin (1)", "0.00"}, {"Other Fin (2)", "0.00"}, {"VSI Prem", "0.00"}, {"Gap Sell", "0.00"}, {"Taxes Financed", "280.00"},
+          {"Life Prem", "0.00"}, {"A&H Prem", "0.00"}, {"Payoff Trade 1", "400.00"}, {"Payoff Trade 2", "0.00"},
+          {"Trade Allow", "1,000.00", true}, {"Cash Down", "3,000.00", true}, {"Pick-Ups", "300.00", true}},
+         {"Balance Due", "593.50"},
+         {"Trade (1) | T8 | 2010 | FORD | F150", "Payoff Trade 1 | 400.00 | AUTO CREDIT CO"},
+         {"Amt Financed", "Lienholder", "FIRST STATE BANK", "A.P.R. %"}},
+        // 20,000.00 + 595.00 + 250.00 + 800.00 + 1,200.00 + 400.00 + 199.00 + 14.50 + 300.00 + 1,200.00 - 2,000.00 = 22,958.50
+        {"22",
+         {{"Selling Price", "20,000.00"}, {"Setup Fee", "595.00"}, {"Soft Adds", "250.00"}, {"Hard Adds", "800.00"},
+          {"Warranty Price", "1,200.00"}, {"Gap/Sell", "400.00"}, {"Admin. Fees", "199.00"}, {"Title Fees", "14.50"},
+          {"Sec Deposit", "300.00"}, {"Taxes Financed", "1,200.00"}, {"Payoff Trade 1", "0.00"}, {"Payoff Trade 2", "0.00"},
+          {"Trade Allow", "0.00", true}, {"Cash Down", "2,000.00", true}},
+         {"Net Cap Cost", "22,958.50"},
+         {"Net Cap Cost | 22,958.50 | Lienholder | FIRST STATE BANK", "Soft Adds | 250.00 | Payment | 399.99"},
+         {"Amt Financed", "Balance Due", "Dealer Fee", "Life Prem", "Trade (1)"}},
+    };
+    const QStringList balances = {QStringLiteral("Amt Financed"), QStringLiteral("Balance Due"), QStringLiteral("Net Cap Cost")};
+    for (const BillCase& c : cases) {
+        SCOPED_TRACE(c.deal);
+        ReportRequest r;
+        r.path = QDir(df.path()).filePath(QStringLiteral("billsale.rep"));
+        r.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + QLatin1String(c.deal);
+        Document doc;
+        try {
+            doc = BuildReport(r);
+        } catch (const lm::RuntimeError& e) {
+            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+            continue;
+        }
+        ASSERT_EQ(doc.pages.size(), 1);
+        const QList<QStringList> lines = FormLines(doc);
+        QList<Figure> figures;
+        std::optional<Figure> balance;
+        bool inFigures = false;
+        for (const QStringList& l : lines) {
+            const bool less = l.value(0) == QLatin1String("Less");
+            const Figure f{l.value(less ? 1 : 0), l.value(less ? 2 : 1), less};
+            inFigures = inFigures || f.caption == QLatin1String("Selling Price");
+            if (!inFigures)
+                continue;
+            if (balances.contains(f.caption)) {
+                balance = f;
+                break;
+            }
+            figures << f;
+        }
+        EXPECT_EQ(figures, c.figures);
+        ASSERT_TRUE(balance.has_value());
+        EXPECT_EQ(*balance, c.balance);
+        // What is printed adds up to what is printed as the balance.
+        double sum = 0;
+        for (const Figure& f : figures)
+            sum += f.less ? -Amount(f.amount) : Amount(f.amount);
+        EXPECT_NEAR(sum, Amount(balance->amount), 0.001);
+
+        QStringList joined;
+        for (const QStringList& l : lines)
+            joined << l.join(QStringLiteral(" | "));
+        for (const char* line : c.lines)
+            EXPECT_TRUE(joined.contains(QLatin1String(line))) << line << " not in:\n" << joined.join(u'\n').toStdString();
+        for (const char* a : c.absent)
+            EXPECT_FALSE(joined.join(u'\n').contains(QLatin1String(a))) << a;
+
+        if (QByteArray(c.deal) == "20") {
+            // The page as it prints, looked at.
+            QImage page(QSize(765, 990), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            PaintPage(painter, doc, 0, 90, 90);
+            painter.end();
+            QLabel view;
+            view.setWindowTitle(QStringLiteral("Bill of Sale of a financed deal with a trade, as printed"));
+            view.setPixmap(QPixmap::fromImage(page));
+            view.setFixedSize(page.size());
+            lm::test::SaveScreenshot(&view, QStringLiteral("billsale-financed"));
+        }
+    }
+}
+
+// ---- every report reaches the chosen printer on its own paper
+
+TEST(ShippedReports, EveryReportGoesToTheChosenPrinterOnItsOwnPaperWhenTheComputerHasNoDefaultPrinter)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    FillFixtureCompany(df);
+    QTemporaryDir config;
+    lm::IniSettingsStore settings(config.path());
+    lm::ScopedSettingsStore scopedSettings(settings);
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scopedPrompts(prompts);
+    SaveChosenPrinter({QStringLiteral("Office Laser"), 1});
+    // The chosen printer is there; the computer names no default one.
+    setPrinterProbe([](const QString& name) { return name == QLatin1String("Office Laser"); });
+    QStringList received;
+    QString printed;
+    setPrinterFactory([&](const PrinterTarget& t) {
+        received << t.name;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(printed);
+        return p;
+    });
+
+    // Paper in points, width by height, as the printer must take it.
+    const struct {
+        QSizeF points;
+        QStringList files;
+    } papers[] = {
+        {{612, 792},
+         {"acctdet.rep", "actsum.rep", "ageall.rep", "ageone.rep", "amort.rep", "billsale.rep", "bos.rep", "break.rep", "buyguide.rep",
+          "colall.rep", "colone.rep", "coupon.rep", "custlist.rep", "dmvbook.rep", "emplist.rep", "equiplst.rep", "forms.rep",
+          "instock.rep", "internal.rep", "invaging.rep", "invall.rep", "invone.rep", "jkt_in.rep", "pastdue.rep", "pmthist.rep",
+          "pmtrct.rep", "qquote.rep", "quote.rep", "quote1.rep", "recap.rep", "receive.rep", "stkcrd.rep", "stktag.rep", "vehicle.rep",
+          "vendlist.rep", "wsticker.rep"}},
+        {{792, 612},
+         {"commrep.rep", "commsmp.smp", "dmvlist.rep", "floorpln.rep", "grossprf.rep", "invstock.smp", "prosp.rep", "prosplst.rep",
+          "psales.smp", "retldetl.rep", "salesjrn.rep", "selinvt.rep", "tradeins.rep", "vehsold.rep"}},
+        {{252, 144}, {"keytag.rep"}},
+    };
+    QStringList listed;
+    for (const auto& paper : papers) {
+        for (const QString& file : paper.files) {
+            SCOPED_TRACE(file.toStdString());
+            listed << file;
+            received.clear();
+            printed = QDir(df.path()).filePath(file + QStringLiteral(".pdf"));
+            ReportRequest r;
+            // the prospecting report is installed as Prospect.rep
+            r.path = QDir(df.path()).filePath(file == QLatin1String("prosp.rep") ? QStringLiteral("Prospect.rep") : file);
+            r.dest = Destination::Printer;
+            try {
+                EXPECT_EQ(RunReport(r), QString()); // printed, no PDF file instead
+            } catch (const lm::RuntimeError& e) {
+                ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+                continue;
+            }
+            EXPECT_EQ(received, QStringList{QStringLiteral("Office Laser")});
+            const QSizeF size = reporttest::PdfPageSize(printed);
+            EXPECT_NEAR(size.width(), paper.points.width(), 1);
+            EXPECT_NEAR(size.height(), paper.points.height(), 1);
+        }
+    }
+    setPrinterFactory(nullptr);
+    setPrinterProbe(nullptr);
+    EXPECT_EQ(prompts.shown().size(), 0);
+    // Every shipped report is in the table.
+    QStringList shipped = QDir(ShippedReportsFolder()).entryList({QStringLiteral("*.rep"), QStringLiteral("*.smp")}, QDir::Files);
+    shipped.sort();
+    listed.sort();
+    EXPECT_EQ(listed, shipped);
 }

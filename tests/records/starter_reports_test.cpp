@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 
 using lm::report::Document;
 using lm::report::DrawOp;
@@ -65,6 +66,27 @@ QStringList TextsWiderThanTheirBox(const Document& doc)
             }
         }
     return wide;
+}
+
+// What a laid-out report draws nearer than `inches` to an edge of its paper.
+QStringList DrawnOutside(const Document& doc, double inches)
+{
+    const QRectF inside = QRectF(QPointF(0, 0), doc.paper).adjusted(inches, inches, -inches, -inches);
+    QStringList outside;
+    for (const lm::report::Page& page : doc.pages)
+        for (const DrawOp& op : page.ops) {
+            const QRectF drawn = op.kind == DrawOp::Kind::Line ? QRectF(op.line.p1(), op.line.p2()).normalized() : op.rect;
+            const double e = 1e-6;
+            if (drawn.left() < inside.left() - e || drawn.top() < inside.top() - e || drawn.right() > inside.right() + e
+                || drawn.bottom() > inside.bottom() + e)
+                outside << QStringLiteral("\"%1\" at %2, %3 to %4, %5")
+                               .arg(op.text)
+                               .arg(drawn.left())
+                               .arg(drawn.top())
+                               .arg(drawn.right())
+                               .arg(drawn.bottom());
+        }
+    return outside;
 }
 
 int tabOf(int typeSub)
@@ -149,6 +171,14 @@ TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSql
     // The sample company is company 0; sales figures are the delivered deals, stock the vehicles in stock.
     const QString stock = QStringLiteral(" FROM [Inventory] WHERE [Co_Link] = 0 AND [InventType] = 1");
     const QString sold = QStringLiteral(" FROM [DealInfo] WHERE [Co_Link] = 0 AND [Pending] = 0");
+    // Two sales took deposits besides their cash on delivery, and a lease took a deposit that is none of its cash down.
+    exec(QStringLiteral("UPDATE [DealInfo] SET [Deposit] = 500 WHERE [Deal_Number] = (SELECT min([Deal_Number])") + sold + u')');
+    exec(QStringLiteral("UPDATE [DealInfo] SET [Deposit] = 1000 WHERE [Deal_Number] = (SELECT max([Deal_Number])") + sold + u')');
+    exec(QStringLiteral("UPDATE [DealInfo] SET [Lease] = 1, [Deposit] = 700 WHERE [Deal_Number] = (SELECT min([Deal_Number])") + sold
+         + QStringLiteral(" AND [Deposit] = 0)"));
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*)") + sold + QStringLiteral(" AND [Deposit] > 0")), 3);
+    const QString cashDown = money(sum(QStringLiteral("SELECT sum([COD])") + sold)
+                                   + sum(QStringLiteral("SELECT sum([Deposit])") + sold + QStringLiteral(" AND coalesce([Lease], 0) = 0")));
     const QString vehicles = QString::number(count(QStringLiteral("SELECT count(*)") + stock));
     const QString stockCost = money(sum(QStringLiteral("SELECT sum(coalesce([ACV], 0) + coalesce([CostAdjust], 0))") + stock));
     const QString stockRetail = money(sum(QStringLiteral("SELECT sum([Retail])") + stock));
@@ -173,7 +203,7 @@ TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSql
           money(sum(QStringLiteral("SELECT sum([FloorBal])") + stock + QStringLiteral(" AND [FlrVend_ID] > 0")))}},
         {"salesjrn.rep", {true, true, false, true},
          {"SALES JOURNAL : DELIVERED", "Deals", deals, price, money(sum(QStringLiteral("SELECT sum([Allowance])") + sold)),
-          money(sum(QStringLiteral("SELECT sum([COD])") + sold)), money(sum(QStringLiteral("SELECT sum([AdminFees])") + sold))}},
+          cashDown, money(sum(QStringLiteral("SELECT sum([AdminFees])") + sold))}},
         {"vehsold.rep", {true, true, false, true}, {"VEHICLES SOLD : DELIVERED", "Vehicles Sold", deals, price}},
         {"grossprf.rep", {true, true, false, true},
          {"GROSS PROFIT BY DEAL : DELIVERED", "Deals", deals, price,
@@ -412,7 +442,8 @@ TEST_F(TenYearSet, EveryShippedReportAndFormRunsToPdfWithItsTotalsAndNoTextWider
                           m("SELECT sum(FloorBal)" + stock + " AND FlrVend_ID > 0")}},
         {"invstock.smp", {"Vehicles", n("SELECT count(*)" + stock), m("SELECT sum(ACV)" + stock), m("SELECT sum(Retail)" + stock)}},
         {"salesjrn.rep", {"Deals", nn("SELECT count(*)" + sold), m("SELECT sum(SellingPrice)" + sold), m("SELECT sum(Allowance)" + sold),
-                          m("SELECT sum(COD)" + sold), m("SELECT sum(AdminFees)" + sold), m("SELECT sum(TitleFee)" + sold),
+                          money(sql("SELECT sum(COD)" + sold).toDouble() + sql("SELECT sum(Deposit)" + sold + " AND coalesce(Lease, 0) = 0").toDouble()),
+                          m("SELECT sum(AdminFees)" + sold), m("SELECT sum(TitleFee)" + sold),
                           m("SELECT sum(TaxFin)" + sold)}},
         {"vehsold.rep", {"Vehicles Sold", nn("SELECT count(*)" + sold), m("SELECT sum(SellingPrice)" + sold)}},
         {"grossprf.rep", {"Deals", nn("SELECT count(*)" + sold), m("SELECT sum(SellingPrice)" + sold)}},
@@ -447,12 +478,19 @@ TEST_F(TenYearSet, EveryShippedReportAndFormRunsToPdfWithItsTotalsAndNoTextWider
         r.path = QDir(folder).filePath(file);
         r.selection = selections.value(file);
         r.run = run;
-        r.margins = {721, 721, 721, 721};
+        // The report menu's reports print with the half-inch margins of their Forms rows; every other
+        // report and form with the rows' zero margins, and keeps half an inch from the paper's edges itself.
+        const bool starter = std::any_of(records::StarterReports().cbegin(), records::StarterReports().cend(),
+                                         [&](const records::StarterReport& s) { return file == QLatin1String(s.file); });
+        const int margin = starter ? 721 : 1;
+        r.margins = {margin, margin, margin, margin};
         try {
             const Document doc = lm::report::BuildReport(r);
             ASSERT_GT(doc.pages.size(), 0);
             const QStringList wide = TextsWiderThanTheirBox(doc);
             EXPECT_TRUE(wide.isEmpty()) << wide.join(u'\n').toStdString();
+            const QStringList outside = DrawnOutside(doc, 0.5);
+            EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
             const QString pdf = QDir(dir->path()).filePath(file + QStringLiteral(".pdf"));
             lm::report::WritePdf(doc, pdf);
             const QStringList pages = PdfPages(pdf);

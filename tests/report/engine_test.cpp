@@ -127,6 +127,43 @@ TEST_F(ReportEngine, BreaksPagesWhereBandsNoLongerFitAndMarginsShrinkThePage)
     EXPECT_GT(BuildReport(r).pages.size(), narrow.pages.size());
 }
 
+TEST_F(ReportEngine, AReportsOwnMarginKeepsItClearOfThePaperEdgeAndTypedMarginsAndOffsetsComeOnTop)
+{
+    QByteArray inset = kInventoryList;
+    inset.replace("<report title=\"Inventory List\" size=\"9\">", "<report title=\"Inventory List\" size=\"9\" margin=\"0.5\">");
+    folder.write(QStringLiteral("inset.rep"), inset);
+    ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 3"));
+    r.path = folder.file(QStringLiteral("inset.rep"));
+    // The page's first text (the title) and its last (the page footer's), in inches from the paper's corner.
+    auto corners = [&](const Twips& typed) {
+        r.margins = typed;
+        const Document doc = BuildReport(r);
+        const Page& page = doc.pages.value(0);
+        EXPECT_FALSE(page.ops.isEmpty());
+        return std::pair{page.ops.value(0).rect.topLeft(), page.ops.value(page.ops.size() - 1).rect.topLeft()};
+    };
+    struct Case {
+        Twips typed; // left, right, top, bottom
+        QPointF first;
+        double footer; // the top of the 0.3 in page footer
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 1}, {0.5, 0.5}, 11 - 0.5 - 0.3},               // the Forms row's zero margins
+        {{361, 1, 721, 1441}, {0.75, 1.0}, 11 - 0.5 - 1.0 - 0.3}, // typed margins add on
+        {{-359, 1, -719, 1}, {0.25, 0.0}, 11 - 0.5 - 0.3},        // an alignment offset up and left moves the text
+    };
+    for (const Case& c : cases) {
+        const auto [first, footer] = corners(c.typed);
+        EXPECT_NEAR(first.x(), c.first.x(), 1e-3);
+        EXPECT_NEAR(first.y(), c.first.y(), 1e-3);
+        EXPECT_NEAR(footer.y(), c.footer, 1e-3);
+    }
+
+    folder.write(QStringLiteral("nopaper.rep"), R"(<report margin="4.5"><data table="Inventory"/></report>)");
+    r.path = folder.file(QStringLiteral("nopaper.rep"));
+    EXPECT_THROW(BuildReport(r), lm::RuntimeError);
+}
+
 TEST_F(ReportEngine, CancelStopsTheQueryBeforeItsFirstRowAndTheLayoutBetweenRows)
 {
     folder.exec(QStringLiteral("lotmark.mdb"), QStringLiteral(
@@ -406,6 +443,54 @@ TEST_F(ReportEngine, TheChosenPrinterReceivesTheJobOnTheReportsOwnPaperAndTheCho
     EXPECT_NEAR(size.width(), 792, 1);
     EXPECT_NEAR(size.height(), 612, 1);
     EXPECT_EQ(prompts.shown().size(), 2); // the two printer dialogs, no notice
+}
+
+TEST_F(ReportEngine, PrintGoesToTheChosenPrinterWhenItIsThereElseTheSystemsOwnAndOnlyWithoutEitherToAPdf)
+{
+    QTemporaryDir config;
+    lm::IniSettingsStore settings(config.path());
+    lm::ScopedSettingsStore scopedSettings(settings);
+    QTemporaryDir out;
+    setPdfFallbackFolder(out.path());
+    SaveChosenPrinter({QStringLiteral("Office Laser"), 1});
+    QStringList received;
+    setPrinterFactory([&](const PrinterTarget& t) {
+        received << t.name;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(folder.file(QStringLiteral("printed.pdf")));
+        return p;
+    });
+    struct Case {
+        bool chosen, system; // which printers can be reached
+        QStringList received;
+        bool pdf;
+    };
+    const Case cases[] = {
+        {true, false, {QStringLiteral("Office Laser")}, false}, // no default printer: the chosen one all the same
+        {true, true, {QStringLiteral("Office Laser")}, false},
+        {false, true, {QString()}, false},                      // the chosen one was removed: the system's own
+        {false, false, {}, true},                               // nothing to print on: a PDF, and the user is told
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("chosen %1, system %2").arg(c.chosen).arg(c.system).toStdString());
+        lm::ScriptedPrompter prompts;
+        lm::ScopedPrompter scoped(prompts);
+        prompts.answer(lm::vbOK);
+        setPrinterProbe([&c](const QString& name) { return name.isEmpty() ? c.system : c.chosen && name == QLatin1String("Office Laser"); });
+        received.clear();
+        ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 3"));
+        r.dest = Destination::Printer;
+        const QString pdf = RunReport(r);
+        EXPECT_EQ(received, c.received);
+        EXPECT_EQ(!pdf.isEmpty(), c.pdf);
+        EXPECT_EQ(prompts.shown().size(), c.pdf ? 1 : 0);
+        if (c.pdf)
+            EXPECT_TRUE(PdfPages(pdf).value(0).contains(QLatin1String("GRAND TOTAL")));
+    }
+    setPrinterFactory(nullptr);
+    setPrinterProbe(nullptr);
+    setPdfFallbackFolder({});
 }
 
 TEST_F(ReportEngine, CalculatedFieldsAddDaysAndBandsAndRefuseWhatTheyCannotRead)

@@ -138,6 +138,15 @@ private:
             if (n == 1)
                 fail(QStringLiteral("band needs its limits"));
             sql += QStringLiteral(" ELSE ") + QString::number(n) + QStringLiteral(" END)");
+        } else if (fn == QLatin1String("iif")) {
+            const QString test = sum();
+            if (!take(u','))
+                fail(QStringLiteral("iif needs a test and two values"));
+            const QString yes = sum();
+            if (!take(u','))
+                fail(QStringLiteral("iif needs a test and two values"));
+            sql = QStringLiteral("(CASE WHEN ") + test + QStringLiteral(" <> 0 THEN ") + yes + QStringLiteral(" ELSE ") + sum()
+                + QStringLiteral(" END)");
         } else {
             fail(QStringLiteral("Unknown function %1").arg(fn));
         }

@@ -5,6 +5,8 @@
 //   <calc name="Front" expr="{DealInfo.SellingPrice} - {Inventory.ACV} * 2"/>
 //   <calc name="Days" expr="days({Inventory.StkDate})"/>          whole days to the print date
 //   <calc name="Band" expr="band({Calc.Days}, 30, 60, 90)"/>      1 up to 30, 2 up to 60, ... 4 above
+//   <calc name="Down" expr="iif({DealInfo.Lease}, {DealInfo.COD}, {DealInfo.Deposit} + {DealInfo.COD})"/>
+//                                                 the second value where the first is not 0, else the third
 //
 // Reports read them as {Calc.Name}. Numbers and field references are the only
 // operands; an empty number field counts as 0.

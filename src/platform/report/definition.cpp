@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace lm::report {
 namespace {
@@ -147,6 +148,9 @@ ReportDefinition ParseDefinition(const QByteArray& xml, const QString& name)
         d.paper.transpose();
     d.fontFamily = root.attribute(QStringLiteral("font"), d.fontFamily);
     d.fontSize = num(root, "size", d.fontSize, name);
+    d.margin = num(root, "margin", 0, name);
+    if (d.margin < 0 || 2 * d.margin >= std::min(d.paper.width(), d.paper.height()))
+        bad(name, QStringLiteral("margin=\"%1\" leaves no room on the paper").arg(d.margin));
 
     const QDomElement data = root.firstChildElement(QStringLiteral("data"));
     d.mainTable = data.attribute(QStringLiteral("table"));

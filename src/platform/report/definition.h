@@ -2,7 +2,7 @@
 // A report definition: what a report file of the data folder holds.
 //
 // The file is XML of our own:
-//   <report title="Stock Card" paper="letter" orientation="portrait" font="Helvetica" size="10">
+//   <report title="Stock Card" paper="letter" orientation="portrait" font="Helvetica" size="10" margin="0.5">
 //     <data table="Inventory" file="lotmark.mdb" as="Inventory" filter="{Inventory.Int1} = -1">
 //       <join table="Company" on="{Company.Co_ID} = {Inventory.Co_Link}"/>
 //       <join table="WSticker" file="lotmark1.mdb" on="..." />
@@ -24,6 +24,9 @@
 //   </report>
 // `as` names a table for formulas and fields under another name; `filter` is a
 // formula of the report's own, and-ed with the run's selection.
+// `margin` is the room in inches the report keeps from every edge of the
+// paper (a form printed without margins of its own stays clear of the
+// printer's unprintable border); the margins of a run come on top of it.
 // Positions and sizes are inches from the band's top-left corner inside the
 // margins. The pseudo-table Reports ({Reports.ID#}, {Reports.Desc},
 // {Reports.DateFrom}, {Reports.DateTo}) carries the run's company and date range.
@@ -74,6 +77,7 @@ struct BandDef {
 struct ReportDefinition {
     QString title;
     QSizeF paper{8.5, 11.0}; // inches, portrait
+    double margin = 0;       // inches kept from every edge of the paper
     QString fontFamily = QStringLiteral("Helvetica");
     double fontSize = 10;
     QString mainTable;

@@ -9,10 +9,10 @@
 
 namespace lm::report {
 
-QPageLayout PageLayoutOf(const Document& doc)
+QPageLayout PageLayoutOf(const QSizeF& paper)
 {
-    const bool landscape = doc.paper.width() > doc.paper.height();
-    const QSizeF portrait = landscape ? doc.paper.transposed() : doc.paper;
+    const bool landscape = paper.width() > paper.height();
+    const QSizeF portrait = landscape ? paper.transposed() : paper;
     return QPageLayout(QPageSize(portrait, QPageSize::Inch), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }
@@ -86,7 +86,8 @@ void PaintDocument(QPagedPaintDevice& device, const Document& doc)
     }
 }
 
-void WritePdf(const Document& doc, const QString& path)
+void WritePdf(const QString& path, const QString& title, const QSizeF& paper,
+              const std::function<void(QPagedPaintDevice& device)>& paint)
 {
     {
         QFile probe(path);
@@ -95,9 +96,14 @@ void WritePdf(const Document& doc, const QString& path)
     }
     QPdfWriter w(path);
     w.setResolution(600);
-    w.setTitle(doc.title);
-    w.setPageLayout(PageLayoutOf(doc));
-    PaintDocument(w, doc);
+    w.setTitle(title);
+    w.setPageLayout(PageLayoutOf(paper));
+    paint(w);
+}
+
+void WritePdf(const Document& doc, const QString& path)
+{
+    WritePdf(path, doc.title, doc.paper, [&doc](QPagedPaintDevice& device) { PaintDocument(device, doc); });
 }
 
 } // namespace lm::report

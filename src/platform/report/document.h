@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -50,9 +51,10 @@ struct Document {
     bool whole = true;
 };
 
-// The page layout of the document's paper: a standard sheet turned to
-// landscape when the paper is wider than tall, so printers get a size they know.
-QPageLayout PageLayoutOf(const Document& doc);
+// The page layout of a paper (inches): a standard sheet turned to landscape
+// when the paper is wider than tall, so printers get a size they know.
+QPageLayout PageLayoutOf(const QSizeF& paper);
+inline QPageLayout PageLayoutOf(const Document& doc) { return PageLayoutOf(doc.paper); }
 
 // Paints one page scaled to the device's resolution (dots per inch).
 void PaintPage(QPainter& p, const Document& doc, int page, double dpiX, double dpiY);
@@ -62,5 +64,10 @@ void PaintDocument(QPagedPaintDevice& device, const Document& doc);
 
 // Writes the document as a PDF file; throws RuntimeError 75 when it cannot.
 void WritePdf(const Document& doc, const QString& path);
+
+// Writes the pages `paint` draws on `paper` (inches) as a PDF file; throws
+// RuntimeError 75 when it cannot.
+void WritePdf(const QString& path, const QString& title, const QSizeF& paper,
+              const std::function<void(QPagedPaintDevice& device)>& paint);
 
 } // namespace lm::report

@@ -32,18 +32,34 @@ QString& fallbackFolder()
     return folder;
 }
 
-std::function<bool()>& printerProbe()
+// The system's own printer: its default, else the first one installed; "" when it has none.
+QString systemPrinterName()
 {
-    static std::function<bool()> probe = [] { return !QPrinterInfo::defaultPrinter().isNull(); };
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (!name.isEmpty())
+        return name;
+    return QPrinterInfo::availablePrinterNames().value(0);
+}
+
+bool systemProbe(const QString& name)
+{
+    return name.isEmpty() ? !systemPrinterName().isEmpty() : !QPrinterInfo::printerInfo(name).isNull();
+}
+
+std::function<bool(const QString&)>& printerProbe()
+{
+    static std::function<bool(const QString&)> probe = systemProbe;
     return probe;
 }
 
 std::unique_ptr<QPrinter> systemPrinter(const PrinterTarget& target)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // A chosen printer that was removed since leaves the job to the default one.
-    if (!target.name.isEmpty() && !QPrinterInfo::printerInfo(target.name).isNull())
-        printer->setPrinterName(target.name);
+    // A chosen printer that was removed since leaves the job to the system's own.
+    const bool chosen = !target.name.isEmpty() && !QPrinterInfo::printerInfo(target.name).isNull();
+    const QString name = chosen ? target.name : systemPrinterName();
+    if (!name.isEmpty())
+        printer->setPrinterName(name);
     return printer;
 }
 
@@ -90,14 +106,38 @@ QString pdfFallbackFolder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(ProgramName() + QStringLiteral(" Reports"));
 }
 
-void setPrinterProbe(std::function<bool()> probe)
+void setPrinterProbe(std::function<bool(const QString& name)> probe)
 {
-    printerProbe() = probe ? std::move(probe) : [] { return !QPrinterInfo::defaultPrinter().isNull(); };
+    printerProbe() = probe ? std::move(probe) : std::function<bool(const QString&)>(systemProbe);
 }
 
-bool PrinterInstalled()
+void setPrinterProbe(std::function<bool()> probe)
 {
-    return printerProbe()();
+    if (!probe)
+        setPrinterProbe(nullptr);
+    else
+        printerProbe() = [probe = std::move(probe)](const QString&) { return probe(); };
+}
+
+void setPrinterProbe(std::nullptr_t)
+{
+    printerProbe() = systemProbe;
+}
+
+bool PrinterReachable(const QString& name)
+{
+    return printerProbe()(name);
+}
+
+std::optional<PrinterTarget> ReachablePrinter()
+{
+    PrinterTarget target = ChosenPrinter();
+    if (!target.name.isEmpty() && PrinterReachable(target.name))
+        return target;
+    target.name.clear();
+    if (PrinterReachable(target.name))
+        return target;
+    return std::nullopt;
 }
 
 PrinterTarget ChosenPrinter()
@@ -141,8 +181,10 @@ Document BuildReport(const ReportRequest& request, const std::function<bool(int 
     const BuiltQuery q = BuildQuery(def, data, request.selection, request.sort, request.run);
     LayoutOptions opt;
     opt.title = request.title.isEmpty() ? def.title : request.title;
-    opt.margins = QMarginsF(request.margins.left / 1440.0, request.margins.top / 1440.0, request.margins.right / 1440.0,
-                            request.margins.bottom / 1440.0);
+    // The report's own room from the paper's edges, then the margins typed for the run (an
+    // alignment offset may be negative: it moves the text, the printer clips what leaves the page).
+    opt.margins = QMarginsF(def.margin + request.margins.left / 1440.0, def.margin + request.margins.top / 1440.0,
+                            def.margin + request.margins.right / 1440.0, def.margin + request.margins.bottom / 1440.0);
     opt.printDate = Today();
     opt.keepGoing = keepGoing;
     opt.pagesSoFar = pagesSoFar;
@@ -221,7 +263,8 @@ QString PrintText(const QString& text, const PrintChoice& choice, const QString&
 {
     QTextDocument doc;
     doc.setPlainText(text);
-    if (!printerProbe()()) {
+    const QString name = PrinterReachable(choice.printer) ? choice.printer : QString();
+    if (!PrinterReachable(name)) {
         const QString file = FallbackPdfPath(docName);
         QPdfWriter pdf(file);
         pdf.setTitle(docName);
@@ -229,36 +272,45 @@ QString PrintText(const QString& text, const PrintChoice& choice, const QString&
         TellSavedPdf(file);
         return file;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!choice.printer.isEmpty())
-        printer.setPrinterName(choice.printer);
-    printer.setCopyCount(qMax(1, choice.copies));
-    printer.setDocName(docName);
-    if (!printer.isValid())
+    const std::unique_ptr<QPrinter> printer = systemPrinter({name, choice.copies});
+    printer->setCopyCount(qMax(1, choice.copies));
+    printer->setDocName(docName);
+    if (!printer->isValid())
         Raise(482, QStringLiteral("Printer error"), QStringLiteral("Report Engine"));
-    doc.print(&printer);
+    doc.print(printer.get());
+    return {};
+}
+
+QString PrintPages(const QString& baseName, const QString& title, const QSizeF& paper,
+                   const std::function<void(QPagedPaintDevice& device)>& paint)
+{
+    const std::optional<PrinterTarget> target = ReachablePrinter();
+    if (!target) {
+        const QString file = FallbackPdfPath(baseName);
+        WritePdf(file, title, paper, paint);
+        TellSavedPdf(file);
+        return file;
+    }
+    const std::unique_ptr<QPrinter> printer = printerFactory()(*target);
+    printer->setCopyCount(target->copies);
+    printer->setDocName(title);
+    // A printer takes a whole page layout only with margins it can print in, and
+    // keeps its own paper and turn otherwise: the paper and the turn go each on
+    // their own, and the pages are painted from the paper's corner, so text
+    // outside what the printer can reach is cut off there, never moved.
+    const QPageLayout layout = PageLayoutOf(paper);
+    printer->setFullPage(true);
+    printer->setPageSize(layout.pageSize());
+    printer->setPageOrientation(layout.orientation());
+    if (!printer->isValid())
+        Raise(482, QStringLiteral("Printer error"), QStringLiteral("Report Engine"));
+    paint(*printer);
     return {};
 }
 
 QString PrintOrSavePdf(const Document& doc, const QString& baseName)
 {
-    if (!printerProbe()()) {
-        const QString file = FallbackPdfPath(baseName);
-        WritePdf(doc, file);
-        TellSavedPdf(file);
-        return file;
-    }
-    const PrinterTarget target = ChosenPrinter();
-    const std::unique_ptr<QPrinter> printer = printerFactory()(target);
-    // The printer's own defaults never replace the report's paper, turn or margins.
-    printer->setCopyCount(target.copies);
-    printer->setFullPage(true);
-    printer->setDocName(doc.title);
-    printer->setPageLayout(PageLayoutOf(doc));
-    if (!printer->isValid())
-        Raise(482, QStringLiteral("Printer error"), QStringLiteral("Report Engine"));
-    PaintDocument(*printer, doc);
-    return {};
+    return PrintPages(baseName, doc.title, doc.paper, [&doc](QPagedPaintDevice& device) { PaintDocument(device, doc); });
 }
 
 QString RunReport(const ReportRequest& request)
