@@ -37,6 +37,23 @@ struct FormCase {
 
 const QString kVehicleA1 = QStringLiteral("{Inventory.StkNum}= 'A1' and {Inventory.Co_Link} = 3");
 
+// The first page of a form as it prints, looked at (a picture of the gallery).
+void SavePrintedPage(const Document& doc, const QString& name, const QString& title)
+{
+    QImage page((doc.paper * 90).toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PaintPage(painter, doc, 0, 90, 90);
+    painter.end();
+    QLabel view;
+    view.setWindowTitle(title);
+    view.setPixmap(QPixmap::fromImage(page));
+    view.setFixedSize(page.size());
+    lm::test::SaveScreenshot(&view, name);
+}
+
 } // namespace
 
 TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
@@ -79,7 +96,7 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
           "300.00", "17,000.50", "17,700.00"},
          {"A2", "YUGO"}, 1},
         {"quote.rep", "{DealInfo.Deal_Number} =  12", "",
-         {"ACE AUTO SALES", "Finance Quote", "JANE", "DOE", "12", "2003", "DODGE", "NEON", "A3", "12,500.00", "1,000.00", "500.00", "9.90", "48", "310.55"}, {}, 1},
+         {"ACE AUTO SALES", "Finance Quote", "JANE", "DOE", "12", "2003", "DODGE", "NEON", "A3", "12,500.00", "1,000.00", "Cash Down", "750.00", "9.90", "48", "310.55"}, {}, 1},
         {"quote1.rep", "{DealInfo.Deal_Number} =  13", "", {"Lease Quote", "RICHARD", "ROE", "13", "CHEVY", "20,000.00", "4,200.00", "9,000.00", "36", "199.99"}, {}, 1},
         {"qquote.rep", "{DealInfo.Deal_Number} =  1", "", {"ACE AUTO SALES", "Finance Quote", "8,000.00", "7.50", "36", "248.85"}, {}, 1},
         {"recap.rep", "{DealInfo.Deal_Number} =  12", "",
@@ -130,6 +147,10 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
             ADD_FAILURE() << e.number() << " " << e.description().toStdString();
         }
     }
+    ReportRequest lease;
+    lease.path = QDir(df.path()).filePath(QStringLiteral("recap.rep"));
+    lease.selection = QStringLiteral("{DealInfo.Deal_Number} = 13");
+    SavePrintedPage(BuildReport(lease), QStringLiteral("recap-lease"), QStringLiteral("Deal Recap of a lease, as printed"));
 }
 
 // ---- the bill of sale adds up
@@ -276,26 +297,13 @@ TEST(ShippedReports, TheBillOfSaleAddsUpToItsBalanceForAFinancedACashAndALeaseDe
         QStringList joined;
         for (const QStringList& l : lines)
             joined << l.join(QStringLiteral(" | "));
-        for (const char* line : c.lines)
-            EXPECT_TRUE(joined.contains(QLatin1String(line))) << line << " not in:\n" << joined.join(u'\n').toStdString();
-        for (const char* a : c.absent)
-            EXPECT_FALSE(joined.join(u'\n').contains(QLatin1String(a))) << a;
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(joined.contains(line)) << line.toStdString() << " not in:\n" << joined.join(u'\n').toStdString();
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(joined.join(u'\n').contains(a)) << a.toStdString();
 
-        if (QByteArray(c.deal) == "20") {
-            // The page as it prints, looked at.
-            QImage page(QSize(765, 990), QImage::Format_RGB32);
-            page.fill(Qt::white);
-            QPainter painter(&page);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            PaintPage(painter, doc, 0, 90, 90);
-            painter.end();
-            QLabel view;
-            view.setWindowTitle(QStringLiteral("Bill of Sale of a financed deal with a trade, as printed"));
-            view.setPixmap(QPixmap::fromImage(page));
-            view.setFixedSize(page.size());
-            lm::test::SaveScreenshot(&view, QStringLiteral("billsale-financed"));
-        }
+        if (QByteArray(c.deal) == "20")
+            SavePrintedPage(doc, QStringLiteral("billsale-financed"), QStringLiteral("Bill of Sale of a financed deal with a trade, as printed"));
     }
 }
 

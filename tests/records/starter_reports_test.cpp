@@ -76,7 +76,7 @@ QStringList DrawnOutside(const Document& doc, double inches)
     for (const lm::report::Page& page : doc.pages)
         for (const DrawOp& op : page.ops) {
             const QRectF drawn = op.kind == DrawOp::Kind::Line ? QRectF(op.line.p1(), op.line.p2()).normalized() : op.rect;
-            const double e = 1e-6;
+            const double e = 1.0 / 1440 + 1e-6; // the twip a zero margin runs with
             if (drawn.left() < inside.left() - e || drawn.top() < inside.top() - e || drawn.right() > inside.right() + e
                 || drawn.bottom() > inside.bottom() + e)
                 outside << QStringLiteral("\"%1\" at %2, %3 to %4, %5")

@@ -476,7 +476,8 @@ TEST_F(ReportEngine, PrintGoesToTheChosenPrinterWhenItIsThereElseTheSystemsOwnAn
         SCOPED_TRACE(QStringLiteral("chosen %1, system %2").arg(c.chosen).arg(c.system).toStdString());
         lm::ScriptedPrompter prompts;
         lm::ScopedPrompter scoped(prompts);
-        prompts.answer(lm::vbOK);
+        if (c.pdf)
+            prompts.answer(lm::vbOK);
         setPrinterProbe([&c](const QString& name) { return name.isEmpty() ? c.system : c.chosen && name == QLatin1String("Office Laser"); });
         received.clear();
         ReportRequest r = request(QStringLiteral("{Inventory.Co_Link} = 3"));
@@ -485,8 +486,9 @@ TEST_F(ReportEngine, PrintGoesToTheChosenPrinterWhenItIsThereElseTheSystemsOwnAn
         EXPECT_EQ(received, c.received);
         EXPECT_EQ(!pdf.isEmpty(), c.pdf);
         EXPECT_EQ(prompts.shown().size(), c.pdf ? 1 : 0);
-        if (c.pdf)
+        if (c.pdf) {
             EXPECT_TRUE(PdfPages(pdf).value(0).contains(QLatin1String("GRAND TOTAL")));
+        }
     }
     setPrinterFactory(nullptr);
     setPrinterProbe(nullptr);
