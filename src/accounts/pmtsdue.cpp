@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 namespace accounts {
@@ -123,6 +124,11 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     connect(dteRcvd, &QDateEdit::editingFinished, this, [this] { dteRcvd_LostFocus(); });
     connect(txtAmtRcvd, &QLineEdit::editingFinished, this, [this] { txtAmtRcvd_LostFocus(); });
     txtAmtRcvd->installEventFilter(this);
+    // A date is typed whole from its month, however the box was entered: a
+    // click leaves a bare cursor in a section, where typed digits are refused.
+    dteRcvd->installEventFilter(this);
+    if (auto* edit = dteRcvd->findChild<QLineEdit*>())
+        edit->installEventFilter(this);
     // The mouse over the two grid buttons takes the focus there, so a cell
     // edit in progress ends (and is counted) before the click.
     Command1->installEventFilter(this);
@@ -186,8 +192,24 @@ bool PostPaymentsPage::eventFilter(QObject* watched, QEvent* e)
         static_cast<QWidget*>(watched)->setFocus(Qt::MouseFocusReason);
     } else if (watched == dteRcvd->calendarWidget() && e->type() == QEvent::Show) {
         droppedDate_ = dteRcvd->date();
+    } else if (watched == dteRcvd && e->type() == QEvent::FocusIn) {
+        // After the box has placed its cursor or chosen its own section.
+        QMetaObject::invokeMethod(this, [this] { selectWholeDate(false); }, Qt::QueuedConnection);
+    } else if (watched != dteRcvd && watched->parent() == dteRcvd && e->type() == QEvent::MouseButtonRelease) {
+        selectWholeDate(true);
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void PostPaymentsPage::selectWholeDate(bool keepSelection)
+{
+    if (!dteRcvd->hasFocus())
+        return;
+    // A part of the date the user selected with the mouse stays selected.
+    const auto* edit = dteRcvd->findChild<QLineEdit*>();
+    if (keepSelection && edit && edit->hasSelectedText())
+        return;
+    dteRcvd->setSelectedSection(QDateTimeEdit::MonthSection);
 }
 
 void PostPaymentsPage::copyIn()
@@ -312,6 +334,11 @@ void PostPaymentsPage::GetPmtsDue()
 void PostPaymentsPage::dteRcvd_LostFocus()
 {
     lm::ProcScope scope(kModule, "dteRcvd_LostFocus");
+    // The notice takes the focus from the box, which is a leave of its own:
+    // one leave, one notice. Dropping the box's own calendar leaves nothing.
+    if (leavingDate_ || dteRcvd->calendarWidget()->isVisible())
+        return;
+    QScopedValueRollback<bool> leaving(leavingDate_, true);
     copyIn();
     const QDate last = lm::IsDate(tab_.labLastPmt) ? lm::CDate(tab_.labLastPmt) : QDate();
     if (last.isValid() && ReceivedDate(tab_).isValid() && ReceivedDate(tab_) < last) {
