@@ -124,11 +124,6 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     connect(dteRcvd, &QDateEdit::editingFinished, this, [this] { dteRcvd_LostFocus(); });
     connect(txtAmtRcvd, &QLineEdit::editingFinished, this, [this] { txtAmtRcvd_LostFocus(); });
     txtAmtRcvd->installEventFilter(this);
-    // A date is typed whole from its month, however the box was entered: a
-    // click leaves a bare cursor in a section, where typed digits are refused.
-    dteRcvd->installEventFilter(this);
-    if (auto* edit = dteRcvd->findChild<QLineEdit*>())
-        edit->installEventFilter(this);
     // The mouse over the two grid buttons takes the focus there, so a cell
     // edit in progress ends (and is counted) before the click.
     Command1->installEventFilter(this);
@@ -136,6 +131,11 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     // A date picked from the calendar other than the one shown when it
     // dropped moves on to the amount.
     dteRcvd->calendarWidget()->installEventFilter(this);
+    // A date is typed whole from its month, however the box was entered: a
+    // click leaves a bare cursor in a section, where typed digits are refused.
+    dteRcvd->installEventFilter(this);
+    if (auto* edit = dteRcvd->findChild<QLineEdit*>())
+        edit->installEventFilter(this);
     connect(dteRcvd->calendarWidget(), &QCalendarWidget::clicked, this, [this](QDate picked) {
         if (picked != droppedDate_)
             QMetaObject::invokeMethod(txtAmtRcvd, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
@@ -190,13 +190,15 @@ bool PostPaymentsPage::eventFilter(QObject* watched, QEvent* e)
         txtAmtRcvd->setAlignment(Qt::AlignRight);
     } else if ((watched == Command1 || watched == Command4) && e->type() == QEvent::Enter) {
         static_cast<QWidget*>(watched)->setFocus(Qt::MouseFocusReason);
+    } else if (watched == dteRcvd) {
+        // After the box has placed its cursor or chosen its own section.
+        if (e->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, [this] { selectWholeDate(false); }, Qt::QueuedConnection);
+    } else if (watched->parent() == dteRcvd) {
+        if (e->type() == QEvent::MouseButtonRelease)
+            selectWholeDate(true);
     } else if (watched == dteRcvd->calendarWidget() && e->type() == QEvent::Show) {
         droppedDate_ = dteRcvd->date();
-    } else if (watched == dteRcvd && e->type() == QEvent::FocusIn) {
-        // After the box has placed its cursor or chosen its own section.
-        QMetaObject::invokeMethod(this, [this] { selectWholeDate(false); }, Qt::QueuedConnection);
-    } else if (watched != dteRcvd && watched->parent() == dteRcvd && e->type() == QEvent::MouseButtonRelease) {
-        selectWholeDate(true);
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -491,6 +491,56 @@ TEST_F(AccountEditor, ADateTypedIntoTheReceivedBoxIsTheDateReceived)
     }
 }
 
+// As the page's help teaches it: one click on a row's "..." applies the
+// money to that row and a second takes it off; an amount typed in the grid
+// is entered with Tab (Enter leaves the cell open). Received 03/01/2026:
+// installment 3 owes 300.00, adjustments 30.00, late fees 25.00; 28 days at
+// 515.00 x 18 % / 365 = 0.25 a day make 7.00 of interest.
+TEST_F(AccountEditor, ARowIsAppliedByItsButtonAndATypedAmountEnteredByTab)
+{
+    auto* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    accounts::PostPaymentsPage* p = f->tabPost;
+    QTableWidget* grid = p->dbgPost;
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(p->txtAmtRcvd->text(), "355.00");
+    const auto row = [grid] {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->item(0, c)->text().trimmed();
+        return cells.join('|');
+    };
+    const auto click = [grid](int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, column)).center());
+    };
+    p->ClearAllRows();
+    EXPECT_EQ(row(), "...|3|03/01/2026|300.00|0.00|0.00|0.00|0.00|0.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "355.00");
+    click(accounts::post::Apply);
+    EXPECT_EQ(row(), "x|3|03/01/2026|300.00|300.00|30.00|25.00|293.00|7.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "0.00");
+    click(accounts::post::Apply);
+    EXPECT_EQ(row(), "...|3|03/01/2026|300.00|0.00|0.00|0.00|0.00|0.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "355.00");
+
+    click(accounts::post::PrinInt);
+    QTest::keyClick(grid, '1'); // opens the cell
+    QWidget* cell = QApplication::focusWidget();
+    ASSERT_NE(cell, grid);
+    QTest::keyClicks(cell, "00");
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(grid->item(0, accounts::post::PrinInt)->text().trimmed(), "0.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "355.00");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->item(0, accounts::post::PrinInt)->text().trimmed(), "100");
+    EXPECT_EQ(grid->item(0, accounts::post::Principal)->text().trimmed(), "93.00");
+    EXPECT_EQ(grid->item(0, accounts::post::Interest)->text().trimmed(), "7.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "255.00");
+}
+
 TEST_F(AccountEditor, ReadOnlyUserCannotCloseTheAccount)
 {
     lmbas::SecurityOn = -1;
