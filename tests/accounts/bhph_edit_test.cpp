@@ -85,6 +85,17 @@ protected:
                 return i;
         return -1;
     }
+    // The Post Payments tab of a shown, active editor.
+    accounts::PostPaymentsPage* openPostPayments()
+    {
+        auto* f = open();
+        f->show();
+        f->activateWindow();
+        if (!QTest::qWaitForWindowActive(f))
+            return nullptr;
+        f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+        return f->tabPost;
+    }
     // On the Post Payments tab as a cashier works it: the date received
     // left, the amount typed and left (which spreads it).
     static void enterPayment(frmBHPH_Edit* f, const QDate& received, const QString& amount)
@@ -411,12 +422,8 @@ TEST_F(AccountEditor, ADateTypedIntoTheReceivedBoxIsTheDateReceived)
     FocusTakingPrompter notices;
     notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     lm::ScopedPrompter scoped(notices);
-    auto* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
-    accounts::PostPaymentsPage* p = f->tabPost;
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
     // The next installment's due date, the last payment being earlier.
     EXPECT_EQ(p->dteRcvd->text(), "03/01/2026");
     auto* edit = p->dteRcvd->findChild<QLineEdit*>();
@@ -498,12 +505,8 @@ TEST_F(AccountEditor, ADateTypedIntoTheReceivedBoxIsTheDateReceived)
 // 515.00 x 18 % / 365 = 0.25 a day make 7.00 of interest.
 TEST_F(AccountEditor, ARowIsAppliedByItsButtonAndATypedAmountEnteredByTab)
 {
-    auto* f = open();
-    f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
-    accounts::PostPaymentsPage* p = f->tabPost;
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
     QTableWidget* grid = p->dbgPost;
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(p->txtAmtRcvd->text(), "355.00");
