@@ -365,6 +365,10 @@ void frmBHPH::openOnDeal()
 void frmBHPH::cmdDeal_Click()
 {
     lm::ProcScope scope(kModule, "cmdDeal_Click");
+    // The deal editor opens read-only for a read-only user; a user with no
+    // access to deals is refused as the main menu refuses them.
+    if (!lmbas::Chk_Access(lmbas::CurrentUser.DealRecords))
+        return;
     openOnDeal<frmDeals>();
 }
 

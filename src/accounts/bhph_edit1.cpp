@@ -709,6 +709,12 @@ void frmBHPH_Edit::mnuAgree_Click(accounts::Agreement kind)
 
 void frmBHPH_Edit::EditBuyer(int slot)
 {
+    // Customers are the System Data screen's records: editing one here needs
+    // that right in full.
+    if (lmbas::SecurityOn != 0 && lmbas::CurrentUser.SystemData != 1) {
+        lmbas::No_AccessMsg();
+        return;
+    }
     const QLabel* name = slot == 1 ? labBuyer : labCoBuyer;
     if (name->text().trimmed().isEmpty()) {
         lm::Beep();

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 namespace accounts {
@@ -130,6 +131,11 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     // A date picked from the calendar other than the one shown when it
     // dropped moves on to the amount.
     dteRcvd->calendarWidget()->installEventFilter(this);
+    // A date is typed whole from its month, however the box was entered: a
+    // click leaves a bare cursor in a section, where typed digits are refused.
+    dteRcvd->installEventFilter(this);
+    if (auto* edit = dteRcvd->findChild<QLineEdit*>())
+        edit->installEventFilter(this);
     connect(dteRcvd->calendarWidget(), &QCalendarWidget::clicked, this, [this](QDate picked) {
         if (picked != droppedDate_)
             QMetaObject::invokeMethod(txtAmtRcvd, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
@@ -184,10 +190,28 @@ bool PostPaymentsPage::eventFilter(QObject* watched, QEvent* e)
         txtAmtRcvd->setAlignment(Qt::AlignRight);
     } else if ((watched == Command1 || watched == Command4) && e->type() == QEvent::Enter) {
         static_cast<QWidget*>(watched)->setFocus(Qt::MouseFocusReason);
+    } else if (watched == dteRcvd) {
+        // After the box has placed its cursor or chosen its own section.
+        if (e->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, [this] { selectWholeDate(false); }, Qt::QueuedConnection);
+    } else if (watched->parent() == dteRcvd) {
+        if (e->type() == QEvent::MouseButtonRelease)
+            selectWholeDate(true);
     } else if (watched == dteRcvd->calendarWidget() && e->type() == QEvent::Show) {
         droppedDate_ = dteRcvd->date();
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void PostPaymentsPage::selectWholeDate(bool keepSelection)
+{
+    if (!dteRcvd->hasFocus())
+        return;
+    // A part of the date the user selected with the mouse stays selected.
+    const auto* edit = dteRcvd->findChild<QLineEdit*>();
+    if (keepSelection && edit && edit->hasSelectedText())
+        return;
+    dteRcvd->setSelectedSection(QDateTimeEdit::MonthSection);
 }
 
 void PostPaymentsPage::copyIn()
@@ -312,6 +336,11 @@ void PostPaymentsPage::GetPmtsDue()
 void PostPaymentsPage::dteRcvd_LostFocus()
 {
     lm::ProcScope scope(kModule, "dteRcvd_LostFocus");
+    // The notice takes the focus from the box, which is a leave of its own:
+    // one leave, one notice. Dropping the box's own calendar leaves nothing.
+    if (leavingDate_ || dteRcvd->calendarWidget()->isVisible())
+        return;
+    QScopedValueRollback<bool> leaving(leavingDate_, true);
     copyIn();
     const QDate last = lm::IsDate(tab_.labLastPmt) ? lm::CDate(tab_.labLastPmt) : QDate();
     if (last.isValid() && ReceivedDate(tab_).isValid() && ReceivedDate(tab_) < last) {

@@ -85,11 +85,14 @@ private:
     void refreshAccount();
     void setGridColors();
     bool amountGiven();
+    // Typing starts over at the month, so a date is typed whole.
+    void selectWholeDate(bool keepSelection);
 
     PostingTab tab_;
     PostingAccount account_;
     int deal_ = 0;
     bool rendering_ = false;
+    bool leavingDate_ = false;
     QDate droppedDate_;
 };
 

@@ -49,24 +49,22 @@ bool noVehicle(const QString& stock)
     return s.isEmpty() || s == QLatin1String("0");
 }
 
-// Adding a vehicle needs the inventory right while security is on.
-bool mayAddVehicles()
+// While security is on, an entry that writes another screen's records needs
+// that screen's right in full: read-only is refused as no access is, before
+// anything is begun.
+bool fullRight(int flag)
 {
-    if (lmbas::SecurityOn != 0 && lmbas::CurrentUser.Inventory != 1) {
+    if (lmbas::SecurityOn != 0 && flag != 1) {
         lmbas::No_AccessMsg();
         return false;
     }
     return true;
 }
 
-bool mayKeepDmvBook()
-{
-    if (lmbas::SecurityOn != 0 && lmbas::CurrentUser.DealRecords != 1) {
-        lmbas::No_AccessMsg();
-        return false;
-    }
-    return true;
-}
+bool mayAddVehicles() { return fullRight(lmbas::CurrentUser.Inventory); }
+bool mayKeepDmvBook() { return fullRight(lmbas::CurrentUser.DealRecords); }
+// Customers, vendors and invoice memos are the System Data screen's records.
+bool mayKeepSystemData() { return fullRight(lmbas::CurrentUser.SystemData); }
 
 // A new stock number for the active company, asked as the inventory list asks it.
 QString newStockNumber()
@@ -179,6 +177,8 @@ void offerBuyersAddress(int slot, const QString& buyerId)
 void frmDeals::mnuAddBuyer_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddBuyer_Click");
+    if (!mayKeepSystemData())
+        return;
     const int slot = lmbas::MenuSlot;
     offerBuyersAddress(slot, labBID(0)->text());
     const std::optional<qlonglong> id = records::frmE_Cust::AddRecord(QStringLiteral("Add New Customer Record"));
@@ -196,6 +196,8 @@ void frmDeals::mnuAddBuyer_Click()
 void frmDeals::mnuEditBuyer_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuEditBuyer_Click");
+    if (!mayKeepSystemData())
+        return;
     const int slot = lmbas::MenuSlot;
     const qlonglong id = qlonglong(lm::Val(labBID(slot)->text()));
     if (id == 0)
@@ -336,6 +338,8 @@ void frmDeals::mnuDMV_Click(const QString& stock)
 void frmDeals::mnuAddVendor_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddVendor_Click");
+    if (!mayKeepSystemData())
+        return;
     const int slot = lmbas::MenuSlot;
     if (slot < 0 || slot >= deals::kVendorSlots)
         return;
@@ -359,6 +363,8 @@ void frmDeals::mnuAddVendor_Click()
 void frmDeals::mnuEditVendor_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuEditVendor_Click");
+    if (!mayKeepSystemData())
+        return;
     const int slot = lmbas::MenuSlot;
     const qlonglong id = dbcVendors(slot)->BoundText().toLongLong();
     if (id == 0)
@@ -377,6 +383,8 @@ void frmDeals::mnuRemoveVendor_Click()
 void frmDeals::mnuAddMemo_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddMemo_Click");
+    if (!mayKeepSystemData())
+        return;
     auto* editor = lm::Form<records::frmE_Inv>();
     editor->StartNew();
     editor->cmdDone(1)->setEnabled(false);
@@ -390,6 +398,8 @@ void frmDeals::mnuAddMemo_Click()
 void frmDeals::mnuEditMemo_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuEditMemo_Click");
+    if (!mayKeepSystemData())
+        return;
     const qlonglong id = dbcMemo->BoundText().toLongLong();
     if (id == 0)
         return;

@@ -6,9 +6,15 @@
 #include "accounts/pmtsdue.h"
 #include "accounts_env.h"
 #include "deals/amort.h"
+#include "records/e_cust.h"
 #include "screenshot.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -22,6 +28,27 @@
 #include <sqlite3.h>
 
 namespace {
+
+// A message box that takes the focus while it is up and gives it back to its
+// owner when it closes, as the real one does; its answers are scripted.
+class FocusTakingPrompter : public lm::ScriptedPrompter {
+public:
+    int msgBox(const QString& text, int style, const QString& title) override
+    {
+        QWidget* owner = QApplication::activeWindow();
+        QDialog box(owner);
+        box.setModal(true);
+        box.show();
+        box.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        if (owner) {
+            owner->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(owner));
+        }
+        return ScriptedPrompter::msgBox(text, style, title);
+    }
+};
 
 class AccountEditor : public acctest::AccountsEnv {
 protected:
@@ -57,6 +84,17 @@ protected:
             if (f->optStatus(i)->isChecked())
                 return i;
         return -1;
+    }
+    // The Post Payments tab of a shown, active editor.
+    accounts::PostPaymentsPage* openPostPayments()
+    {
+        auto* f = open();
+        f->show();
+        f->activateWindow();
+        if (!QTest::qWaitForWindowActive(f))
+            return nullptr;
+        f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+        return f->tabPost;
     }
     // On the Post Payments tab as a cashier works it: the date received
     // left, the amount typed and left (which spreads it).
@@ -318,6 +356,192 @@ TEST_F(AccountEditor, AgreementNotesAndBuyerRecords)
     const int beeps = prompts.beeps();
     f->mnuEditC->trigger();
     EXPECT_EQ(prompts.beeps(), beeps + 1);
+}
+
+// The buyer's record is System Data's: a cashier with the in-house right
+// edits it from here only with that right in full.
+TEST_F(AccountEditor, EditingTheBuyerNeedsTheSystemDataRightInFull)
+{
+    auto customers = [&] {
+        QString all;
+        for (const QList<QVariant>& row : main->query("Select * From [Customers] Order By rowid").rows)
+            for (const QVariant& v : row)
+                all += v.toString() + u'|';
+        return all;
+    };
+    const struct {
+        const char* rights; // In House in full; System Data is the tenth digit
+        bool opens;
+    } cases[] = {
+        {"000000000200010", false},
+        {"000000000000010", false},
+        {"000000000100010", true},
+    };
+    lmbas::SecurityOn = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        lmbas::Set_AccessRights(QString::fromLatin1(c.rights), QStringLiteral("CASHIER"), QStringLiteral("5"));
+        auto* f = open();
+        f->show();
+        const QString before = customers();
+        prompts.clear();
+        QString caption;
+        if (c.opens) {
+            QTimer::singleShot(0, [&] {
+                QWidget* editor = QApplication::activeModalWidget();
+                ASSERT_NE(editor, nullptr);
+                caption = editor->windowTitle();
+                editor->close();
+            });
+        } else {
+            prompts.answer(lm::vbOK);
+        }
+        QTest::mouseClick(f->labBuyer, Qt::LeftButton);
+        ASSERT_TRUE(f->mnuBuyer->isVisible());
+        f->mnuBuyer->hide();
+        f->mnuEditB->trigger();
+        if (c.opens) {
+            EXPECT_EQ(caption, "Edit Customer Record");
+            EXPECT_TRUE(prompts.shown().isEmpty());
+        } else {
+            EXPECT_FALSE(lm::IsLoaded<records::frmE_Cust>());
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().title, "Access Denied");
+            EXPECT_EQ(customers(), before);
+        }
+        unloadScreens();
+    }
+}
+
+// The cashier types the date received whole, however the box was entered;
+// leaving it lists the installments due by then (deal 900: 03/01 unpaid,
+// 04/01 to come). A date before the last payment (02/01/2026) gets one
+// notice per leave and the last payment date back.
+TEST_F(AccountEditor, ADateTypedIntoTheReceivedBoxIsTheDateReceived)
+{
+    FocusTakingPrompter notices;
+    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    lm::ScopedPrompter scoped(notices);
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
+    // The next installment's due date, the last payment being earlier.
+    EXPECT_EQ(p->dteRcvd->text(), "03/01/2026");
+    auto* edit = p->dteRcvd->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+
+    // Clicked at a character of "MM/dd/yyyy", or tabbed into.
+    const auto clickAt = [&](int character) {
+        return [=] {
+            const int x = edit->fontMetrics().horizontalAdvance(edit->text().left(character)) + 3;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+        };
+    };
+    QWidget* before = p->dteRcvd;
+    do
+        before = before->previousInFocusChain();
+    while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled());
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+        const char* typed;
+        const char* shown;
+        int rows; // installments listed
+    } cases[] = {
+        {"click on the month", clickAt(1), "03102026", "03/10/2026", 1},
+        {"click on the day", clickAt(4), "04012026", "04/01/2026", 2},
+        {"click on the year", clickAt(8), "03202026", "03/20/2026", 1},
+        {"Tab", [&] { QTest::keyClick(before, Qt::Key_Tab); }, "04152026", "04/15/2026", 2},
+        {"Shift+Tab", [&] { QTest::keyClick(p->txtAmtRcvd, Qt::Key_Backtab); }, "02282026", "02/28/2026", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        p->txtAmtRcvd->setFocus();
+        QCoreApplication::processEvents();
+        c.enter();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(p->dteRcvd->hasFocus());
+        QTest::keyClicks(p->dteRcvd, c.typed);
+        QTest::keyClick(p->dteRcvd, Qt::Key_Tab);
+        EXPECT_EQ(p->dteRcvd->text(), c.shown);
+        EXPECT_EQ(p->dbgPost->rowCount(), c.rows);
+        EXPECT_TRUE(notices.shown().isEmpty());
+    }
+
+    // Too early, left by each way out: one notice, the box back on the last
+    // payment date with the focus, ready for a new date.
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } leaves[] = {
+        {"Tab", [&] { QTest::keyClick(p->dteRcvd, Qt::Key_Tab); }},
+        {"Enter", [&] { QTest::keyClick(p->dteRcvd, Qt::Key_Return); }},
+        {"a click on the amount", [&] { QTest::mouseClick(p->txtAmtRcvd, Qt::LeftButton); }},
+    };
+    for (const auto& l : leaves) {
+        SCOPED_TRACE(l.how);
+        notices.clear();
+        clickAt(8)();
+        QTest::keyClicks(p->dteRcvd, "01152026");
+        notices.answer(lm::vbOK);
+        l.leave();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(notices.last().title, "NOTICE");
+        EXPECT_EQ(notices.last().text,
+                  "All payments must be posted in order and you have already posted one or more payments after "
+                  "this selected date! Please choose a date that is equal to or greater than 02/01/2026.");
+        EXPECT_EQ(p->dteRcvd->text(), "02/01/2026");
+        EXPECT_TRUE(p->dteRcvd->hasFocus());
+        EXPECT_EQ(p->dbgPost->rowCount(), 1); // the next unpaid installment
+        QTest::keyClicks(p->dteRcvd, "03052026");
+        EXPECT_EQ(p->dteRcvd->text(), "03/05/2026");
+    }
+}
+
+// As the page's help teaches it: one click on a row's "..." applies the
+// money to that row and a second takes it off; an amount typed in the grid
+// is entered with Tab (Enter leaves the cell open). Received 03/01/2026:
+// installment 3 owes 300.00, adjustments 30.00, late fees 25.00; 28 days at
+// 515.00 x 18 % / 365 = 0.25 a day make 7.00 of interest.
+TEST_F(AccountEditor, ARowIsAppliedByItsButtonAndATypedAmountEnteredByTab)
+{
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
+    QTableWidget* grid = p->dbgPost;
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(p->txtAmtRcvd->text(), "355.00");
+    const auto row = [grid] {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->item(0, c)->text().trimmed();
+        return cells.join('|');
+    };
+    const auto click = [grid](int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, column)).center());
+    };
+    p->ClearAllRows();
+    EXPECT_EQ(row(), "...|3|03/01/2026|300.00|0.00|0.00|0.00|0.00|0.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "355.00");
+    click(accounts::post::Apply);
+    EXPECT_EQ(row(), "x|3|03/01/2026|300.00|300.00|30.00|25.00|293.00|7.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "0.00");
+    click(accounts::post::Apply);
+    EXPECT_EQ(row(), "...|3|03/01/2026|300.00|0.00|0.00|0.00|0.00|0.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "355.00");
+
+    click(accounts::post::PrinInt);
+    QTest::keyClick(grid, '1'); // opens the cell
+    QWidget* cell = QApplication::focusWidget();
+    ASSERT_NE(cell, grid);
+    QTest::keyClicks(cell, "00");
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(grid->item(0, accounts::post::PrinInt)->text().trimmed(), "0.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "355.00");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->item(0, accounts::post::PrinInt)->text().trimmed(), "100");
+    EXPECT_EQ(grid->item(0, accounts::post::Principal)->text().trimmed(), "93.00");
+    EXPECT_EQ(grid->item(0, accounts::post::Interest)->text().trimmed(), "7.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed(), "255.00");
 }
 
 TEST_F(AccountEditor, ReadOnlyUserCannotCloseTheAccount)

@@ -285,6 +285,52 @@ TEST_F(BHPHList, DoorsOpenTheDealAndTheAccount)
     EXPECT_TRUE(f->SSCommand4->isEnabled());
 }
 
+// A cashier with the in-house right but no access to deals reads no deal
+// from here; a read-only user reads it read-only, as the main menu allows.
+TEST_F(BHPHList, ViewDealNeedsTheDealRecordsRight)
+{
+    const struct {
+        const char* rights; // In House in full; Deal Editor is the fourth digit
+        bool opens;
+        bool readOnly;
+    } cases[] = {
+        {"000000000000010", false, false},
+        {"000200000000010", true, true},
+        {"000100000000010", true, false},
+    };
+    lmbas::SecurityOn = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        lmbas::Set_AccessRights(QString::fromLatin1(c.rights), QStringLiteral("CASHIER"), QStringLiteral("5"));
+        frmBHPH* f = open();
+        f->txtDeal->setText("900");
+        f->Fetch_Deals();
+        prompts.clear();
+        const int beeps = prompts.beeps();
+        QString caption;
+        if (c.opens) {
+            QTimer::singleShot(0, [&] {
+                caption = lm::Form<frmDeals>()->windowTitle();
+                lm::Unload<frmDeals>();
+            });
+        } else {
+            prompts.answer(lm::vbOK);
+        }
+        f->cmdDeal->click();
+        if (c.opens) {
+            EXPECT_TRUE(caption.startsWith("Deal Editor")) << caption.toStdString();
+            EXPECT_EQ(caption.endsWith("   [READ ONLY]"), c.readOnly) << caption.toStdString();
+            EXPECT_TRUE(prompts.shown().isEmpty());
+        } else {
+            EXPECT_FALSE(lm::IsLoaded<frmDeals>());
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().title, "Access Denied");
+            EXPECT_EQ(prompts.beeps(), beeps + 1);
+        }
+        unloadScreens();
+    }
+}
+
 TEST_F(BHPHList, MainMenuOpensTheListScreenshot)
 {
     EXPECT_TRUE(shell::HasScreen("frmBHPH"));

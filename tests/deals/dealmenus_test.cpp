@@ -447,6 +447,93 @@ TEST_F(DealMenus, AMemoIsAddedLinkedAndUnlinkedWhileItStays)
     EXPECT_EQ(mainDb()->scalar("Select Count(*) From [InvoiceMemos] Where [Memo_ID] = ?", {id}).toInt(), 1);
 }
 
+// Customers, vendors and invoice memos are System Data's records: with
+// security on, the deal editor's entries that add or edit them need that
+// right in full, as System Data itself does. A refused user is told so before
+// anything opens or is begun; a user with the right gets the editor.
+TEST_F(DealMenus, CustomerVendorAndMemoEntriesNeedTheSystemDataRightInFull)
+{
+    mainDb()->execute("Insert Into [InvoiceMemos] ([Memo_ID], [Title]) Values (77, 'SOLD AS IS')");
+    mainDb()->execute("Update [DealInfo] Set [Memo_ID] = 77 Where [Deal_Number] = 2");
+    // Every row of the three tables, so a begun or changed row shows.
+    auto records = [&] {
+        QString all;
+        for (const char* table : {"Customers", "Vendors", "InvoiceMemos"})
+            for (const QList<QVariant>& row : mainDb()->query(QStringLiteral("Select * From [%1] Order By rowid")
+                                                                  .arg(QLatin1String(table)))
+                                                  .rows)
+                for (const QVariant& v : row)
+                    all += v.toString() + u'|';
+        return all;
+    };
+    const struct {
+        const char* user;
+        const char* rights; // Deal Editor in full; System Data is the tenth digit
+        bool allowed;
+    } users[] = {
+        {"SALESMAN (System Data read-only)", "011111111200000", false},
+        {"CASHIER (System Data no access)", "011111111000000", false},
+        {"MANAGER (System Data in full)", "011111111100000", true},
+    };
+    const struct {
+        const char* entry;
+        std::function<void(frmDeals*)> popUp;
+        QMenu* frmDeals::*menu;
+        QAction* frmDeals::*action;
+        const char* editor; // the caption it opens with
+    } entries[] = {
+        {"add co-buyer", [](frmDeals* f) { f->cmdBuyer(1)->click(); }, &frmDeals::mnuBuyers, &frmDeals::mnuAddBuyer,
+         "Add New Customer Record"},
+        {"edit buyer", [](frmDeals* f) { f->cmdBuyer(0)->click(); }, &frmDeals::mnuBuyers, &frmDeals::mnuEditBuyer,
+         "Edit Customer Record"},
+        {"add vendor", [](frmDeals* f) { f->cmdVend_Opts(3)->click(); }, &frmDeals::mnuVendors,
+         &frmDeals::mnuAddVendor, "Add Vendor Record"},
+        {"edit lender", [](frmDeals* f) { f->cmdVend_Opts(0)->click(); }, &frmDeals::mnuVendors,
+         &frmDeals::mnuEditVendor, "Edit Vendor Record"},
+        {"add memo", [](frmDeals* f) { f->cmdMemo_Opts->click(); }, &frmDeals::mnuMemos, &frmDeals::mnuAddMemo,
+         "Add New Invoice Memo"},
+        {"edit memo", [](frmDeals* f) { f->cmdMemo_Opts->click(); }, &frmDeals::mnuMemos, &frmDeals::mnuEditMemo,
+         "Edit Invoice Memo"},
+    };
+    lmbas::SecurityOn = -1;
+    for (const auto& u : users) {
+        lmbas::Set_AccessRights(QString::fromLatin1(u.rights), QStringLiteral("SALES"), QStringLiteral("3"));
+        for (const auto& e : entries) {
+            SCOPED_TRACE(testing::Message() << u.user << ", " << e.entry);
+            frmDeals* f = open(2);
+            const QString before = records();
+            prompts.clear();
+            QString opened;
+            if (u.allowed) {
+                whenModal([&] {
+                    QWidget* editor = QApplication::activeModalWidget();
+                    ASSERT_NE(editor, nullptr);
+                    opened = editor->windowTitle();
+                    editor->close();
+                });
+            } else {
+                prompts.answer(lm::vbOK);
+            }
+            e.popUp(f);
+            pick(f->*e.menu, f->*e.action);
+            if (u.allowed) {
+                EXPECT_EQ(opened, e.editor);
+                EXPECT_TRUE(prompts.shown().isEmpty());
+            } else {
+                ASSERT_EQ(prompts.shown().size(), 1);
+                EXPECT_EQ(prompts.last().title, "Access Denied");
+                EXPECT_EQ(prompts.last().text, "Access To This Feature Is Not Available With Your Password!  If You "
+                                               "Need Access To This Feature Talk To Your Systems Administrator.");
+                EXPECT_FALSE(lm::IsLoaded<frmE_Cust>());
+                EXPECT_FALSE(lm::IsLoaded<frmE_Vnd>());
+                EXPECT_FALSE(lm::IsLoaded<frmE_Inv>());
+                EXPECT_EQ(records(), before);
+            }
+            unloadScreens();
+        }
+    }
+}
+
 TEST_F(DealMenus, AFeeCaptionIsChangedCutToFifteenAndRestored)
 {
     frmDeals* f = open(6);
