@@ -44,7 +44,7 @@ protected:
     const QVector<AmortRow>& run()
     {
         CalcAmort(b, fv, ctx);
-        return store.byDeal[lm::Val(b.txtDeal)];
+        return store.byDeal[static_cast<int>(lm::Val(b.txtDeal))];
     }
     static double principals(const QVector<AmortRow>& rows)
     {

@@ -718,10 +718,12 @@ TEST_F(DealEditor, TypedTermsAreStoredAsShownAndAsWorkedByHandForEveryKindOfDeal
         EXPECT_NEAR(stored(d.deal, "Reserve").toDouble(), d.reserve, 0.001);
         EXPECT_NEAR(sysDb()->scalar("Select [NetProfit] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = ?", {d.deal}).toDouble(),
                     d.net, 0.001);
-        if (lease)
+        if (lease) {
             EXPECT_NEAR(stored(d.deal, "ResidualValue").toDouble(), 17594.50, 0.001);
-        if (d.kind == InHouse)
+        }
+        if (d.kind == InHouse) {
             EXPECT_EQ(stored(d.deal, "Bank_ID").toInt(), 20);
+        }
 
         f = open(d.deal);
         EXPECT_EQ(f->ImgInHouse->isVisibleTo(f), d.kind == InHouse);

@@ -79,8 +79,9 @@ TEST_F(Backups, DailyBackupRunsOnceADayAndRotatesThroughSixArchives)
     EXPECT_EQ(maint::TestZip(a, QStringLiteral("KESTREL")), 0);
     EXPECT_NE(maint::TestZip(a, QStringLiteral("WRONG")), 0);
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (!unzip.isEmpty())
+    if (!unzip.isEmpty()) {
         EXPECT_EQ(QProcess::execute(unzip, {QStringLiteral("-tqq"), QStringLiteral("-P"), QStringLiteral("KESTREL"), a}), 0);
+    }
 
     for (int d = 2; d <= 7; ++d)
         EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), day.addDays(d - 1)), 0);
