@@ -28,8 +28,9 @@ TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
             const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
             if (QByteArray(option) == "--help") {
                 EXPECT_TRUE(out.contains(QStringLiteral("--version"))) << out.toStdString();
-                if (QByteArray(name) == "Lotmark")
+                if (QByteArray(name) == "Lotmark") {
                     EXPECT_TRUE(out.contains(QStringLiteral("-N"))) << out.toStdString();
+                }
             } else {
                 EXPECT_TRUE(out.startsWith(QString::fromLatin1(name) + QLatin1Char(' '))) << out.toStdString();
             }
