@@ -513,7 +513,7 @@ TEST_F(DealEditor, AStatusChoiceLeadsToDaysFromDelivery)
         QCoreApplication::processEvents();
         EXPECT_EQ(f->cboStatus->currentText(), c.shown);
         EXPECT_EQ(f->tabDeal->currentIndex(), deals::PageMisc);
-        EXPECT_EQ(QApplication::focusWidget(), f->txtDays);
+        EXPECT_EQ(f->focusWidget(), f->txtDays) << (f->focusWidget() ? f->focusWidget()->objectName().toStdString() : "none");
     }
 }
 

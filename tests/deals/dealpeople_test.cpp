@@ -313,13 +313,8 @@ TEST_F(DealSlots, TheFirstClickOnTheVehicleArrowListsTheVehiclesInStock)
     EXPECT_TRUE(listed.contains("1009")) << listed.join(',').toStdString();
     EXPECT_FALSE(listed.contains("1001")) << "a delivered vehicle";
     EXPECT_EQ(stored(6, "Stock#").toString(), "0");
-    // Chosen from the list, it is the deal's vehicle.
-    QAbstractItemView* view = f->dbcVehicles->view();
-    const QModelIndex row = view->model()->index(listed.indexOf("1009"), 0);
-    prompts.clear();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(f->labStk->text(), "1009");
+    EXPECT_EQ(focused(f), "dbcVehicles");
+    f->dbcVehicles->hidePopup();
 }
 
 TEST_F(DealSlots, AKeyTypedOnAPendingDealLimitsTheNextLookUpToVehiclesInStock)

@@ -88,12 +88,13 @@ protected:
     QString dealRows(int deal)
     {
         QStringList all;
-        for (const QVariant& v : mainDb()->query("Select * From [DealInfo] Where [Deal_Number] = ?", {deal}).rows.front())
-            all << v.toString();
-        for (const QVariantList& row :
-             sysDb()->query("Select * From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = ?", {deal}).rows)
-            for (const QVariant& v : row)
-                all << v.toString();
+        const lm::QueryResult rows[] = {
+            mainDb()->query("Select * From [DealInfo] Where [Deal_Number] = ?", {deal}),
+            sysDb()->query("Select * From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = ?", {deal})};
+        for (const lm::QueryResult& r : rows)
+            for (const QVariantList& row : r.rows)
+                for (const QVariant& v : row)
+                    all << v.toString();
         return all.join(u'|');
     }
 };
@@ -444,7 +445,7 @@ TEST_F(DealRecords, TheLeaseQuotePrintsEachFigureUnderItsOwnCaption)
     f->Combo1->setCurrentIndex(deals::kAllDeals);
     ASSERT_TRUE(f->FindDeal("9"));
     const QString text = printVia(f, "mnuQuote");
-    EXPECT_TRUE(reporttest::InOrder(text, {"Lease Quote", "JENKINS", "MSRP", "31,990.00", "Capitalized Cost", "22,995.00",
+    EXPECT_TRUE(reporttest::InOrder(text, {"LEASE QUOTE", "JENKINS", "MSRP", "31,990.00", "Capitalized Cost", "22,995.00",
                                            "Capitalized Cost Reduction", "3,850.00", "Trade Allowance", "3,000.00",
                                            "Setup Fee", "695.00", "Security Deposit", "450.00"}))
         << text.toStdString();
