@@ -83,6 +83,12 @@ StatusChoice PlanStatusChoice(const QString& priorStatus, const QString& chosen)
     return c;
 }
 
+bool NoVehicle(const QString& stock)
+{
+    const QString s = stock.trimmed();
+    return s.isEmpty() || s == kNoStock || s.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
+}
+
 bool LockedAtLoad(bool isOwner, int allowEditSetting, const QString& priorStatus)
 {
     return !isOwner && allowEditSetting != 0 && priorStatus == kDeliveredText;
@@ -133,7 +139,7 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
     const QString sold = field("Stock#").toString();
     const QString trades[] = {field("Stock#T1").toString(), field("Stock#T2").toString()};
 
-    if (sold == kNoStock && newStatus == kDeliveredText)
+    if (NoVehicle(sold) && newStatus == kDeliveredText)
         return StatusChange::NoVehicleLinked;
 
     const auto find = [&](const QString& stock) -> std::optional<Vehicle> {
@@ -190,7 +196,9 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
 
 QString DueDeliveriesSql()
 {
-    return QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? And [Pending] = -1 And [Stock#] <> '0' "
+    // The same "no vehicle" as NoVehicle: rows kept with "NONE" or blank are left out too.
+    return QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? And [Pending] = -1 "
+                          "And Upper(Trim(Coalesce([Stock#], ''))) Not In ('0', '', 'NONE') "
                           "And [DeliveryDate] Is Not Null And [DeliveryDate] <= ? Order By [DeliveryDate] Asc");
 }
 

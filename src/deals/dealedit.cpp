@@ -95,7 +95,6 @@ frmDeals::frmDeals()
                 lab(deals::kFirstFeeCaption + i)->setText(v.toString());
         }
     });
-    lm::Skip([this] { panCover->move(2040 / 15, panCover->y()); });
 }
 
 frmDeals::~frmDeals() = default;
@@ -218,7 +217,7 @@ void frmDeals::Form_Activate()
                                              QStringLiteral("0")) != QLatin1String("0"));
         chkDetails->setChecked(lm::GetSetting(lmbas::AppName, kDealSection, QStringLiteral("Details"),
                                               QStringLiteral("1")) != QLatin1String("0"));
-        panCover->setVisible(!chkDetails->isChecked());
+        coverDetails();
     });
     showPageButtons();
     activating_ = false;

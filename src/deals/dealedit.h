@@ -395,6 +395,8 @@ public:
     void cboRep_Click(int row);
     void chkSplit_Click();
     void chkDetails_Click();
+    // The cover over the commission details, shown while "Details" is cleared.
+    void coverDetails();
     void cmdAddEmp_Click();
     // Notes and pick-ups (dealedit_notes.cpp)
     void SSDBOptSet1_Click();

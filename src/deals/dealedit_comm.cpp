@@ -26,7 +26,7 @@ void frmDeals::connectCommissions()
     connect(chkSplit, &lm::BoundCheckBox::Click, this, [this] { chkSplit_Click(); });
     // A deal shown with the split set shows the split panel too.
     connect(chkSplit, &QCheckBox::toggled, this, [this](bool on) { panSplit->setVisible(on); });
-    connect(chkDetails, &QCheckBox::clicked, this, [this] { chkDetails_Click(); });
+    connect(chkDetails, &QCheckBox::toggled, this, [this] { chkDetails_Click(); });
     connect(cmdAddEmp, &QPushButton::clicked, this, [this] { cmdAddEmp_Click(); });
 }
 
@@ -61,11 +61,19 @@ void frmDeals::chkSplit_Click()
 
 void frmDeals::chkDetails_Click()
 {
-    lm::Skip([this] {
-        panCover->setVisible(!chkDetails->isChecked());
-        if (panCover->isVisible())
-            panCover->raise();
-    });
+    lm::Skip([this] { coverDetails(); });
+}
+
+void frmDeals::coverDetails()
+{
+    const bool covered = !chkDetails->isChecked();
+    panCover->setVisible(covered);
+    if (covered)
+        panCover->raise();
+    // What the cover hides takes no focus either: Tab goes from person to person.
+    for (int row = 0; row < 3; ++row)
+        for (auto* column : {&txtGross, &txtWarr, &txtFin, &txtLAH, &txtGap, &txtBonus})
+            (*column)(row)->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void frmDeals::cmdAddEmp_Click()

@@ -157,7 +157,11 @@ void frmDeals::cboStatus_Click()
     PriorStatus = cboStatus->currentText();
     labStatus->setText(PriorStatus);
     statusShown();
-    lm::Skip([this] { txtDays->setFocus(); });
+    lm::Skip([this] {
+        // "Days From Delivery" is on its own page: show the page, then the box.
+        tabDeal->setCurrentIndex(deals::PageMisc);
+        txtDays->setFocus();
+    });
     QGuiApplication::restoreOverrideCursor();
 }
 

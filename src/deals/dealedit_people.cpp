@@ -7,6 +7,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "deals/deal_links.h"
+#include "deals/deal_status.h"
 #include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
 #include "inventory/invent_query.h"
@@ -67,7 +68,10 @@ void frmDeals::connectPeople()
             return false;
         });
     deals::OnEvent(dbcVehicles, [this](QEvent* e) {
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        // The list opening takes the focus (once as a popup, once more as the
+        // window it shows in): that is not a leaving of the box.
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason
+            && !dbcVehicles->view()->window()->isVisible())
             dbcVehicles_LostFocus();
         // "NONE" stands for no vehicle: a typed stock number replaces it.
         if (e->type() == QEvent::FocusIn && dbcVehicles->currentText() == QLatin1String("NONE"))
@@ -190,7 +194,9 @@ void frmDeals::dbcVehicles_LostFocus()
     if (Locked || !Data1->hasCurrentRow())
         return;
     lm::Trap([this] {
-        const QString stock = dbcVehicles->currentText();
+        // "NONE" (or nothing) is how the box shows the id 0: the deal keeps "0".
+        const QString shown = dbcVehicles->currentText();
+        const QString stock = deals::NoVehicle(shown) ? QStringLiteral("0") : shown;
         labStk->setText(stock);
         // The value follows the text when the company has that vehicle; the
         // label carries the number either way.

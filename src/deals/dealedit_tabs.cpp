@@ -98,7 +98,8 @@ void frmDeals::buildBuyers(QWidget* page)
         combo->setMinimumWidth(220);
         sunken(labBID.add(i, frame));
         sunken(labAddress.add(i, frame))->setMinimumHeight(40);
-        sunken(labPhones.add(i, frame));
+        // Home and work numbers, one a line.
+        sunken(labPhones.add(i, frame))->setMinimumHeight(2 * frame->fontMetrics().lineSpacing() + 6);
         optionsButton(cmdBuyer.add(i, frame));
         lm::Grid(frame, {{"Customer", combo, cmdBuyer(i)},
                          {"ID#", labBID(i)},
@@ -141,12 +142,15 @@ void frmDeals::buildVehicles(QWidget* page)
             sunken(arr->add(i, frame));
         txtMiles.add(i, frame);
         optionsButton(cmdV_Opts.add(i, frame));
+        // A whole VIN, seventeen characters, is read at a glance.
+        labVIN(i)->setMinimumWidth(frame->fontMetrics().horizontalAdvance(QStringLiteral("WDDWJ8EB0KF000000"))
+                                   + 2 * labVIN(i)->frameWidth() + 8);
         lm::Grid(frame, {{"Stock Number", stock, cmdV_Opts(i)},
                          {"Year", labYear(i)},
                          {"Make", labMake(i)},
                          {"Model", labModel(i)},
                          {"Type", labType(i)},
-                         {"VIN#", labVIN(i)},
+                         {"VIN#", lm::Cell(labVIN(i), 2)},
                          {"Color", labColor(i)},
                          {i == 0 ? "Miles Out" : "Miles", txtMiles(i)}});
         frames << frame;
@@ -463,6 +467,14 @@ void frmDeals::buildSalesReps(QWidget* page)
         }
         grid->addWidget(sunken(labComm.add(i, reps)), i + 1, col);
     }
+    // The cover lies over the detail columns, headings included, in the same
+    // grid: it keeps their place at every size of the window.
+    LM_NEW(panCover, reps);
+    panCover->setFrameShape(QFrame::Panel);
+    panCover->setAutoFillBackground(true);
+    panCover->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    panCover->hide();
+    grid->addWidget(panCover, 0, 2, 4, 7);
     reps->setLayout(grid);
 
     auto* profits = new QGroupBox(page);
@@ -480,10 +492,6 @@ void frmDeals::buildSalesReps(QWidget* page)
     lm::Grid(profits, {{"Front", labFGross, "Warr", labWarr, "LA&H", labLAH},
                        {"Gap", labGap, "Fin", labFin, "Total Gross  ", labTGross},
                        {"Total Commissions  ", labTComm, "Net Profit  ", labNGross}});
-    LM_NEW(panCover, page);
-    panCover->setFrameShape(QFrame::Panel);
-    panCover->setAutoFillBackground(true);
-    panCover->hide();
 
     LM_NEW(chkSplit, page)->setText(QStringLiteral("Split Commission Between Rep(1) && Rep(2)"));
     LM_NEW(panSplit, page);

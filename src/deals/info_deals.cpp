@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <optional>
 
@@ -203,7 +204,8 @@ void frmInfo::Get_BuyerInfo(const QString& id, QWidget* address, QWidget* phones
     lm::Skip([&] {
         const deals::BuyerInfo info = dealLookups(*this).Get_BuyerInfo(id);
         setBoxText(address, info.address);
-        setBoxText(phones, info.phones);
+        // A label breaks its lines at a line feed only: one number a line.
+        setBoxText(phones, qobject_cast<QLabel*>(phones) ? QString(info.phones).replace(QChar(13), u'\n') : info.phones);
     });
 }
 

@@ -46,6 +46,8 @@ frmRoll::frmRoll()
     grdRoll->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRoll->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRoll->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The row names are read whole ("Trade Allowance"); the figures share the rest.
+    grdRoll->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     LM_NEW(panStatus, this);
     panStatus->setFrameShape(QFrame::Panel);

@@ -557,20 +557,21 @@ void frmSearch::mnuAmort_Click()
     }
     Save_Settings();
     const QString deal = r->deal, delivered = r->deliveryDate;
-    // The deal's finance figures as the deal editor works them out.
+    // The deal's terms as stored: a print only reads the deal.
     lm::Skip([&] {
-        frmDeals* editor = lm::Form<frmDeals>();
-        editor->Set_CurrentDeal(deal);
+        lm::Currency amountFinanced, balloon;
+        QString apr, term, payment, frequency, stock;
+        QDate first, delivery;
+        lm::Form<frmInfo>()->Get_DealInfo(deal, amountFinanced, balloon, apr, term, payment, first, frequency, delivery,
+                                          stock);
         frmAmort* amort = lm::Form<frmAmort>();
-        amort->txtA_AmtFin->setText(editor->txtAmtFin->text());
-        amort->txtA_APR->setText(editor->txtFI_APR->text());
-        amort->txtA_Term->setText(editor->txtFI_Term->text());
-        amort->txtPayment->setText(editor->txtFI_MonthlyPayment->text());
-        const QDate first = lm::CDate(editor->txtPmt1->text());
+        amort->txtA_AmtFin->setText(lm::Format(amountFinanced.toDouble(), QStringLiteral("0.00")));
+        amort->txtA_APR->setText(apr);
+        amort->txtA_Term->setText(term);
+        amort->txtPayment->setText(payment);
         amort->txtPmt1->setText(first.isValid() ? first.toString(QStringLiteral("MM/dd/yyyy")) : QString());
-        amort->txtFreq->setText(editor->cboFreq->currentText());
-        amort->txtBalloon->setText(editor->txtBalloon->text());
-        lm::Unload(editor);
+        amort->txtFreq->setText(frequency);
+        amort->txtBalloon->setText(lm::Format(balloon.toDouble(), QStringLiteral("0.00")));
     });
     lm::Skip([&] {
         frmAmort* amort = lm::Form<frmAmort>();

@@ -77,7 +77,8 @@ TEST_F(DealNumbers, LookUpsAnswerTheirDefaultsWhenNothingMatches)
     QLabel address, phones;
     f->Get_BuyerInfo("900", &address, &phones);
     EXPECT_EQ(address.text(), "1 MAIN ST, AUSTIN, TX 78701");
-    EXPECT_EQ(phones.text(), "(512) 555-0100 H\r(512) 555-0199 W");
+    // One number a line: a label breaks at a line feed, where the lookup's text has a carriage return.
+    EXPECT_EQ(phones.text(), "(512) 555-0100 H\n(512) 555-0199 W");
     f->Get_BuyerInfo("901", &address, &phones); // no street: no address line
     EXPECT_EQ(address.text(), "");
     f->Get_BuyerInfo("0", &address, &phones);

@@ -134,6 +134,13 @@ TEST_F(StatusChange, RefusalsTellWhyAndChangeNothing)
         {"no vehicle linked", "Update [DealInfo] Set [Stock#] = '0'", "Delivered",
          "The Status Of This Deal Cannot Be Changed Until You Link The Vehicle That You Are Selling To It!",
          lm::vbExclamation},
+        // the vehicle box's "NONE", and a blank, kept by earlier versions
+        {"NONE kept as the vehicle", "Update [DealInfo] Set [Stock#] = 'NONE'", "Delivered",
+         "The Status Of This Deal Cannot Be Changed Until You Link The Vehicle That You Are Selling To It!",
+         lm::vbExclamation},
+        {"a blank vehicle", "Update [DealInfo] Set [Stock#] = ''", "Delivered",
+         "The Status Of This Deal Cannot Be Changed Until You Link The Vehicle That You Are Selling To It!",
+         lm::vbExclamation},
         {"trade-in 2 delivered on another deal",
          "Update [Inventory] Set [InventType] = 2 Where [Co_Link] = 3 And [StkNum] = 'T2'", "Pending",
          "The status of this deal cannot be changed because it has a trade-in that has been delivered!",
@@ -234,6 +241,9 @@ TEST_F(StatusChange, MarkDeliveriesDeliversTheTickedDueDeals)
     main->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [Stock#], [DeliveryDate], [Int3]) "
                   "Values (3, 710, -1, 'B1', '2026-12-20', -1), " // due later
                   "(3, 711, -1, '0', '2026-11-01', -1), "         // no vehicle
+                  "(3, 715, -1, 'NONE', '2026-11-01', -1), "      // no vehicle, as the box showed it
+                  "(3, 716, -1, '', '2026-11-01', -1), "          // no vehicle, blank
+                  "(3, 717, -1, Null, '2026-11-01', -1), "        // no vehicle at all
                   "(3, 712, -2, 'B2', '2026-11-01', -1), "        // a quote
                   "(3, 713, -1, 'B3', '2026-11-15', 0), "         // not ticked
                   "(4, 714, -1, 'B4', '2026-11-01', -1)");        // another company
@@ -247,7 +257,7 @@ TEST_F(StatusChange, MarkDeliveriesDeliversTheTickedDueDeals)
     EXPECT_EQ(pending(), 0);
     EXPECT_EQ(vehicle("A100"), "2/0/2026-12-01");
     EXPECT_EQ(main->scalar("Select [Int3] From [DealInfo] Where [Deal_Number] = 700").toInt(), 0);
-    EXPECT_EQ(main->scalar("Select Count(*) From [DealInfo] Where [Int3] = -1").toInt(), 4);
+    EXPECT_EQ(main->scalar("Select Count(*) From [DealInfo] Where [Int3] = -1").toInt(), 7);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
 #include "platform/settings.h"
+#include "deals/calc/roll.h"
+#include "deals/roll.h"
 #include "records/billing.h"
 #include "screenshot.h"
 
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -476,6 +480,143 @@ TEST_F(DealEditor, FocusRulesOfSingleFields)
     f->txtGross(1)->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "cboRep(2)");
+}
+
+// After a status choice the focus goes to "Days From Delivery", on its page,
+// whatever the choice came to.
+TEST_F(DealEditor, AStatusChoiceLeadsToDaysFromDelivery)
+{
+    const struct {
+        const char* chosen;
+        int answer; // 0: no question
+        const char* shown;
+    } cases[] = {
+        {"Quote", 0, "Quote"},
+        {"Quote", 0, "Quote"}, // the status already shown
+        {"Delivered", lm::vbNo, "Quote"},
+        {"Pending", 0, "Pending"},
+    };
+    frmDeals* f = open(6);
+    f->show();
+    QApplication::setActiveWindow(f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        f->tabDeal->setCurrentIndex(deals::PageBuyers);
+        f->cboStatus->setFocus(Qt::MouseFocusReason);
+        if (c.answer)
+            prompts.answer(c.answer);
+        // chosen from the open list with the mouse
+        f->cboStatus->showPopup();
+        QAbstractItemView* list = f->cboStatus->view();
+        const QModelIndex item = list->model()->index(f->cboStatus->findText(c.chosen), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f->cboStatus->currentText(), c.shown);
+        EXPECT_EQ(f->tabDeal->currentIndex(), deals::PageMisc);
+        EXPECT_EQ(f->focusWidget(), f->txtDays) << (f->focusWidget() ? f->focusWidget()->objectName().toStdString() : "none");
+    }
+}
+
+// With "Details" cleared, the cover hides every detail column of the sales
+// people (headings, percentages, bonus, commission) at any size of the
+// window, and Tab goes from person to person.
+TEST_F(DealEditor, DetailsOffCoversTheCommissionColumnsAtEverySizeScreenshot)
+{
+    frmDeals* f = open(3);
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->tabDeal->setCurrentIndex(deals::PageSalesReps);
+    ASSERT_TRUE(f->chkDetails->isChecked());
+    QTest::mouseClick(f->chkDetails, Qt::LeftButton);
+    ASSERT_FALSE(f->chkDetails->isChecked());
+
+    QWidget* frame = f->txtGross(0)->parentWidget();
+    QList<QWidget*> details;
+    for (QLabel* heading : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (QStringList{"Gross%", "Warr%", "Fin%", "LA&H%", "Gap%", "Bonus$", "Commission"}.contains(heading->text()))
+            details << heading;
+    ASSERT_EQ(details.size(), 7);
+    for (int row = 0; row < 3; ++row)
+        details << f->txtGross(row) << f->txtWarr(row) << f->txtFin(row) << f->txtLAH(row) << f->txtGap(row)
+                << f->txtBonus(row) << f->labComm(row);
+    const auto seenAt = [&](QWidget* w, QPoint p) { return frame->childAt(w->mapTo(frame, p)); };
+    for (const QSize size : {f->size(), f->size() + QSize(320, 160)}) {
+        SCOPED_TRACE(size.width());
+        f->resize(size);
+        QCoreApplication::processEvents();
+        for (QWidget* w : details) {
+            const QRect r = w->rect().adjusted(1, 1, -1, -1);
+            for (const QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
+                EXPECT_EQ(seenAt(w, p), f->panCover) << w->objectName().toStdString() << " " << p.x() << "," << p.y();
+        }
+        for (int row = 0; row < 3; ++row)
+            EXPECT_NE(seenAt(f->cboRep(row), f->cboRep(row)->rect().center()), f->panCover) << row;
+    }
+    lm::test::SaveScreenshot(f, QStringLiteral("deals-salesreps-details-off"));
+
+    f->cboRep(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(f->cboRep(1)->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f->cboRep(1))
+        << QApplication::focusWidget()->objectName().toStdString();
+
+    // Details on again: nothing is covered, and Tab reaches the percentages.
+    QTest::mouseClick(f->chkDetails, Qt::LeftButton);
+    EXPECT_FALSE(f->panCover->isVisible());
+    f->cboRep(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f->txtGross(0));
+}
+
+// Names and numbers shown whole: the sold vehicle's and the trade's VIN, the
+// buyers' two phone numbers one a line, and the roll's row name "Trade Allowance".
+TEST_F(DealEditor, NamesAndNumbersAreShownWhole)
+{
+    frmDeals* f = open(3);
+    f->show();
+    const auto linesFit = [](QLabel* label) {
+        const QStringList lines = label->text().split(u'\n');
+        const QRect room = label->contentsRect();
+        bool fit = lines.size() * label->fontMetrics().lineSpacing() <= room.height();
+        for (const QString& line : lines)
+            fit = fit && label->fontMetrics().horizontalAdvance(line) <= room.width();
+        return fit;
+    };
+    const struct {
+        int page;
+        QLabel* label;
+        QStringList lines;
+    } cases[] = {
+        {deals::PageVehicles, f->labVIN(0), {"1FTEW1EP5HF613186"}},
+        {deals::PageVehicles, f->labVIN(1), {"1G1JC5SH4G5472803"}},
+        {deals::PageBuyers, f->labPhones(0), {"(417) 555-0202", "(417) 555-0302"}},
+        {deals::PageBuyers, f->labPhones(1), {"(417) 555-0203", "(417) 555-0303"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        f->tabDeal->setCurrentIndex(c.page);
+        QCoreApplication::processEvents();
+        const QStringList lines = c.label->text().split(u'\n');
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.label->text().toStdString();
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << lines[i].toStdString();
+        EXPECT_TRUE(linesFit(c.label)) << c.label->text().toStdString() << " in " << c.label->contentsRect().width()
+                                       << "x" << c.label->contentsRect().height();
+    }
+
+    f->tabDeal->setCurrentIndex(deals::PageFinance);
+    int room = 0, needed = -1;
+    QTimer::singleShot(0, [&] {
+        frmRoll* r = lm::Form<frmRoll>();
+        QCoreApplication::processEvents();
+        QTableWidgetItem* item = r->grdRoll->item(deals::RollAllowance, 0);
+        const int margin = r->grdRoll->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, r->grdRoll) + 1;
+        needed = r->grdRoll->fontMetrics().horizontalAdvance(item->text()) + 2 * margin;
+        room = r->grdRoll->visualItemRect(item).width();
+        EXPECT_EQ(item->text(), "Trade Allowance");
+        r->cmdCancel->click();
+    });
+    f->cmdRoll->click();
+    EXPECT_GE(room, needed);
 }
 
 TEST_F(DealEditor, TheReminderShowsOneAndAHalfSecondsFirstThenTwo)

@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,6 +82,22 @@ protected:
     {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(w, &out);
+    }
+    // A click as the user makes it: the mouse on the tab's label, or on the combo's arrow.
+    static void clickTab(QTabWidget* tabs, int page)
+    {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        QCoreApplication::processEvents();
+    }
+    static void clickArrow(QComboBox* combo)
+    {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.subControls = QStyle::SC_All;
+        const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo);
+        QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+        QCoreApplication::processEvents();
     }
     static void clearText(QComboBox* combo)
     {
@@ -211,6 +230,91 @@ TEST_F(DealSlots, AStockNumberTypedOverNoneReplacesIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(stored(6, "Stock#").toString(), "1009");
     EXPECT_EQ(stored(6, "SellingPrice").toDouble(), 11395);
+}
+
+// A new deal has no vehicle ("0"). Leaving its vehicle box without a choice,
+// by a real focus change, keeps "0" in the file; a typed number is kept as typed.
+TEST_F(DealSlots, LeavingTheVehicleBoxWithoutAChoiceKeepsTheDealWithoutAVehicle)
+{
+    struct Case {
+        const char* how;
+        bool arrowFirst;     // the arrow clicked once, the list closed with Esc, then another tab
+        const char* typed;   // nullptr: nothing typed
+        const char* stored;  // Stock# in the file after leaving, and after a reopen
+        const char* shown;   // the box after a reopen
+    };
+    const Case cases[] = {
+        {"another tab clicked", false, nullptr, "0", "NONE"},
+        {"the arrow clicked, then another tab", true, nullptr, "0", "NONE"},
+        {"the text cleared", false, "", "0", "NONE"},
+        {"a stock number typed", false, "1009", "1009", "1009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        mainDb()->execute("Update [DealInfo] Set [Stock#] = '0', [SellingPrice] = 0 Where [Deal_Number] = 6");
+        frmDeals* f = shown(6, deals::PageVehicles);
+        ASSERT_EQ(f->dbcVehicles->currentText(), "NONE");
+        QTest::mouseClick(f->dbcVehicles->lineEdit(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(focused(f), "dbcVehicles");
+        if (c.arrowFirst) {
+            clickArrow(f->dbcVehicles);
+            EXPECT_EQ(stored(6, "Stock#").toString(), "0") << "the list opening is not a leaving";
+            QTest::keyClick(f->dbcVehicles->view(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+        if (c.typed) {
+            f->dbcVehicles->lineEdit()->selectAll();
+            if (*c.typed)
+                QTest::keyClicks(f->dbcVehicles->lineEdit(), c.typed);
+            else
+                QTest::keyClick(f->dbcVehicles->lineEdit(), Qt::Key_Backspace);
+        }
+        clickTab(f->tabDeal, deals::PageMisc);
+        EXPECT_NE(focused(f), "dbcVehicles");
+        EXPECT_EQ(stored(6, "Stock#").toString(), c.stored);
+        EXPECT_EQ(f->labStk->text(), c.stored);
+        reopen(6);
+        f = lm::Form<frmDeals>();
+        EXPECT_EQ(f->labStk->text(), c.stored);
+        EXPECT_EQ(f->dbcVehicles->currentText(), c.shown);
+        lm::Unload<frmDeals>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Whatever the file holds for no vehicle, the deal is not delivered from its status box.
+TEST_F(DealSlots, ADealWithoutAVehicleIsNotDeliveredFromTheEditor)
+{
+    for (const char* none : {"0", "NONE", ""}) {
+        SCOPED_TRACE(none);
+        mainDb()->execute("Update [DealInfo] Set [Stock#] = ?, [Pending] = -1 Where [Deal_Number] = 6", {none});
+        frmDeals* f = open(6);
+        prompts.answer(lm::vbYes).answer(lm::vbOK);
+        choose(f->cboStatus, "Delivered");
+        EXPECT_EQ(prompts.last().text, "The Status Of This Deal Cannot Be Changed Until You Link The Vehicle That "
+                                       "You Are Selling To It!");
+        EXPECT_EQ(stored(6, "Pending").toInt(), -1);
+        EXPECT_EQ(f->cboStatus->currentText(), "Pending");
+        lm::Unload<frmDeals>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The first click on the arrow of a new deal's vehicle box lists the vehicles
+// in stock, and the box is still the one with the focus.
+TEST_F(DealSlots, TheFirstClickOnTheVehicleArrowListsTheVehiclesInStock)
+{
+    mainDb()->execute("Update [DealInfo] Set [Stock#] = '0' Where [Deal_Number] = 6");
+    frmDeals* f = shown(6, deals::PageVehicles);
+    clickArrow(f->dbcVehicles);
+    ASSERT_TRUE(f->dbcVehicles->view()->isVisible());
+    const QStringList listed = items(f->dbcVehicles);
+    EXPECT_TRUE(listed.contains("1009")) << listed.join(',').toStdString();
+    EXPECT_FALSE(listed.contains("1001")) << "a delivered vehicle";
+    EXPECT_EQ(stored(6, "Stock#").toString(), "0");
+    EXPECT_EQ(focused(f), "dbcVehicles");
+    f->dbcVehicles->hidePopup();
 }
 
 TEST_F(DealSlots, AKeyTypedOnAPendingDealLimitsTheNextLookUpToVehiclesInStock)

@@ -17,13 +17,16 @@ protected:
     {
         DealRecordsEnv::SetUp();
         clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
-        // Not due: no vehicle (11), a date after today (12); another company's
-        // ticked pending deal (13) under a buyer of its own.
+        // Not due: no vehicle (11, and 14 and 15 as the vehicle box once kept it),
+        // a date after today (12); another company's ticked pending deal (13)
+        // under a buyer of its own.
         exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_LName], [Stock#], [DeliveryDate]) Values "
              "(0, -1, 'NOCAR', '0', '2026-12-01'), (0, -1, 'LATER', '1013', '2026-12-20')");
         exec("Insert Into [Customers] ([Cust_ID], [Co_Link], [Last/CoName]) Values (30, 1, 'ZEBRA')");
         exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_ID], [Buyer_LName], [Stock#], [DeliveryDate], [Int3]) "
              "Values (1, -1, 30, 'ZEBRA', '2001', '2026-12-01', -1)");
+        exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_LName], [Stock#], [DeliveryDate]) Values "
+             "(0, -1, 'NONECAR', 'NONE', '2026-12-01'), (0, -1, 'BLANKCAR', '', '2026-12-01')");
     }
     frmDelv* open()
     {

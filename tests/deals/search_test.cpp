@@ -8,6 +8,7 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "records/billing.h"
 #include "records/margin.h"
 
 #include <functional>
@@ -65,6 +66,37 @@ protected:
         return f;
     }
     QString setting(const char* key) { return lm::GetSetting(lmbas::AppName, "Deals", key, "(none)"); }
+
+    // Prints from the print menu's entry, from the print dialog once it shows
+    // (the amortization builds its schedule first); the text printed.
+    QString printVia(frmSearch* f, const char* action)
+    {
+        std::function<void()> printWhenShown = [&] {
+            if (!lm::IsLoaded<frmMargin>() || !lm::Form<frmMargin>()->isVisible()) {
+                QTimer::singleShot(0, printWhenShown);
+                return;
+            }
+            lm::Form<frmMargin>()->PrintTo(1);
+            lm::Unload<frmMargin>();
+        };
+        return printOne([&] {
+            QTimer::singleShot(0, printWhenShown);
+            f->mnuPrint->findChild<QAction*>(QLatin1String(action))->trigger();
+        });
+    }
+    // Everything stored of a deal: its row and its commission row.
+    QString dealRows(int deal)
+    {
+        QStringList all;
+        const lm::QueryResult rows[] = {
+            mainDb()->query("Select * From [DealInfo] Where [Deal_Number] = ?", {deal}),
+            sysDb()->query("Select * From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = ?", {deal})};
+        for (const lm::QueryResult& r : rows)
+            for (const QVariantList& row : r.rows)
+                for (const QVariant& v : row)
+                    all << v.toString();
+        return all.join(u'|');
+    }
 };
 
 TEST_F(DealRecords, SearchFindsTheCompanysDealsByEveryCriterion)
@@ -317,21 +349,7 @@ TEST_F(DealRecords, PrintMenuPrintsTheCurrentDealsForms)
 {
     frmSearch* f = open();
     f->Combo1->setCurrentIndex(deals::kAllDeals);
-    // Prints from the print dialog once it shows (the amortization builds its schedule first).
-    std::function<void()> printWhenShown = [&] {
-        if (!lm::IsLoaded<frmMargin>() || !lm::Form<frmMargin>()->isVisible()) {
-            QTimer::singleShot(0, printWhenShown);
-            return;
-        }
-        lm::Form<frmMargin>()->PrintTo(1);
-        lm::Unload<frmMargin>();
-    };
-    auto printVia = [&](const char* action) {
-        return printOne([&] {
-            QTimer::singleShot(0, printWhenShown);
-            f->mnuPrint->findChild<QAction*>(QLatin1String(action))->trigger();
-        });
-    };
+    const auto printVia = [&](const char* action) { return this->printVia(f, action); };
     ASSERT_TRUE(f->FindDeal("3"));
     QString text = printVia("mnuQuote");
     EXPECT_TRUE(reporttest::InOrder(text, {"FINANCE QUOTE", "CARTER", "Deal # 3", "26,195.00"})) << text.toStdString();
@@ -368,6 +386,71 @@ TEST_F(DealRecords, PrintMenuPrintsTheCurrentDealsForms)
     f->mnuPrint->findChild<QAction*>("mnuRecap")->trigger();
     EXPECT_TRUE(prompts.last().text.startsWith("The Deal Recap is a free report that you can order today!"));
     EXPECT_EQ(prompts.last().title, QStringLiteral("Deal Recap"));
+}
+
+// A print reads the deal and never writes it: the deal's rows are the same
+// before and after each print of the browser's menu and of billing.
+TEST_F(DealRecords, PrintingLeavesTheDealAsItWas)
+{
+    using Print = std::function<QString(int)>;
+    const auto fromMenu = [this](const char* action) -> Print {
+        return [this, action](int deal) {
+            frmSearch* f = open();
+            f->Combo1->setCurrentIndex(deals::kAllDeals);
+            EXPECT_TRUE(f->FindDeal(QString::number(deal)));
+            return printVia(f, action);
+        };
+    };
+    const Print fromBilling = [this](int deal) {
+        frmBilling* b = lm::Form<frmBilling>();
+        b->txtSearch->setText(value("Select [Buyer_LName] From [DealInfo] Where [Deal_Number] = ?", {deal}).toString());
+        EXPECT_EQ(b->currentDeal(), deal);
+        prompts.answer(lm::vbOK); // the form is aligned
+        return printOne([b] { b->cmdPrint->click(); });
+    };
+    const struct {
+        const char* what;
+        int deal;
+        Print print;
+    } cases[] = {
+        {"amortization of a pending deal", 7, fromMenu("mnuAmort")},
+        {"amortization of a delivered deal", 1, fromMenu("mnuAmort")},
+        {"finance quote", 7, fromMenu("mnuQuote")},
+        {"lease quote", 9, fromMenu("mnuQuote")},
+        {"deal recap", 7, fromMenu("mnuRecap")},
+        {"billing's form", 7, fromBilling},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = dealRows(c.deal);
+        clock.setNow(clock.now().addDays(1)); // a write would stamp another day
+        const QString text = c.print(c.deal);
+        EXPECT_TRUE(text.contains(QString::number(c.deal))) << text.toStdString();
+        EXPECT_EQ(dealRows(c.deal), before);
+        lm::Unload<frmSearch>();
+        lm::Unload<frmBilling>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The lease quote prints each figure under the caption the lease page gives it.
+// Deal 9 with a trade: cash down 2500.00 + net trade (3000.00 - 1200.00 payoff)
+// - security deposit 450.00 = capitalized cost reduction 3850.00; the retail
+// deposit (125.00) is no lease figure.
+TEST_F(DealRecords, TheLeaseQuotePrintsEachFigureUnderItsOwnCaption)
+{
+    exec("Update [DealInfo] Set [MSRP] = 31990, [SellingPrice] = 22995, [SetUpFee] = 695, [COD] = 2500, "
+         "[Allowance] = 3000, [PayOff1] = 1200, [PayOff2] = 0, [OrigFee] = 450, [Deposit] = 125 Where [Deal_Number] = 9");
+    frmSearch* f = open();
+    f->Combo1->setCurrentIndex(deals::kAllDeals);
+    ASSERT_TRUE(f->FindDeal("9"));
+    const QString text = printVia(f, "mnuQuote");
+    EXPECT_TRUE(reporttest::InOrder(text, {"LEASE QUOTE", "JENKINS", "MSRP", "31,990.00", "Capitalized Cost", "22,995.00",
+                                           "Capitalized Cost Reduction", "3,850.00", "Trade Allowance", "3,000.00",
+                                           "Setup Fee", "695.00", "Security Deposit", "450.00"}))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("Acquisition Fee")) << text.toStdString();
+    EXPECT_FALSE(text.contains("125.00")) << text.toStdString();
 }
 
 TEST_F(DealRecords, MainMenuOpensTheBrowser)
