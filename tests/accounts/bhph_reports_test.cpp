@@ -5,12 +5,11 @@
 #include "accounts/bhph.h"
 #include "bhph_env.h"
 #include "platform/basic.h"
-#include "records/margin.h"
+#include "printdialog.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
@@ -25,19 +24,10 @@ protected:
         list->txtDeal->setText("900");
         list->Fetch_Deals();
     }
-    // Prints from the print dialog once it shows (the amortization builds its schedule first).
     QString printItem(const QString& item)
     {
-        std::function<void()> printWhenShown = [&] {
-            if (!lm::IsLoaded<frmMargin>() || !lm::Form<frmMargin>()->isVisible()) {
-                QTimer::singleShot(0, printWhenShown);
-                return;
-            }
-            lm::Form<frmMargin>()->PrintTo(1);
-            lm::Unload<frmMargin>();
-        };
         return printOne([&] {
-            QTimer::singleShot(0, printWhenShown);
+            lmtest::PrintTheDialogWhenShown();
             list->menuItem(item)->trigger();
         });
     }

@@ -9,7 +9,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "records/billing.h"
-#include "records/margin.h"
+#include "printdialog.h"
 
 #include <functional>
 #include "screenshot.h"
@@ -67,20 +67,11 @@ protected:
     }
     QString setting(const char* key) { return lm::GetSetting(lmbas::AppName, "Deals", key, "(none)"); }
 
-    // Prints from the print menu's entry, from the print dialog once it shows
-    // (the amortization builds its schedule first); the text printed.
+    // Prints from the print menu's entry; the text printed.
     QString printVia(frmSearch* f, const char* action)
     {
-        std::function<void()> printWhenShown = [&] {
-            if (!lm::IsLoaded<frmMargin>() || !lm::Form<frmMargin>()->isVisible()) {
-                QTimer::singleShot(0, printWhenShown);
-                return;
-            }
-            lm::Form<frmMargin>()->PrintTo(1);
-            lm::Unload<frmMargin>();
-        };
         return printOne([&] {
-            QTimer::singleShot(0, printWhenShown);
+            lmtest::PrintTheDialogWhenShown();
             f->mnuPrint->findChild<QAction*>(QLatin1String(action))->trigger();
         });
     }
