@@ -25,6 +25,7 @@ namespace lm {
 class BoundLabel;
 class DataControl;
 class DataGrid;
+class EntryRules;
 } // namespace lm
 
 class frmPref : public QDialog, public lm::FormHooks {
@@ -101,16 +102,23 @@ public:
     void AskToSaveProfile();
     // The tax grid's current column changed.
     void dbgTaxes_ColChange(int column);
-    // A State or County typed into the tax grid: false (and told) when that
-    // line would repeat another line's State and County.
-    bool AcceptTaxKey(int row, int column, const QString& value);
+    // A tax line left: false (and told) when it repeats another line's State
+    // and County.
+    bool TaxLineLeft(int row);
+    // The same for the line being typed in as the screen or the line is
+    // left by a button; a clash returns the user to its County.
+    bool TaxLineDone();
 
     void formUnload() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     // Esc and the window's close button unload the form, as OK does.
-    void reject() override { lm::Unload(this); }
+    void reject() override
+    {
+        if (TaxLineDone())
+            lm::Unload(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -129,6 +137,8 @@ private:
 
     bool m_firstActivation = true;
     bool m_countyNotice = true;
+    bool m_returningToLine = false;
+    lm::EntryRules* m_rules = nullptr;
     bool m_profileExists = false;
     bool m_showingRights = false;
     int m_currentTab = General;
