@@ -23,6 +23,7 @@
 #include "records/e_vnd.h"
 #include "records/fropts.h"
 #include "records/reminder.h"
+#include "records/reminderrules.h"
 #include "records/reports.h"
 #include "records/sysdata.h"
 #include "shell/backup.h"
@@ -60,20 +61,41 @@ QString pageText(long id, QString* title)
     return doc.toPlainText().simplified();
 }
 
-QString caption(const QAbstractButton* b)
+// A caption without its mnemonic marks ("&&" is a shown "&").
+QString plainCaption(QString text)
 {
-    QString text = b->text();
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
     return text.replace(QLatin1Char('\x01'), QLatin1Char('&')).simplified();
 }
 
-// The push and tool buttons of the screen with a caption of words; on a screen
-// with tabs, the buttons outside the tabs and those on the topic's own tab.
-QStringList buttonCaptions(QWidget* form, const char* tabsName, int tab)
+QString caption(const QAbstractButton* b)
 {
-    auto* tabs = tabsName ? form->findChild<QTabWidget*>(QLatin1String(tabsName)) : nullptr;
-    if (tabsName && !tabs)
-        ADD_FAILURE() << "no tabs " << tabsName;
+    return plainCaption(b->text());
+}
+
+struct Topic {
+    long id;
+    std::function<QWidget*()> form;
+    const char* tabs;
+    int tab;
+    const char* pages = nullptr; // an inner tab widget of the topic's tab, whose page `page` the topic is
+    int page = 0;
+};
+
+QTabWidget* tabsOf(QWidget* form, const char* name)
+{
+    auto* tabs = name ? form->findChild<QTabWidget*>(QLatin1String(name)) : nullptr;
+    if (name && !tabs)
+        ADD_FAILURE() << "no tabs " << name;
+    return tabs;
+}
+
+// The push and tool buttons of the screen; on a screen with tabs, the buttons
+// outside the tabs and those on the topic's own tab (and its own inner page).
+QStringList buttonCaptions(QWidget* form, const Topic& t, bool wordsOnly = true)
+{
+    QTabWidget* tabs = tabsOf(form, t.tabs);
+    QTabWidget* pages = tabsOf(form, t.pages);
     QStringList out;
     const auto buttons = form->findChildren<QAbstractButton*>();
     for (QAbstractButton* b : buttons) {
@@ -83,22 +105,64 @@ QStringList buttonCaptions(QWidget* form, const char* tabsName, int tab)
         for (QWidget* p = b->parentWidget(); p && p != form; p = p->parentWidget()) {
             if (qobject_cast<QCalendarWidget*>(p))
                 other = true; // the calendar's own month buttons
-            if (tabs && tabs->indexOf(p) >= 0 && tabs->indexOf(p) != tab)
+            if (tabs && tabs->indexOf(p) >= 0 && tabs->indexOf(p) != t.tab)
+                other = true;
+            if (pages && pages->indexOf(p) >= 0 && pages->indexOf(p) != t.page)
                 other = true;
         }
         const QString c = caption(b);
-        if (!other && c.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && !out.contains(c))
+        if (!other && (!wordsOnly || c.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) && !out.contains(c))
             out << c;
     }
     return out;
 }
 
-struct Topic {
-    long id;
-    std::function<QWidget*()> form;
-    const char* tabs;
-    int tab;
+QStringList tabCaptions(QWidget* form)
+{
+    QStringList out;
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            out << plainCaption(tabs->tabText(i));
+    return out;
+}
+
+// The controls a page says its screen has: a bold name called a button, a
+// tab or a page, one the reader is told to click, and one that opens, closes,
+// saves ... something. Names said to be on the main menu, or on another tab
+// ("... on the Misc tab"), are looked for on the whole screen.
+struct Claim {
+    QString name;
+    bool wholeScreen;
 };
+QList<Claim> claimedControls(long id)
+{
+    QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/help/%1.html").arg(id));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(f.readAll());
+    static const QRegularExpression bold(QStringLiteral("<b>([^<]+)</b>"));
+    static const QRegularExpression called(QStringLiteral("^\\s*(buttons?|tab|page)\\b"));
+    static const QRegularExpression acts(QStringLiteral(
+        "^\\s*(opens|closes|saves|shows|prints|removes|deletes|adds|starts|copies|lists|writes|sends|switches)\\b"));
+    static const QRegularExpression clicked(QStringLiteral("\\b[Cc]lick( the)?\\s*$"));
+    static const QRegularExpression otherTab(QStringLiteral("^[^.;:]{0,40}\\bon the [^.;:]{1,30}\\btab\\b"));
+    static const QStringList keys = {QStringLiteral("Enter"), QStringLiteral("Tab"), QStringLiteral("Esc")};
+    QList<Claim> out;
+    for (auto it = bold.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QTextDocument unescape;
+        unescape.setHtml(m.captured(1));
+        const QString name = unescape.toPlainText().simplified();
+        const QString next = html.mid(m.capturedEnd(), 80);
+        const QString before = html.mid(std::max<qsizetype>(0, m.capturedStart() - 12), std::min<qsizetype>(12, m.capturedStart()));
+        if (keys.contains(name) || next.contains(QStringLiteral("main menu")))
+            continue;
+        if (called.match(next).hasMatch() || acts.match(next).hasMatch() || clicked.match(before).hasMatch())
+            out.append({name, otherTab.match(next).hasMatch()});
+    }
+    return out;
+}
+
 
 template <class F>
 std::function<QWidget*()> form()
@@ -125,8 +189,8 @@ TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
         {3150, form<frmDeals>(), "tabDeal", 0},
         {4720, form<frmDeals>(), "tabDeal", 1},
         {4730, form<frmDeals>(), "tabDeal", 2},
-        {4770, form<frmDeals>(), "tabDeal", 3},
-        {4780, form<frmDeals>(), "tabDeal", 3},
+        {4770, form<frmDeals>(), "tabDeal", 3, "tabFinance", 0},
+        {4780, form<frmDeals>(), "tabDeal", 3, "tabFinance", 1},
         {4810, form<frmDeals>(), "tabDeal", 4},
         {4820, form<frmDeals>(), "tabDeal", 5},
         {4790, form<frmDeals>(), "tabDeal", 6},
@@ -173,11 +237,39 @@ TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
         QWidget* screen = t.form();
         ASSERT_NE(screen, nullptr) << t.id;
         QStringList missing;
-        for (const QString& c : buttonCaptions(screen, t.tabs, t.tab))
+        for (const QString& c : buttonCaptions(screen, t))
             if (!page.contains(c, Qt::CaseInsensitive))
                 missing << c;
         EXPECT_TRUE(missing.isEmpty()) << t.id << " " << screen->objectName().toStdString() << ": "
                                        << missing.join(QStringLiteral(" | ")).toStdString();
+
+        // And the other way round: what the page says the screen has, it has.
+        const auto shown = [](QStringList captions) {
+            for (QString& c : captions)
+                c = c.replace(QStringLiteral("..."), QStringLiteral("\u2026")).toLower();
+            return captions;
+        };
+        const QStringList own = shown(buttonCaptions(screen, t, false) + tabCaptions(screen));
+        const QStringList all = shown(buttonCaptions(screen, Topic{t.id, t.form, nullptr, 0}, false));
+        QStringList absent;
+        for (const Claim& c : claimedControls(t.id))
+            if (!(c.wholeScreen ? all + own : own).contains(c.name.toLower()))
+                absent << c.name;
+        EXPECT_TRUE(absent.isEmpty()) << t.id << " " << screen->objectName().toStdString() << " has no "
+                                      << absent.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// The reminders page says what the day list shows: each kind of line.
+TEST(HelpPages, TheRemindersPageNamesEveryKindOfLineTheScreenLists)
+{
+    QString title;
+    const QString page = pageText(3100, &title);
+    for (records::ReminderKind kind : {records::ReminderKind::Deliveries, records::ReminderKind::FollowUps,
+                                       records::ReminderKind::FloorPlans, records::ReminderKind::TradePayoffs,
+                                       records::ReminderKind::PNotes, records::ReminderKind::MarkDelivered}) {
+        const QString line = records::ReminderText(kind, 2).section(QLatin1Char(' '), 2).simplified();
+        EXPECT_TRUE(page.contains(line)) << line.toStdString();
     }
 }
 
