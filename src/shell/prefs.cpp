@@ -27,11 +27,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -40,7 +42,9 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 using namespace lmbas;
 namespace prefs = shell::prefs;
@@ -71,19 +75,35 @@ bool isRateColumn(int column)
 
 // The tax grid's cells. A rate is kept as typed, to the precision of its
 // field (the editor Qt gives a number would round it to two decimals);
-// letters arrive as capitals; Enter commits a cell and moves on as Tab does.
+// letters arrive as capitals. Enter commits a cell as Tab does, and both go
+// on in reading order, across the held columns and the rest of the grid.
 class TaxCellDelegate : public QStyledItemDelegate {
 public:
-    TaxCellDelegate(lm::EntryRules* rules, QObject* parent) : QStyledItemDelegate(parent), m_rules(rules) {}
+    using MoveOn = std::function<void(const QModelIndex& from, bool back)>;
+    TaxCellDelegate(lm::EntryRules* rules, MoveOn moveOn, QObject* parent)
+        : QStyledItemDelegate(parent), m_rules(rules), m_moveOn(std::move(moveOn))
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.column() == AllowColumn)
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* box = new QLineEdit(parent);
-        // The grid's own keys: the form's Enter would take the focus out of the cell.
-        m_rules->exclude(box).keys(box, isRateColumn(index.column()) ? lm::KeyRule::Decimal : lm::KeyRule::Upper);
-        return box;
+        QWidget* editor = nullptr;
+        if (index.column() == AllowColumn) {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        } else {
+            auto* box = new QLineEdit(parent);
+            // The grid's own keys: the form's Enter would take the focus out of the cell.
+            m_rules->exclude(box).keys(box, isRateColumn(index.column()) ? lm::KeyRule::Decimal : lm::KeyRule::Upper);
+            editor = box;
+        }
+        if (editor)
+            m_cells.insert(editor, QPersistentModelIndex(index));
+        return editor;
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        m_cells.remove(editor);
+        QStyledItemDelegate::destroyEditor(editor, index);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -111,10 +131,16 @@ protected:
         auto* editor = qobject_cast<QWidget*>(watched);
         if (editor && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+            const bool tab = key->key() == Qt::Key_Tab && mods == Qt::NoModifier;
+            const bool back = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+            if (enter || tab || back) {
+                const QModelIndex from = m_cells.value(editor);
                 emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (from.isValid())
+                    m_moveOn(from, back);
                 return true;
             }
         }
@@ -123,6 +149,8 @@ protected:
 
 private:
     lm::EntryRules* m_rules;
+    MoveOn m_moveOn;
+    mutable QHash<QWidget*, QPersistentModelIndex> m_cells;
 };
 
 QString dotLeader(const QString& label)
@@ -294,11 +322,12 @@ void frmPref::buildTaxes(QWidget* page)
     for (const auto& column : kTaxColumns)
         dbgTaxes->recordsetModel()->addColumn(QString::fromLatin1(column[1]), QString::fromLatin1(column[0]));
     dbgTaxes->setSelectionBehavior(QAbstractItemView::SelectItems);
-    dbgTaxes->setItemDelegate(new TaxCellDelegate(m_rules, dbgTaxes));
+    const auto moveOn = [this](const QModelIndex& from, bool back) { TaxCellMoveOn(from, back); };
+    dbgTaxes->setItemDelegate(new TaxCellDelegate(m_rules, moveOn, dbgTaxes));
     // The held columns: the same rows, the same current cell.
     dbgTaxesHeld->setModel(dbgTaxes->model());
     dbgTaxesHeld->setSelectionModel(dbgTaxes->selectionModel());
-    dbgTaxesHeld->setItemDelegate(new TaxCellDelegate(m_rules, dbgTaxesHeld));
+    dbgTaxesHeld->setItemDelegate(new TaxCellDelegate(m_rules, moveOn, dbgTaxesHeld));
     dbgTaxesHeld->verticalHeader()->hide();
     for (int c = CountyColumn + 1; c < int(std::size(kTaxColumns)); ++c)
         dbgTaxesHeld->setColumnHidden(c, true);
@@ -793,6 +822,34 @@ void frmPref::chkSplitter_Click()
         dbgTaxes->setColumnHidden(StateColumn, held);
         dbgTaxes->setColumnHidden(CountyColumn, held);
     });
+}
+
+void frmPref::TaxCellMoveOn(const QModelIndex& from, bool back)
+{
+    const QAbstractItemModel* model = dbgTaxes->model();
+    const int columns = model->columnCount();
+    int row = from.row();
+    int column = from.column() + (back ? -1 : 1);
+    if (column >= columns) {
+        column = 0;
+        ++row;
+    } else if (column < 0) {
+        column = columns - 1;
+        --row;
+    }
+    const QModelIndex next = model->index(row, column);
+    if (!next.isValid())
+        return; // the grid's first or last cell: the line stays where it is
+    // Leaving the line may be refused (its State and County); then the
+    // current cell is its County, not the one asked for.
+    dbgTaxes->setCurrentIndex(next);
+    const QModelIndex now = dbgTaxes->currentIndex();
+    QTableView* view = dbgTaxesHeld->isVisible() && now.column() <= CountyColumn
+                           ? static_cast<QTableView*>(dbgTaxesHeld)
+                           : static_cast<QTableView*>(dbgTaxes);
+    view->setFocus();
+    if (now == next)
+        view->edit(now);
 }
 
 void frmPref::dbgTaxes_ColChange(int column)

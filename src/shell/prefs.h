@@ -9,6 +9,7 @@
 #include "shell/prefs_rules.h"
 
 #include <QDialog>
+#include <QModelIndex>
 
 class QCheckBox;
 class QComboBox;
@@ -100,6 +101,9 @@ public:
     void Get_Rights();
     // Asks whether to save the profile shown when it has unsaved changes.
     void AskToSaveProfile();
+    // Enter or Tab (back: Shift+Tab) in the tax cell `from`: the next cell in
+    // reading order becomes current and is edited.
+    void TaxCellMoveOn(const QModelIndex& from, bool back);
     // The tax grid's current column changed.
     void dbgTaxes_ColChange(int column);
     // A tax line left: false (and told) when it repeats another line's State

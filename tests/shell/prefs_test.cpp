@@ -218,7 +218,9 @@ TEST_F(PrefsTest, ALongPasswordSetHereIsTheOneTheLogOnTakes)
         EXPECT_EQ(logOn(name, QString::fromLatin1(c.typed)), c.in) << c.name << " " << c.typed;
     }
 
-    // An earlier release let the owner set a longer password.
+    // An earlier release let the owner set a longer password (only the
+    // owner's own connection may set it).
+    ASSERT_TRUE(logOn(QStringLiteral("OWNER"), QStringLiteral("abcdefgh")));
     lmbas::SaveOwnerProfile(QStringLiteral("ABCDEFGHIJKL"), 1);
     EXPECT_TRUE(logOn(QStringLiteral("OWNER"), QStringLiteral("abcdefghijkl")));
     prompts.answer(lm::vbOK);
@@ -346,7 +348,8 @@ protected:
                                ? static_cast<QTableView*>(pref->dbgTaxes)
                                : pref->dbgTaxesHeld;
         const QModelIndex cell = view->currentIndex();
-        view->edit(cell);
+        if (!view->indexWidget(cell)) // Enter in the cell before opened this one
+            view->edit(cell);
         auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, keys);
@@ -397,6 +400,7 @@ TEST_F(TaxTableTest, LinesAreTypedInReadingOrderAndAStateAndCountyComeOnce)
     EXPECT_EQ(cell(pref), QPoint(0, 1));
     typeCell(pref, QStringLiteral("mo"));
     typeCell(pref, QStringLiteral("greene"));
+    EXPECT_EQ(cell(pref), QPoint(2, 1)); // on past the held columns, to the State ID
     EXPECT_EQ(lines(), (QStringList{"MO/", "MO/GREENE"}));
     EXPECT_EQ(prompts.pending(), 0);
 
@@ -431,8 +435,7 @@ TEST_F(TaxTableTest, LinesAreTypedInReadingOrderAndAStateAndCountyComeOnce)
     EXPECT_EQ(prompts.pending(), 0);
 }
 
-// 4.225% of 5,825.00 is 246.10625, so the tax is 246.11 (4.22% would give
-// 245.82).
+// 4.225% of 5,825.00 is 246.10625 (4.22% would give 245.815).
 TEST_F(TaxTableTest, ARateKeepsItsThirdDecimalAndTheDealIsTaxedOnIt)
 {
     auto* pref = openTaxes();
@@ -472,14 +475,15 @@ TEST_F(TaxTableTest, ARateKeepsItsThirdDecimalAndTheDealIsTaxedOnIt)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("4.225"));
 
-    // Only the sell price rate and the local tax apply to a bare price:
-    // 5,825.00 x 4.225% = 246.10625 -> 246.11, x 0.5% = 29.125 -> 29.13,
-    // plus the flat 12.50.
+    // Only the sell price rate, the flat tax and the local tax apply to a bare
+    // price, and the line's total is rounded to cents once:
+    // 5,825.00 x 4.225% = 246.10625, x 0.5% = 29.125, plus the flat 12.50:
+    // 287.73125 -> 287.73 (at 4.22%: 287.44).
     deals::DbTaxSource source(lm::Database::open(data.sysDb()), lm::Database::open(data.mainDb()));
     deals::TaxContext ctx{&source, {QStringLiteral("MO"), QString()}};
     deals::TaxableAmounts price;
     price.sellingPrice = 5825.00;
-    EXPECT_EQ(deals::RetailTax(QString(), price, ctx), lm::Currency::fromText(QStringLiteral("287.74")));
+    EXPECT_EQ(deals::RetailTax(QString(), price, ctx), lm::Currency::fromText(QStringLiteral("287.73")));
 }
 
 TEST_F(TaxTableTest, TheSplitterHoldsStateAndCountyInView)
