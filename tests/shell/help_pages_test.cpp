@@ -1,5 +1,6 @@
 // The help pages teach the screens: every topic a screen opens has its page,
-// and the page names every button the screen shows.
+// the page names every button the screen shows, and what it names as the
+// screen's buttons and tabs are there.
 #include "accounts/bhph.h"
 #include "accounts/bhph_edit1.h"
 #include "accounts/bureau.h"
@@ -126,43 +127,46 @@ QStringList tabCaptions(QWidget* form)
     return out;
 }
 
-// The controls a page says its screen has: a bold name called a button, a
-// tab or a page, one the reader is told to click, and one that opens, closes,
-// saves ... something. Names said to be on the main menu, or on another tab
-// ("... on the Misc tab"), are looked for on the whole screen.
-struct Claim {
-    QString name;
-    bool wholeScreen;
+// The controls a page names as its screen's: the pages mark each button
+// (<b class="button">) and each tab or page of tabs (<b class="tab">) they
+// speak of, so a test can hold them against the screen. Other bold words
+// (screen names, keys, list lines, fields) are plain <b>; one the text calls
+// a button or a tab must be marked.
+struct Named {
+    QStringList buttons;
+    QStringList tabs;
+    QStringList unmarked; // plain bold words called a button or a tab
 };
-QList<Claim> claimedControls(long id)
+Named namedControls(long id)
 {
     QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/help/%1.html").arg(id));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString html = QString::fromUtf8(f.readAll());
-    static const QRegularExpression bold(QStringLiteral("<b>([^<]+)</b>"));
-    static const QRegularExpression called(QStringLiteral("^\\s*(buttons?|tab|page)\\b"));
-    static const QRegularExpression acts(QStringLiteral(
-        "^\\s*(opens|closes|saves|shows|prints|removes|deletes|adds|starts|copies|lists|writes|sends|switches)\\b"));
-    static const QRegularExpression clicked(QStringLiteral("\\b[Cc]lick( the)?\\s*$"));
-    static const QRegularExpression otherTab(QStringLiteral("^[^.;:]{0,40}\\bon the [^.;:]{1,30}\\btab\\b"));
-    static const QStringList keys = {QStringLiteral("Enter"), QStringLiteral("Tab"), QStringLiteral("Esc")};
-    QList<Claim> out;
-    for (auto it = bold.globalMatch(html); it.hasNext();) {
+    static const QRegularExpression marked(QStringLiteral("<b class=\"(button|tab)\">([^<]+)</b>"));
+    Named out;
+    for (auto it = marked.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         QTextDocument unescape;
-        unescape.setHtml(m.captured(1));
+        unescape.setHtml(m.captured(2));
         const QString name = unescape.toPlainText().simplified();
-        const QString next = html.mid(m.capturedEnd(), 80);
-        const QString before = html.mid(std::max<qsizetype>(0, m.capturedStart() - 12), std::min<qsizetype>(12, m.capturedStart()));
-        if (keys.contains(name) || next.contains(QStringLiteral("main menu")))
-            continue;
-        if (called.match(next).hasMatch() || acts.match(next).hasMatch() || clicked.match(before).hasMatch())
-            out.append({name, otherTab.match(next).hasMatch()});
+        QStringList& list = m.captured(1) == QLatin1String("button") ? out.buttons : out.tabs;
+        if (!list.contains(name))
+            list << name;
     }
+    static const QRegularExpression called(QStringLiteral("<b>([^<]+)</b>\\s+(buttons?|tabs?)\\b"));
+    for (auto it = called.globalMatch(html); it.hasNext();)
+        out.unmarked << it.next().captured(1);
     return out;
 }
 
+// How a caption is written in a page: "..." as the one character.
+QStringList asWritten(QStringList captions)
+{
+    for (QString& c : captions)
+        c.replace(QStringLiteral("..."), QStringLiteral("\u2026"));
+    return captions;
+}
 
 template <class F>
 std::function<QWidget*()> form()
@@ -236,27 +240,28 @@ TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
         EXPECT_EQ(QFileInfo(lm::helpPagePath(int(t.id))).fileName(), QString::number(t.id) + ".html") << t.id;
         QWidget* screen = t.form();
         ASSERT_NE(screen, nullptr) << t.id;
-        QStringList missing;
-        for (const QString& c : buttonCaptions(screen, t))
-            if (!page.contains(c, Qt::CaseInsensitive))
-                missing << c;
-        EXPECT_TRUE(missing.isEmpty()) << t.id << " " << screen->objectName().toStdString() << ": "
-                                       << missing.join(QStringLiteral(" | ")).toStdString();
-
-        // And the other way round: what the page says the screen has, it has.
-        const auto shown = [](QStringList captions) {
-            for (QString& c : captions)
-                c = c.replace(QStringLiteral("..."), QStringLiteral("\u2026")).toLower();
-            return captions;
-        };
-        const QStringList own = shown(buttonCaptions(screen, t, false) + tabCaptions(screen));
-        const QStringList all = shown(buttonCaptions(screen, Topic{t.id, t.form, nullptr, 0}, false));
+        // The page names every button of its part of the screen as a
+        // button, and names as buttons and tabs only what the screen has.
+        const Named named = namedControls(t.id);
+        QStringList untaught;
+        for (const QString& c : asWritten(buttonCaptions(screen, t)))
+            if (!named.buttons.contains(c, Qt::CaseInsensitive))
+                untaught << c;
+        EXPECT_TRUE(untaught.isEmpty()) << t.id << " " << screen->objectName().toStdString() << " does not teach "
+                                        << untaught.join(QStringLiteral(" | ")).toStdString();
+        const QStringList buttons = asWritten(buttonCaptions(screen, t, false));
+        const QStringList tabs = tabCaptions(screen);
         QStringList absent;
-        for (const Claim& c : claimedControls(t.id))
-            if (!(c.wholeScreen ? all + own : own).contains(c.name.toLower()))
-                absent << c.name;
+        for (const QString& c : named.buttons)
+            if (!buttons.contains(c, Qt::CaseInsensitive))
+                absent << c;
+        for (const QString& c : named.tabs)
+            if (!tabs.contains(c, Qt::CaseInsensitive))
+                absent << c + QStringLiteral(" (tab)");
         EXPECT_TRUE(absent.isEmpty()) << t.id << " " << screen->objectName().toStdString() << " has no "
                                       << absent.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(named.unmarked.isEmpty()) << t.id << " calls these a button or tab without marking them: "
+                                              << named.unmarked.join(QStringLiteral(" | ")).toStdString();
     }
 }
 
