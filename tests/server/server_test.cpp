@@ -444,7 +444,7 @@ TEST_F(ServerTest, ChatSendAnswersAfterASecondWithoutStoppingTheServer)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !held.empty(); }, 5000)) << i;
         releaseHeld();
         EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE") << i;
-        EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|hi|")) << i;
+        EXPECT_EQ(b->next()->bytes, W("^|ME (127.0.0.2)|hi|")) << i;
     }
     EXPECT_EQ(delayedMs, 8000);
 }
@@ -458,8 +458,8 @@ TEST_F(ServerTest, ARecipientNamedOftenGetsTheMessageOnceAndOneThatNeverReadsIsD
         many += W("127.0.0.3|");
     ASSERT_EQ(a->ask(many + W("Chat_Send|ME|twice|127.0.0.3|"), ReplyFramer::Expect::Word), "DONE");
     EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
-    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|once|"));
-    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|twice|"));
+    EXPECT_EQ(b->next()->bytes, W("^|ME (127.0.0.2)|once|"));
+    EXPECT_EQ(b->next()->bytes, W("^|ME (127.0.0.2)|twice|"));
 
     // A workstation that reads nothing: what waits for it is bounded, and it
     // loses its connection; the others go on.
