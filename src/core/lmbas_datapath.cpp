@@ -53,9 +53,30 @@ void SetSharePassword(const QString& password)
     g_sharePassword = password;
 }
 
+// Whether two folder names name one folder: spelled with either slash, with
+// or without a trailing one, through a link or not.
+static bool sameFolder(const QString& a, const QString& b)
+{
+    const auto key = [](QString name) {
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QFileInfo info(name);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return key(a) == key(b);
+}
+
 bool IsHost()
 {
-    return FileExists(OwnDataFolder() + QStringLiteral("/lotmark.mdb"));
+    const QString own = OwnDataFolder();
+    if (!FileExists(own + QStringLiteral("/lotmark.mdb")))
+        return false;
+    // The host works on its own folder. Network Setup stores the folder in
+    // use on every computer, the host's own too: one naming another folder
+    // makes this computer a workstation, whatever its own folder holds (a
+    // workstation's first start fills it before it is pointed at the host).
+    const QString configured = lm::mounter().resolve(setting(QStringLiteral("Network"), QStringLiteral("Path")));
+    return configured.trimmed().isEmpty() || sameFolder(configured, own);
 }
 
 void Set_ThePath()

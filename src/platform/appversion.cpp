@@ -21,4 +21,24 @@ QString ProgramName()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), -1);
 }
 
+void NameProgram(const QString& name)
+{
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(QStringLiteral("Lotmark"));
+    QCoreApplication::setApplicationVersion(appVersionText());
+}
+
+bool AsksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            return false;
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"})
+            if (arg == option)
+                return true;
+    }
+    return false;
+}
+
 } // namespace lm

@@ -18,4 +18,13 @@ QString appVersionText(); // "major.minor.revision"
 // the executable's name before anything set it.
 QString ProgramName();
 
+// Gives the running program its name, its maker's name and the version, once
+// its application object exists.
+void NameProgram(const QString& name);
+
+// Whether the command line asks for the help text or the version. Such a run
+// prints and ends, so it is answered before the window system is reached: it
+// works where there is no display.
+bool AsksForHelpOrVersion(int argc, char** argv);
+
 } // namespace lm

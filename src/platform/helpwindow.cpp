@@ -4,6 +4,8 @@
 
 #include "platform/formkit.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +26,10 @@ QString indexPage()
     return QDir(helpFolder()).filePath(QStringLiteral("index.html"));
 }
 
-// One help window for the whole program, kept until quit.
+// One help window for the whole program, kept until quit. It stands beside
+// the program like a program of its own: a modal screen blocks every window
+// but its own, so while one is open the help belongs to it, and it can be
+// read, scrolled and clicked with that screen still open.
 class HelpWindow : public QWidget {
 public:
     HelpWindow()
@@ -41,11 +46,54 @@ public:
             browser->setHtml(QStringLiteral("<p>No help is available for this topic.</p>"));
         else
             browser->setSource(QUrl::fromLocalFile(path));
+        belongTo(QApplication::activeModalWidget());
+        m_open = true;
         show();
+        m_placed = true;
         raise();
         activateWindow();
     }
     QTextBrowser* browser;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The screen it belonged to closes: the help stays open, now for the
+        // modal screen under it, if any.
+        if (watched == m_owner && event->type() == QEvent::Hide) {
+            QWidget* next = QApplication::activeModalWidget();
+            belongTo(next == m_owner ? nullptr : next);
+            if (m_open)
+                show();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        m_open = false;
+        QWidget::closeEvent(event);
+    }
+
+private:
+    void belongTo(QWidget* owner)
+    {
+        if (owner == this || owner == parentWidget())
+            return;
+        const QRect where = geometry();
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        // Kept as a window of its own (not a dialog of its owner's), where it was.
+        setParent(owner, Qt::Window);
+        if (m_placed)
+            setGeometry(where);
+        m_owner = owner;
+        if (owner)
+            owner->installEventFilter(this);
+    }
+
+    QPointer<QWidget> m_owner;
+    bool m_open = false;
+    bool m_placed = false;
 };
 
 QPointer<HelpWindow> window;

@@ -138,10 +138,10 @@ void frmReminder::Timer1_Timer()
 {
     if (shownMonth_ == lastMarked_)
         return;
-    const QDate keep = SSMonth1->selectedDate();
+    // Marking leaves the chosen day as it is; choosing it again would page
+    // the calendar back to its month, away from the one browsed to.
     lm::Trap([this] { Get_Month(); });
     lastMarked_ = shownMonth_;
-    SSMonth1->setSelectedDate(keep);
     dayChosen();
 }
 

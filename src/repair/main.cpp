@@ -5,13 +5,11 @@
 #include "platform/prompter.h"
 #include "repair/repair.h"
 
-int main(int argc, char** argv)
+namespace {
+
+// --help and --version print and end the program here.
+void ProcessCommandLine(const QCoreApplication& app)
 {
-    QApplication app(argc, argv);
-    lm::UseQtPrompter();
-    QApplication::setApplicationName(QStringLiteral("repair"));
-    QApplication::setOrganizationName(QStringLiteral("Lotmark"));
-    QApplication::setApplicationVersion(lm::appVersionText());
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("LOTMARK - database repair: repairs, compacts and cleans the database files of the data "
@@ -19,5 +17,21 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (lm::AsksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        lm::NameProgram(QStringLiteral("repair"));
+        ProcessCommandLine(app);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    lm::UseQtPrompter();
+    lm::NameProgram(QStringLiteral("repair"));
+    ProcessCommandLine(app);
     return repair::RunProgram();
 }

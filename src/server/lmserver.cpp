@@ -541,10 +541,17 @@ QByteArray frmLMServer::UserList()
 
 void frmLMServer::Chat_Send(const Slot& from, const QList<QByteArray>& fields)
 {
-    // The sender is what this server knows of the connection: the user whose
-    // login it checked, else the workstation's address. The claimed sender
-    // field is not trusted.
-    const QString sender = from.session.checked ? from.session.userName : from.remoteIP;
+    // The sender is the user whose login this server checked. Without one
+    // the name the workstation gives itself is shown with the address the
+    // message came from, which alone tells where it really came from.
+    QString sender = from.remoteIP;
+    if (from.session.checked) {
+        sender = from.session.userName;
+    } else {
+        const QString claimed = fields.isEmpty() ? QString() : fromWire(fields[0]).simplified();
+        if (!claimed.isEmpty())
+            sender = claimed + QStringLiteral(" (") + from.remoteIP + QLatin1Char(')');
+    }
     const QString text = fields.size() > 1 ? fromWire(fields[1]) : QString();
     const QByteArray packet = buildPush(sender, text);
     // Each recipient gets the message once, however often it is named.

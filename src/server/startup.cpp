@@ -57,9 +57,7 @@ int ServerMain(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("LMServer"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Lotmark"));
-    QCoreApplication::setApplicationVersion(lm::appVersionText());
+    lm::NameProgram(QStringLiteral("LMServer"));
     if (desktop) {
         QApplication::setQuitOnLastWindowClosed(false);
         lm::UseQtPrompter();

@@ -306,7 +306,13 @@ void frmLaunch::Form_Activate()
         lm::WaitWithEvents(ServerTimeOut, [] { return shell::ServerRunsHere(); });
     if (UseDDE) {
         lm::Skip([link] { link->OpenLocalLink(); });
-        lm::WaitWithEvents(ServerTimeOut, [link] { return link->Acknowledged(); });
+        // A server that is still starting (Retry starts it and goes on at
+        // once) has no channel yet: it is tried until it answers.
+        lm::WaitWithEvents(ServerTimeOut, [link] {
+            if (!link->LocalLinkOpen())
+                lm::Skip([link] { link->OpenLocalLink(); });
+            return link->Acknowledged();
+        });
         if (!link->Acknowledged()) {
             SwitchToRetryDDE();
             return; // this form is gone

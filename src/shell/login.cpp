@@ -41,7 +41,6 @@ frmLogin::frmLogin()
     LM_NEW(cboUserName, this)->setEditable(true);
     cboUserName->setInsertPolicy(QComboBox::NoInsert);
     LM_NEW(txtPassword, this)->setEchoMode(QLineEdit::Password);
-    txtPassword->setMaxLength(8);
     LM_NEW(cmdOK, QStringLiteral("OK"), this)->setDefault(true);
     LM_NEW(cmdCancel, QStringLiteral("Cancel"), this);
     lm::VBox(this, {lblRequired, new QLabel(QStringLiteral("User Name"), this), cboUserName,
@@ -103,24 +102,33 @@ void frmLogin::cmdOK_Click()
         return;
     }
     const QString typed = txtPassword->text();
+    // As typed first; then, for a longer text, the part a box that sets
+    // passwords would have kept of it.
+    QStringList tries{typed};
+    if (typed.size() > PasswordLength)
+        tries << typed.left(PasswordLength);
     bool accepted = false;
     QString rights;
     QString userID;
     if (name == QLatin1String("DEVELOPER")) {
-        accepted = typed == DeveloperPassword();
+        accepted = tries.contains(DeveloperPassword());
         rights = kAllRights;
     } else {
-        // The server compares the password, the owner's as well as an
-        // employee's; no password ever comes back from it.
-        PasswordCheck check = PasswordCheck::WrongPassword;
-        if (!lm::Trap([&] { check = UserPassword(name, typed, rights, userID); }))
-            return;
-        if (check == PasswordCheck::UnknownUser) {
-            lm::MsgBox(QStringLiteral("(") + name + QStringLiteral(") is not a valid User Name!"), lm::vbInformation,
-                       QStringLiteral("Notice"));
-            return;
+        for (const QString& password : std::as_const(tries)) {
+            // The server compares the password, the owner's as well as an
+            // employee's; no password ever comes back from it.
+            PasswordCheck check = PasswordCheck::WrongPassword;
+            if (!lm::Trap([&] { check = UserPassword(name, password, rights, userID); }))
+                return;
+            if (check == PasswordCheck::UnknownUser) {
+                lm::MsgBox(QStringLiteral("(") + name + QStringLiteral(") is not a valid User Name!"),
+                           lm::vbInformation, QStringLiteral("Notice"));
+                return;
+            }
+            accepted = check == PasswordCheck::Accepted;
+            if (accepted)
+                break;
         }
-        accepted = check == PasswordCheck::Accepted;
         if (accepted && name == QLatin1String("OWNER"))
             rights = kAllRights;
     }

@@ -19,6 +19,12 @@ public:
     // The developer's password: a setting, "KESTREL" when not set.
     static QString DeveloperPassword();
 
+    // The most characters a box that sets a password takes. The log-on box
+    // takes more: earlier releases stored longer passwords, and a password
+    // typed longer than this where it was set was kept to its first
+    // characters, which the log-on then tries too.
+    static constexpr int PasswordLength = 8;
+
     QLabel* lblRequired;
     QComboBox* cboUserName;
     QLineEdit* txtPassword;

@@ -9,11 +9,15 @@
 
 int main(int argc, char** argv)
 {
+    if (lm::AsksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        lm::NameProgram(QStringLiteral("Lotmark"));
+        shell::ProcessCommandLine(QCoreApplication::arguments()); // prints and ends
+        return 0;
+    }
     QApplication app(argc, argv);
     lm::UseQtPrompter();
-    QApplication::setApplicationName(QStringLiteral("Lotmark"));
-    QApplication::setOrganizationName(QStringLiteral("Lotmark"));
-    QApplication::setApplicationVersion(lm::appVersionText());
+    lm::NameProgram(QStringLiteral("Lotmark"));
     shell::ProcessCommandLine(QApplication::arguments());
     // The program ends through its frame's shut-down, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);

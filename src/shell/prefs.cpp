@@ -14,6 +14,7 @@
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/volumes.h"
+#include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/screens.h"
 #include "shell/tcp.h"
@@ -26,10 +27,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -38,7 +42,9 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 #include <iterator>
+#include <utility>
 
 using namespace lmbas;
 namespace prefs = shell::prefs;
@@ -59,23 +65,92 @@ const char* const kTaxColumns[][2] = {
 constexpr int StateColumn = 0;
 constexpr int CountyColumn = 1;
 
-// Stores a State or County typed into the tax grid only when no other line
-// has the same pair.
-class TaxKeyDelegate : public QStyledItemDelegate {
+constexpr int AllowColumn = 3;
+constexpr int LocalTaxColumn = 15;
+
+bool isRateColumn(int column)
+{
+    return column > AllowColumn && column <= LocalTaxColumn;
+}
+
+// The tax grid's cells. A rate is kept as typed, to the precision of its
+// field (the editor Qt gives a number would round it to two decimals);
+// letters arrive as capitals. Enter commits a cell as Tab does, and both go
+// on in reading order, across the held columns and the rest of the grid.
+class TaxCellDelegate : public QStyledItemDelegate {
 public:
-    TaxKeyDelegate(frmPref* form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) {}
+    using MoveOn = std::function<void(const QModelIndex& from, bool back)>;
+    TaxCellDelegate(lm::EntryRules* rules, MoveOn moveOn, QObject* parent)
+        : QStyledItemDelegate(parent), m_rules(rules), m_moveOn(std::move(moveOn))
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = nullptr;
+        if (index.column() == AllowColumn) {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        } else {
+            auto* box = new QLineEdit(parent);
+            // The grid's own keys: the form's Enter would take the focus out of the cell.
+            m_rules->exclude(box).keys(box, isRateColumn(index.column()) ? lm::KeyRule::Decimal : lm::KeyRule::Upper);
+            editor = box;
+        }
+        if (editor)
+            m_cells.insert(editor, QPersistentModelIndex(index));
+        return editor;
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        m_cells.remove(editor);
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(editor))
+            box->setText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (index.column() == StateColumn || index.column() == CountyColumn) {
-            const QString typed = editor->property("text").toString();
-            if (!m_form->AcceptTaxKey(index.row(), index.column(), typed))
-                return;
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        if (!box) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
         }
-        QStyledItemDelegate::setModelData(editor, model, index);
+        if (isRateColumn(index.column()))
+            model->setData(index, lm::Val(box->text()), Qt::EditRole);
+        else
+            model->setData(index, box->text(), Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+            const bool tab = key->key() == Qt::Key_Tab && mods == Qt::NoModifier;
+            const bool back = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+            if (enter || tab || back) {
+                const QModelIndex from = m_cells.value(editor);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (from.isValid())
+                    m_moveOn(from, back);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
-    frmPref* m_form;
+    lm::EntryRules* m_rules;
+    MoveOn m_moveOn;
+    mutable QHash<QWidget*, QPersistentModelIndex> m_cells;
 };
 
 QString dotLeader(const QString& label)
@@ -94,6 +169,7 @@ frmPref::frmPref()
     auto* top = new QLabel(
         QStringLiteral("Set your system preferences on the three tabs below to customize the application."), this);
     LM_NEW(tabPref, this);
+    m_rules = new lm::EntryRules(this);
     buildGeneral(lm::AddPage(tabPref, QStringLiteral("tabGeneral"), QStringLiteral("&General")));
     buildTaxes(lm::AddPage(tabPref, QStringLiteral("tabTaxes"), QStringLiteral("&Taxes")));
     buildSecurity(lm::AddPage(tabPref, QStringLiteral("tabSec"), QStringLiteral("&Security")));
@@ -106,8 +182,7 @@ frmPref::frmPref()
 
     // Every typed letter arrives as a capital; the drives come from their lists only.
     // Enter moves on along the tab order.
-    (new lm::EntryRules(this))
-        ->capitals()
+    m_rules->capitals()
         .enterMoves(lm::EnterOrder().skipUnavailable())
         .keys({cboDrive, cboBU}, lm::KeyRule::NoTyping);
 
@@ -247,11 +322,12 @@ void frmPref::buildTaxes(QWidget* page)
     for (const auto& column : kTaxColumns)
         dbgTaxes->recordsetModel()->addColumn(QString::fromLatin1(column[1]), QString::fromLatin1(column[0]));
     dbgTaxes->setSelectionBehavior(QAbstractItemView::SelectItems);
-    dbgTaxes->setItemDelegate(new TaxKeyDelegate(this, dbgTaxes));
+    const auto moveOn = [this](const QModelIndex& from, bool back) { TaxCellMoveOn(from, back); };
+    dbgTaxes->setItemDelegate(new TaxCellDelegate(m_rules, moveOn, dbgTaxes));
     // The held columns: the same rows, the same current cell.
     dbgTaxesHeld->setModel(dbgTaxes->model());
     dbgTaxesHeld->setSelectionModel(dbgTaxes->selectionModel());
-    dbgTaxesHeld->setItemDelegate(new TaxKeyDelegate(this, dbgTaxesHeld));
+    dbgTaxesHeld->setItemDelegate(new TaxCellDelegate(m_rules, moveOn, dbgTaxesHeld));
     dbgTaxesHeld->verticalHeader()->hide();
     for (int c = CountyColumn + 1; c < int(std::size(kTaxColumns)); ++c)
         dbgTaxesHeld->setColumnHidden(c, true);
@@ -268,6 +344,15 @@ void frmPref::buildTaxes(QWidget* page)
         });
     connect(dbgTaxes->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
+                // A line is typed in reading order, so its State and County
+                // are checked together once the line is left.
+                if (current.isValid() && previous.isValid() && current.row() != previous.row() && !m_returningToLine
+                    && !TaxLineLeft(previous.row())) {
+                    m_returningToLine = true;
+                    dbgTaxes->setCurrentIndex(previous.siblingAtColumn(CountyColumn));
+                    m_returningToLine = false;
+                    return;
+                }
                 if (current.isValid() && current.column() != previous.column())
                     dbgTaxes_ColChange(current.column());
             });
@@ -298,6 +383,7 @@ void frmPref::buildSecurity(QWidget* page)
     txtPassword(0)->setToolTip(QStringLiteral("Owner's global access password."));
     for (QLineEdit* box : txtPassword.controls()) {
         box->setEchoMode(QLineEdit::Password);
+        box->setMaxLength(frmLogin::PasswordLength); // no longer than the log-on takes
         // Capitals and digits only (letters arrive as capitals).
         box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Z0-9]*")), box));
     }
@@ -503,6 +589,8 @@ void frmPref::cmdDone_Click()
     // Sent blank, the owner's password stays as it is (a new server takes
     // its default owner password).
     const QString owner = txtPassword(0)->text().trimmed();
+    if (!TaxLineDone())
+        return;
     if (!lm::Trap([this] { AskToSaveProfile(); }))
         return;
     const prefs::Options shown = shownOptions();
@@ -690,6 +778,8 @@ void frmPref::cmdAdd_Click()
         lm::Recordset* rs = Data1->recordset();
         if (!rs)
             return;
+        if (!TaxLineDone())
+            return;
         // An empty line waiting to be filled in is the one to fill.
         if (prefs::TaxLineClashes(rs->database(), QString(), QString(), false)) {
             lm::MsgBox(prefs::TaxLineClashText(), lm::vbExclamation, QStringLiteral("Notice"));
@@ -734,6 +824,34 @@ void frmPref::chkSplitter_Click()
     });
 }
 
+void frmPref::TaxCellMoveOn(const QModelIndex& from, bool back)
+{
+    const QAbstractItemModel* model = dbgTaxes->model();
+    const int columns = model->columnCount();
+    int row = from.row();
+    int column = from.column() + (back ? -1 : 1);
+    if (column >= columns) {
+        column = 0;
+        ++row;
+    } else if (column < 0) {
+        column = columns - 1;
+        --row;
+    }
+    const QModelIndex next = model->index(row, column);
+    if (!next.isValid())
+        return; // the grid's first or last cell: the line stays where it is
+    // Leaving the line may be refused (its State and County); then the
+    // current cell is its County, not the one asked for.
+    dbgTaxes->setCurrentIndex(next);
+    const QModelIndex now = dbgTaxes->currentIndex();
+    QTableView* view = dbgTaxesHeld->isVisible() && now.column() <= CountyColumn
+                           ? static_cast<QTableView*>(dbgTaxesHeld)
+                           : static_cast<QTableView*>(dbgTaxes);
+    view->setFocus();
+    if (now == next)
+        view->edit(now);
+}
+
 void frmPref::dbgTaxes_ColChange(int column)
 {
     lm::ProcScope scope("PREF.FRM", "dbgTaxes_RowColChange");
@@ -748,24 +866,32 @@ void frmPref::dbgTaxes_ColChange(int column)
                lm::vbInformation, QStringLiteral("NOTICE"));
 }
 
-bool frmPref::AcceptTaxKey(int row, int column, const QString& value)
+bool frmPref::TaxLineLeft(int row)
 {
     lm::Recordset* rs = Data1->recordset();
     if (!rs || row < 0 || row >= rs->RecordCount())
         return true;
-    const QString storedState = rs->valueAt(row, rs->fieldIndex(QStringLiteral("State"))).toString();
-    const QString storedCounty = rs->valueAt(row, rs->fieldIndex(QStringLiteral("County"))).toString();
-    const QString state = column == StateColumn ? value : storedState;
-    const QString county = column == CountyColumn ? value : storedCounty;
     bool clash = false;
     if (!lm::Trap([&] {
-            clash = prefs::TaxLineClashes(rs->database(), state, county,
-                                          prefs::SameTaxKey(storedState, storedCounty, state, county));
+            clash = prefs::TaxLineClashes(rs->database(),
+                                          rs->valueAt(row, rs->fieldIndex(QStringLiteral("State"))).toString(),
+                                          rs->valueAt(row, rs->fieldIndex(QStringLiteral("County"))).toString(), true);
         }))
-        return false;
+        return true;
     if (clash)
         lm::MsgBox(prefs::TaxLineClashText(), lm::vbExclamation, QStringLiteral("Notice"));
     return !clash;
+}
+
+bool frmPref::TaxLineDone()
+{
+    const QModelIndex current = dbgTaxes->currentIndex();
+    if (!current.isValid() || TaxLineLeft(current.row()))
+        return true;
+    tabPref->setCurrentIndex(Taxes);
+    dbgTaxes->setCurrentIndex(current.siblingAtColumn(CountyColumn));
+    dbgTaxes->setFocus();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "shell/prefs_rules.h"
 
 #include <QDialog>
+#include <QModelIndex>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +26,7 @@ namespace lm {
 class BoundLabel;
 class DataControl;
 class DataGrid;
+class EntryRules;
 } // namespace lm
 
 class frmPref : public QDialog, public lm::FormHooks {
@@ -99,18 +101,28 @@ public:
     void Get_Rights();
     // Asks whether to save the profile shown when it has unsaved changes.
     void AskToSaveProfile();
+    // Enter or Tab (back: Shift+Tab) in the tax cell `from`: the next cell in
+    // reading order becomes current and is edited.
+    void TaxCellMoveOn(const QModelIndex& from, bool back);
     // The tax grid's current column changed.
     void dbgTaxes_ColChange(int column);
-    // A State or County typed into the tax grid: false (and told) when that
-    // line would repeat another line's State and County.
-    bool AcceptTaxKey(int row, int column, const QString& value);
+    // A tax line left: false (and told) when it repeats another line's State
+    // and County.
+    bool TaxLineLeft(int row);
+    // The same for the line being typed in as the screen or the line is
+    // left by a button; a clash returns the user to its County.
+    bool TaxLineDone();
 
     void formUnload() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     // Esc and the window's close button unload the form, as OK does.
-    void reject() override { lm::Unload(this); }
+    void reject() override
+    {
+        if (TaxLineDone())
+            lm::Unload(this);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -129,6 +141,8 @@ private:
 
     bool m_firstActivation = true;
     bool m_countyNotice = true;
+    bool m_returningToLine = false;
+    lm::EntryRules* m_rules = nullptr;
     bool m_profileExists = false;
     bool m_showingRights = false;
     int m_currentTab = General;

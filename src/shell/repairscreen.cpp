@@ -61,7 +61,7 @@ QString frmRepair::ExplanationText(int returnCode)
             : QStringLiteral("This utility will attempt to repair any problems with your LOTMARK database.  Once "
                              "finished, LOTMARK will restart automatically.  If you are running the application over a "
                              "network, make sure any other users exit the program before proceeding!");
-    return text + QStringLiteral("\r\r") + QStringLiteral("Click the 'Continue' button to begin...");
+    return text + QStringLiteral("\n\n") + QStringLiteral("Click the 'Continue' button to begin...");
 }
 
 void frmRepair::showEvent(QShowEvent* event)

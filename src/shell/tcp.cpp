@@ -92,6 +92,11 @@ void frmTcp::OpenLocalLink()
     serverLink().sendHello();
 }
 
+bool frmTcp::LocalLinkOpen() const
+{
+    return m_local->isOpen();
+}
+
 bool frmTcp::Acknowledged() const
 {
     return serverLink().mode() == LinkMode::Local && serverLink().acknowledged();

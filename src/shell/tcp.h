@@ -40,6 +40,7 @@ public:
     // true when the server answers.
     void OpenLocalLink();
     bool Acknowledged() const;
+    bool LocalLinkOpen() const;
 
     // Makes the chosen transport the one the requests use.
     void UseTransport(bool useDDE);

@@ -290,7 +290,7 @@ void frmTech::Form_Activate()
     lm::ProcScope scope("TECH.FRM", "Form_Activate");
     Chk_ShutOffTips(this);
     lm::Skip([this] { CloseAllForms(objectName()); });
-    labWarn->setText(QStringLiteral("!!! WARNING !!!") + QStringLiteral("\r")
+    labWarn->setText(QStringLiteral("!!! WARNING !!!") + QStringLiteral("\n")
                      + QStringLiteral("Do not alter the table below without instructions from an authorized support "
                                       "technician!"));
     lm::Skip([this] {

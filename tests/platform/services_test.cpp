@@ -8,6 +8,9 @@
 #include "platform/volumes.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -314,6 +317,61 @@ TEST(Help, ContextPagesFallBackToTheIndex)
     setHelpViewer(nullptr);
     EXPECT_EQ(fake.shown(), (QList<int>{8530, 0}));
     EXPECT_EQ(fake.quits(), 1);
+}
+
+namespace {
+
+QWidget* helpWindow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == "HelpWindow")
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// Help asked for on a modal screen is read and clicked while the screen stays
+// open, and stays open when the screen closes.
+TEST(Help, TheHelpOfAModalScreenTakesClicksWhileTheScreenIsOpen)
+{
+    QTemporaryDir dir;
+    setHelpFolder(dir.path());
+    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
+    writeFile(dir.filePath("3100.html"), "<h1>Reminders</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>");
+    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+
+    QDialog screen;
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.resize(300, 200);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_EQ(QApplication::activeModalWidget(), &screen);
+
+    HelpWindowViewer real;
+    real.showContext(3100);
+    QWidget* help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    auto* browser = help->findChild<QTextBrowser*>("browser");
+    ASSERT_NE(browser, nullptr);
+
+    // A click on the link, as the window system delivers it.
+    QTextCursor link = browser->document()->find("Mark Deliveries");
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    const QPoint at = browser->viewport()->mapTo(help, browser->cursorRect(link).center());
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(browser->source().fileName(), "130.html");
+    EXPECT_TRUE(screen.isVisible());
+
+    // The screen closes: the help stays.
+    screen.hide();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    real.quit();
+    setHelpFolder({});
 }
 
 // ---- files ----

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
 
 using records::ReminderKind;
 
@@ -138,6 +140,38 @@ TEST_F(Reminders, MonthMarksTheDaysAndEachDayListsItsReminders)
     records::Reminders rules(mainDb, 0, QDate(2026, 12, 12));
     EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 10)), 0);
     EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 12)), 3);
+}
+
+// Browsing with the calendar's arrows: each month stays in view, is marked on
+// the next tick and the chosen day is listed again.
+TEST_F(Reminders, BrowsedMonthsStayInViewAndAreMarked)
+{
+    auto* r = openOn(QDate(2026, 12, 15));
+    auto* next = r->SSMonth1->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+    auto* previous = r->SSMonth1->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    struct Step { QToolButton* arrow; int year, month; QList<QDate> marked; };
+    const Step steps[] = {
+        {next, 2027, 1, {QDate(2027, 1, 2)}}, // deal 6's last P-note
+        {next, 2027, 2, {}},
+        {previous, 2027, 1, {QDate(2027, 1, 2)}},
+        {previous, 2026, 12, {QDate(2026, 12, 2), QDate(2026, 12, 4), QDate(2026, 12, 8), QDate(2026, 12, 10),
+                              QDate(2026, 12, 15), QDate(2026, 12, 18), QDate(2026, 12, 21), QDate(2026, 12, 28)}},
+    };
+    for (const Step& s : steps) {
+        s.arrow->click();
+        for (int tick = 0; tick < 3; ++tick)
+            r->Timer1_Timer();
+        EXPECT_EQ(r->SSMonth1->yearShown(), s.year) << s.month;
+        EXPECT_EQ(r->SSMonth1->monthShown(), s.month) << s.month;
+        QList<QDate> marked = r->markedDays();
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(marked, s.marked) << s.month;
+        // The day chosen before browsing is listed.
+        EXPECT_EQ(r->SSMonth1->selectedDate(), QDate(2026, 12, 15));
+        EXPECT_EQ(lines(r), QStringList{line(ReminderKind::FollowUps, 1)}) << s.month;
+    }
 }
 
 TEST_F(Reminders, LinesShowTheirRecords)

@@ -216,12 +216,20 @@ TEST_F(ServerTest, MessengerPushesFollowTheDoneAndNoneIsLost)
     a->send(W("Chat_Send|FAKE NAME|hello|127.0.0.3|127.0.0.4|Chat_Send|X|again|127.0.0.3|"));
     EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
     EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
-    // The sender is what the server knows of the connection, not the claim.
-    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|hello|"));
-    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|again|"));
-    EXPECT_EQ(c->next()->bytes, W("^|127.0.0.2|hello|"));
+    // Nobody logged on: the name the workstation gives, with the address the
+    // message came from.
+    EXPECT_EQ(b->next()->bytes, W("^|FAKE NAME (127.0.0.2)|hello|"));
+    EXPECT_EQ(b->next()->bytes, W("^|X (127.0.0.2)|again|"));
+    EXPECT_EQ(c->next()->bytes, W("^|FAKE NAME (127.0.0.2)|hello|"));
     // Each message's answer waited one second.
     EXPECT_EQ(delayedMs - before, 2000);
+    // No name, or only blanks and line breaks: the address alone.
+    for (const char* name : {"", " \r\n "}) {
+        EXPECT_EQ(a->ask(W("Chat_Send|") + QByteArray(name) + W("|quiet|127.0.0.3|")), "DONE");
+        EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|quiet|")) << name;
+    }
+    EXPECT_EQ(a->ask(W("Chat_Send| FRONT\r\nDESK |hi|127.0.0.3|")), "DONE");
+    EXPECT_EQ(b->next()->bytes, W("^|FRONT DESK (127.0.0.2)|hi|"));
 
     // A logged-in sender is named by its checked login; a recipient that has
     // left is skipped without an error.
@@ -436,7 +444,7 @@ TEST_F(ServerTest, ChatSendAnswersAfterASecondWithoutStoppingTheServer)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !held.empty(); }, 5000)) << i;
         releaseHeld();
         EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE") << i;
-        EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|hi|")) << i;
+        EXPECT_EQ(b->next()->bytes, W("^|ME (127.0.0.2)|hi|")) << i;
     }
     EXPECT_EQ(delayedMs, 8000);
 }
@@ -450,8 +458,8 @@ TEST_F(ServerTest, ARecipientNamedOftenGetsTheMessageOnceAndOneThatNeverReadsIsD
         many += W("127.0.0.3|");
     ASSERT_EQ(a->ask(many + W("Chat_Send|ME|twice|127.0.0.3|"), ReplyFramer::Expect::Word), "DONE");
     EXPECT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "DONE");
-    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|once|"));
-    EXPECT_EQ(b->next()->bytes, W("^|127.0.0.2|twice|"));
+    EXPECT_EQ(b->next()->bytes, W("^|ME (127.0.0.2)|once|"));
+    EXPECT_EQ(b->next()->bytes, W("^|ME (127.0.0.2)|twice|"));
 
     // A workstation that reads nothing: what waits for it is bounded, and it
     // loses its connection; the others go on.

@@ -1,5 +1,6 @@
 // The help pages teach the screens: every topic a screen opens has its page,
-// and the page names every button the screen shows.
+// the page names every button the screen shows, and what it names as the
+// screen's buttons and tabs are there.
 #include "accounts/bhph.h"
 #include "accounts/bhph_edit1.h"
 #include "accounts/bureau.h"
@@ -23,6 +24,7 @@
 #include "records/e_vnd.h"
 #include "records/fropts.h"
 #include "records/reminder.h"
+#include "records/reminderrules.h"
 #include "records/reports.h"
 #include "records/sysdata.h"
 #include "shell/backup.h"
@@ -60,20 +62,41 @@ QString pageText(long id, QString* title)
     return doc.toPlainText().simplified();
 }
 
-QString caption(const QAbstractButton* b)
+// A caption without its mnemonic marks ("&&" is a shown "&").
+QString plainCaption(QString text)
 {
-    QString text = b->text();
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
     return text.replace(QLatin1Char('\x01'), QLatin1Char('&')).simplified();
 }
 
-// The push and tool buttons of the screen with a caption of words; on a screen
-// with tabs, the buttons outside the tabs and those on the topic's own tab.
-QStringList buttonCaptions(QWidget* form, const char* tabsName, int tab)
+QString caption(const QAbstractButton* b)
 {
-    auto* tabs = tabsName ? form->findChild<QTabWidget*>(QLatin1String(tabsName)) : nullptr;
-    if (tabsName && !tabs)
-        ADD_FAILURE() << "no tabs " << tabsName;
+    return plainCaption(b->text());
+}
+
+struct Topic {
+    long id;
+    std::function<QWidget*()> form;
+    const char* tabs;
+    int tab;
+    const char* pages = nullptr; // an inner tab widget of the topic's tab, whose page `page` the topic is
+    int page = 0;
+};
+
+QTabWidget* tabsOf(QWidget* form, const char* name)
+{
+    auto* tabs = name ? form->findChild<QTabWidget*>(QLatin1String(name)) : nullptr;
+    if (name && !tabs)
+        ADD_FAILURE() << "no tabs " << name;
+    return tabs;
+}
+
+// The push and tool buttons of the screen; on a screen with tabs, the buttons
+// outside the tabs and those on the topic's own tab (and its own inner page).
+QStringList buttonCaptions(QWidget* form, const Topic& t, bool wordsOnly = true)
+{
+    QTabWidget* tabs = tabsOf(form, t.tabs);
+    QTabWidget* pages = tabsOf(form, t.pages);
     QStringList out;
     const auto buttons = form->findChildren<QAbstractButton*>();
     for (QAbstractButton* b : buttons) {
@@ -83,22 +106,67 @@ QStringList buttonCaptions(QWidget* form, const char* tabsName, int tab)
         for (QWidget* p = b->parentWidget(); p && p != form; p = p->parentWidget()) {
             if (qobject_cast<QCalendarWidget*>(p))
                 other = true; // the calendar's own month buttons
-            if (tabs && tabs->indexOf(p) >= 0 && tabs->indexOf(p) != tab)
+            if (tabs && tabs->indexOf(p) >= 0 && tabs->indexOf(p) != t.tab)
+                other = true;
+            if (pages && pages->indexOf(p) >= 0 && pages->indexOf(p) != t.page)
                 other = true;
         }
         const QString c = caption(b);
-        if (!other && c.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && !out.contains(c))
+        if (!other && (!wordsOnly || c.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) && !out.contains(c))
             out << c;
     }
     return out;
 }
 
-struct Topic {
-    long id;
-    std::function<QWidget*()> form;
-    const char* tabs;
-    int tab;
+QStringList tabCaptions(QWidget* form)
+{
+    QStringList out;
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            out << plainCaption(tabs->tabText(i));
+    return out;
+}
+
+// The controls a page names as its screen's: the pages mark each button
+// (<b class="button">) and each tab or page of tabs (<b class="tab">) they
+// speak of, so a test can hold them against the screen. Other bold words
+// (screen names, keys, list lines, fields) are plain <b>; one the text calls
+// a button or a tab must be marked.
+struct Named {
+    QStringList buttons;
+    QStringList tabs;
+    QStringList unmarked; // plain bold words called a button or a tab
 };
+Named namedControls(long id)
+{
+    QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/help/%1.html").arg(id));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(f.readAll());
+    static const QRegularExpression marked(QStringLiteral("<b class=\"(button|tab)\">([^<]+)</b>"));
+    Named out;
+    for (auto it = marked.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QTextDocument unescape;
+        unescape.setHtml(m.captured(2));
+        const QString name = unescape.toPlainText().simplified();
+        QStringList& list = m.captured(1) == QLatin1String("button") ? out.buttons : out.tabs;
+        if (!list.contains(name))
+            list << name;
+    }
+    static const QRegularExpression called(QStringLiteral("<b>([^<]+)</b>\\s+(buttons?|tabs?)\\b"));
+    for (auto it = called.globalMatch(html); it.hasNext();)
+        out.unmarked << it.next().captured(1);
+    return out;
+}
+
+// How a caption is written in a page: "..." as the one character.
+QStringList asWritten(QStringList captions)
+{
+    for (QString& c : captions)
+        c.replace(QStringLiteral("..."), QStringLiteral("\u2026"));
+    return captions;
+}
 
 template <class F>
 std::function<QWidget*()> form()
@@ -125,8 +193,8 @@ TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
         {3150, form<frmDeals>(), "tabDeal", 0},
         {4720, form<frmDeals>(), "tabDeal", 1},
         {4730, form<frmDeals>(), "tabDeal", 2},
-        {4770, form<frmDeals>(), "tabDeal", 3},
-        {4780, form<frmDeals>(), "tabDeal", 3},
+        {4770, form<frmDeals>(), "tabDeal", 3, "tabFinance", 0},
+        {4780, form<frmDeals>(), "tabDeal", 3, "tabFinance", 1},
         {4810, form<frmDeals>(), "tabDeal", 4},
         {4820, form<frmDeals>(), "tabDeal", 5},
         {4790, form<frmDeals>(), "tabDeal", 6},
@@ -172,12 +240,41 @@ TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
         EXPECT_EQ(QFileInfo(lm::helpPagePath(int(t.id))).fileName(), QString::number(t.id) + ".html") << t.id;
         QWidget* screen = t.form();
         ASSERT_NE(screen, nullptr) << t.id;
-        QStringList missing;
-        for (const QString& c : buttonCaptions(screen, t.tabs, t.tab))
-            if (!page.contains(c, Qt::CaseInsensitive))
-                missing << c;
-        EXPECT_TRUE(missing.isEmpty()) << t.id << " " << screen->objectName().toStdString() << ": "
-                                       << missing.join(QStringLiteral(" | ")).toStdString();
+        // The page names every button of its part of the screen as a
+        // button, and names as buttons and tabs only what the screen has.
+        const Named named = namedControls(t.id);
+        QStringList untaught;
+        for (const QString& c : asWritten(buttonCaptions(screen, t)))
+            if (!named.buttons.contains(c, Qt::CaseInsensitive))
+                untaught << c;
+        EXPECT_TRUE(untaught.isEmpty()) << t.id << " " << screen->objectName().toStdString() << " does not teach "
+                                        << untaught.join(QStringLiteral(" | ")).toStdString();
+        const QStringList buttons = asWritten(buttonCaptions(screen, t, false));
+        const QStringList tabs = tabCaptions(screen);
+        QStringList absent;
+        for (const QString& c : named.buttons)
+            if (!buttons.contains(c, Qt::CaseInsensitive))
+                absent << c;
+        for (const QString& c : named.tabs)
+            if (!tabs.contains(c, Qt::CaseInsensitive))
+                absent << c + QStringLiteral(" (tab)");
+        EXPECT_TRUE(absent.isEmpty()) << t.id << " " << screen->objectName().toStdString() << " has no "
+                                      << absent.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(named.unmarked.isEmpty()) << t.id << " calls these a button or tab without marking them: "
+                                              << named.unmarked.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// The reminders page says what the day list shows: each kind of line.
+TEST(HelpPages, TheRemindersPageNamesEveryKindOfLineTheScreenLists)
+{
+    QString title;
+    const QString page = pageText(3100, &title);
+    for (records::ReminderKind kind : {records::ReminderKind::Deliveries, records::ReminderKind::FollowUps,
+                                       records::ReminderKind::FloorPlans, records::ReminderKind::TradePayoffs,
+                                       records::ReminderKind::PNotes, records::ReminderKind::MarkDelivered}) {
+        const QString line = records::ReminderText(kind, 2).section(QLatin1Char(' '), 2).simplified();
+        EXPECT_TRUE(page.contains(line)) << line.toStdString();
     }
 }
 

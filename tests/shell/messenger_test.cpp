@@ -76,14 +76,17 @@ TEST_F(ServerTest, TheMessengerListsTheOtherWorkstationsAndSendsToTheTickedOnesW
     ASSERT_TRUE(push.has_value());
     EXPECT_EQ(push->kind, lm::serverlink::ServerMessage::Push);
     const QStringList fields = lm::serverlink::splitFields(push->bytes);
-    EXPECT_EQ(fields.value(1), QStringLiteral("127.0.0.2")); // stamped by the server
+    // Nobody is logged on: this computer's name, and the address the server saw.
+    EXPECT_EQ(fields.value(1), m->labName->text() + QStringLiteral(" (127.0.0.2)"));
+    EXPECT_FALSE(m->labName->text().isEmpty());
     EXPECT_EQ(fields.value(2), QStringLiteral("LUNCH?"));
 
     // The answer comes back as a box on this workstation.
     prompts.answer(lm::vbOK);
-    other->send(W("Chat_Send|X|YES|127.0.0.2|"));
+    other->send(W("Chat_Send|FRONTDESK|YES|127.0.0.2|"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.pending() == 0; }, 5000));
-    EXPECT_EQ(prompts.last().text, lmbas::ChatPacketText(QStringLiteral("127.0.0.3"), QStringLiteral("YES")));
+    EXPECT_EQ(prompts.last().text, lmbas::ChatPacketText(QStringLiteral("FRONTDESK (127.0.0.3)"), QStringLiteral("YES")));
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Message From: FRONTDESK (127.0.0.3)...")));
 
     // Alone on the server: Refresh says so.
     other.reset();

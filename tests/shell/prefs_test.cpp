@@ -1,6 +1,8 @@
 // The preferences screen: options, the tax table, the error log box, and the
 // owner's password and the employees' profiles against a real server.
 #include "core/serverlink.h"
+#include "deals/calc/dbsources.h"
+#include "deals/calc/salestax.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
 #include "platform/files.h"
@@ -8,6 +10,7 @@
 #include "server/lmserver.h"
 #include "server/modlms.h"
 #include "server/passwordhash.h"
+#include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/prefs.h"
 #include "shell/prefs_rules.h"
@@ -23,6 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
@@ -163,6 +168,65 @@ TEST_F(PrefsTest, DoneWithAnEmptyOwnerBoxKeepsTheOwnersPassword)
     EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("NEWPW9")), lmbas::PasswordCheck::Accepted);
 }
 
+// A password typed longer than the boxes take is kept to what the box showed,
+// and the log-on takes it typed in full; a longer one stored by an earlier
+// release still logs on.
+TEST_F(PrefsTest, ALongPasswordSetHereIsTheOneTheLogOnTakes)
+{
+    auto* pref = open();
+    QTest::keyClicks(pref->txtPassword(0), QStringLiteral("abcdefghijk"));
+    EXPECT_EQ(pref->txtPassword(0)->text(), QStringLiteral("ABCDEFGH"));
+    pref->chkOptions(8)->setChecked(true);
+    prompts.answer(lm::vbOK);
+    pref->tabPref->setCurrentIndex(frmPref::Security); // the first employee has no profile yet
+    const QString employee = pref->txtUser->text();
+    QTest::keyClicks(pref->txtPassword(1), QStringLiteral("longsecret42"));
+    EXPECT_EQ(pref->txtPassword(1)->text(), QStringLiteral("LONGSECR"));
+    prompts.answer(lm::vbOK); // "Profile Saved!"
+    pref->cmdSave->click();
+    pref->cmdDone->click();
+    ASSERT_FALSE(lm::IsLoaded<frmPref>());
+    EXPECT_TRUE(lmbas::SecurityIsOn());
+
+    const auto logOn = [](const QString& name, const QString& keys) {
+        auto* login = lm::Form<frmLogin>();
+        login->cboUserName->setEditText(name);
+        QTest::keyClicks(login->txtPassword, keys);
+        login->cmdOK->click();
+        const bool in = !lm::IsLoaded<frmLogin>() && lmbas::LoggedIn == -1;
+        lm::Unload<frmLogin>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return in;
+    };
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool in;
+    } cases[] = {
+        {"OWNER", "abcdefghijk", true}, // as typed in the preferences
+        {"OWNER", "abcdefgh", true},    // as the box kept it
+        {"OWNER", "abcdefgx", false},
+        {"OWNER", "abcdefghx", true},   // what a box that sets passwords would have kept
+        {"", "longsecret42", true},     // the employee
+        {"", "longsecr", true},
+        {"", "longsec", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = *c.name ? QString::fromLatin1(c.name) : employee;
+        if (!c.in)
+            prompts.answer(lm::vbOK); // "Invalid Password, try again!"
+        EXPECT_EQ(logOn(name, QString::fromLatin1(c.typed)), c.in) << c.name << " " << c.typed;
+    }
+
+    // An earlier release let the owner set a longer password (only the
+    // owner's own connection may set it).
+    ASSERT_TRUE(logOn(QStringLiteral("OWNER"), QStringLiteral("abcdefgh")));
+    lmbas::SaveOwnerProfile(QStringLiteral("ABCDEFGHIJKL"), 1);
+    EXPECT_TRUE(logOn(QStringLiteral("OWNER"), QStringLiteral("abcdefghijkl")));
+    prompts.answer(lm::vbOK);
+    EXPECT_FALSE(logOn(QStringLiteral("OWNER"), QStringLiteral("abcdefgh")));
+}
+
 TEST_F(PrefsTest, TheOwnerPasswordReminderExplainsInsteadOfShowing)
 {
     lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 0);
@@ -270,12 +334,36 @@ TEST_F(PrefsTest, OthersSeeTheSecurityNoticeAndReadOnlyLocksGeneralAndTaxes)
 
 class TaxTableTest : public PrefsTest {
 protected:
-    void type(frmPref* pref, int row, int column, const QString& text)
+    frmPref* openTaxes()
     {
-        QLineEdit editor;
-        editor.setText(text);
-        pref->dbgTaxes->itemDelegate()->setModelData(&editor, pref->dbgTaxes->model(),
-                                                     pref->dbgTaxes->model()->index(row, column));
+        auto* pref = open();
+        pref->show();
+        pref->tabPref->setCurrentIndex(frmPref::Taxes);
+        return pref;
+    }
+    // Types into the grid's current cell as the user does and ends with Enter.
+    static void typeCell(frmPref* pref, const QString& keys)
+    {
+        QTableView* view = pref->dbgTaxesHeld->isHidden() || pref->dbgTaxes->currentIndex().column() > 1
+                               ? static_cast<QTableView*>(pref->dbgTaxes)
+                               : pref->dbgTaxesHeld;
+        const QModelIndex cell = view->currentIndex();
+        if (!view->indexWidget(cell)) // Enter in the cell before opened this one
+            view->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void goTo(frmPref* pref, int row, int column)
+    {
+        pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(row, column));
+    }
+    static QPoint cell(frmPref* pref)
+    {
+        const QModelIndex at = pref->dbgTaxes->currentIndex();
+        return {at.column(), at.row()};
     }
     QStringList lines()
     {
@@ -289,15 +377,17 @@ protected:
     }
 };
 
-TEST_F(TaxTableTest, LinesAreAddedEditedAndRemovedAndAStateAndCountyComeOnce)
+TEST_F(TaxTableTest, LinesAreTypedInReadingOrderAndAStateAndCountyComeOnce)
 {
-    auto* pref = open();
+    auto* pref = openTaxes();
     ASSERT_TRUE(lines().isEmpty());
     pref->cmdAdd->click();
     EXPECT_EQ(lines().size(), 1);
-    EXPECT_EQ(pref->dbgTaxes->currentIndex().row(), 0);
-    EXPECT_EQ(pref->dbgTaxes->currentIndex().column(), 0);
-    type(pref, 0, 0, QStringLiteral("MO"));
+    EXPECT_EQ(cell(pref), QPoint(0, 0));
+    prompts.answer(lm::vbOK); // the county notice, once per opening
+    typeCell(pref, QStringLiteral("mo"));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("NOTICE"));
+    EXPECT_EQ(cell(pref), QPoint(1, 0)); // Enter went on to the County
 
     // A second empty line is refused while one waits to be filled.
     pref->cmdAdd->click();
@@ -306,28 +396,94 @@ TEST_F(TaxTableTest, LinesAreAddedEditedAndRemovedAndAStateAndCountyComeOnce)
     EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
     EXPECT_EQ(lines().size(), 2);
 
-    prompts.answer(lm::vbOK);
-    type(pref, 1, 0, QStringLiteral("MO")); // the whole state again
-    EXPECT_EQ(prompts.last().text, prefs::TaxLineClashText());
-    prompts.answer(lm::vbOK); // the county notice, once per opening
-    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(1, 1));
-    type(pref, 1, 1, QStringLiteral("GREENE"));
-    type(pref, 1, 0, QStringLiteral("MO"));
+    // A second line of the same State: its State comes first, its County next.
+    EXPECT_EQ(cell(pref), QPoint(0, 1));
+    typeCell(pref, QStringLiteral("mo"));
+    typeCell(pref, QStringLiteral("greene"));
+    EXPECT_EQ(cell(pref), QPoint(2, 1)); // on past the held columns, to the State ID
     EXPECT_EQ(lines(), (QStringList{"MO/", "MO/GREENE"}));
-    type(pref, 1, 0, QStringLiteral("MO")); // a line keeps its own State and County
-    prompts.answer(lm::vbOK);
-    type(pref, 0, 1, QStringLiteral("greene")); // the same line, whatever the case
-    EXPECT_EQ(lines(), (QStringList{"MO/", "MO/GREENE"}));
-    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(0, 0));
-    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(0, 1));
+    EXPECT_EQ(prompts.pending(), 0);
 
-    pref->dbgTaxes->setCurrentIndex(pref->dbgTaxes->model()->index(0, 2));
+    // The whole State again, left without its County: the line is kept.
+    pref->cmdAdd->click();
+    typeCell(pref, QStringLiteral("mo"));
+    prompts.answer(lm::vbOK);
+    goTo(pref, 0, 4);
+    EXPECT_EQ(prompts.last().text, prefs::TaxLineClashText());
+    EXPECT_EQ(cell(pref), QPoint(1, 2));
+    typeCell(pref, QStringLiteral("Greene")); // the same County, whatever the case
+    prompts.answer(lm::vbOK);
+    goTo(pref, 0, 4);
+    EXPECT_EQ(cell(pref), QPoint(1, 2));
+    prompts.answer(lm::vbOK);
+    pref->cmdDone->click(); // nor can the screen be left with it
+    EXPECT_TRUE(lm::IsLoaded<frmPref>());
+    EXPECT_EQ(cell(pref), QPoint(1, 2));
+    goTo(pref, 2, 1);
+    typeCell(pref, QStringLiteral("jasper"));
+    goTo(pref, 0, 4);
+    EXPECT_EQ(lines(), (QStringList{"MO/", "MO/GREENE", "MO/JASPER"}));
+    EXPECT_EQ(prompts.pending(), 0);
+
+    goTo(pref, 0, 2);
     pref->cmdDelete->click();
-    EXPECT_EQ(lines(), QStringList{"MO/GREENE"});
+    EXPECT_EQ(lines(), (QStringList{"MO/GREENE", "MO/JASPER"}));
+    pref->cmdDelete->click();
     pref->cmdDelete->click();
     EXPECT_TRUE(lines().isEmpty());
     pref->cmdDelete->click(); // nothing left: nothing happens
     EXPECT_EQ(prompts.pending(), 0);
+}
+
+// 4.225% of 5,825.00 is 246.10625 (4.22% would give 245.815).
+TEST_F(TaxTableTest, ARateKeepsItsThirdDecimalAndTheDealIsTaxedOnIt)
+{
+    auto* pref = openTaxes();
+    pref->cmdAdd->click();
+    prompts.answer(lm::vbOK); // the county notice
+    typeCell(pref, QStringLiteral("mo"));
+    struct Case {
+        int column;
+        const char* typed;
+        double stored;
+        const char* field;
+    } cases[] = {
+        {4, "4.225", 4.225, "SellRate"},
+        {5, "1.0625", 1.0625, "LahRate"},
+        {15, "0.5", 0.5, "Rate2"},
+        {14, "12.5", 12.5, "FlatRate"},
+    };
+    for (const Case& c : cases) {
+        goTo(pref, 0, c.column);
+        typeCell(pref, QString::fromLatin1(c.typed));
+        auto db = lm::Database::open(data.sysDb());
+        EXPECT_DOUBLE_EQ(
+            db->query(QStringLiteral("SELECT [%1] FROM [Taxes]").arg(QLatin1String(c.field))).rows.at(0).value(0).toDouble(),
+            c.stored)
+            << c.field;
+        const auto* shown = static_cast<QStyledItemDelegate*>(pref->dbgTaxes->itemDelegate());
+        EXPECT_EQ(shown->displayText(pref->dbgTaxes->model()->index(0, c.column).data(), pref->locale()),
+                  QString::fromLatin1(c.typed))
+            << c.field;
+    }
+    // Shown again on the next opening as typed.
+    pref->cmdDone->click();
+    pref = openTaxes();
+    goTo(pref, 0, 4);
+    pref->dbgTaxes->edit(pref->dbgTaxes->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(pref->dbgTaxes->indexWidget(pref->dbgTaxes->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("4.225"));
+
+    // Only the sell price rate, the flat tax and the local tax apply to a bare
+    // price, and the line's total is rounded to cents once:
+    // 5,825.00 x 4.225% = 246.10625, x 0.5% = 29.125, plus the flat 12.50:
+    // 287.73125 -> 287.73 (at 4.22%: 287.44).
+    deals::DbTaxSource source(lm::Database::open(data.sysDb()), lm::Database::open(data.mainDb()));
+    deals::TaxContext ctx{&source, {QStringLiteral("MO"), QString()}};
+    deals::TaxableAmounts price;
+    price.sellingPrice = 5825.00;
+    EXPECT_EQ(deals::RetailTax(QString(), price, ctx), lm::Currency::fromText(QStringLiteral("287.73")));
 }
 
 TEST_F(TaxTableTest, TheSplitterHoldsStateAndCountyInView)

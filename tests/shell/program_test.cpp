@@ -1,5 +1,6 @@
 // The programs as a user starts them from a shell: --help and --version
-// print and end, and write nothing.
+// print and end, and write nothing, also where there is no display at all
+// (a terminal on a server, an ssh session).
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,14 @@
 
 TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
 {
-    for (const char* name : {"Lotmark", "repair"}) {
+    for (const char* name : {"Lotmark", "repair", "LMServer"}) {
         SCOPED_TRACE(name);
         const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QLatin1Char('/') + QString::fromLatin1(name);
         ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
         QTemporaryDir dir;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(display));
         env.insert(QStringLiteral("LOTMARK_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("LOTMARK_DATA"), dir.filePath(QStringLiteral("data")));
         for (const char* option : {"--help", "--version"}) {
@@ -24,7 +26,8 @@ TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
             program.setProcessEnvironment(env);
             program.start(exe, {QString::fromLatin1(option)});
             ASSERT_TRUE(program.waitForFinished(30000)) << option;
-            EXPECT_EQ(program.exitCode(), 0) << option;
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << option;
+            EXPECT_EQ(program.exitCode(), 0) << option << program.readAllStandardError().toStdString();
             const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
             if (QByteArray(option) == "--help") {
                 EXPECT_TRUE(out.contains(QStringLiteral("--version"))) << out.toStdString();

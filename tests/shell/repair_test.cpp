@@ -25,7 +25,9 @@ TEST_F(RepairScreen, TheExplanationFollowsHowTheScreenWasOpened)
         frmRepair* screen = lm::Form<frmRepair>();
         screen->Form_Activate();
         EXPECT_TRUE(screen->Label1->text().startsWith(QLatin1String(c.start))) << c.returnCode;
-        EXPECT_TRUE(screen->Label1->text().endsWith(QLatin1String("\r\rClick the 'Continue' button to begin...")));
+        // A blank line before the last sentence (a label shows no carriage return).
+        EXPECT_TRUE(screen->Label1->text().endsWith(QLatin1String("!\n\nClick the 'Continue' button to begin...")));
+        EXPECT_FALSE(screen->Label1->text().contains(QLatin1Char('\r')));
         lm::Unload<frmRepair>();
     }
 }

@@ -13,7 +13,9 @@
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
+#include "shell/net.h"
 #include "shell/svrconfig.h"
+#include "shell/svrdde.h"
 #include "shell/backup.h"
 #include "platform/volumes.h"
 #include "core/check_fields.h"
@@ -83,7 +85,7 @@ protected:
     {
         lmserver::ServerConfig c;
         c.folder = dir.filePath(QStringLiteral("server"));
-        c.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+        c.listenAddress = QHostAddress(hostAddress);
         c.localChannelName = dir.filePath(QStringLiteral("local"));
         c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
         // The program's waits run on the fake clock here, which leaves no
@@ -147,6 +149,7 @@ protected:
 
     quint16 port = 0;
     QString sample;
+    QString hostAddress = QStringLiteral("127.0.0.1"); // where the server listens
     std::unique_ptr<lmserver::frmLMServer> server;
 };
 
@@ -306,34 +309,84 @@ TEST_F(StartupTest, OnTheHostTheUpgradeRunsAndVerifySaysSo)
     EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
 }
 
-TEST_F(StartupTest, AWorkstationWorksOnTheHostsFolderAndKeepsItsOwnFilesInItsOwnFolder)
+// A workstation set up as the installation notes say: installed, started
+// (which makes it a host of its own sample set), then pointed at the host's
+// folder by Network Setup, and started again.
+TEST_F(StartupTest, AWorkstationSetUpInTheInstallationsOrderStaysAWorkstation)
 {
-    // One machine, two data folders: the host's (holding the set) stands for
-    // the mount, the workstation's own is empty; "Path" names the host's.
-    const QString own = lmbas::OwnDataFolder();
+    // The host's server answers on another address than this computer's own.
+    hostAddress = QStringLiteral("127.0.0.2");
+    set("Defaults", "HostIP", hostAddress);
+    const QString own = dir.filePath(QStringLiteral("own"));
+    lmbas::SetOwnDataFolder(own);
+    lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
     {
+        // The host's files are of an older release: the host upgrades them.
         lmtest::FileDb db(data.mainDb(), false);
         ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE [Company] DROP COLUMN [Marquee8]")));
     }
-    startServer();
+    ServerStarter starter(this);
+    lm::setLauncher(&starter);
+
+    // The first start: a new installation is a host of its own.
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_TRUE(newdata::HasDatabase(own));
+    EXPECT_TRUE(lmbas::IsHost());
+    EXPECT_EQ(lmbas::DataPath, own);
+    EXPECT_EQ(starter.starts().size(), 1);
+
+    // Network Setup: the host's folder, reached here under another spelling.
+    auto* net = lm::Form<frmNet>();
+    net->Form_Activate();
+    EXPECT_TRUE(net->optRoll(0)->isChecked()); // "HOST"
+    prompts.file(data.path() + QStringLiteral("//./lotmark.mdb"));
+    net->cmdBrowse_Click();
+    net->cmdDone_Click();
+    ASSERT_FALSE(lm::IsLoaded<frmNet>());
     EXPECT_FALSE(lmbas::IsHost());
-    EXPECT_EQ(lmbas::DataPath, data.path());
-    EXPECT_TRUE(launches.starts().isEmpty());                       // no server of its own
+
+    restart();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(lmbas::serverLink().mode(), lmbas::LinkMode::Tcp);
+    EXPECT_FALSE(lmbas::IsHost());
+    EXPECT_EQ(QDir(lmbas::DataPath).canonicalPath(), QDir(data.path()).canonicalPath());
+    EXPECT_EQ(starter.starts().size(), 1);                          // no second server
     EXPECT_FALSE(hasColumn(data.mainDb(), "Company", "Marquee8")); // the host upgrades, not a workstation
-    EXPECT_FALSE(newdata::HasDatabase(own));                        // and it got no set of its own
+    EXPECT_FALSE(QFile::exists(own + QStringLiteral("/network.dat"))); // the host's address is not its to give
+    net = lm::Form<frmNet>();
+    net->Form_Activate();
+    EXPECT_TRUE(net->optRoll(1)->isChecked()); // "CLIENT"
+    EXPECT_FALSE(net->chkDDE->isEnabled());
+    lm::Unload(net);
     prompts.answer(lm::vbOK);
     lmbas::TellVerifyResult(lmbas::Check_Fields(-1));
-    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The databases in ") + data.path()
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The databases in ") + lmbas::DataPath
                                                + QStringLiteral(" were not brought up to date: this computer is "
                                                                 "not the host.")));
-    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
 
-    // Its daily archive goes into its own folder, not the host's.
+    // Its daily archive goes into its own folder, not the host's (the first
+    // start wrote a.zip; this is another day's).
+    lm::DeleteSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUDate"));
     EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
-    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/a.zip")));
-    EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/a.zip")));
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/b.zip")));
+    EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/b.zip")));
+    lm::setLauncher(&launches);
+}
+
+// The host's own folder named in Network Setup, under any spelling, leaves
+// it the host.
+TEST_F(StartupTest, TheHostsOwnFolderNamedInNetworkSetupKeepsItTheHost)
+{
+    becomeHost();
+    for (const QString& path : {data.path(), data.path() + QStringLiteral("/"), data.path() + QStringLiteral("/./"),
+                                QString(data.path()).replace(QLatin1Char('/'), QLatin1Char('\\'))}) {
+        set("Network", "Path", path);
+        EXPECT_TRUE(lmbas::IsHost()) << path.toStdString();
+    }
+    set("Network", "Path", dir.path());
+    EXPECT_FALSE(lmbas::IsHost());
 }
 
 TEST_F(StartupTest, NothingIsEverWrittenIntoTheBinariesFolder)
@@ -389,6 +442,57 @@ TEST_F(StartupTest, WithTheServerDownTheDialogShowsAndRetryGoesOnOnceItRuns)
     EXPECT_TRUE(dialogSeen);
     expectSampleCompanyActive();
     EXPECT_EQ(lmbas::ServerTimeOut, 30); // the dialog's time-out serves the next attempt
+}
+
+// On the host over the local channel, with no server and /N: the dialog's
+// Retry starts LMServer, which needs a moment before it listens.
+TEST_F(StartupTest, TheLocalChannelDialogsFirstRetryReachesAServerStillStarting)
+{
+    becomeHost();
+    set("Defaults", "ForceDDE", QStringLiteral("1"));
+    shell::SetCommandLine({QStringLiteral("/N")});
+    // The server comes up half a second after it is started.
+    class SlowStarter : public lm::RecordingLauncher {
+    public:
+        explicit SlowStarter(std::function<qint64()> now, std::function<void()> up) : now_(std::move(now))
+        {
+            QObject::connect(&poll_, &QTimer::timeout, [this, up = std::move(up)] {
+                if (now_() - startedAt_ < 500)
+                    return;
+                poll_.stop();
+                up();
+            });
+        }
+        bool start(const QString& program, const QStringList& args, const QString& workDir) override
+        {
+            lm::RecordingLauncher::start(program, args, workDir);
+            startedAt_ = now_();
+            poll_.start(0);
+            return true;
+        }
+
+    private:
+        std::function<qint64()> now_;
+        QTimer poll_;
+        qint64 startedAt_ = 0;
+    } starter([this] { return clock.monotonicMs(); }, [this] { startServer(); });
+    lm::setLauncher(&starter);
+    int dialogs = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!lm::IsLoaded<frmSvrDDE>() || !lm::Form<frmSvrDDE>()->isVisible())
+            return;
+        ++dialogs;
+        lm::Form<frmSvrDDE>()->cmdRetry->click();
+    });
+    watcher.start(0);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu, 120));
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(starter.starts().size(), 1); // by Retry, not by the start-up
+    EXPECT_EQ(starter.starts().first().program, lmbas::BinaryFolder() + QStringLiteral("/LMServer"));
+    EXPECT_EQ(lmbas::serverLink().mode(), lmbas::LinkMode::Local);
+    lm::setLauncher(&launches);
 }
 
 TEST_F(StartupTest, LosingTheServerEndsTheProgramAfterTheCountdownWithoutTheShutDown)
@@ -713,7 +817,7 @@ TEST_F(LoginTest, TypedLettersArriveInCapitalsAndTheDeveloperPasswordIsASetting)
     form->lblRequired_Click();
     EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("DEVELOPER"));
     QTest::keyClicks(form->txtPassword, QStringLiteral("other1234"));
-    EXPECT_EQ(form->txtPassword->text(), QStringLiteral("OTHER123")); // eight at most
+    EXPECT_EQ(form->txtPassword->text(), QStringLiteral("OTHER1234")); // longer than a new one may be
     form->txtPassword->setText(QStringLiteral("OTHER"));
     form->cmdOK_Click();
     EXPECT_EQ(lmbas::LoggedIn, -1);

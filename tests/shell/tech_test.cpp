@@ -95,6 +95,7 @@ TEST_F(TechTools, LogsAndServiceAddresses)
 {
     frmTech* t = lm::Form<frmTech>();
     t->Form_Activate();
+    EXPECT_TRUE(t->labWarn->text().startsWith(QLatin1String("!!! WARNING !!!\nDo not alter"))); // on two lines
     EXPECT_EQ(t->Combo1->currentIndex(), 1);
     EXPECT_TRUE(t->chkUsage->isChecked());
     EXPECT_TRUE(t->txtSupport->text().endsWith(QLatin1String("SVRSupport.asp")));
