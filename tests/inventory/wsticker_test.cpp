@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -191,6 +192,59 @@ TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
     EXPECT_TRUE(f->txtSell->isEnabled());
     EXPECT_FALSE(f->txtAsk->isEnabled());
     EXPECT_EQ(f->txtSell->text(), "13295"); // an empty price takes the retail price
+}
+
+// The price option fills an empty price, or one of 0 (what a vehicle
+// stickered before it was priced holds), with the vehicle's retail price;
+// any other price stays, and prints, as it was typed.
+TEST_F(StickerScreen, PriceOptionFillsAnEmptyOrZeroPriceWithTheRetailPriceScreenshot)
+{
+    addVehicle(0, "2002", inventory::InStock, {{"Year", 2031}, {"Retail", 6995}});
+    sys->execute("Insert Into [WSticker] ([Co_ID], [StkNum], [Price]) Values (0, '2002', '0.00')");
+    frmWSticker* f = open("2002");
+    ASSERT_EQ(f->StockNumber(), "2002");
+    f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+    EXPECT_EQ(f->txtSell->text(), "0.00");
+    f->optShow(0)->click();
+    EXPECT_EQ(f->txtSell->text(), "6995");
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"0.00", "6995"}, {"0", "6995"},         {"", "6995"},
+        {"  ", "6995"},   {"7250.50", "7250.50"}, {"CALL FOR PRICE", "CALL FOR PRICE"},
+    };
+    for (const auto& c : cases) {
+        f->txtSell->setText(c.typed);
+        f->optShow(1)->click();
+        f->optShow(0)->click();
+        EXPECT_EQ(f->txtSell->text(), c.shown) << c.typed;
+    }
+    f->txtSell->setText("0.00");
+    f->optShow(0)->click();
+    lm::test::SaveScreenshot(f, "wsticker-price");
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    EXPECT_TRUE(printed(f, lm::vbOK).contains("$6,995"));
+    EXPECT_EQ(sticker("2002", "Price").toString(), "6995");
+}
+
+// Moving the mouse over a control of the print page writes its hint.
+TEST_F(StickerScreen, PrintPageControlsShowTheirHints)
+{
+    frmWSticker* f = open("1006");
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    const std::pair<QWidget*, const char*> hints[] = {
+        {f->lstPrint, "This list displays all the data that will print on the sticker."},
+        {f->txtTop, "Adjust top print margin."},
+        {f->txtLeft, "Adjust left print margin."},
+        {f->cmdPrint, "Print window sticker."},
+        {f->cmdPreview, "Preview sticker on screen."},
+    };
+    for (const auto& [control, hint] : hints) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(control, &enter);
+        EXPECT_EQ(f->panStatus(frmWSticker::Print)->text(), hint) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(StickerScreen, BlankMarginBecomesZeroAndNoLimitApplies)
