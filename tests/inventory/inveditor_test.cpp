@@ -68,6 +68,14 @@ protected:
         e->Form_Activate();
         return e;
     }
+    // A small picture, car.jpg in `dir` (the reader goes by the content).
+    static QString makePicture(const QTemporaryDir& dir)
+    {
+        const QString path = dir.filePath("car.jpg");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image.save(path, "PNG") ? path : QString();
+    }
     QVariant dmvField(const QString& stock, const QString& field)
     {
         return sys->scalar(QStringLiteral("Select [%1] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?").arg(field),
@@ -256,10 +264,8 @@ TEST_F(VehicleEditor, DmvComboLeftBlankStoresNoneAtOnce)
 TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
 {
     QTemporaryDir pics;
-    const QString picture = pics.filePath("car.jpg");
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.save(picture, "PNG")); // the reader goes by the content
+    const QString picture = makePicture(pics);
+    ASSERT_FALSE(picture.isEmpty());
     main->execute("Update [Inventory] Set [ImageSent] = -1 Where [Co_Link] = 0 And [StkNum] = '1009'");
     frmInvEditor* e = edit("1009");
     prompts.file(picture);
@@ -291,10 +297,8 @@ TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
 TEST_F(VehicleEditor, PhotoButtonsKeepTheTypedEditsThatOKSaves)
 {
     QTemporaryDir pics;
-    const QString picture = pics.filePath("car.jpg");
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(picture, "PNG")); // the reader goes by the content
+    const QString picture = makePicture(pics);
+    ASSERT_FALSE(picture.isEmpty());
     QDir().mkpath(folder.path() + "/Photos");
     ASSERT_TRUE(QFile::copy(picture, folder.path() + "/Photos/1011.jpg"));
     const QString slot5 = inventory::OptionalColumns()[4];
