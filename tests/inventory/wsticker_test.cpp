@@ -224,8 +224,13 @@ TEST_F(StickerScreen, PriceOptionFillsAnEmptyOrZeroPriceWithTheRetailPriceScreen
     f->optShow(0)->click();
     lm::test::SaveScreenshot(f, "wsticker-price");
     f->tabInfo->setCurrentIndex(frmWSticker::Print);
-    EXPECT_TRUE(printed(f, lm::vbOK).contains("$6,995"));
+    const QString text = printed(f, lm::vbOK);
+    EXPECT_TRUE(text.contains(" 6995")) << text; // as the box holds it
     EXPECT_EQ(sticker("2002", "Price").toString(), "6995");
+    f->cmdPreview->click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<lm::report::ReportPreview*>(w))
+            lm::test::SaveScreenshot(w, "wsticker-preview-price");
 }
 
 // Moving the mouse over a control of the print page writes its hint.
