@@ -199,10 +199,12 @@ TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
 // any other price stays, and prints, as it was typed.
 TEST_F(StickerScreen, PriceOptionFillsAnEmptyOrZeroPriceWithTheRetailPriceScreenshot)
 {
-    addVehicle(0, "2002", inventory::InStock, {{"Year", 2031}, {"Retail", 6995}});
-    sys->execute("Insert Into [WSticker] ([Co_ID], [StkNum], [Price]) Values (0, '2002', '0.00')");
-    frmWSticker* f = open("2002");
-    ASSERT_EQ(f->StockNumber(), "2002");
+    // The sample's Camry, with its equipment ticked, stickered at 0.00.
+    main->execute("Update [Inventory] Set [Retail] = 6995 Where [Co_Link] = 0 And [StkNum] = '1024'");
+    if (sys->execute("Update [WSticker] Set [Price] = '0.00' Where [Co_ID] = 0 And [StkNum] = '1024'") == 0)
+        sys->execute("Insert Into [WSticker] ([Co_ID], [StkNum], [Price]) Values (0, '1024', '0.00')");
+    frmWSticker* f = open("1024");
+    ASSERT_EQ(f->StockNumber(), "1024");
     f->tabInfo->setCurrentIndex(frmWSticker::Comments);
     EXPECT_EQ(f->txtSell->text(), "0.00");
     f->optShow(0)->click();
@@ -222,11 +224,10 @@ TEST_F(StickerScreen, PriceOptionFillsAnEmptyOrZeroPriceWithTheRetailPriceScreen
     }
     f->txtSell->setText("0.00");
     f->optShow(0)->click();
-    lm::test::SaveScreenshot(f, "wsticker-price");
     f->tabInfo->setCurrentIndex(frmWSticker::Print);
     const QString text = printed(f, lm::vbOK);
     EXPECT_TRUE(text.contains(" 6995")) << text; // as the box holds it
-    EXPECT_EQ(sticker("2002", "Price").toString(), "6995");
+    EXPECT_EQ(sticker("1024", "Price").toString(), "6995");
     f->cmdPreview->click();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<lm::report::ReportPreview*>(w))
