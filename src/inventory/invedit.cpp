@@ -156,12 +156,9 @@ void frmInvEdit::Form_Activate()
     showMemoCaption();
 }
 
-void frmInvEdit::saveRow()
+bool frmInvEdit::saveChanges()
 {
-    lm::Trap([this] {
-        if (hasVehicle())
-            saveVehicle();
-    });
+    return !hasVehicle() || !Data1->anyChanged() || storeVehicle();
 }
 
 void frmInvEdit::cmdHist_Click()
@@ -172,7 +169,8 @@ void frmInvEdit::cmdHist_Click()
         return;
     }
     lmbas::CurrentStkNum = txtStock->text();
-    saveRow();
+    if (!storeVehicle())
+        return;
     lm::Trap([this] {
         lm::Recordset* rs = Data1->recordset();
         if (lmbas::CurrentStkNum != QLatin1String("0") && rs && rs->RecordCount() > 0)
@@ -186,15 +184,18 @@ void frmInvEdit::cmdDone_Click(int index)
     if (index == Cancel) {
         lm::Trap([this] { Data1->UpdateControls(); });
         m_cancelled = true;
+    } else if (!saveChanges()) {
+        return; // a save that failed leaves the editor open with every edit in it
     }
     lm::Unload(this);
 }
 
-bool frmInvEdit::queryUnload(lm::UnloadMode)
+bool frmInvEdit::queryUnload(lm::UnloadMode mode)
 {
     lm::ProcScope scope(kModule, "Form_Unload");
-    if (!m_cancelled && hasVehicle() && Data1->anyChanged())
-        saveRow();
+    // The close box is OK: it too stays open when the row could not be written.
+    if (!m_cancelled && !saveChanges() && mode == lm::UnloadMode::User)
+        return false;
     keepMemoCaption();
     lm::Trap([this] {
         lm::SaveSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Details"),

@@ -36,7 +36,8 @@ public:
     bool queryUnload(lm::UnloadMode mode) override;
 
 private:
-    void saveRow();
+    // Writes the row when a box changed; false when it could not be (told).
+    bool saveChanges();
 
     bool m_cancelled = false;
 };

@@ -169,7 +169,7 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
     m_loading = false;
     lm::Trap([this] {
         coverFloor(lm::Val(dbcFloor->BoundText().toString()) == 0);
-        refreshLenderFields();
+        showLender();
         Recalc_Floor();
         Get_DaysTil();
     });
@@ -272,39 +272,51 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 // ---------------------------------------------------------------------------
 // Saving and closing
 
-void frmInvEditor::saveRows()
+bool frmInvEditor::saveRows()
 {
-    lm::Trap([this] {
-        if (hasVehicle())
-            saveVehicle();
-    });
-    lm::Trap([this] {
+    bool saved = storeVehicle();
+    const auto store = [&saved](const std::function<void()>& write) {
+        bool done = false;
+        lm::Trap([&] {
+            done = false;
+            write();
+            done = true;
+        });
+        saved = saved && done;
+    };
+    store([this] {
         if (Data7->recordset() && Data7->recordset()->hasCurrentRow()) {
             lm::DB_Save(this, Data7, QStringLiteral("DMVRecord"));
             Data7->UpdateRecord();
         }
     });
-    lm::Trap([this] {
+    store([this] {
         if (Data2->recordset() && Data2->recordset()->hasCurrentRow())
             Data2->UpdateRecord();
     });
+    return saved;
 }
 
 void frmInvEditor::cmdDone_Click()
 {
     lm::ProcScope scope(kModule, "cmdDone_Click");
-    saveRows();
+    // A save that failed leaves the editor open with every edit in it.
+    if (!saveRows())
+        return;
     m_saved = true;
     lm::Unload(this);
 }
 
-bool frmInvEditor::queryUnload(lm::UnloadMode)
+bool frmInvEditor::queryUnload(lm::UnloadMode mode)
 {
     lm::ProcScope scope(kModule, "Form_QueryUnload");
     m_closing = true;
-    // The rows' pending changes are written however the screen closes.
-    if (!m_saved)
-        saveRows();
+    // The rows' pending changes are written however the screen closes; the
+    // close box, like OK, leaves it open when they could not be.
+    if (!m_saved && !saveRows() && mode == lm::UnloadMode::User) {
+        m_closing = false;
+        return false;
+    }
     keepMemoCaption();
     lm::Trap([this] { lm::Form<frmInfo>()->Save_Expenses(m_stock); });
     lm::Trap([this] {

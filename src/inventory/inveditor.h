@@ -133,13 +133,15 @@ private:
     void buildPhoto(QWidget* page);
     void tabShown(int index);
     void showPhoto();
-    void refreshLenderFields();
+    // The lender list on the lender the combo names, and its figures shown.
+    void showLender();
     // The cover over the floor-plan fields while no lender is chosen.
     void coverFloor(bool covered);
     void refreshCombos();
     bool mayChange() const;
     bool mayQuickAdd() const; // tells the user when not
-    void saveRows();
+    // False when a row could not be written (told; the edits stay).
+    bool saveRows();
     bool mayChangeExpenses() const;
     void writeExpenses(const std::function<void()>& write);
     void showExpenseTotal(lm::Currency total);

@@ -32,6 +32,8 @@ void frmInvEditor::buildFloor(QWidget* page)
     dbcFloor->setToolTip(QStringLiteral("Used to select a floor plan company."));
     LM_NEW(dteFloor, page)->setDataSource(Data1, QStringLiteral("FloorDate"));
     LM_NEW(dteDue, page)->setDataSource(Data1, QStringLiteral("DueDate"));
+    for (lm::BoundDateEdit* box : {dteFloor, dteDue})
+        box->setCalendarPopup(true);
     LM_NEW(txtAmount, page)->setDataSource(Data1, QStringLiteral("OrgFloor"));
     txtAmount->setMaxLength(10);
     LM_NEW(labBalance, page)->setDataSource(Data1, QStringLiteral("FloorBal"));
@@ -101,6 +103,7 @@ void frmInvEditor::buildFloor(QWidget* page)
             Paste_DueDate();
         Get_DaysTil();
     });
+    connect(dteFloor, &lm::BoundDateEdit::CloseUp, this, [this] { dteFloor_CloseUp(); });
     connect(dteDue, &QLineEdit::textChanged, this, [this] {
         if (rowCurrent())
             Get_DaysTil();
@@ -117,10 +120,12 @@ void frmInvEditor::buildFloor(QWidget* page)
     connect(cmdAdjust, &QPushButton::clicked, this, [this] { cmdAdjust_Click(); });
 }
 
-void frmInvEditor::refreshLenderFields()
+void frmInvEditor::showLender()
 {
+    // Rate, days and limit are those of the vehicle's own lender; a lender
+    // the list does not hold shows none.
     lm::Recordset* rs = Data5->recordset();
-    if (!rs || !rs->hasCurrentRow()) {
+    if (!rs || rs->RecordCount() == 0 || !rs->FindFirst({{QStringLiteral("Vend_ID"), dbcFloor->BoundText()}})) {
         txtInt->clear();
         txtDays->clear();
         labLimit->clear();
@@ -178,12 +183,7 @@ void frmInvEditor::dbcFloor_Click()
         coverFloor(true);
     } else {
         coverFloor(false);
-        lm::Trap([this] {
-            lm::Recordset* rs = Data5->recordset();
-            if (rs && rs->RecordCount() > 0)
-                rs->FindFirst({{QStringLiteral("Vend_ID"), dbcFloor->BoundText()}});
-            refreshLenderFields();
-        });
+        lm::Trap([this] { showLender(); });
     }
     Recalc_Floor();
 }
@@ -201,7 +201,7 @@ void frmInvEditor::cmdNoFloor_Click()
     txtAmount->setText(QStringLiteral("0"));
     labBalance->setText(QStringLiteral("0"));
     coverFloor(true);
-    lm::Trap([this] { saveVehicle(); });
+    storeVehicle();
 }
 
 void frmInvEditor::cmdAdjust_Click()

@@ -78,7 +78,9 @@ void frmInvEditor::cmdBrowse_Click()
     if (chosen.isEmpty())
         return;
     const auto target = photoFile(m_stock);
-    if (!target)
+    // What the user typed is written first: the photo's fields are set on the
+    // stored row, which the boxes then show.
+    if (!target || !storeVehicle())
         return;
     lm::Trap([&] {
         QImageReader reader(chosen);
@@ -106,7 +108,7 @@ void frmInvEditor::cmdRemove_Click()
                    QStringLiteral("Remove Photo")) != lm::vbYes)
         return;
     const auto target = photoFile(m_stock);
-    if (!target)
+    if (!target || !storeVehicle())
         return;
     lm::Trap([&] {
         if (!QFile::remove(*target))
@@ -125,6 +127,8 @@ void frmInvEditor::cmdRemove_Click()
 
 void frmInvEditor::cmdLotmark_Click()
 {
+    if (!lm::BoundDateEdit::EditsAcceptable(Data1))
+        return;
     try {
         Data1->UpdateRecord();
     } catch (const lm::RuntimeError& e) {

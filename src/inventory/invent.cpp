@@ -23,6 +23,7 @@
 #include "platform/prompter.h"
 #include "inventory/wsticker.h"
 #include "records/margin.h"
+#include "records/reports.h"
 #include "core/searchbox.h"
 
 #include <QApplication>
@@ -247,8 +248,8 @@ void frmInvent::buildMenus()
         connect(a, &QAction::triggered, this, [this, name] { PrintItem(name); });
     }
     mnuPrint->addSeparator();
-    // The Reports screen comes with its own issue.
-    lm::Named(mnuPrint->addAction(QStringLiteral("&Inventory Reports")), "mnuReports")->setEnabled(false);
+    connect(lm::Named(mnuPrint->addAction(QStringLiteral("&Inventory Reports")), "mnuReports"), &QAction::triggered, this,
+            [this] { mnuReports_Click(); });
     connect(lm::Named(mnuPrint->addAction(QStringLiteral("&Window Stickers")), "mnuStickers"), &QAction::triggered, this,
             [this] { mnuStickers_Click(); });
 
@@ -659,6 +660,16 @@ void frmInvent::PrintItem(const QString& name)
         return printMarked(QStringLiteral("selinvt.rep"), QStringLiteral("Selected Inventory Report"));
     if (name == QLatin1String("mnuRetail"))
         return printMarked(QStringLiteral("retldetl.rep"), QStringLiteral("Inventory Retail Detail Report"));
+}
+
+void frmInvent::mnuReports_Click()
+{
+    lm::ProcScope scope(kModule, "mnuReports_Click");
+    lmbas::ReportsTab = 0;
+    // The list closes first (its settings are kept as it does): the user
+    // comes back to the main menu afterwards.
+    lm::Unload(this);
+    lm::Trap([] { lm::ShowModal<frmReports>(); });
 }
 
 void frmInvent::mnuStickers_Click()

@@ -99,6 +99,8 @@ public:
     void Command6_Click();
     // One entry of the print menu (its object name, "mnuStkTag" ...).
     void PrintItem(const QString& name);
+    // Inventory Reports: the Reports screen on its first tab, this list closed.
+    void mnuReports_Click();
     // Window Stickers: the sticker screen on the current vehicle, this list closed.
     void mnuStickers_Click();
     QAction* menuItem(const QString& name) const;

@@ -59,8 +59,8 @@ QString TotalCost(const QString& acv, const QString& costAdjust, const QString& 
 
 std::optional<QString> StatusPanel(int status, const StatusFacts& facts)
 {
-    // The panel is a label: its lines break on a line feed (the deposit
-    // note, written for a message box, brings carriage returns).
+    // The panel is a label: its lines break on a line feed (the deposit note
+    // and the sold-to text, written for a message box, bring carriage returns).
     const QChar lf(u'\n');
     switch (status) {
     case 0: return QStringLiteral("This Unit Is Incoming") + lf + QStringLiteral("The Expected Arrival Date Is : ") + facts.arrival;
@@ -68,7 +68,7 @@ std::optional<QString> StatusPanel(int status, const StatusFacts& facts)
         return QStringLiteral("This Unit Is In-Stock")
             + (facts.pendingNote.isEmpty() ? lf + QStringLiteral("There Are No Pending Deposits On This Vehicle")
                                            : QString(facts.pendingNote).replace(kCR, lf));
-    case 2: return QStringLiteral("This Unit Was Delivered To ") + facts.soldTo;
+    case 2: return QStringLiteral("This Unit Was Delivered To ") + QString(facts.soldTo).replace(kCR, lf);
     default: return std::nullopt;
     }
 }

@@ -31,7 +31,7 @@ QString TotalCost(const QString& acv, const QString& costAdjust, const QString& 
 struct StatusFacts {
     QString arrival;     // Get_ArrivalDate
     QString pendingNote; // the Chk_Pending note (starting with its line break), empty when none
-    QString soldTo;      // Get_SoldTo
+    QString soldTo;      // Get_SoldTo (starting with its line break)
 };
 std::optional<QString> StatusPanel(int status, const StatusFacts& facts);
 

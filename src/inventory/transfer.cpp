@@ -18,14 +18,14 @@ bool TransferVehicle(lm::Database& main, const lm::Database& sys, const QVariant
 {
     lmbas::SystemAttached attached(main, sys);
     lm::Transaction t(main);
-    if (main.scalar(QStringLiteral("Select Count(*) From [Inventory] Where [Co_Link] = ?"), {oldCompany}).toInt() == 0)
-        return false;
     const QVariantList to{newCompany, newStock, oldCompany, oldStock};
     // The vehicle, its sticker and its DMV row: the first of each (a file may
-    // hold a number twice; the other row stays where it is).
-    main.execute(QStringLiteral("Update [Inventory] Set [Co_Link] = ?, [StkNum] = ? Where rowid = (Select rowid From "
-                                "[Inventory] Where [Co_Link] = ? And [StkNum] = ? Order By rowid Limit 1)"),
-                 to);
+    // hold a number twice; the other row stays where it is). Without the
+    // vehicle nothing moves: its rows stay with the number they have.
+    if (main.execute(QStringLiteral("Update [Inventory] Set [Co_Link] = ?, [StkNum] = ? Where rowid = (Select rowid "
+                                    "From [Inventory] Where [Co_Link] = ? And [StkNum] = ? Order By rowid Limit 1)"),
+                     to) == 0)
+        return false;
     main.execute(QStringLiteral("Update sysdb.[WSticker] Set [Co_ID] = ?, [StkNum] = ? Where rowid = (Select rowid "
                                 "From sysdb.[WSticker] Where [Co_ID] = ? And [StkNum] = ? Order By rowid Limit 1)"),
                  to);

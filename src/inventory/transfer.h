@@ -12,7 +12,8 @@
 
 namespace inventory {
 
-// False when the old company has no vehicles at all (nothing is changed).
+// False when the old company has no vehicle of that stock number (nothing is
+// changed).
 bool TransferVehicle(lm::Database& main, const lm::Database& sys, const QVariant& oldCompany, const QString& oldStock,
                      const QVariant& newCompany, const QString& newStock);
 

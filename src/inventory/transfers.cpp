@@ -136,6 +136,10 @@ void frmTransfers::cmdXFer_Click()
         lm::MsgBox(text, lm::vbExclamation, QStringLiteral("Note"));
         txtXStock(side)->setFocus();
     };
+    if (info->Global_Dup_Stk(fromCo, fromStock) == 0)
+        return refuse(QStringLiteral("The 'TRANSFER FROM' stock# was not found!") + QString(2, kCR) +
+                          QStringLiteral("Please enter a different stock#."),
+                      0);
     if (fromCo != toCo) {
         if (info->Is_Instock(fromCo, fromStock) != -1)
             return refuse(QStringLiteral("The 'TRANSFER FROM' vehicle is not in stock!") + QString(2, kCR) +

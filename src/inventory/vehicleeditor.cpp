@@ -62,7 +62,11 @@ void VehicleEditor::makeBoxes(QWidget* parent, std::initializer_list<Box> boxes)
             LM_NEW(txtStock, parent)->setDataSource(Data1, QStringLiteral("StkNum"));
             readOnly(txtStock);
             break;
-        case Box::StockDate: LM_NEW(dteStkDate, parent)->setDataSource(Data1, QStringLiteral("StkDate")); break;
+        case Box::StockDate:
+            LM_NEW(dteStkDate, parent)->setDataSource(Data1, QStringLiteral("StkDate"));
+            dteStkDate->setDateRange(QDate(1990, 1, 1), QDate(9999, 12, 31));
+            dteStkDate->setCalendarPopup(true);
+            break;
         case Box::Vin:
             text(LM_NEW(txtVin, parent), "VIN", 17);
             txtVin->installEventFilter(this);
@@ -177,6 +181,21 @@ void VehicleEditor::saveVehicle()
 {
     lm::DB_Save(this, Data1, QStringLiteral("Inventory"));
     Data1->UpdateRecord();
+}
+
+bool VehicleEditor::storeVehicle()
+{
+    if (!hasVehicle())
+        return true;
+    if (!lm::BoundDateEdit::EditsAcceptable(Data1))
+        return false;
+    bool stored = false;
+    lm::Trap([&] {
+        stored = false;
+        saveVehicle();
+        stored = true;
+    });
+    return stored;
 }
 
 void VehicleEditor::txtVin_LostFocus()

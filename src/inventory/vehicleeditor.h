@@ -103,6 +103,10 @@ protected:
     int inventType() const;
     // Writes the vehicle row's pending edits (the caller traps).
     void saveVehicle();
+    // Writes them under the error kit. False when a date box refused what
+    // was typed in it (told there) or the write failed (told by the error
+    // policy): the edits stay in the boxes.
+    bool storeVehicle();
 
     void computeCost();
     void computeAge();

@@ -353,7 +353,7 @@ void frmWSticker::buildPrint(QWidget* page)
     hint(txtTop, Print, QStringLiteral("Adjust top print margin."));
     hint(txtLeft, Print, QStringLiteral("Adjust left print margin."));
     hint(cmdPrint, Print, QStringLiteral("Print window sticker."));
-    hint(cmdPreview, Print, QStringLiteral("Preview window sticker on screen."));
+    hint(cmdPreview, Print, QStringLiteral("Preview sticker on screen."));
 
     for (lm::BoundTextBox* box : {txtTop, txtLeft})
         connect(box, &QLineEdit::editingFinished, this, [box] { lmbas::No_Blank(box, 0); });
@@ -510,7 +510,10 @@ void frmWSticker::optShow_Click(int index)
     const bool price = index == 0;
     showPricing(price);
     chkShow->setChecked(price);
-    if (price && txtSell->text().isEmpty())
+    // A price of 0 (the box's first value for a vehicle stickered before it
+    // was priced) counts as none; any other typed price prints as entered.
+    const QString typed = txtSell->text().trimmed();
+    if (price && (typed.isEmpty() || (lm::IsNumeric(typed) && lm::Val(typed) == 0)))
         lm::Trap([this] {
             lm::Recordset* rs = Data1->recordset();
             if (rs && rs->hasCurrentRow())

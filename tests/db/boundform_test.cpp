@@ -122,6 +122,44 @@ TEST_F(BoundFormTest, EditsAreWrittenByUpdateRecord)
     EXPECT_EQ(errorNumber([&] { data->UpdateRecord(); }), dbErrConversion);
 }
 
+// A date box stores only the dates of its range; what it refuses it names in
+// a message by the caption beside it. A stored date outside the range that
+// the user leaves alone is no reason to refuse the row.
+TEST_F(BoundFormTest, DateBoxStoresOnlyTheDatesOfItsRange)
+{
+    db->execute(QStringLiteral("UPDATE [DealInfo] SET [StkDate] = '1900-01-01' WHERE [Deal#] = 1"));
+    data->Refresh();
+    auto* label = new QLabel(QStringLiteral("&Stock Date :"), form.get());
+    label->setBuddy(txtDate);
+    txtDate->setDateRange(QDate(1990, 1, 1), QDate(9999, 12, 31));
+    txtName->setText(QStringLiteral("Abbott"));
+    EXPECT_EQ(txtDate->refusal(), QString());
+    data->UpdateRecord();
+    EXPECT_EQ(stored("StkDate").toDate(), QDate(1900, 1, 1));
+
+    const QString told = QStringLiteral("Stock Date must be a date from 01/01/1990 to 12/31/9999.");
+    const struct {
+        const char* typed;
+        QVariant stored; // invalid: refused
+    } cases[] = {
+        {"13/45/2026", {}},     {"02/29/2026", {}},  {"00/10/2026", {}},
+        {"12/31/1989", {}},     {"01/01/1900", {}},  {"01/01/1990", QDate(1990, 1, 1)},
+        {"02/29/2028", QDate(2028, 2, 29)},          {"12/31/9999", QDate(9999, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        txtDate->setText(QString::fromLatin1(c.typed));
+        if (!c.stored.isValid()) {
+            EXPECT_EQ(txtDate->refusal(), told);
+            EXPECT_EQ(errorNumber([&] { data->UpdateRecord(); }), dbErrConversion);
+            continue;
+        }
+        EXPECT_EQ(txtDate->refusal(), QString());
+        data->UpdateRecord();
+        EXPECT_EQ(stored("StkDate").toDate(), c.stored.toDate());
+    }
+}
+
 // Boxes and grids show a stored date and amount as the screens write them
 // (month/day/year, cents); typed back in that form they store the same value.
 TEST_F(BoundFormTest, DatesAndAmountsShowAsTheScreensWriteThemAndReadBack)

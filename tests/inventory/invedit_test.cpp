@@ -103,6 +103,24 @@ TEST_F(CompactEditor, OkSavesTheEditsAndCancelDropsThem)
     e->txtColor->setText("BLUE");
     e->cmdDone(frmInvEdit::Cancel)->click();
     EXPECT_EQ(vehicleField(0, "1009", "Color").toString(), "RED");
+
+    // A stock date that is no date is told and keeps the editor open with
+    // the other edits, by OK and by the close box alike.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    e = open("1009");
+    e->txtColor->setText("GREEN");
+    e->dteStkDate->setText("13/45/2026");
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    e->cmdDone(frmInvEdit::Ok)->click();
+    EXPECT_FALSE(lm::Unload(e, lm::UnloadMode::User));
+    EXPECT_TRUE(lm::IsLoaded<frmInvEdit>());
+    EXPECT_EQ(prompts.last().text, "Stock Date must be a date from 01/01/1990 to 12/31/9999.");
+    EXPECT_EQ(e->txtColor->text(), "GREEN");
+    e->dteStkDate->setText("07/04/2026");
+    e->cmdDone(frmInvEdit::Ok)->click();
+    EXPECT_FALSE(lm::IsLoaded<frmInvEdit>());
+    EXPECT_EQ(vehicleField(0, "1009", "Color").toString(), "GREEN");
+    EXPECT_EQ(vehicleField(0, "1009", "StkDate").toDate(), QDate(2026, 7, 4));
 }
 
 // Money boxes show cents as a person reads an amount; what is stored keeps

@@ -19,10 +19,13 @@
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
 #include "records/margin.h"
+#include "records/reports.h"
 #include "screenshot.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -46,7 +50,7 @@ class VehicleEditor : public InventoryEnv {
 protected:
     void TearDown() override
     {
-        for (const char* f : {"frmMargin", "frmInvEditor", "frmTransfers", "frmInvent"})
+        for (const char* f : {"frmMargin", "frmReports", "frmInvEditor", "frmTransfers", "frmInvent"})
             for (QWidget* w : lm::LoadedForms())
                 if (w->objectName() == QLatin1String(f))
                     lm::Unload(w);
@@ -64,6 +68,14 @@ protected:
         e->Form_Activate();
         return e;
     }
+    // A small picture, car.jpg in `dir` (the reader goes by the content).
+    static QString makePicture(const QTemporaryDir& dir)
+    {
+        const QString path = dir.filePath("car.jpg");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image.save(path, "PNG") ? path : QString();
+    }
     QVariant dmvField(const QString& stock, const QString& field)
     {
         return sys->scalar(QStringLiteral("Select [%1] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?").arg(field),
@@ -75,7 +87,7 @@ TEST_F(VehicleEditor, OpeningShowsTheStatusAndMakesTheStickerRowOnce)
 {
     ASSERT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'"), 0);
     frmInvEditor* e = edit("1001");
-    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Was Delivered To \r"));
+    EXPECT_TRUE(e->panInventType->text().startsWith("This Unit Was Delivered To \n"));
     EXPECT_EQ(e->windowTitle(), "Inventory Editor  (SAMPLE AUTO SALES)");
     EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'"), 1);
     EXPECT_EQ(sys->scalar("Select [Price] From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1001'").toDouble(), 19095);
@@ -252,10 +264,8 @@ TEST_F(VehicleEditor, DmvComboLeftBlankStoresNoneAtOnce)
 TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
 {
     QTemporaryDir pics;
-    const QString picture = pics.filePath("car.jpg");
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.save(picture, "PNG")); // the reader goes by the content
+    const QString picture = makePicture(pics);
+    ASSERT_FALSE(picture.isEmpty());
     main->execute("Update [Inventory] Set [ImageSent] = -1 Where [Co_Link] = 0 And [StkNum] = '1009'");
     frmInvEditor* e = edit("1009");
     prompts.file(picture);
@@ -280,6 +290,240 @@ TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
     e->cmdBrowse_Click();
     EXPECT_EQ(prompts.last().text, "This stock# cannot name a photo file.");
     EXPECT_FALSE(QFile::exists(folder.path() + "/X.jpg"));
+}
+
+// What the user typed on any tab stays in its box through Browse and Remove,
+// and OK saves it with the photo's fields.
+TEST_F(VehicleEditor, PhotoButtonsKeepTheTypedEditsThatOKSaves)
+{
+    QTemporaryDir pics;
+    const QString picture = makePicture(pics);
+    ASSERT_FALSE(picture.isEmpty());
+    QDir().mkpath(folder.path() + "/Photos");
+    ASSERT_TRUE(QFile::copy(picture, folder.path() + "/Photos/1011.jpg"));
+    const QString slot5 = inventory::OptionalColumns()[4];
+    const struct {
+        const char* stock;
+        bool browse;
+        const char* detailImage;
+    } cases[] = {{"1011", false, ""}, {"1012", true, "1012.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const bool ticked = vehicleField(0, c.stock, slot5).toInt() == -1;
+        frmInvEditor* e = edit(c.stock);
+        e->txtMake->setText("ZZREMOVE");
+        e->txtModel->setText("ZZMODEL");
+        e->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
+        e->dbcFloor->setBoundText(1);
+        e->dbcFloor_Click();
+        e->txtAmount->setText("4321");
+        e->SSCheck1(5)->setChecked(!ticked);
+        e->tabInvent->setCurrentIndex(frmInvEditor::Photo);
+        if (c.browse) {
+            prompts.file(picture);
+            e->cmdBrowse->click();
+        } else {
+            prompts.answer(lm::vbYes);
+            e->cmdRemove->click();
+        }
+        EXPECT_EQ(e->txtMake->text(), "ZZREMOVE");
+        EXPECT_EQ(e->txtModel->text(), "ZZMODEL");
+        EXPECT_EQ(lm::Val(e->txtAmount->text()), 4321);
+        EXPECT_EQ(e->SSCheck1(5)->isChecked(), !ticked);
+        e->cmdDone->click();
+        EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
+        EXPECT_EQ(vehicleField(0, c.stock, "Make").toString(), "ZZREMOVE");
+        EXPECT_EQ(vehicleField(0, c.stock, "Model").toString(), "ZZMODEL");
+        EXPECT_EQ(vehicleField(0, c.stock, "FlrVend_ID").toInt(), 1);
+        EXPECT_EQ(vehicleField(0, c.stock, "OrgFloor").toDouble(), 4321);
+        EXPECT_EQ(vehicleField(0, c.stock, "FloorBal").toDouble(), 4321);
+        EXPECT_EQ(vehicleField(0, c.stock, slot5).toInt(), ticked ? 0 : -1);
+        EXPECT_EQ(vehicleField(0, c.stock, "DetailImage").toString(), c.detailImage);
+        EXPECT_EQ(QFile::exists(folder.path() + "/Photos/" + c.stock + ".jpg"), c.browse);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A date box takes only what it can store: a typed date that is no date, or
+// lies outside the box's range, is refused where it was typed (and again by
+// OK, which leaves the editor open with every edit); a stored date the user
+// leaves alone passes; a save that fails keeps the editor open too.
+TEST_F(VehicleEditor, DateBoxesRefuseImpossibleAndOutOfRangeDatesInPlace)
+{
+    main->execute("Update [Inventory] Set [FlrVend_ID] = 1 Where [Co_Link] = 0 And [StkNum] = '1018'");
+    const QString storedMake = vehicleField(0, "1018", "Make").toString();
+    frmInvEditor* e = edit("1018");
+    e->show();
+    QApplication::setActiveWindow(e);
+    e->txtMake->setText("NEWMAKE");
+    const QString stock = "Stock Date must be a date from 01/01/1990 to 12/31/9999.";
+    const QString floor = "Floor Date must be a date from 01/01/1800 to 12/31/9999.";
+    const QString due = "Balance Due must be a date from 01/01/1800 to 12/31/9999.";
+    const struct {
+        lm::BoundDateEdit* box;
+        int tab;
+        const char* typed;
+        QString told; // empty: taken
+    } cases[] = {
+        {e->dteStkDate, frmInvEditor::General, "13/45/2026", stock},
+        {e->dteStkDate, frmInvEditor::General, "02/29/2026", stock},
+        {e->dteStkDate, frmInvEditor::General, "01/01/1900", stock},
+        {e->dteStkDate, frmInvEditor::General, "12/31/1989", stock},
+        {e->dteStkDate, frmInvEditor::General, "01/01/1990", {}},
+        {e->dteStkDate, frmInvEditor::General, "02/28/2026", {}},
+        {e->dteFloor, frmInvEditor::FloorPlan, "12/31/1799", floor},
+        {e->dteFloor, frmInvEditor::FloorPlan, "01/01/1800", {}},
+        {e->dteDue, frmInvEditor::FloorPlan, "04/31/2027", due},
+        {e->dteDue, frmInvEditor::FloorPlan, "04/30/2027", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        e->tabInvent->setCurrentIndex(c.tab);
+        c.box->setFocus();
+        c.box->setText(c.typed);
+        const qsizetype shown = prompts.shown().size();
+        if (!c.told.isEmpty())
+            prompts.answer(lm::vbOK);
+        QTest::keyClick(c.box, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(prompts.shown().size(), shown);
+            continue;
+        }
+        ASSERT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(prompts.last().text, c.told);
+        EXPECT_EQ(prompts.last().title, "Notice");
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_EQ(c.box->text(), c.typed);
+        // OK from another tab: the box is shown and told again, nothing is written.
+        e->tabInvent->setCurrentIndex(frmInvEditor::Equipment);
+        prompts.answer(lm::vbOK);
+        e->cmdDone->click();
+        EXPECT_TRUE(lm::IsLoaded<frmInvEditor>());
+        EXPECT_EQ(prompts.last().text, c.told);
+        EXPECT_EQ(e->tabInvent->currentIndex(), c.tab);
+        EXPECT_EQ(e->txtMake->text(), "NEWMAKE");
+        EXPECT_EQ(vehicleField(0, "1018", "Make").toString(), storedMake);
+    }
+    e->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
+    EXPECT_EQ(vehicleField(0, "1018", "Make").toString(), "NEWMAKE");
+    EXPECT_EQ(vehicleField(0, "1018", "StkDate").toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(vehicleField(0, "1018", "FloorDate").toDate(), QDate(1800, 1, 1));
+    EXPECT_EQ(vehicleField(0, "1018", "DueDate").toDate(), QDate(2027, 4, 30));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A stored date out of the range, left alone, passes; a write the file
+    // refuses keeps the editor open with the edit, and OK writes it later.
+    main->execute("Update [Inventory] Set [StkDate] = '1900-01-01' Where [Co_Link] = 0 And [StkNum] = '1019'");
+    main->execute("Create Trigger [refuse] Before Update On [Inventory] Begin Select Raise(Abort, 'refused'); End");
+    e = edit("1019");
+    e->txtColor->setText("TEAL");
+    e->cmdDone->click();
+    EXPECT_TRUE(lm::IsLoaded<frmInvEditor>());
+    EXPECT_EQ(e->txtColor->text(), "TEAL");
+    main->execute("Drop Trigger [refuse]");
+    e->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
+    EXPECT_EQ(vehicleField(0, "1019", "Color").toString(), "TEAL");
+    EXPECT_EQ(vehicleField(0, "1019", "StkDate").toDate(), QDate(1900, 1, 1));
+}
+
+// Each vehicle's Floor Plan tab shows its own lender's rate, days and limit
+// and the figures that follow from them, whichever lender comes first by name.
+TEST_F(VehicleEditor, FloorPlanTabShowsTheVehiclesOwnLenderScreenshot)
+{
+    main->execute("Insert Into [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Active], [FloorInt], [FloorDays], "
+                  "[FloorLimit]) Values (60, 0, 0, 'AAA FLOOR CAPITAL', -1, 12, 30, 50000)");
+    main->execute("Update [Inventory] Set [FlrVend_ID] = 0, [FloorBal] = 0 Where [Co_Link] = 0");
+    const auto floored = [this](const char* stock, int lender, int amount, int daysAgo) {
+        main->execute("Update [Inventory] Set [FlrVend_ID] = ?, [OrgFloor] = ?, [FloorBal] = ?, [FloorDate] = ? "
+                      "Where [Co_Link] = 0 And [StkNum] = ?",
+                      {lender, amount, amount, lm::Today().addDays(-daysAgo).toString(Qt::ISODate), stock});
+    };
+    floored("1009", 1, 10000, 10);
+    floored("1012", 1, 300, 5); // another unit of the same lender
+    floored("1010", 60, 5000, 20);
+    const struct {
+        const char* stock;
+        const char* lender;
+        const char* rate;
+        const char* days;
+        const char* limit;
+        const char* available; // limit - (the lender's other balances + this one)
+        const char* charges;   // amount x rate / 100 / 365 x days floored
+    } cases[] = {
+        {"1009", "OZARK FLOOR PLAN FINANCE", "7.5", "120", "250000", "239700", "20.55"}, // 750 / 365 x 10
+        {"1010", "AAA FLOOR CAPITAL", "12", "30", "50000", "45000", "32.88"},           // 600 / 365 x 20
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        frmInvEditor* e = edit(c.stock);
+        e->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
+        EXPECT_EQ(e->dbcFloor->currentText(), c.lender);
+        EXPECT_EQ(e->txtInt->text(), c.rate);
+        EXPECT_EQ(e->txtDays->text(), c.days);
+        EXPECT_EQ(e->labLimit->text(), c.limit);
+        EXPECT_EQ(e->labAvail->text(), c.available);
+        EXPECT_EQ(e->labFinChg->text(), c.charges);
+        if (QLatin1String(c.stock) == QLatin1String("1009"))
+            lm::test::SaveScreenshot(e, "inventory-editor-floorplan-floored");
+        lm::Unload(e);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A floor date picked from the calendar moves the due date to the lender's
+// days after it, also over a due date already set; a typed one fills only an
+// empty due date.
+TEST_F(VehicleEditor, FloorDatePickedFromTheCalendarMovesTheDueDateScreenshot)
+{
+    main->execute("Update [Vendors] Set [FloorDays] = 30 Where [Vend_ID] = 1");
+    main->execute("Update [Inventory] Set [FlrVend_ID] = 1, [OrgFloor] = 8000, [FloorBal] = 8000 Where [Co_Link] = 0 "
+                  "And [StkNum] = '1009'");
+    frmInvEditor* e = edit("1009");
+    e->show();
+    QApplication::setActiveWindow(e);
+    e->tabInvent->setCurrentIndex(frmInvEditor::FloorPlan);
+    auto* button = e->dteFloor->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* due;
+        bool picked;
+        const char* expected;
+    } cases[] = {
+        {"", false, "02/14/2027"},
+        {"03/01/2027", false, "03/01/2027"},
+        {"03/01/2027", true, "02/14/2027"},
+        {"", true, "02/14/2027"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.due) + (c.picked ? " picked" : " typed"));
+        e->dteFloor->clear();
+        e->dteDue->setText(c.due);
+        if (c.picked) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCalendarWidget* calendar = e->dteFloor->calendar();
+            ASSERT_TRUE(calendar && calendar->isVisible());
+            calendar->setSelectedDate(QDate(2027, 1, 15));
+            QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
+            EXPECT_FALSE(calendar->isVisible());
+        } else {
+            e->dteFloor->setFocus();
+            e->dteFloor->setText("01/15/2027");
+            QTest::keyClick(e->dteFloor, Qt::Key_Tab);
+        }
+        EXPECT_EQ(e->dteFloor->text(), "01/15/2027");
+        EXPECT_EQ(e->dteDue->text(), c.expected);
+    }
+    QTest::keyClick(e->dteFloor, Qt::Key_F4);
+    ASSERT_TRUE(e->dteFloor->calendar()->isVisible());
+    EXPECT_EQ(e->dteFloor->calendar()->selectedDate(), QDate(2027, 1, 15));
+    lm::test::SaveScreenshotWithPopup(e, e->dteFloor->calendar(), "inventory-editor-floor-calendar");
+    e->dteFloor->calendar()->hide();
+    e->cmdDone->click();
+    EXPECT_EQ(vehicleField(0, "1009", "FloorDate").toDate(), QDate(2027, 1, 15));
+    EXPECT_EQ(vehicleField(0, "1009", "DueDate").toDate(), QDate(2027, 2, 14));
 }
 
 // ---------------------------------------------------------------------------
@@ -317,8 +561,12 @@ TEST_F(Transfers, RenumberInOneCompanyMovesDealLinksAndCommissions)
     EXPECT_EQ(countSys("Select Count(*) From [Commissions] Where [Co_ID] = 0 And [Stock#] = 'A1001'"), 1);
     ASSERT_TRUE(inventory::TransferVehicle(*main, *sys, 0, "1031", 0, "T1031"));
     EXPECT_EQ(countMain("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Stock#T1] = 'T1031'"), 1);
-    // A company without vehicles changes nothing.
+    // A company without vehicles, or without that number, changes nothing:
+    // the rows that name the missing number stay as they are.
     EXPECT_FALSE(inventory::TransferVehicle(*main, *sys, 9, "1002", 0, "X"));
+    sys->execute("Insert Into [WSticker] ([Co_ID], [StkNum]) Values (0, 'NOSUCH')");
+    EXPECT_FALSE(inventory::TransferVehicle(*main, *sys, 0, "NOSUCH", 0, "X1"));
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = 'NOSUCH'"), 1);
 }
 
 TEST_F(Transfers, AFailureHalfWayLeavesEverythingAtTheSource)
@@ -370,6 +618,15 @@ TEST_F(Transfers, ScreenChecksTheRulesAndTransfers)
     prompts.answer(lm::vbOK);
     t->cmdXFer_Click();
     EXPECT_EQ(prompts.last().text, "The 'TRANSFER TO' stock# is already in use!  Please enter a different stock#.");
+    // A number the company does not hold moves nothing and says so.
+    t->txtXStock(0)->setText("NOSUCH");
+    t->txtXStock(1)->setText("X1");
+    prompts.answer(lm::vbOK);
+    t->cmdXFer_Click();
+    EXPECT_EQ(prompts.last().text, QString("The 'TRANSFER FROM' stock# was not found!") + QString(2, QChar(13)) +
+                                       "Please enter a different stock#.");
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] = 'X1'"), 0);
+    EXPECT_EQ(t->txtXStock(0)->text(), "NOSUCH");
 }
 
 // An unfloored vehicle: the cover lies over every floor-plan field, whatever
@@ -420,16 +677,20 @@ TEST_F(VehicleEditor, StatusPanelBreaksItsLines)
         {1,
          {{}, cr + QStringLiteral("Note : SMITH Has A $500 Deposit On This Vehicle") + cr + "See Deal# (12)", {}},
          {"This Unit Is In-Stock", "Note : SMITH Has A $500 Deposit On This Vehicle", "See Deal# (12)"}},
-        {2, {{}, {}, "SMITH, JOHN"}, {"This Unit Was Delivered To SMITH, JOHN"}},
+        {2, {{}, {}, cr + QStringLiteral("SMITH On 08/03/2026 - Deal# (12)")},
+         {"This Unit Was Delivered To ", "SMITH On 08/03/2026 - Deal# (12)"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(inventory::StatusPanel(c.status, c.facts).value_or("none").split('\n'), c.lines) << c.status;
     EXPECT_FALSE(inventory::StatusPanel(3, {}).has_value());
 
-    // The editor shows the in-stock 1009 on two lines.
+    // The editor shows the in-stock 1009 and the delivered 1001 on two lines.
     frmInvEditor* e = edit("1009");
     EXPECT_EQ(e->panInventType->text().split('\n'),
               (QStringList{"This Unit Is In-Stock", "There Are No Pending Deposits On This Vehicle"}));
+    e->GetCar("1001");
+    EXPECT_EQ(e->panInventType->text().split('\n'),
+              (QStringList{"This Unit Was Delivered To ", "ANDERSON On 08/03/2026 - Deal# (1)"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -469,6 +730,27 @@ TEST_F(VehicleEditor, EveryPrintMenuFormPrintsAPageForTheCurrentVehicle)
     EXPECT_TRUE(list->menuItem("mnuSelected")->isVisible());
     lm::report::setPrinterProbe(nullptr);
     lm::report::setPdfFallbackFolder({});
+}
+
+TEST_F(VehicleEditor, PrintMenuOpensTheReportsScreenOnItsFirstTab)
+{
+    lmbas::ReportsTab = 3;
+    frmInvent* list = lm::Form<frmInvent>();
+    list->Form_Activate();
+    QAction* item = list->menuItem("mnuReports");
+    ASSERT_TRUE(item->isEnabled());
+    int tab = -1;
+    bool listShown = true;
+    invtest::WhenShown("frmReports", [&] {
+        listShown = lm::IsLoaded<frmInvent>();
+        frmReports* reports = lm::Form<frmReports>();
+        tab = reports->tabReports->currentIndex();
+        lm::Unload(reports);
+    });
+    item->trigger();
+    EXPECT_EQ(tab, 0);
+    EXPECT_FALSE(listShown);
+    EXPECT_FALSE(lm::IsLoaded<frmInvent>());
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -191,6 +192,65 @@ TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
     EXPECT_TRUE(f->txtSell->isEnabled());
     EXPECT_FALSE(f->txtAsk->isEnabled());
     EXPECT_EQ(f->txtSell->text(), "13295"); // an empty price takes the retail price
+}
+
+// The price option fills an empty price, or one of 0 (what a vehicle
+// stickered before it was priced holds), with the vehicle's retail price;
+// any other price stays, and prints, as it was typed.
+TEST_F(StickerScreen, PriceOptionFillsAnEmptyOrZeroPriceWithTheRetailPriceScreenshot)
+{
+    // The sample's Camry, with its equipment ticked, stickered at 0.00.
+    main->execute("Update [Inventory] Set [Retail] = 6995 Where [Co_Link] = 0 And [StkNum] = '1024'");
+    if (sys->execute("Update [WSticker] Set [Price] = '0.00' Where [Co_ID] = 0 And [StkNum] = '1024'") == 0)
+        sys->execute("Insert Into [WSticker] ([Co_ID], [StkNum], [Price]) Values (0, '1024', '0.00')");
+    frmWSticker* f = open("1024");
+    ASSERT_EQ(f->StockNumber(), "1024");
+    f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+    EXPECT_EQ(f->txtSell->text(), "0.00");
+    f->optShow(0)->click();
+    EXPECT_EQ(f->txtSell->text(), "6995");
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"0.00", "6995"}, {"0", "6995"},         {"", "6995"},
+        {"  ", "6995"},   {"7250.50", "7250.50"}, {"CALL FOR PRICE", "CALL FOR PRICE"},
+    };
+    for (const auto& c : cases) {
+        f->txtSell->setText(c.typed);
+        f->optShow(1)->click();
+        f->optShow(0)->click();
+        EXPECT_EQ(f->txtSell->text(), c.shown) << c.typed;
+    }
+    f->txtSell->setText("0.00");
+    f->optShow(0)->click();
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    const QString text = printed(f, lm::vbOK);
+    EXPECT_TRUE(text.contains(" 6995")) << text; // as the box holds it
+    EXPECT_EQ(sticker("1024", "Price").toString(), "6995");
+    f->cmdPreview->click();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<lm::report::ReportPreview*>(w))
+            lm::test::SaveScreenshot(w, "wsticker-preview-price");
+}
+
+// Moving the mouse over a control of the print page writes its hint.
+TEST_F(StickerScreen, PrintPageControlsShowTheirHints)
+{
+    frmWSticker* f = open("1006");
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    const std::pair<QWidget*, const char*> hints[] = {
+        {f->lstPrint, "This list displays all the data that will print on the sticker."},
+        {f->txtTop, "Adjust top print margin."},
+        {f->txtLeft, "Adjust left print margin."},
+        {f->cmdPrint, "Print window sticker."},
+        {f->cmdPreview, "Preview sticker on screen."},
+    };
+    for (const auto& [control, hint] : hints) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(control, &enter);
+        EXPECT_EQ(f->panStatus(frmWSticker::Print)->text(), hint) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(StickerScreen, BlankMarginBecomesZeroAndNoLimitApplies)

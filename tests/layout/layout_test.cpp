@@ -9,6 +9,7 @@
 #include "datafolder.h"
 #include "layoutcheck.h"
 #include "platform/clock.h"
+#include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/forms.h"
 #include "platform/helpwindow.h"
@@ -375,6 +376,49 @@ TEST_F(LayoutCheck, TheMenuTheLoginAndTheEditors)
         findings += open(QString::fromLatin1(name), opener);
         unloadAll();
     }
+    expectClean(findings);
+}
+
+// Every bound date box of every screen refuses what it cannot store with a
+// message that names it by the caption beside it, and the box's range.
+TEST_F(LayoutCheck, EveryBoundDateBoxNamesItselfWhenItRefusesADate)
+{
+    int boxes = 0;
+    const Look refusals = [&boxes](QWidget* window, const QString& screen) {
+        QStringList findings;
+        for (lm::BoundDateEdit* box : window->findChildren<lm::BoundDateEdit*>()) {
+            // A box with no row to store into refuses nothing.
+            if (box->DataField().isEmpty() || box->isReadOnly() || !box->DataSource()->hasCurrentRow())
+                continue;
+            ++boxes;
+            const QString was = box->text();
+            const bool changed = box->DataChanged();
+            box->setText(QStringLiteral("13/45/2026"));
+            const QString told = box->refusal();
+            box->setText(was);
+            box->setDataChanged(changed);
+            const QString where = screen + u'/' + box->objectName() + QStringLiteral(": ");
+            if (box->Caption().isEmpty())
+                findings << where + QStringLiteral("no caption to name it by");
+            else if (told != box->Caption() + QStringLiteral(" must be a date from ") +
+                                  box->firstDate().toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" to ") +
+                                  box->lastDate().toString(QStringLiteral("MM/dd/yyyy")) + u'.')
+                findings << where + QStringLiteral("told \"") + told + u'"';
+        }
+        return findings;
+    };
+    QStringList findings;
+    for (const shell::Screen& s : shell::Screens()) {
+        if (QString::fromLatin1(s.form) != QLatin1String("frmPref")) { // needs a server answering
+            findings += open(QString::fromLatin1(s.form), s.open, refusals);
+            unloadAll();
+        }
+    }
+    for (const auto& [name, opener] : editors()) {
+        findings += open(QString::fromLatin1(name), opener, refusals);
+        unloadAll();
+    }
+    EXPECT_GT(boxes, 10);
     expectClean(findings);
 }
 

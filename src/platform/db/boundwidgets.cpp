@@ -3,12 +3,25 @@
 #include "platform/db/picklist.h"
 #include "platform/db/recordset.h"
 #include "platform/db/shownvalue.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
 #include <QCompleter>
 #include <QStandardItemModel>
 #include <QStringListModel>
 
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace lm {
 
@@ -134,7 +147,82 @@ void BoundOptionSet::showValue(const QVariant& value) { setValue(value.isValid()
 
 // ---- date box ---------------------------------------------------------------
 
-BoundDateEdit::BoundDateEdit(QWidget* parent) : QLineEdit(parent)
+namespace {
+
+const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+
+// The layout of `parent` (or one inside it) that holds `w`.
+QLayout* layoutHolding(QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(w) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* found = layoutHolding(layout->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+
+QString labelText(const QLayoutItem* item)
+{
+    const auto* label = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
+}
+
+// The caption a screen put beside the box: its label's buddy, the form row's
+// label, the grid cell or the box item on its left.
+QString captionBeside(const QWidget* box)
+{
+    QWidget* parent = box->parentWidget();
+    if (!parent)
+        return {};
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == box)
+            return label->text();
+    QLayout* layout = layoutHolding(parent->layout(), box);
+    if (!layout)
+        return {};
+    const int index = layout->indexOf(box);
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        const auto* label = qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(box)));
+        return label ? label->text() : QString();
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        return column > 0 ? labelText(grid->itemAtPosition(row, column - 1)) : QString();
+    }
+    return index > 0 ? labelText(layout->itemAt(index - 1)) : QString();
+}
+
+// A small arrow, as a drop-down's, for the calendar button.
+QIcon calendarArrow(const QPalette& palette)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette.color(QPalette::ButtonText));
+    p.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)}));
+    return QIcon(pixmap);
+}
+
+// Shows the pages of tab controls the box lies on.
+void bringIntoView(QWidget* box)
+{
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(box))
+                    tabs->setCurrentIndex(i);
+}
+
+} // namespace
+
+BoundDateEdit::BoundDateEdit(QWidget* parent)
+    : QLineEdit(parent), m_first(1800, 1, 1), m_last(9999, 12, 31)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
     connect(this, &QLineEdit::textChanged, this, [this] {
@@ -154,13 +242,13 @@ QVariant BoundDateEdit::dateValue() const
 {
     if (isBlank())
         return {};
-    return QDate::fromString(text(), QStringLiteral("MM/dd/yyyy"));
+    return QDate::fromString(text(), kDateFormat);
 }
 
 void BoundDateEdit::setDate(const QDate& date)
 {
     if (date.isValid())
-        setText(date.toString(QStringLiteral("MM/dd/yyyy")));
+        setText(date.toString(kDateFormat));
     else
         clear();
 }
@@ -168,8 +256,11 @@ void BoundDateEdit::setDate(const QDate& date)
 QVariant BoundDateEdit::boundValue() const
 {
     const QVariant v = dateValue();
-    if (v.isValid() && !v.toDate().isValid())
-        throwDbError(dbErrConversion, QStringLiteral("Data type conversion error."));
+    if (v.isValid()) {
+        const QDate date = v.toDate();
+        if (!date.isValid() || date < m_first || date > m_last)
+            throwDbError(dbErrConversion, QStringLiteral("Data type conversion error."));
+    }
     return v;
 }
 
@@ -183,6 +274,142 @@ void BoundDateEdit::showValue(const QVariant& value)
         setDate(value.toDate());
     else
         setText(value.toString());
+}
+
+void BoundDateEdit::setDateRange(const QDate& first, const QDate& last)
+{
+    m_first = first;
+    m_last = last;
+}
+
+QString BoundDateEdit::Caption() const
+{
+    QString caption = m_caption.isEmpty() ? captionBeside(this) : m_caption;
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption = caption.chopped(1).trimmed();
+    return caption;
+}
+
+QString BoundDateEdit::refusal() const
+{
+    // What the row holds passes as it is; only what was typed is checked.
+    if (!DataChanged() || isBlank())
+        return {};
+    const QDate date = dateValue().toDate();
+    if (date.isValid() && date >= m_first && date <= m_last)
+        return {};
+    const QString caption = Caption();
+    return (caption.isEmpty() ? QStringLiteral("The date") : caption) + QStringLiteral(" must be a date from ")
+        + m_first.toString(kDateFormat) + QStringLiteral(" to ") + m_last.toString(kDateFormat) + u'.';
+}
+
+bool BoundDateEdit::checkDate()
+{
+    const QString why = refusal();
+    if (why.isEmpty())
+        return true;
+    m_telling = true;
+    bringIntoView(this);
+    Beep();
+    MsgBox(why, vbExclamation, QStringLiteral("Notice"));
+    setFocus();
+    selectAll();
+    m_telling = false;
+    return false;
+}
+
+bool BoundDateEdit::EditsAcceptable(const DataControl* source)
+{
+    if (!source)
+        return true;
+    for (BoundControl* c : source->boundControls())
+        if (auto* box = dynamic_cast<BoundDateEdit*>(c); box && !box->checkDate())
+            return false;
+    return true;
+}
+
+void BoundDateEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // Another window, a pop-up or a shortcut takes the focus for a moment:
+    // the user has not left the box.
+    switch (e->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::OtherFocusReason: break;
+    default: return;
+    }
+    if (m_telling || refusal().isEmpty())
+        return;
+    // Told once the focus has moved, so the click that took it away (on OK,
+    // say) is not carried out behind the message.
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus() && !m_telling && window()->isVisible())
+            checkDate();
+    });
+}
+
+void BoundDateEdit::keyPressEvent(QKeyEvent* e)
+{
+    const bool opens = e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier));
+    if (opens && calendarPopup()) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void BoundDateEdit::setCalendarPopup(bool on)
+{
+    if (on && !m_calendarButton) {
+        m_calendarButton = addAction(calendarArrow(palette()), QLineEdit::TrailingPosition);
+        connect(m_calendarButton, &QAction::triggered, this, &BoundDateEdit::showCalendar);
+    }
+    if (m_calendarButton)
+        m_calendarButton->setVisible(on);
+}
+
+bool BoundDateEdit::calendarPopup() const { return m_calendarButton && m_calendarButton->isVisible(); }
+
+void BoundDateEdit::showCalendar()
+{
+    if (!isEnabled() || isReadOnly())
+        return;
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setObjectName(objectName() + QStringLiteral("Calendar"));
+        m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &BoundDateEdit::pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, &BoundDateEdit::pick);
+    }
+    m_calendar->setDateRange(m_first, m_last);
+    // It opens on the box's date, else on today.
+    const QDate shown = dateValue().toDate();
+    m_calendar->setSelectedDate(shown.isValid() ? shown : Today());
+    m_calendar->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + m_calendar->height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_calendar->height());
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - m_calendar->width())));
+    }
+    m_calendar->move(at);
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void BoundDateEdit::pick(const QDate& date)
+{
+    if (m_calendar)
+        m_calendar->hide();
+    setDate(date);
+    setFocus(Qt::PopupFocusReason);
+    emit CloseUp();
 }
 
 // ---- masked box -------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "platform/db/boundcontrol.h"
 #include "platform/db/database.h"
 
+class QCalendarWidget;
 class QStringListModel;
 
 namespace lm {
@@ -76,7 +78,14 @@ private:
     QButtonGroup* m_group;
 };
 
-// Date box "mm/dd/yyyy" that may be empty (Null).
+// Date box "mm/dd/yyyy" that may be empty (Null). It takes the dates of its
+// range only (01/01/1800 to 12/31/9999 unless set): a typed date that is no
+// date, or one outside the range, is refused where it was typed when the user
+// leaves the box (a beep, a message naming the box and the range, the focus
+// back) and cannot be stored (DbError 3421). A stored value the user leaves
+// as it is always passes. With the calendar pop-up on, the button at its
+// right (or Alt+Down, F4) opens a month calendar; a day picked there is
+// written into the box and CloseUp follows.
 class BoundDateEdit : public QLineEdit, public BoundControl {
     Q_OBJECT
 public:
@@ -87,8 +96,46 @@ public:
     bool isBlank() const;
     QVariant boundValue() const override;
     void showValue(const QVariant& value) override;
+
+    void setDateRange(const QDate& first, const QDate& last);
+    QDate firstDate() const { return m_first; }
+    QDate lastDate() const { return m_last; }
+    // The name messages give the box; by default the caption beside it.
+    void setCaption(const QString& caption) { m_caption = caption; }
+    QString Caption() const;
+    // The message a refused content gets; empty when the box may be stored.
+    QString refusal() const;
+    // Tells a refused content in place (the box brought into view, focused,
+    // its text selected) and returns false; true when it may be stored.
+    bool checkDate();
+    // Every date box bound to `source` with a change: false, the first
+    // refused one told, when any of them may not be stored.
+    static bool EditsAcceptable(const DataControl* source);
+
+    void setCalendarPopup(bool on);
+    bool calendarPopup() const;
+    void showCalendar();
+    // The pop-up's calendar (a Qt::Popup window); null until first opened.
+    QCalendarWidget* calendar() const { return m_calendar; }
+
 signals:
     void Change();
+    // A day was picked from the calendar.
+    void CloseUp();
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void pick(const QDate& date);
+
+    QDate m_first;
+    QDate m_last;
+    QString m_caption;
+    QAction* m_calendarButton = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    bool m_telling = false;
 };
 
 // Masked box. The mask takes the classic placeholders: # digit, 9 optional
