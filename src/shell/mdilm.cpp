@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QSet>
 #include <QTimer>
 #include <vector>
 
@@ -61,16 +62,18 @@ int ConnectedWorkstations()
     // workstations that cannot be counted, so it counts as shared.
     if (serverLink().mode() == LinkMode::Local)
         return LocalAddress().isEmpty() ? 1 : 2;
-    // The user list holds one address for each connected workstation, this
-    // one included.
+    // The user list holds one address for each connection, this one's
+    // included. A workstation counts once however many it has: this
+    // program's own, and one it dropped that the server still lists, are no
+    // other workstation.
     const QStringList fields =
         ReplyFields(ServerRequest(BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {})));
-    int count = 0;
+    QSet<QString> workstations;
     for (const QString& address : fields) {
         if (!address.trimmed().isEmpty())
-            ++count;
+            workstations.insert(address.trimmed());
     }
-    return count;
+    return int(workstations.size());
 }
 
 } // namespace shell
@@ -312,7 +315,10 @@ void mdiLM::Form_Activate()
     lm::Skip([] { frmMain::ShowMenu(); });
     int runs = 0;
     lm::Skip([&runs] { runs = shell::GeneralProgRuns(); });
-    if (ActivatedRun != runs) {
+    // A run count that cannot be read must not pass the login over: the
+    // first activation of the frame is always the run's first.
+    if (!m_onceDone || ActivatedRun != runs) {
+        m_onceDone = true;
         ActivatedRun = runs;
         if (SecurityOn) {
             lm::Skip([] { lm::ShowModal<frmLogin>(); });
