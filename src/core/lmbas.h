@@ -204,9 +204,6 @@ void GoToWebSite(const QString& address);
 // The answer to one trapped error: 1 run the statement again, 2 go on with
 // the next one, 0 leave it to the kit (its window when tracking mode 2).
 int Error_Policy(const lm::RuntimeError& error);
-// The damaged-database question "Repair Database?" (ReturnCode 3049); Yes
-// closes every screen and opens the repair screen. False for No.
-bool OfferRepair();
 // Makes Error_Policy the program's policy in the error-trapping kit.
 void InstallErrorPolicy();
 // A failed write to a database, which is never skipped in silence.

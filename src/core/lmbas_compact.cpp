@@ -8,7 +8,7 @@
 // short, foreign) never replaces the .bak of an earlier run, which may be the
 // last good state of the data, and stays as it is. The first failure stops
 // the run.
-#include "core/folders.h"
+#include "core/dbcheck.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 

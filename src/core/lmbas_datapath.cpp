@@ -1,4 +1,5 @@
 // Data folder, host and network drive.
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "core/lmbas.h"
 #include "core/schema.h"
@@ -271,6 +272,18 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
         return finish(QStringLiteral("the file is not a database or is damaged"));
     }
     return finish(QString());
+}
+
+bool MainDatabaseDamaged(const QString& folder)
+{
+    const QString path = lm::ResolveFileCI(folder, QStringLiteral("lotmark.mdb"));
+    if (!QFileInfo(path).isFile())
+        return false; // missing: the network question's case, not a damaged file
+    try {
+        return !DatabaseFault(path, QStringLiteral("lotmark.mdb"), DbCheck::Layout).isEmpty();
+    } catch (const lm::RuntimeError&) {
+        return false;
+    }
 }
 
 } // namespace lmbas

@@ -1,4 +1,5 @@
 // The program's answer to a trapped error, and the mailing of the error log.
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"

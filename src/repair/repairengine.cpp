@@ -1,6 +1,6 @@
 #include "repair/repairengine.h"
 
-#include "core/folders.h"
+#include "core/dbcheck.h"
 #include "platform/clock.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"

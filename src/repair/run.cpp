@@ -1,6 +1,6 @@
 #include "repair/run.h"
 
-#include "core/folders.h"
+#include "core/dbcheck.h"
 #include "core/lmbas.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"

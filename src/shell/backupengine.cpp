@@ -1,6 +1,6 @@
 #include "shell/backupengine.h"
 
-#include "core/folders.h"
+#include "core/dbcheck.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/db/backup.h"

@@ -1,5 +1,6 @@
 #include "shell/startcheck.h"
 
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"

@@ -1,5 +1,6 @@
 // The data folder, the host test, the host's address and the drive mapping.
 #include "core_env.h"
+#include "core/dbcheck.h"
 #include "damagedfiles.h"
 #include "datafolder.h"
 #include "filedb.h"

@@ -1,6 +1,7 @@
 // The start-up path against a real LMServer on the loopback: reaching the
 // main menu, the connection-error dialog and its Retry, the lost connection,
 // and the login.
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "filedb.h"
 #include "core/serverlink.h"
