@@ -10,6 +10,9 @@
 #include "platform/volumes.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
 
 using namespace coretest;
 

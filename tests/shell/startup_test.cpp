@@ -695,8 +695,11 @@ TEST_F(StartupTest, AFileTheRepairHasHadGoesStraightToTheNewestWholeCopy)
     const QString older = lmbas::OwnDataFolder() + QStringLiteral("/a.zip");
     const QString newer = lmbas::OwnDataFolder() + QStringLiteral("/b.zip");
     ASSERT_TRUE(QFile::exists(newer));
-    QFile(older).setFileTime(QDateTime(QDate(2026, 12, 1), QTime(18, 0)), QFileDevice::FileModificationTime);
-    QFile(newer).setFileTime(QDateTime(QDate(2026, 12, 2), QTime(18, 0)), QFileDevice::FileModificationTime);
+    for (const auto& [archive, day] : {std::pair{older, 1}, std::pair{newer, 2}}) {
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, day), QTime(18, 0)), QFileDevice::FileModificationTime));
+    }
     // The repair kept these bytes when it could not mend them.
     lmtest::WriteBytes(data.path() + QStringLiteral("/lotmark1.damaged-20261202-090000"), QByteArray());
 
