@@ -218,6 +218,10 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     QString kept; // the damaged bytes, when the file is rebuilt
     lm::DatabasePtr db;
     try {
+        // Opening an empty file would write a first page into it: it is
+        // damaged as it stands, and its bytes are kept as they are.
+        if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
+            lm::throwDbError(lm::dbErrDamaged, QStringLiteral("The file '%1' is empty.").arg(file));
         db = lm::Database::open(file);
     } catch (const lm::RuntimeError& e) {
         if (e.number() != lm::dbErrDamaged)

@@ -266,7 +266,9 @@ TEST_F(RepairWindow, AMainDatabaseItCannotMendKeepsItsCopyAndItsDamagedBytes)
         for (const QString& n : QDir(pristine.path()).entryList(QDir::Files)) {
             ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), file(n)));
             // The copies an earlier run left.
-            ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), file(QFileInfo(n).completeBaseName() + ".bak")));
+            if (n.endsWith(".mdb")) {
+                ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), file(QFileInfo(n).completeBaseName() + ".bak")));
+            }
         }
         const QByteArray goodBak = lmtest::ReadBytes(file("lotmark.bak"));
         const QByteArray damaged =
@@ -284,7 +286,10 @@ TEST_F(RepairWindow, AMainDatabaseItCannotMendKeepsItsCopyAndItsDamagedBytes)
         EXPECT_EQ(prompts.last().text, QString("Restore lotmark.mdb from lotmark.bak of %1?")
                                            .arg(QFileInfo(file("lotmark.bak")).lastModified().toString("MM/dd/yyyy")));
         EXPECT_EQ(lmtest::ReadBytes(file("lotmark.bak")), goodBak);
-        EXPECT_EQ(lmtest::ReadBytes(file("lotmark.mdb")), c.answer == lm::vbYes ? goodBak : damaged);
+        if (c.answer == lm::vbYes) // put back, then its defaults restored by the rest of the run
+            EXPECT_EQ(OtherUser(file("lotmark.mdb")).value("SELECT count(*) > 0 FROM [Company]"), "1");
+        else
+            EXPECT_EQ(lmtest::ReadBytes(file("lotmark.mdb")), damaged);
         const QStringList kept = QDir(data.path()).entryList({"lotmark.damaged-*"});
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(lmtest::ReadBytes(file(kept.first())), damaged);

@@ -575,8 +575,9 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
             QFile::remove(QDir(data.path()).filePath(n));
         for (const QString& n : QDir(pristine.path()).entryList(QDir::Files)) {
             ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), QDir(data.path()).filePath(n)));
-            ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n),
-                                    QDir(data.path()).filePath(QFileInfo(n).completeBaseName() + ".bak")));
+            if (n.endsWith(".mdb"))
+                ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n),
+                                        QDir(data.path()).filePath(QFileInfo(n).completeBaseName() + ".bak")));
         }
         const QString bak = data.path() + QStringLiteral("/lotmark.bak");
         const QByteArray goodBak = lmtest::ReadBytes(bak);

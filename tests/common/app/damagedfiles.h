@@ -48,10 +48,12 @@ inline QByteArray DamagedBytes(Damage d, schema::DbFile kind, const QByteArray& 
             EXPECT_TRUE(db.exec(QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT); "
                                                "INSERT INTO Notes (Body) VALUES ('x')")));
         } else {
-            for (const schema::TableDef* t : schema::tablesOf(kind))
+            for (const schema::TableDef* t : schema::tablesOf(kind)) {
                 EXPECT_TRUE(db.exec(QStringLiteral("CREATE TABLE [%1] ([X] TEXT)").arg(t->name)));
-            if (kind == schema::DbFile::Main)
+            }
+            if (kind == schema::DbFile::Main) {
                 EXPECT_TRUE(db.exec(QStringLiteral("INSERT INTO [Company] ([X]) VALUES ('X')")));
+            }
         }
     }
     QFile f(path);
