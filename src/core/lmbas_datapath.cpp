@@ -269,6 +269,9 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
             finish(QString());
             throw;
         }
+        // Opening reads the schema, which a file cut short may already lack.
+        if (!lengthAsItsHeaderSays(file))
+            return finish(QStringLiteral("the file is cut short"));
         return finish(QStringLiteral("the file is not a database or is damaged"));
     }
     return finish(QString());

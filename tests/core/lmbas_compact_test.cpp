@@ -78,8 +78,9 @@ protected:
     void makeDatabase(const char* name)
     {
         for (const schema::DbFile kind : schema::allFiles())
-            if (schema::fileName(kind) == QLatin1String(name))
+            if (schema::fileName(kind) == QLatin1String(name)) {
                 ASSERT_TRUE(schema::createFile(data(name), kind));
+            }
         Sql db(data(name));
         ASSERT_TRUE(db.exec("CREATE TABLE [Rows] ([ID] INTEGER PRIMARY KEY, [Text] TEXT)"));
         ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
