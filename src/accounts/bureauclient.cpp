@@ -188,12 +188,13 @@ bool IsControlKey(const QString& reply)
 {
     const QString text = reply.trimmed();
     const int bar = int(text.indexOf(u'|'));
-    if (bar <= 0 || bar == text.size() - 1 || text.contains(u'\n') || text.contains(u'\r'))
+    if (bar <= 0)
         return false;
-    const QString number = text.left(bar);
-    static const QRegularExpression blankOrTag(QStringLiteral("[\\s<]"));
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    return !number.contains(blankOrTag) && number.contains(digit);
+    // Error texts come as "<code>|<words>" too ("404|Not Found", "ERR1|Invalid
+    // login"): a control number is digits alone and a key one word.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression oneWord(QStringLiteral("^\\S+$"));
+    return digits.match(text.left(bar)).hasMatch() && oneWord.match(text.mid(bar + 1)).hasMatch();
 }
 
 QString Repositories(const Profile& p)

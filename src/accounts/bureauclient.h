@@ -64,10 +64,10 @@ Items App_STR(const Applicant& a, bool spouse);
 Items Addr_STR(const Profile& p); // the street is taken trimmed
 Items Credit_Flags(const Profile& p, const CreditOptions& o);
 Items Control_STR(const QString& reply);
-// Whether an order's reply is the service's acceptance: once trimmed, one
-// line "<control number>|<key>", the number holding a digit and neither
-// blanks nor "<", the key not empty (it may hold "|" itself). Error texts
-// and pages that happen to hold a "|" are no acceptance.
+// Whether an order's reply is the service's acceptance: once trimmed,
+// "<control number>|<key>", the number digits only, the key not empty and
+// without blanks (it may hold "|" itself). Error texts and pages that
+// happen to hold a "|" are no acceptance.
 bool IsControlKey(const QString& reply);
 QString Repositories(const Profile& p);
 
