@@ -8,6 +8,8 @@
 // cannot add a field of its own; letters, digits and "-", ".", "_", "~" go as
 // they are, which is every byte of an ordinary order.
 
+#include "core/webcall.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -108,7 +110,7 @@ struct Reply {
     QString text;  // the reply's body, or what came of it
     QString error; // why it failed; never the address (it holds the password)
 };
-inline constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxReplyBytes = core::web::kMaxReplyBytes;
 Reply Post(const QString& address, int timeoutSeconds = 60);
 
 // The repeat-order notice to the maker's notice service (Options/"SVR Credit"):
