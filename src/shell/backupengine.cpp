@@ -206,7 +206,8 @@ int restoreInto(const QString& archive, const QString& dataFolder, const QString
     default: break;
     }
 
-    QDir staging(QDir(dataFolder).filePath(QStringLiteral(".restore")));
+    const StagingLock extracting(dataFolder);
+    QDir staging(StagingFolder(dataFolder));
     staging.removeRecursively();
     const auto cleanUp = [&staging] { staging.removeRecursively(); };
     QStringList names;

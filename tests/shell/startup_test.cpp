@@ -260,7 +260,9 @@ TEST_F(StartupTest, ARestoreKilledAtAnyRenameOrUnlinkStartsOnTheWholeOldOrTheWho
             ASSERT_TRUE(db.isOpen()) << name.toStdString() << " " << where.toStdString();
             EXPECT_EQ(db.hasTable("OldSetMark"), !isNew) << name.toStdString() << " " << where.toStdString();
         }
-        for (const char* leftover : {".restore-old", ".restore-swap", ".restore-done", ".restore-swap.new"})
+        // Nor the staging copy of the archive's databases.
+        for (const char* leftover :
+             {".restore-old", ".restore-swap", ".restore-done", ".restore-swap.new", ".restore", ".restore.lck"})
             EXPECT_FALSE(QFileInfo::exists(QDir(data.path()).filePath(QLatin1String(leftover))))
                 << leftover << " " << where.toStdString();
     }
