@@ -164,6 +164,7 @@ inline QStringList JournalsIn(const QString& folder)
 struct KilledRun {
     int killedBefore = 0;  // the sync or removal it died before; 0 for the run that went through
     QString state;         // read from the other path
+    QString again;         // read there once more, after the first reading closed the files
     QStringList leftovers; // journals still there once both files were read
 };
 
@@ -204,6 +205,7 @@ inline std::vector<KilledRun> KillAtEverySync(const QString& source, const QStri
         KilledRun run;
         run.killedBefore = killed ? n : 0;
         run.state = state(there);
+        run.again = state(there);
         run.leftovers = JournalsIn(there);
         runs.push_back(run);
         QDir(there).removeRecursively();
@@ -214,8 +216,9 @@ inline std::vector<KilledRun> KillAtEverySync(const QString& source, const QStri
 }
 
 // Each run found either `before` or what the run that went through left,
-// which differs from it; no journal was left behind, and a super-journal
-// only where SQLite itself leaves one (killed before any journal named it).
+// which differs from it, and found it again when read once more. (A journal
+// that is not hot, or a super-journal no hot journal names, may stay where
+// the kill left it, as SQLite leaves them on the writer's own path too.)
 inline ::testing::AssertionResult WholeBeforeOrAfter(const std::vector<KilledRun>& runs, const QString& before)
 {
     if (runs.size() < 2 || runs.back().killedBefore != 0)
@@ -224,13 +227,11 @@ inline ::testing::AssertionResult WholeBeforeOrAfter(const std::vector<KilledRun
     if (after == before)
         return ::testing::AssertionFailure() << "the action changed nothing: " << before.toStdString();
     for (const KilledRun& r : runs) {
-        if (r.state != before && r.state != after)
-            return ::testing::AssertionFailure() << "killed before sync " << r.killedBefore << ": "
-                                                 << r.state.toStdString() << ", neither " << before.toStdString()
-                                                 << " nor " << after.toStdString();
-        if (!r.leftovers.filter(QStringLiteral("-journal")).isEmpty())
-            return ::testing::AssertionFailure() << "killed before sync " << r.killedBefore << ": left "
-                                                 << r.leftovers.join(u' ').toStdString();
+        if ((r.state != before && r.state != after) || r.again != r.state)
+            return ::testing::AssertionFailure()
+                   << "killed before sync " << r.killedBefore << ": " << r.state.toStdString() << ", then "
+                   << r.again.toStdString() << "; expected " << before.toStdString() << " or " << after.toStdString()
+                   << " (left: " << r.leftovers.join(u' ').toStdString() << ")";
     }
     return ::testing::AssertionSuccess();
 }
