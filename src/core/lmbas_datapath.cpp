@@ -163,19 +163,24 @@ QString NetworkErrorText()
 
 namespace {
 
-// What the header of a whole file says of its length: false when the file
-// is shorter than the pages its header counts (a copy or a write cut short).
-// The count is only trusted when it was written with the header's change
-// counter, as SQLite itself does.
-bool lengthAsItsHeaderSays(const QString& path)
+// What the file's header says of it: not a database when it lacks SQLite's
+// header, cut short when it is shorter than the pages its header counts (a
+// copy or a write cut short). The count is only trusted when it was written
+// with the header's change counter, as SQLite itself does. Empty when the
+// header and the length agree.
+QString headerFault(const QString& path)
 {
+    const QString notADatabase = QStringLiteral("the file is not a database or is damaged");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return notADatabase;
     const qint64 size = file.size();
     const QByteArray header = file.read(100);
+    if (!header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return notADatabase;
+    const QString cutShort = QStringLiteral("the file is cut short");
     if (header.size() < 100)
-        return false;
+        return cutShort;
     const auto u32 = [&header](int at) {
         return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
             | quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
@@ -183,7 +188,9 @@ bool lengthAsItsHeaderSays(const QString& path)
     quint32 pageSize = quint32(quint8(header[16])) << 8 | quint32(quint8(header[17]));
     if (pageSize == 1)
         pageSize = 65536;
-    return u32(92) != u32(24) || qint64(u32(28)) * pageSize <= size;
+    if (u32(92) == u32(24) && qint64(u32(28)) * pageSize > size)
+        return cutShort;
+    return {};
 }
 
 // "table A missing", "tables A, B, C and 20 more missing": a foreign file
@@ -257,8 +264,8 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
     try {
         if (!db)
             db = lm::Database::open(file); // settles a change a stopped program left half done
-        if (!lengthAsItsHeaderSays(file))
-            return finish(QStringLiteral("the file is cut short"));
+        if (const QString fault = headerFault(file); !fault.isEmpty())
+            return finish(fault);
         const QString missing = missingLayout(*db, name);
         if (!missing.isEmpty())
             return finish(QStringLiteral("it is not a LOTMARK database (%1)").arg(missing));
@@ -270,9 +277,8 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
             throw;
         }
         // Opening reads the schema, which a file cut short may already lack.
-        if (!lengthAsItsHeaderSays(file))
-            return finish(QStringLiteral("the file is cut short"));
-        return finish(QStringLiteral("the file is not a database or is damaged"));
+        const QString fault = headerFault(file);
+        return finish(fault.isEmpty() ? QStringLiteral("the file is not a database or is damaged") : fault);
     }
     return finish(QString());
 }
