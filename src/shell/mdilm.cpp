@@ -29,7 +29,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <QSet>
 #include <QTimer>
 #include <vector>
 
@@ -62,18 +61,17 @@ int ConnectedWorkstations()
     // workstations that cannot be counted, so it counts as shared.
     if (serverLink().mode() == LinkMode::Local)
         return LocalAddress().isEmpty() ? 1 : 2;
-    // The user list holds one address for each connection, this one's
-    // included. A workstation counts once however many it has: this
-    // program's own, and one it dropped that the server still lists, are no
-    // other workstation.
+    // The user list holds one address for each connected workstation, this
+    // one included: the server keeps one connection an address (a new one
+    // takes the old one's place) and lists only those still connected.
     const QStringList fields =
         ReplyFields(ServerRequest(BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {})));
-    QSet<QString> workstations;
+    int count = 0;
     for (const QString& address : fields) {
         if (!address.trimmed().isEmpty())
-            workstations.insert(address.trimmed());
+            ++count;
     }
-    return int(workstations.size());
+    return count;
 }
 
 } // namespace shell

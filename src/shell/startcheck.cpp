@@ -142,13 +142,11 @@ QList<repair::EarlierCopy> DailyArchiveCopies(const QString& name, const QString
         const QString folder = QDir(scratch).filePath(archive.completeBaseName());
         if (!QDir().mkpath(folder))
             continue;
-        QStringList written;
-        const int result = maint::ExtractZip(
-            archive.absoluteFilePath(), folder, maint::ArchivePassword(),
-            [&entry](const QString& n) { return n.compare(entry, Qt::CaseInsensitive) == 0; }, {}, &written);
-        if (result != maint::ZipOk || written.isEmpty())
+        QString written;
+        if (maint::ExtractOneEntry(archive.absoluteFilePath(), folder, entry, maint::ArchivePassword(), &written)
+            != maint::ZipOk)
             continue;
-        const QString copy = QDir(folder).filePath(written.first());
+        const QString copy = QDir(folder).filePath(written);
         if (maint::NotLotmarkDatabase(copy, entry).isEmpty())
             return {{copy, QStringLiteral("the daily archive ") + archive.fileName(), archive.lastModified()}};
     }

@@ -183,6 +183,43 @@ int readEntry(zip_t* za, zip_uint64_t index, const QString& password, QFile* out
     }
 }
 
+// Whether the entries' stated sizes fit a data folder and the free space of
+// `folder`'s disk (made when missing); 0 or the refusal.
+int roomFor(zip_t* za, const QList<zip_uint64_t>& entries, const QString& folder)
+{
+    qint64 total = 0;
+    for (const zip_uint64_t i : entries) {
+        const qint64 size = statedSize(za, i);
+        if (size < 0 || size > MaxEntryBytes)
+            return ZipTooLarge;
+        total += size;
+    }
+    if (!QDir().mkpath(folder))
+        return ZIP_ER_OPEN;
+    if (const QStorageInfo disk(folder); disk.isValid() && disk.bytesAvailable() >= 0 && total > disk.bytesAvailable())
+        return ZipNoSpace;
+    return ZipOk;
+}
+
+// Writes one entry to `target`, beside it first and renamed over it only
+// when whole; 0 or an error.
+int extractEntry(zip_t* za, zip_uint64_t index, const QString& target, const QString& password)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ZIP_ER_WRITE;
+    int error = readEntry(za, index, password, &out);
+    if (!out.flush())
+        error = error ? error : ZIP_ER_WRITE;
+    out.close();
+    if (error == ZipOk && !replaceWith(part, target))
+        error = ZipWriteFailed;
+    if (error != ZipOk)
+        QFile::remove(part);
+    return error;
+}
+
 QString entryName(zip_t* za, zip_uint64_t index)
 {
     const char* name = zip_get_name(za, index, ZIP_FL_ENC_GUESS);
@@ -393,42 +430,48 @@ int ExtractZip(const QString& archive, const QString& folder, const QString& pas
             return ZipUnknownEntry;
     }
     // The stated sizes are weighed before the first byte is written too.
-    qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const qint64 size = statedSize(za.get(), zip_uint64_t(i));
-        if (size < 0 || size > MaxEntryBytes)
-            return ZipTooLarge;
-        total += size;
-    }
-    if (!QDir().mkpath(folder))
-        return ZIP_ER_OPEN;
-    if (const QStorageInfo disk(folder); disk.isValid() && disk.bytesAvailable() >= 0 && total > disk.bytesAvailable())
-        return ZipNoSpace;
+    QList<zip_uint64_t> all;
+    for (zip_int64_t i = 0; i < count; ++i)
+        all << zip_uint64_t(i);
+    if (const int refused = roomFor(za.get(), all, folder))
+        return refused;
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = entryName(za.get(), zip_uint64_t(i));
         if (onFile)
             onFile(name);
-        const QString target = QDir(folder).filePath(name);
-        const QString part = target + QStringLiteral(".part");
-        QFile out(part);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ZIP_ER_WRITE;
-        int error = readEntry(za.get(), zip_uint64_t(i), password, &out);
-        if (!out.flush())
-            error = error ? error : ZIP_ER_WRITE;
-        out.close();
-        if (error == ZipOk && !replaceWith(part, target))
-            error = ZipWriteFailed;
-        if (error != ZipOk) {
-            QFile::remove(part);
+        if (const int error = extractEntry(za.get(), zip_uint64_t(i), QDir(folder).filePath(name), password))
             return error;
-        }
         if (written)
             written->append(name);
         if (progress)
             progress(int((i + 1) * 100 / count));
     }
     return ZipOk;
+}
+
+int ExtractOneEntry(const QString& archive, const QString& folder, const QString& name, const QString& password,
+                    QString* written)
+{
+    int code = 0;
+    ZipPtr za = openForReading(archive, code);
+    if (!za)
+        return code;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString entry = entryName(za.get(), zip_uint64_t(i));
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!IsPlainEntryName(entry))
+            return ZipUnsafeEntry;
+        if (const int refused = roomFor(za.get(), {zip_uint64_t(i)}, folder))
+            return refused;
+        if (const int error = extractEntry(za.get(), zip_uint64_t(i), QDir(folder).filePath(entry), password))
+            return error;
+        if (written)
+            *written = entry;
+        return ZipOk;
+    }
+    return ZIP_ER_NOENT;
 }
 
 } // namespace maint

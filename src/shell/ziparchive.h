@@ -83,4 +83,10 @@ int ExtractZip(const QString& archive, const QString& folder, const QString& pas
                const std::function<bool(const QString&)>& accept = {}, const Progress& progress = {},
                QStringList* written = nullptr, const FileEvent& onFile = {});
 
+// Extracts the one entry `name` (in any case) into `folder`, as ExtractZip
+// does each entry, leaving the archive's other entries be; its name as the
+// archive spells it goes into `written`. ZIP_ER_NOENT when there is none.
+int ExtractOneEntry(const QString& archive, const QString& folder, const QString& name, const QString& password = {},
+                    QString* written = nullptr);
+
 } // namespace maint

@@ -363,8 +363,9 @@ TEST_F(Backups, AnArchiveThatWouldFillTheDiskIsRefusedWithNoMoreThanItsStatedSiz
         // The technical tools' unzip and archive test stop the same way.
         EXPECT_EQ(maint::ExtractZip(archive, dir.filePath(QStringLiteral("out"))), c.result);
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/lotmark.mdb"))));
-        if (c.result == maint::ZipEntryOutgrown)
+        if (c.result == maint::ZipEntryOutgrown) {
             EXPECT_EQ(maint::TestZip(archive), maint::ZipEntryOutgrown);
+        }
     }
     EXPECT_EQ(maint::ZipErrorText(maint::ZipEntryOutgrown),
               "A file in the archive holds more than the archive states; the archive is damaged and the file was not "

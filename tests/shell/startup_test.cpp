@@ -577,9 +577,10 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
             QFile::remove(QDir(data.path()).filePath(n));
         for (const QString& n : QDir(pristine.path()).entryList(QDir::Files)) {
             ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), QDir(data.path()).filePath(n)));
-            if (n.endsWith(".mdb"))
+            if (n.endsWith(".mdb")) {
                 ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n),
                                         QDir(data.path()).filePath(QFileInfo(n).completeBaseName() + ".bak")));
+            }
         }
         const QString bak = data.path() + QStringLiteral("/lotmark.bak");
         const QByteArray goodBak = lmtest::ReadBytes(bak);
@@ -636,7 +637,14 @@ TEST_F(StartupTest, AMissingEmptyOrHalfSettingsOrCreditDatabaseIsToldAtStart)
             ASSERT_TRUE(QFile::remove(path));
         else
             lmtest::WriteBytes(path, state == u"empty" ? QByteArray() : whole.left(whole.size() / 2));
-        const QStringList before = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+        // A program that runs holds a lock file beside each database it has
+        // open; those come and go with its connections.
+        const auto files = [this] {
+            QStringList names = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+            names.removeIf([](const QString& n) { return n.startsWith(u'.') && n.endsWith(u".lck"); });
+            return names;
+        };
+        const QStringList before = files();
         prompts.clear();
         repairs = 0;
         if (state != u"missing")
@@ -655,12 +663,13 @@ TEST_F(StartupTest, AMissingEmptyOrHalfSettingsOrCreditDatabaseIsToldAtStart)
             EXPECT_FALSE(lm::IsLoaded<frmMain>());
         }
         EXPECT_EQ(repairs, state == u"missing" ? 0 : 1);
-        if (state != u"missing")
+        if (state != u"missing") {
             EXPECT_EQ(prompts.shown().first().title, QStringLiteral("Repair Database?"));
+        }
         const QString told = prompts.last().text;
         EXPECT_TRUE(told.contains(QDir::toNativeSeparators(path))) << told.toStdString();
         EXPECT_EQ(told.contains(QStringLiteral("LOTMARK cannot start")), !c.menu) << told.toStdString();
-        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(files(), before);
         restart();
         lmtest::WriteBytes(path, whole);
     }
@@ -777,20 +786,15 @@ TEST_F(StartupTest, ConnectedWorkstationsCountsEveryConnectionThisOneIncluded)
     ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
     EXPECT_EQ(shell::ConnectedWorkstations(), 1);
 
-    // A second connection of this workstation (its own, or one it dropped
-    // that the server still lists) is no other workstation.
-    QTcpSocket own;
-    own.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
-    ASSERT_TRUE(runUntil([&own] { return own.state() == QAbstractSocket::ConnectedState; }, 5));
-    EXPECT_EQ(shell::ConnectedWorkstations(), 1);
-
     // A second workstation, from another address.
     QTcpSocket second;
     ASSERT_TRUE(second.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
     second.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
     ASSERT_TRUE(runUntil([&second] { return second.state() == QAbstractSocket::ConnectedState; }, 5));
     EXPECT_EQ(shell::ConnectedWorkstations(), 2);
+    // A workstation that has dropped its connection is no longer counted.
     second.abort();
+    EXPECT_TRUE(runUntil([] { return shell::ConnectedWorkstations() == 1; }, 5));
 }
 
 TEST_F(StartupTest, ClosingTheMainMenuWindowBringsTheMenuBack)
