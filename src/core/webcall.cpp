@@ -174,8 +174,13 @@ QString TlsWatch::text() const
 Received Receive(QNetworkReply* reply, int timeoutSeconds)
 {
     // Qt's HTTP thread waits while this buffer is full, so a fast or chunked
-    // reply cannot pile up in memory ahead of the reads below.
-    reply->setReadBufferSize(64 * 1024);
+    // reply cannot pile up in memory ahead of the reads below. The thread
+    // hears of the size only once the request has started there: it is told
+    // again when the headers arrive, before the body.
+    constexpr qint64 kReadBuffer = 64 * 1024;
+    reply->setReadBufferSize(kReadBuffer);
+    const QMetaObject::Connection limiting = QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kReadBuffer); });
     Received r;
     auto take = [reply, &r] {
         if (r.tooLarge)
@@ -195,6 +200,7 @@ Received Receive(QNetworkReply* reply, int timeoutSeconds)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     QObject::disconnect(reading);
+    QObject::disconnect(limiting);
     if (reply->isOpen())
         take();
     r.finished = reply->isFinished();
