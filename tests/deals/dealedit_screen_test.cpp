@@ -752,6 +752,11 @@ TEST_F(DealEditor, ASaveKilledAtAnySyncIsWholeFromAnotherPath)
                            c.value(0, "Gross%1").toString(), c.value(0, "NetProfit").toString()}
             .join(u'/');
     };
+    // Opening the deal writes its commission row when it has none, a write
+    // of its own before the save: done here first, so each run's save is
+    // the only write over both files.
+    open(6);
+    close();
     QTemporaryDir scratch;
     const auto runs = lmtest::KillAtEverySync(lmbas::DataPath, scratch.path(), [this](const QString& folder) {
         lm::UnloadAll();
