@@ -107,6 +107,16 @@ protected:
         frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
     }
     // Everything unloaded, as at the program's end, without ending it.
+    // Security on, through the server, with an owner's password.
+    void turnSecurityOn()
+    {
+        frmTcp* link = lm::Form<frmTcp>();
+        link->ConnectTcp();
+        ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
+        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
+        lm::Unload(link);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void restart()
     {
         mdiLM::SetEndsProgram(false);
@@ -747,14 +757,7 @@ TEST_F(StartupTest, AfterACompactingStartTheMainMenuShowsTheCompany)
 TEST_F(StartupTest, WithoutASettingsRowTheLoginIsStillAsked)
 {
     startServer();
-    {
-        frmTcp* link = lm::Form<frmTcp>();
-        link->ConnectTcp();
-        ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
-        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
-        lm::Unload(link);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ASSERT_NO_FATAL_FAILURE(turnSecurityOn());
     {
         lmtest::FileDb sys(data.sysDb(), false);
         ASSERT_TRUE(sys.exec("DELETE FROM [General]"));
@@ -811,14 +814,7 @@ TEST_F(StartupTest, ClosingTheMainMenuWindowBringsTheMenuBack)
 TEST_F(StartupTest, WithSecurityOnTheFirstActivationAsksForALoginAndCancelEndsWithoutABackupQuestion)
 {
     startServer();
-    {
-        frmTcp* link = lm::Form<frmTcp>();
-        link->ConnectTcp();
-        ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
-        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
-        lm::Unload(link);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ASSERT_NO_FATAL_FAILURE(turnSecurityOn());
     set("Options", "Backup Prompt", QStringLiteral("1"));
     int logins = 0;
     QTimer watcher;
