@@ -293,15 +293,16 @@ std::vector<std::pair<int, AccountRecord>> ComputeAllAccounts(const lm::Database
 int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const AccountRules& rules,
                     const RefreshProgress& progress, AccountRecord& last)
 {
-    FigureWriter writer(*db);
-    int done = 0;
-    int count = 0;
-    {
-        const QVariant n = db->scalar(QStringLiteral("Select Count(*) From [BHPH_Accounts]"));
-        count = n.toInt();
-    }
+    // The write lock comes before the first read: asked for in the middle of
+    // the read pass, SQLite refuses it at once instead of waiting for another
+    // workstation's save to end (a reader that waits could deadlock with the
+    // writer). Holding it also keeps what is written to what was read.
+    lm::Transaction writes(*db);
+    const int count = db->scalar(QStringLiteral("Select Count(*) From [BHPH_Accounts]")).toInt();
     if (count == 0)
         return 0;
+    FigureWriter writer(*db);
+    int done = 0;
     // Every row in one transaction: one journal and one round of syncs. The
     // changed pages stay in memory until the commit rather than being written
     // part-way, which would shut the file to its readers for the rest of the
@@ -315,11 +316,8 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
         } catch (...) {
         }
     });
-    std::optional<lm::Transaction> writes;
     try {
         forEachAccount(db, company, rules, [&](qint64 rowid, int, const AccountRecord& a, bool lastInOrder) {
-            if (!writes)
-                writes.emplace(*db);
             writer.store(rowid, a, rules.caps);
             if (lastInOrder)
                 last = a;
@@ -328,16 +326,13 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
                 progress(done, count);
         });
     } catch (...) {
-        if (writes) {
-            try {
-                writes->commit();
-            } catch (...) {
-            }
+        try {
+            writes.commit();
+        } catch (...) {
         }
         throw;
     }
-    if (writes)
-        writes->commit();
+    writes.commit();
     return done;
 }
 

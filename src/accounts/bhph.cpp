@@ -422,8 +422,9 @@ void frmBHPH::SSCommand5_Click()
                    QStringLiteral("Refresh Accounts"))
         != lm::vbYes)
         return;
-    info->Save_AllAccountData(true, ProgressBar1);
-    info->SaveBHPHRefresh();
+    // A refresh given up is no refresh of today.
+    if (info->Save_AllAccountData(true, ProgressBar1))
+        info->SaveBHPHRefresh();
     Fetch_Deals();
 }
 

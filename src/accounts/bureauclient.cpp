@@ -6,13 +6,11 @@
 #include "platform/settings.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -188,12 +186,13 @@ bool IsControlKey(const QString& reply)
 {
     const QString text = reply.trimmed();
     const int bar = int(text.indexOf(u'|'));
-    if (bar <= 0 || bar == text.size() - 1 || text.contains(u'\n') || text.contains(u'\r'))
+    if (bar <= 0)
         return false;
-    const QString number = text.left(bar);
-    static const QRegularExpression blankOrTag(QStringLiteral("[\\s<]"));
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    return !number.contains(blankOrTag) && number.contains(digit);
+    // Error texts come as "<code>|<words>" too ("404|Not Found", "ERR1|Invalid
+    // login"): a control number is digits alone and a key one word.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression oneWord(QStringLiteral("^\\S+$"));
+    return digits.match(text.left(bar)).hasMatch() && oneWord.match(text.mid(bar + 1)).hasMatch();
 }
 
 QString Repositories(const Profile& p)
@@ -333,31 +332,13 @@ Reply Post(const QString& address, int timeoutSeconds)
     request.setTransferTimeout(timeoutSeconds * 1000);
     QNetworkReply* reply = manager.post(request, bytes);
     const core::web::TlsWatch tls(reply);
-    // Read as it comes, so a runaway reply is cut off at the limit instead of filling memory.
-    QByteArray body;
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &body, &tooLarge] {
-        body += reply->read(kMaxReplyBytes + 1 - body.size());
-        if (body.size() > kMaxReplyBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The transfer time-out ends a silent service; this one ends anything else that hangs.
-    QTimer::singleShot((timeoutSeconds + 5) * 1000, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!tooLarge && reply->isOpen())
-        body += reply->read(kMaxReplyBytes + 1 - body.size());
-    tooLarge = tooLarge || body.size() > kMaxReplyBytes;
-    if (tooLarge) {
+    const core::web::Received received = core::web::Receive(reply, timeoutSeconds);
+    if (received.tooLarge) {
         out.error = QStringLiteral("The credit-report service sent a reply larger than %1 MB; it was not read.")
                         .arg(kMaxReplyBytes / (1024 * 1024));
     } else {
-        out.text = QString::fromLatin1(body);
-        if (!reply->isFinished()) {
+        out.text = QString::fromLatin1(received.body);
+        if (!received.finished) {
             out.error = QStringLiteral("The credit-report service did not answer in time.");
         } else if (tls.refused()) {
             out.error = tls.text();

@@ -8,6 +8,8 @@
 // cannot add a field of its own; letters, digits and "-", ".", "_", "~" go as
 // they are, which is every byte of an ordinary order.
 
+#include "core/webcall.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -64,10 +66,10 @@ Items App_STR(const Applicant& a, bool spouse);
 Items Addr_STR(const Profile& p); // the street is taken trimmed
 Items Credit_Flags(const Profile& p, const CreditOptions& o);
 Items Control_STR(const QString& reply);
-// Whether an order's reply is the service's acceptance: once trimmed, one
-// line "<control number>|<key>", the number holding a digit and neither
-// blanks nor "<", the key not empty (it may hold "|" itself). Error texts
-// and pages that happen to hold a "|" are no acceptance.
+// Whether an order's reply is the service's acceptance: once trimmed,
+// "<control number>|<key>", the number digits only, the key not empty and
+// without blanks (it may hold "|" itself). Error texts and pages that
+// happen to hold a "|" are no acceptance.
 bool IsControlKey(const QString& reply);
 QString Repositories(const Profile& p);
 
@@ -108,7 +110,7 @@ struct Reply {
     QString text;  // the reply's body, or what came of it
     QString error; // why it failed; never the address (it holds the password)
 };
-inline constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+inline constexpr qint64 kMaxReplyBytes = core::web::kMaxReplyBytes;
 Reply Post(const QString& address, int timeoutSeconds = 60);
 
 // The repeat-order notice to the maker's notice service (Options/"SVR Credit"):

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QProgressBar>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -142,40 +143,59 @@ void frmInfo::Save_AccountData(const QString& dealNumber)
     lm::Trap([&] { accounts::SaveAccount(infosteps::Opened(main_), *deal, companyOf(*this), rules, accounts::AccountData); });
 }
 
-void frmInfo::Save_AllAccountData(bool showMessage, QProgressBar* bar)
+bool frmInfo::Save_AllAccountData(bool showMessage, QProgressBar* bar)
 {
     lm::ProcScope scope(kModule, "Save_AllAccountData");
     const accounts::AccountRules rules = rulesReported();
-    {
-        lm::Hourglass busy;
-        bool shown = false;
-        const auto progress = [&](int done, int count) {
-            if (!bar)
-                return;
-            if (!shown) {
-                bar->setRange(0, 100);
-                bar->setVisible(true);
-                shown = true;
-            }
-            const int value = std::min(100, static_cast<int>(100.0 * done / count));
-            if (value != bar->value()) {
-                bar->setValue(value);
-                // Painted at once: no other event may run while the figures are made.
-                bar->repaint();
-            }
-        };
+    for (;;) {
         int count = 0;
-        lm::Trap([&] {
-            count = accounts::SaveAllAccounts(infosteps::Opened(main_), companyOf(*this), rules, progress,
-                                              accounts::AccountData);
-        });
-        if (bar)
-            bar->setVisible(false);
-        if (count == 0)
-            return;
+        std::optional<lm::RuntimeError> failure;
+        {
+            lm::Hourglass busy;
+            bool shown = false;
+            const auto progress = [&](int done, int total) {
+                if (!bar)
+                    return;
+                if (!shown) {
+                    bar->setRange(0, 100);
+                    bar->setVisible(true);
+                    shown = true;
+                }
+                const int value = std::min(100, static_cast<int>(100.0 * done / total));
+                if (value != bar->value()) {
+                    bar->setValue(value);
+                    // Painted at once: no other event may run while the figures are made.
+                    bar->repaint();
+                }
+            };
+            try {
+                count = accounts::SaveAllAccounts(infosteps::Opened(main_), companyOf(*this), rules, progress,
+                                                  accounts::AccountData);
+            } catch (const lm::RuntimeError& e) {
+                failure = e;
+            } catch (const std::exception& e) {
+                failure = lm::ToRuntimeError(e);
+            }
+            if (bar)
+                bar->setVisible(false);
+        }
+        // Said here, whatever the error: the error policy passes over a file
+        // another workstation holds when no write met it, and the accounts
+        // would then pass for refreshed.
+        if (failure) {
+            if (lm::MsgBox(QStringLiteral("The In-House accounts could not be refreshed!") + QStringLiteral("\r\r")
+                               + QStringLiteral("Error ") + QString::number(failure->number()) + QStringLiteral(": ")
+                               + failure->description(),
+                           lm::vbExclamation | lm::vbRetryCancel, QStringLiteral("Refresh Accounts"))
+                == lm::vbRetry)
+                continue;
+            return false;
+        }
+        if (count > 0 && showMessage)
+            lm::MsgBox(QStringLiteral("All In-House accounts have been refreshed!"), lm::vbInformation,
+                       QStringLiteral("Done"));
+        return true;
     }
-    if (showMessage)
-        lm::MsgBox(QStringLiteral("All In-House accounts have been refreshed!"), lm::vbInformation, QStringLiteral("Done"));
 }
 
 void frmInfo::SaveBHPHRefresh()

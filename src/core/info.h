@@ -238,7 +238,8 @@ public:
     double Get_Adjusts(const QString& dealNumber);
     void Save_AccountData(const QString& dealNumber);
     // Every account; progress on `bar` when given (the accounts list's bar).
-    void Save_AllAccountData(bool showMessage, QProgressBar* bar = nullptr);
+    // False when the refresh failed and the user gave it up (told in a box).
+    bool Save_AllAccountData(bool showMessage, QProgressBar* bar = nullptr);
     void SaveBHPHRefresh();
     QDate LastBHPHRefresh();
     void CreatePmtSchedule(const QString& dealNumber);

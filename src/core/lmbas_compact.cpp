@@ -4,8 +4,11 @@
 // rename: the folder holds either the old file or the whole compacted one,
 // whenever the program stops. Writing the compacted file once costs a third
 // of compacting in place, which writes the file, its journal and a scratch
-// copy. A damaged file never replaces the .bak of an earlier run, which may
-// be the last good state of the data. The first failure stops the run.
+// copy. A file that is not a whole database of ours (damaged, empty, cut
+// short, foreign) never replaces the .bak of an earlier run, which may be the
+// last good state of the data, and stays as it is. The first failure stops
+// the run.
+#include "core/dbcheck.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 
@@ -197,13 +200,14 @@ bool CompactAll_Databases()
         QString bak = path;
         bak.replace(bak.size() - 3, 3, QStringLiteral("bak"));
         if (!step([&] {
-                {
-                    const lm::DatabasePtr db = lm::Database::open(path);
-                    // The quick check finds damaged pages without making
-                    // every start-up compaction cost seconds on a big file.
-                    if (!lm::PassesIntegrityCheck(*db, /*quick=*/true))
-                        lm::throwDbError(lm::dbErrDamaged, QStringLiteral("The database '%1' is damaged.").arg(path));
-                }
+                // An empty or foreign file passes SQLite's own check: it is
+                // asked to be one of ours too. The quick check finds damaged
+                // pages without making every start-up compaction cost
+                // seconds on a big file.
+                const QString fault = DatabaseFault(path, QLatin1String(name), DbCheck::Quick);
+                if (!fault.isEmpty())
+                    lm::throwDbError(lm::dbErrDamaged,
+                                     QStringLiteral("The database '%1' is damaged: %2.").arg(path, fault));
                 copyDatabase(path, bak);
             })) {
             ok = false;

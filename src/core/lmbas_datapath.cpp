@@ -1,8 +1,11 @@
 // Data folder, host and network drive.
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "core/lmbas.h"
+#include "core/schema.h"
 #include "core/serverlink.h"
 
+#include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
@@ -179,19 +182,26 @@ QString NetworkErrorText()
         + QStringLiteral("\r\r") + QStringLiteral("Do you wish to try to locate the database now?");
 }
 
-bool MainDatabaseDamaged(const QString& folder)
+namespace {
+
+// What the file's header says of it: not a database when it lacks SQLite's
+// header, cut short when it is shorter than the pages its header counts (a
+// copy or a write cut short). The count is only trusted when it was written
+// with the header's change counter, as SQLite itself does. Empty when the
+// header and the length agree.
+QString headerFault(const QString& path)
 {
-    const QString path = lm::ResolveFileCI(folder, QStringLiteral("lotmark.mdb"));
+    const QString notADatabase = QStringLiteral("the file is not a database or is damaged");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false; // missing: the network question's case, not a damaged file
+        return notADatabase;
     const qint64 size = file.size();
     const QByteArray header = file.read(100);
-    file.close();
-    if (size == 0 || header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return true;
-    // The header's page count is valid when its change counter matches the
-    // one it was written with; a file shorter than those pages was cut short.
+    if (!header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return notADatabase;
+    const QString cutShort = QStringLiteral("the file is cut short");
+    if (header.size() < 100)
+        return cutShort;
     const auto u32 = [&header](int at) {
         return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
             | quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
@@ -200,12 +210,109 @@ bool MainDatabaseDamaged(const QString& folder)
     if (pageSize == 1)
         pageSize = 65536;
     if (u32(92) == u32(24) && qint64(u32(28)) * pageSize > size)
-        return true;
+        return cutShort;
+    return {};
+}
+
+// "table A missing", "tables A, B, C and 20 more missing": a foreign file
+// lacks them all, and a message names a few.
+QString missingText(const char* one, const char* many, const QStringList& names)
+{
+    constexpr int kNamed = 6;
+    QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        list += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    return QString::fromLatin1(names.size() == 1 ? one : many) + QLatin1Char(' ') + list + QStringLiteral(" missing");
+}
+
+// The tables and fields of the file that the upgrade cannot add, for the
+// kind of file `name` names; empty when it has them all.
+QString missingLayout(lm::Database& db, const QString& name)
+{
+    const schema::DbFile* kind = nullptr;
+    for (const schema::DbFile& f : schema::allFiles())
+        if (schema::fileName(f).compare(name, Qt::CaseInsensitive) == 0)
+            kind = &f;
+    if (!kind)
+        return {};
+    QStringList tables;
+    QStringList fields;
+    for (const schema::TableDef* t : schema::tablesOf(*kind)) {
+        if (!db.tableExists(t->name)) {
+            // The upgrade creates the tables of its steps.
+            if (t->step == 0)
+                tables << t->name;
+            continue;
+        }
+        // A table of the file keeps the fields it was made with: the upgrade
+        // adds only the fields of its later steps (and, when it is missing,
+        // the company's dealer number, which it widens).
+        const auto have = db.tableDef(t->name);
+        for (const schema::FieldDef& f : t->fields) {
+            if (f.step != t->step || have->field(f.name))
+                continue;
+            if (t->name == u"Company" && f.name == u"Dlr_Num")
+                continue;
+            fields << t->name + QLatin1Char('.') + f.name;
+        }
+    }
+    QStringList parts;
+    if (!tables.isEmpty())
+        parts << missingText("table", "tables", tables);
+    if (!fields.isEmpty())
+        parts << missingText("field", "fields", fields);
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
+{
+    const QString file = lm::Database::resolvePath(path);
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return QStringLiteral("the file is missing");
+    if (info.size() == 0)
+        return QStringLiteral("the file is empty");
+    // A connection this program has open is asked, and left open.
+    lm::DatabasePtr db = lm::Database::find(file);
+    const bool own = !db;
+    const auto finish = [&](const QString& fault) {
+        if (own && db)
+            db->close();
+        return fault;
+    };
     try {
-        const lm::DatabasePtr db = lm::Database::open(path);
-        return !db->tableExists(QStringLiteral("Company"));
-    } catch (const std::exception&) {
-        return true;
+        if (!db)
+            db = lm::Database::open(file); // settles a change a stopped program left half done
+        if (const QString fault = headerFault(file); !fault.isEmpty())
+            return finish(fault);
+        const QString missing = missingLayout(*db, name);
+        if (!missing.isEmpty())
+            return finish(QStringLiteral("it is not a LOTMARK database (%1)").arg(missing));
+        if (depth != DbCheck::Layout && !lm::PassesIntegrityCheck(*db, depth == DbCheck::Quick))
+            return finish(QStringLiteral("the file is damaged"));
+    } catch (const lm::RuntimeError& e) {
+        if (e.number() != lm::dbErrDamaged) {
+            finish(QString());
+            throw;
+        }
+        // Opening reads the schema, which a file cut short may already lack.
+        const QString fault = headerFault(file);
+        return finish(fault.isEmpty() ? QStringLiteral("the file is not a database or is damaged") : fault);
+    }
+    return finish(QString());
+}
+
+bool MainDatabaseDamaged(const QString& folder)
+{
+    const QString path = lm::ResolveFileCI(folder, QStringLiteral("lotmark.mdb"));
+    if (!QFileInfo(path).isFile())
+        return false; // missing: the network question's case, not a damaged file
+    try {
+        return !DatabaseFault(path, QStringLiteral("lotmark.mdb"), DbCheck::Layout).isEmpty();
+    } catch (const lm::RuntimeError&) {
+        return false;
     }
 }
 

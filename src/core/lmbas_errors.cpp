@@ -1,4 +1,5 @@
 // The program's answer to a trapped error, and the mailing of the error log.
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
@@ -65,6 +66,19 @@ bool IsFailedWrite(const lm::RuntimeError& error)
     }
 }
 
+bool OfferRepair()
+{
+    ReturnCode = 3049;
+    if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
+                                  "Would you like to attempt to repair it now?"),
+                   lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
+        == lm::vbNo)
+        return false;
+    CloseAllForms(QString());
+    core::Call(core::hooks().ShowRepairScreen);
+    return true;
+}
+
 int Error_Policy(const lm::RuntimeError& error)
 {
     switch (error.number()) {
@@ -90,14 +104,7 @@ int Error_Policy(const lm::RuntimeError& error)
         // nothing: without a repair screen the kit handles the error.
         if (!core::hooks().ShowRepairScreen)
             return 0;
-        ReturnCode = 3049;
-        if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
-                                      "Would you like to attempt to repair it now?"),
-                       lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
-            != lm::vbNo) {
-            CloseAllForms(QString());
-            core::Call(core::hooks().ShowRepairScreen);
-        }
+        OfferRepair();
         return 0;
     default:
         break;

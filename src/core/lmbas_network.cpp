@@ -1,11 +1,11 @@
-// The start's check that the data folder is reached and its main database
-// whole: it may close every screen and end the program, so it sits with the
-// screens, apart from the data-folder helpers of lmbas_datapath.cpp.
+// The start's check that the data folder and its main database are reached
+// (whether the databases are whole is the start-up form's next step): it may
+// close every screen and end the program, so it sits with the screens, apart
+// from the data-folder helpers of lmbas_datapath.cpp.
 #include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
 
-#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 
@@ -29,20 +29,6 @@ void CheckNetworkConnection()
         }
         core::Call(core::hooks().ShowNetworkSetup);
         GetApp_Settings();
-    }
-    if (!MainDatabaseDamaged(DataPath))
-        return;
-    // The error policy offers the repair; a start on a damaged main database
-    // would only show an empty main menu, so the program ends unless the
-    // database is whole afterwards.
-    lm::Trap([] {
-        lm::Raise(lm::dbErrDamaged,
-                  QStringLiteral("The database '%1' is damaged or no database.").arg(DataPath + QStringLiteral("/lotmark.mdb")),
-                  QStringLiteral("Lotmark"));
-    });
-    if (MainDatabaseDamaged(DataPath)) {
-        CloseAllForms(QString());
-        EndProgram();
     }
 }
 

@@ -171,6 +171,42 @@ QString TlsWatch::text() const
         + QLatin1Char('.');
 }
 
+Received Receive(QNetworkReply* reply, int timeoutSeconds)
+{
+    // Qt's HTTP thread waits while this buffer is full, so a fast or chunked
+    // reply cannot pile up in memory ahead of the reads below. The thread
+    // hears of the size only once the request has started there: it is told
+    // again when the headers arrive, before the body.
+    constexpr qint64 kReadBuffer = 64 * 1024;
+    reply->setReadBufferSize(kReadBuffer);
+    const QMetaObject::Connection limiting = QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kReadBuffer); });
+    Received r;
+    auto take = [reply, &r] {
+        if (r.tooLarge)
+            return;
+        r.body += reply->read(kMaxReplyBytes + 1 - r.body.size());
+        if (r.body.size() > kMaxReplyBytes) {
+            r.tooLarge = true;
+            r.body = QByteArray();
+            reply->abort();
+        }
+    };
+    const QMetaObject::Connection reading = QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The transfer time-out ends a silent server; this one ends anything else that hangs.
+    QTimer::singleShot((timeoutSeconds + 5) * 1000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QObject::disconnect(reading);
+    QObject::disconnect(limiting);
+    if (reply->isOpen())
+        take();
+    r.finished = reply->isFinished();
+    return r;
+}
+
 void RequireWebAddress(const QString& address)
 {
     const QUrl url(address);
@@ -202,24 +238,22 @@ Posted Post(const QString& address, const QByteArray& soapMethod, const QByteArr
     request.setTransferTimeout(timeoutSeconds * 1000);
     QNetworkReply* reply = manager.post(request, body);
     const TlsWatch tls(reply);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The transfer time-out ends a silent server; this one ends anything else that hangs.
-    QTimer::singleShot((timeoutSeconds + 5) * 1000, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const Received received = Receive(reply, timeoutSeconds);
     Posted posted;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->isFinished() && status.isValid()) {
+    if (received.finished && !received.tooLarge && status.isValid()) {
         posted.answered = true;
         posted.status = status.toInt();
-        posted.body = reply->readAll();
+        posted.body = received.body;
     }
-    const bool refused = reply->isFinished() && tls.refused();
+    const bool refused = received.finished && !received.tooLarge && tls.refused();
     reply->abort();
     reply->deleteLater();
     if (refused)
         lm::Raise(kCertificateRefused, tls.text());
+    if (received.tooLarge)
+        lm::Raise(kReplyTooLarge, QStringLiteral("The service sent a reply larger than %1 MB; it was not read.")
+                                      .arg(kMaxReplyBytes / (1024 * 1024)));
     return posted;
 }
 

@@ -85,19 +85,39 @@ private:
     std::shared_ptr<QStringList> reasons_;
 };
 
+// The most of a reply any call reads; a larger one ends the exchange as a failure.
+inline constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+// A reply over kMaxReplyBytes: its own error number, so the box says what happened.
+inline constexpr int kReplyTooLarge = 12152;
+
+// What came of waiting on one reply.
+struct Received {
+    bool finished = false; // the reply ended (with or without an error) within the wait
+    bool tooLarge = false; // it outgrew kMaxReplyBytes and was aborted; body is then empty
+    QByteArray body;
+};
+
+// Waits for the reply, letting no user input run, for at most timeoutSeconds
+// beyond the request's own transfer time-out, and reads its body as it comes.
+// Qt's own buffer of the reply is kept small, so neither a large reply nor a
+// chunked one that never ends takes more memory than the cap.
+Received Receive(QNetworkReply* reply, int timeoutSeconds);
+
 // Throws lm::RuntimeError 5 for an address that is not an http(s) address.
 void RequireWebAddress(const QString& address);
 
 // One POST of a SOAP body with the "text/xml" type and the SOAPMethodName
 // header, waited on for at most timeoutSeconds; a silent or unreachable
 // server gives answered == false. A refused certificate throws
-// lm::RuntimeError kCertificateRefused.
+// lm::RuntimeError kCertificateRefused, a reply over kMaxReplyBytes
+// kReplyTooLarge.
 Posted Post(const QString& address, const QByteArray& soapMethod, const QByteArray& body, int timeoutSeconds,
             const Credentials* credentials = nullptr);
 
 // Posts the envelope and reads the answer. Throws lm::RuntimeError: 91 when
 // nothing usable came back within the time-out, 5 for an address that is no
-// web address, kCertificateRefused when the service's certificate was refused.
+// web address, kCertificateRefused when the service's certificate was refused,
+// kReplyTooLarge for a reply over kMaxReplyBytes.
 QHash<QString, QString> Exchange(Call call, const QStringList& values);
 
 // ServerERRORNum as a number; blank or not a number counts as 0.

@@ -1,5 +1,6 @@
 #include "repair/repairengine.h"
 
+#include "core/dbcheck.h"
 #include "platform/clock.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <utility>
 
@@ -83,32 +85,47 @@ void replaceFile(const QString& from, const QString& to)
     lm::SyncToDisk(QFileInfo(to).absolutePath());
 }
 
-// A copy of the .bak takes the file's place in one step; the .bak stays for
-// another attempt.
-void putBackFromBak(const QString& bak, const QString& file)
+// A copy of an earlier state takes the file's place in one step; the copy
+// itself stays for another attempt.
+void putInPlace(const QString& copy, const QString& file)
 {
     const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
-    if (!QFile::copy(bak, partial) || !lm::SyncToDisk(partial)) {
+    if (!QFile::copy(copy, partial) || !lm::SyncToDisk(partial)) {
         QFile::remove(partial);
         lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(partial), QStringLiteral("repair"));
     }
     replaceFile(partial, file);
 }
 
-// Whether a file opens and passes the integrity check.
-bool wholeDatabase(const QString& path)
+// Why the file at `path` is not a whole database of the kind `name` ("amort")
+// names; empty when it is one.
+QString faultOf(const QString& path, const QString& name)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
+    return lmbas::DatabaseFault(path, name + QStringLiteral(".mdb"), lmbas::DbCheck::Full);
+}
+
+// Whether a copy is a whole database of its kind, one to go back to.
+bool wholeCopy(const QString& path, const QString& name)
+{
     try {
-        const lm::DatabasePtr db = lm::Database::open(path);
-        const bool whole = lm::PassesIntegrityCheck(*db);
-        db->close();
-        return whole;
+        return faultOf(path, name).isEmpty();
     } catch (const lm::RuntimeError&) {
         return false;
     }
+}
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    }
+    return true;
 }
 
 qint64 rowCount(lm::Database& db, const QString& table)
@@ -194,13 +211,17 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     const QString temp = lm::Database::resolvePath(GetFilePath(QStringLiteral("temp.mdb")));
 
     m_view.setStatus(QStringLiteral("Repairing ") + shown + QStringLiteral(" ..."));
-    m_bakOffer.clear();
+    m_offer.clear();
     // Whether the copy from before this run is one to compare with and go back to.
-    const bool goodBak = wholeDatabase(bak);
+    const bool goodBak = wholeCopy(bak, name);
     bool damaged = false;
     QString kept; // the damaged bytes, when the file is rebuilt
     lm::DatabasePtr db;
     try {
+        // Opening an empty file would write a first page into it: it is
+        // damaged as it stands, and its bytes are kept as they are.
+        if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
+            lm::throwDbError(lm::dbErrDamaged, QStringLiteral("The file '%1' is empty.").arg(file));
         db = lm::Database::open(file);
     } catch (const lm::RuntimeError& e) {
         if (e.number() != lm::dbErrDamaged)
@@ -212,7 +233,7 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     if (db) {
         db->requireSoleUse();
         refuseWhenInUse(*db);
-        damaged = !lm::PassesIntegrityCheck(*db);
+        damaged = !faultOf(file, name).isEmpty();
     } else {
         lm::Database::requireSoleUse(file);
     }
@@ -229,26 +250,37 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
             throw;
         }
     } else {
-        kept = keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
+        kept = keptCopyOf(name);
+        if (kept.isEmpty())
+            kept = keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
         if (!salvage(file, name, temp)) {
             removeDatabaseFile(temp);
             lm::throwDbError(lm::dbErrDamaged,
                              QStringLiteral("Unrecognized database format '%1'. The file may be damaged.").arg(file));
         }
-        const QStringList empty = emptiedTables(temp, goodBak ? bak : QString(), name);
-        if (!empty.isEmpty()) {
+        // What the rebuild kept must be a whole database of ours, and hold
+        // what matters.
+        QString why;
+        try {
+            why = faultOf(temp, name);
+        } catch (const lm::RuntimeError& e) {
+            why = e.description();
+        }
+        if (why.isEmpty()) {
+            const QStringList empty = emptiedTables(temp, goodBak ? bak : QString(), name);
+            if (!empty.isEmpty())
+                why = QStringLiteral("no rows of ") + empty.join(QStringLiteral(", ")) + QStringLiteral(" could be read from it");
+        }
+        if (!why.isEmpty()) {
             removeDatabaseFile(temp);
             if (db)
                 db->close();
-            QString text = shown + QStringLiteral(" could not be repaired: no rows of ") + empty.join(QStringLiteral(", "))
-                           + QStringLiteral(" could be read from it.  The damaged file was left as it is.  ");
-            if (goodBak) {
-                m_bakOffer = name;
-                text += QFileInfo(bak).fileName()
-                        + QStringLiteral(" holds an earlier copy, and so do the daily archives (restored by Backup/Restore).");
-            } else {
-                text += QStringLiteral("The daily archives (restored by Backup/Restore) hold an earlier copy.");
-            }
+            m_offer = name;
+            QString text = shown + QStringLiteral(" could not be repaired: ") + why
+                           + QStringLiteral(".  The damaged file was left as it is, and its bytes kept as ")
+                           + QFileInfo(kept).fileName() + QLatin1Char('.');
+            if (goodBak)
+                text += QStringLiteral("  ") + QFileInfo(bak).fileName() + QStringLiteral(" holds an earlier copy.");
             lm::throwDbError(lm::dbErrDamaged, text);
         }
         // The copy of an earlier run may be the last good state of the data:
@@ -277,15 +309,59 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     }
 }
 
-void RepairEngine::OfferRestoreFromBak()
+bool RepairEngine::OfferEarlierCopy()
 {
-    const QString name = std::exchange(m_bakOffer, QString());
-    if (name.isEmpty() || !m_view.confirm(QStringLiteral("Restore %1.mdb from %1.bak?").arg(name)))
-        return;
+    const QString name = std::exchange(m_offer, QString());
+    return !name.isEmpty() && OfferEarlierCopy(name);
+}
+
+bool RepairEngine::OfferEarlierCopy(const QString& name)
+{
     const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
     const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
-    QFile::remove(file + QStringLiteral("-journal")); // the damaged file's, not the copy's
-    putBackFromBak(bak, file);
+    // Copies taken out of an archive are read from here and go with it.
+    const QTemporaryDir scratch;
+    QList<EarlierCopy> copies;
+    if (wholeCopy(bak, name))
+        copies.append({bak, QFileInfo(bak).fileName(), QFileInfo(bak).lastModified()});
+    if (m_finder && scratch.isValid())
+        copies.append(m_finder(name, scratch.path()));
+    if (copies.isEmpty())
+        return false;
+    // The newest copy loses the least.
+    const EarlierCopy* newest = &copies.first();
+    for (const EarlierCopy& c : copies)
+        if (c.when > newest->when)
+            newest = &c;
+    if (!m_view.confirm(QStringLiteral("Restore %1.mdb from %2 of %3?")
+                            .arg(name, newest->source, newest->when.toString(QStringLiteral("MM/dd/yyyy")))))
+        return false;
+    if (QFileInfo::exists(file)) {
+        lm::Database::requireSoleUse(file);
+        if (keptCopyOf(name).isEmpty())
+            keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
+        QFile::remove(file + QStringLiteral("-journal")); // the damaged file's, not the copy's
+    }
+    putInPlace(newest->file, file);
+    return true;
+}
+
+QString RepairEngine::keptCopyOf(const QString& name) const
+{
+    const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
+    if (!QFileInfo(file).isFile())
+        return {};
+    const QDir dir(QFileInfo(file).absolutePath());
+    for (const QString& kept : dir.entryList({name + QStringLiteral(".damaged-*")}, QDir::Files | QDir::Hidden,
+                                             QDir::Name | QDir::Reversed))
+        if (sameBytes(file, dir.filePath(kept)))
+            return dir.filePath(kept);
+    return {};
+}
+
+bool RepairEngine::AlreadyKept(const QString& name) const
+{
+    return !keptCopyOf(name).isEmpty();
 }
 
 lm::DatabasePtr RepairEngine::OpenDatabase(const QString& name)
@@ -301,10 +377,12 @@ QStringList RepairEngine::RestoreMissingFromBak()
     for (const QString& name : DatabaseNames()) {
         const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
         const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
-        if (QFileInfo::exists(file) || !QFileInfo::exists(bak))
+        // Only a whole copy: the .bak of a file that was damaged when it had
+        // none holds the damaged bytes.
+        if (QFileInfo::exists(file) || !wholeCopy(bak, name))
             continue;
         try {
-            putBackFromBak(bak, file);
+            putInPlace(bak, file);
             restored << name;
         } catch (const lm::RuntimeError&) {
         }

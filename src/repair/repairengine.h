@@ -4,8 +4,11 @@
 // fields. The repair program's window runs it, and so can the main program's
 // repair screen; each shows the engine's status and progress its own way.
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace lm {
@@ -33,6 +36,18 @@ public:
     virtual void showProgress();
 };
 
+// A whole copy of a database from before it was damaged.
+struct EarlierCopy {
+    QString file;   // the copy, read when it is put in place
+    QString source; // as the offer names it: "lotmark.bak", "the daily archive c.zip"
+    QDateTime when;
+};
+
+// The copies of the database `name` ("lotmark1") beyond its .bak that a front
+// end knows of (the main program's daily archives), each whole; a copy that
+// has to be extracted first goes into the folder `scratch`.
+using CopyFinder = std::function<QList<EarlierCopy>(const QString& name, const QString& scratch)>;
+
 class RepairEngine {
 public:
     RepairEngine(const QString& folder, RepairView& view);
@@ -53,17 +68,31 @@ public:
     // the file open, even idle, counts as using it. With `resetFlag` -1 the
     // first row of General gets CompactRuns "0". Raises lm::RuntimeError
     // at the failing step (3024 missing file, 3356 in use, ...).
-    // A rebuild that keeps nothing is no repair: when it holds no rows where
-    // a good .bak from before this run has some (and always for Company in
-    // lotmark, General in lotmark1), the damaged file stays in place, the
-    // .bak is left alone and error 3049 names the empty tables; a good .bak
-    // is then offered by OfferRestoreFromBak().
+    // "Checked" is lmbas::DatabaseFault in full: a file that is empty, cut
+    // short, not a database, or not one of ours counts as damaged, and never
+    // goes over a .bak. A rebuild that is no repair is refused: one that is
+    // still not a whole database of ours, or holds no rows where a good .bak
+    // from before this run has some (and always for Company in lotmark,
+    // General in lotmark1). Then the damaged file stays in place, the .bak is
+    // left alone, error 3049 says why, and OfferEarlierCopy() is due.
     void FIX_DB(const QString& name, int resetFlag);
 
-    // After a repair refused as above with a good .bak: asks "Restore
-    // <name>.mdb from <name>.bak?"; Yes puts a copy of the .bak in the file's
-    // place (the damaged bytes are already kept). Nothing when no offer is due.
-    void OfferRestoreFromBak();
+    // After a repair refused as above: asks "Restore <name>.mdb from <the
+    // newest whole copy> of <its date>?" (the .bak, or a copy the finder
+    // knows); Yes keeps the damaged bytes aside when they are not kept yet
+    // and puts the copy in the file's place. Nothing when no offer is due or
+    // no whole copy exists. True when a copy was put in place.
+    bool OfferEarlierCopy();
+    // The same offer for the database `name` whatever the last repair did
+    // (the start-up's way out for a file the repair could not mend, or one
+    // that is missing).
+    bool OfferEarlierCopy(const QString& name);
+    // Where copies beyond the .bak are looked for; none when not set.
+    void setCopyFinder(CopyFinder finder) { m_finder = std::move(finder); }
+
+    // Whether the bytes of <folder>/<name>.mdb are already kept as one of
+    // its <name>.damaged-* files: the repair has had this very file before.
+    bool AlreadyKept(const QString& name) const;
 
     // Opens <folder>/<name>.mdb for the defaults and the sweep; 3356 when
     // another program uses it, so nothing waits on its locks.
@@ -84,8 +113,8 @@ public:
     // The field names of a table in their order; empty on failure.
     static QStringList ListItemNames(lm::Database& db, const QString& table);
 
-    // Every database of the folder that is missing while its .bak copy is
-    // there is put back from the copy. The names put back ("lotmark", ...).
+    // Every database of the folder that is missing while a whole .bak copy
+    // of it is there is put back from the copy. The names put back ("lotmark", ...).
     QStringList RestoreMissingFromBak();
 
     // The base names of the five databases in the order they are repaired.
@@ -93,11 +122,14 @@ public:
 
 private:
     void restoreDefaults(lm::Database& db, const QStringList& tables);
+    // The <name>.damaged-* file that holds the bytes of <name>.mdb, or empty.
+    QString keptCopyOf(const QString& name) const;
     bool salvage(const QString& damaged, const QString& name, const QString& target);
 
     QString m_folder;
     RepairView& m_view;
-    QString m_bakOffer; // the database whose good .bak is to be offered
+    QString m_offer; // the database whose repair was refused
+    CopyFinder m_finder;
 };
 
 } // namespace repair

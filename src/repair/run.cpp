@@ -1,5 +1,6 @@
 #include "repair/run.h"
 
+#include "core/dbcheck.h"
 #include "core/lmbas.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -79,7 +80,7 @@ bool Run(RepairEngine& engine, RepairView& view, const RunOptions& options)
 
     for (const RunOptions::Database& d : options.databases) {
         step([&] { engine.FIX_DB(d.name, d.resetFlag); });
-        step([&] { engine.OfferRestoreFromBak(); });
+        step([&] { engine.OfferEarlierCopy(); });
         if (d.progressAfter)
             view.setProgress(d.progressAfter);
     }
@@ -87,7 +88,16 @@ bool Run(RepairEngine& engine, RepairView& view, const RunOptions& options)
     view.setStatus(QStringLiteral("Restoring default values ..."));
     options.pause();
     lm::DatabasePtr main;
-    step([&] { main = engine.OpenDatabase(QStringLiteral("lotmark")); });
+    // A main database the repair could not mend is left as it is: the
+    // defaults and the sweep would write into it.
+    bool mainWhole = false;
+    lm::Skip([&] {
+        mainWhole = lmbas::DatabaseFault(engine.GetFilePath(QStringLiteral("lotmark.mdb")), QStringLiteral("lotmark.mdb"),
+                                         lmbas::DbCheck::Layout)
+                        .isEmpty();
+    });
+    if (mainWhole)
+        step([&] { main = engine.OpenDatabase(QStringLiteral("lotmark")); });
     const std::pair<void (RepairEngine::*)(lm::Database&), int> groups[] = {
         {&RepairEngine::Rebuild_Defaults, 25},
         {&RepairEngine::Rebuild_Defaults1, 30},

@@ -1,7 +1,7 @@
 #include "shell/backupengine.h"
 
+#include "core/dbcheck.h"
 #include "core/lmbas.h"
-#include "core/schema.h"
 #include "platform/basic.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
@@ -160,43 +160,11 @@ int RunDailyBackup(const QString& dataFolder, const QString& programFolder, cons
 
 QString NotLotmarkDatabase(const QString& path, const QString& name)
 {
-    const schema::DbFile* kind = nullptr;
-    for (const schema::DbFile& f : schema::allFiles())
-        if (schema::fileName(f).compare(name, Qt::CaseInsensitive) == 0)
-            kind = &f;
-    if (QFileInfo(path).size() == 0)
-        return QStringLiteral("the file is empty");
+    // The one check of the start-up, the repair and the compaction, in full.
     try {
-        const lm::DatabasePtr db = lm::Database::open(path);
-        QString why;
-        if (!lm::PassesIntegrityCheck(*db)) {
-            why = QStringLiteral("the file is damaged");
-        } else if (kind) {
-            // The tables an upgrade adds may be missing: the upgrade after the
-            // restore brings them. The others make the file what it is.
-            QStringList missing;
-            for (const schema::TableDef* t : schema::tablesOf(*kind)) {
-                if (t->step != 0)
-                    continue;
-                if (!db->tableExists(t->name)) {
-                    missing << t->name;
-                    continue;
-                }
-                try {
-                    db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + lm::Database::quoteName(t->name));
-                } catch (const lm::RuntimeError&) {
-                    missing << t->name;
-                }
-            }
-            if (!missing.isEmpty())
-                why = QStringLiteral("it is not a LOTMARK database (%1 %2 missing or unreadable)")
-                          .arg(missing.size() == 1 ? QStringLiteral("table") : QStringLiteral("tables"),
-                               missing.join(QStringLiteral(", ")));
-        }
-        db->close();
-        return why;
-    } catch (const lm::RuntimeError&) {
-        return QStringLiteral("the file is not a database or is damaged");
+        return lmbas::DatabaseFault(path, name, lmbas::DbCheck::Full);
+    } catch (const lm::RuntimeError& e) {
+        return QStringLiteral("the file cannot be read (%1)").arg(e.description());
     }
 }
 
@@ -238,7 +206,8 @@ int restoreInto(const QString& archive, const QString& dataFolder, const QString
     default: break;
     }
 
-    QDir staging(QDir(dataFolder).filePath(QStringLiteral(".restore")));
+    const StagingLock extracting(dataFolder);
+    QDir staging(StagingFolder(dataFolder));
     staging.removeRecursively();
     const auto cleanUp = [&staging] { staging.removeRecursively(); };
     QStringList names;

@@ -71,8 +71,8 @@ int UnzipIntoDataFolder(const QString& archive, const QString& dataFolder, const
                         QString* why = nullptr);
 
 // Empty when the file at `path` is a whole LOTMARK database of the kind its
-// `name` says ("lotmark.mdb" …): every table the upgrade does not add is
-// there and readable. Else why not, in a few words.
+// `name` says ("lotmark.mdb" …): lmbas::DatabaseFault in full, so every table
+// and field the upgrade does not add is there. Else why not, in a few words.
 QString NotLotmarkDatabase(const QString& path, const QString& name);
 
 } // namespace maint

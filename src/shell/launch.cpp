@@ -14,6 +14,7 @@
 #include "platform/volumes.h"
 #include "shell/lmstart.h"
 #include "shell/restoreswap.h"
+#include "shell/startcheck.h"
 #include "shell/svrconfig.h"
 #include "shell/tcp.h"
 
@@ -325,10 +326,14 @@ void frmLaunch::Form_Activate()
             return;
         }
     }
-    // A check that fails is passed over; the end of the program it may
+    // A check that fails is passed over; the end of the program either may
     // choose (No to its question) is no failure and goes through.
     try {
         CheckNetworkConnection();
+    } catch (const std::exception&) {
+    }
+    try {
+        shell::CheckDatabases();
     } catch (const std::exception&) {
     }
     lm::Skip([] { GetApp_Settings(); });

@@ -62,7 +62,8 @@ int ConnectedWorkstations()
     if (serverLink().mode() == LinkMode::Local)
         return LocalAddress().isEmpty() ? 1 : 2;
     // The user list holds one address for each connected workstation, this
-    // one included.
+    // one included: the server keeps one connection an address (a new one
+    // takes the old one's place) and lists only those still connected.
     const QStringList fields =
         ReplyFields(ServerRequest(BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {})));
     int count = 0;
@@ -312,7 +313,10 @@ void mdiLM::Form_Activate()
     lm::Skip([] { frmMain::ShowMenu(); });
     int runs = 0;
     lm::Skip([&runs] { runs = shell::GeneralProgRuns(); });
-    if (ActivatedRun != runs) {
+    // A run count that cannot be read must not pass the login over: the
+    // first activation of the frame is always the run's first.
+    if (!m_onceDone || ActivatedRun != runs) {
+        m_onceDone = true;
         ActivatedRun = runs;
         if (SecurityOn) {
             lm::Skip([] { lm::ShowModal<frmLogin>(); });

@@ -60,6 +60,7 @@ private:
 
     QMdiArea* m_area;
     bool m_activating = false;
+    bool m_onceDone = false; // the once-per-run actions of the first activation
     bool m_activationQueued = false;
     bool m_closing = false;
 };

@@ -9,6 +9,8 @@
 #include "platform/prompter.h"
 #include "repair/run.h"
 #include "shell/mainmenu.h"
+#include "shell/mdilm.h"
+#include "shell/startcheck.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -114,10 +116,19 @@ void frmRepair::showProgress()
     panGauge->setValue(0);
 }
 
+bool frmRepair::confirm(const QString& text)
+{
+    shell::NoteAsked(text);
+    return RepairView::confirm(text);
+}
+
 void frmRepair::cmdContinue_Click()
 {
     lm::ProcScope scope("REPAIR.FRM", "cmdContinue_Click");
     repair::RepairEngine engine(DataPath, *this);
+    // A database the repair cannot mend may be put back from the daily
+    // archives as well as from its .bak.
+    engine.setCopyFinder(shell::DailyArchiveCopies);
     repair::RunOptions options;
     // The equipment database is not this screen's to repair.
     options.databases = repair::ScreenDatabases();
@@ -130,6 +141,11 @@ void frmRepair::cmdContinue_Click()
     options.busyAfterError = true;
     repair::Run(engine, *this, options);
     lm::Unload(this);
+    // The program does not go back to its main menu on a database that
+    // would only be damaged further. At start-up (no frame yet) the start's
+    // own check comes next.
+    if (lm::IsLoaded<mdiLM>())
+        shell::EndWhenStillDamaged();
 }
 
 void frmRepair::cmdCancel_Click()

@@ -40,6 +40,7 @@ public:
     void notice(const QString& text) override;
     void setBusy(bool busy) override;
     void showProgress() override;
+    bool confirm(const QString& text) override;
 
     void formUnload() override;
 

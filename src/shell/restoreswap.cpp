@@ -25,6 +25,8 @@ const char kMarker[] = ".restore-swap";        // swap under way: roll back
 const char kMarkerNew[] = ".restore-swap.new"; // being written: nothing moved yet
 const char kCommitted[] = ".restore-done";     // every new file in place: finish
 const char kHeader[] = "LOTMARK RESTORE SWAP 1";
+const char kStaging[] = ".restore";
+const char kStagingLock[] = ".restore.lck";
 
 std::function<void()>& stepHook()
 {
@@ -221,7 +223,59 @@ bool clearAside(const QString& dataFolder)
     return ok;
 }
 
+// The staging folder of a restore cut short: nothing in it is needed once
+// the swap is settled. One a live restore holds (its lock taken) stays.
+void removeStaleStaging(const QString& dataFolder)
+{
+    const QDir data(dataFolder);
+    QDir staging(data.filePath(QString::fromLatin1(kStaging)));
+    const QByteArray lock = native(data.filePath(QString::fromLatin1(kStagingLock)));
+    const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && !staging.exists())
+        return;
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    staging.removeRecursively();
+    if (fd >= 0) {
+        ::unlink(lock.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
+
+QString StagingFolder(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(QString::fromLatin1(kStaging));
+}
+
+StagingLock::StagingLock(const QString& dataFolder) : m_path(QDir(dataFolder).filePath(QString::fromLatin1(kStagingLock)))
+{
+    // The lock counts only on the file still under its name: a holder that
+    // was done removed it, and the lock is then taken again on a new one.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(native(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(native(m_path).constData(), &named) == 0
+            && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+StagingLock::~StagingLock()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(native(m_path).constData());
+    ::close(m_fd);
+}
 
 void SetSwapStepHook(std::function<void()> hook)
 {
@@ -244,6 +298,7 @@ SwapRecovery FinishInterruptedRestore(const QString& dataFolder)
         if (!clearAside(dataFolder) || !unlinkFile(committed))
             return SwapRecovery::Failed;
         lm::SyncToDisk(dataFolder);
+        removeStaleStaging(dataFolder);
         return SwapRecovery::Finished;
     }
     SwapRecovery result = SwapRecovery::Nothing;
@@ -275,6 +330,7 @@ SwapRecovery FinishInterruptedRestore(const QString& dataFolder)
         return SwapRecovery::Failed;
     data.rmdir(QString::fromLatin1(kAside));
     lm::SyncToDisk(dataFolder);
+    removeStaleStaging(dataFolder);
     return result;
 }
 

@@ -24,8 +24,27 @@ enum class SwapRecovery {
 // Rolls back or finishes a restore swap that was cut short in `dataFolder`.
 // Runs before anything opens a database of the folder. Old files left aside
 // by an earlier release without a marker are put back as well: they are
-// never deleted unread.
+// never deleted unread. Once the folder is settled, a staging folder no live
+// restore holds is removed (a whole copy of an archive's databases).
 SwapRecovery FinishInterruptedRestore(const QString& dataFolder);
+
+// The folder a restore extracts the archive into before the swap.
+QString StagingFolder(const QString& dataFolder);
+
+// Held by a restore from before it clears the staging folder until it has
+// removed it: FinishInterruptedRestore, which clears a staging folder that a
+// restore cut short left behind, leaves a live restore's alone.
+class StagingLock {
+public:
+    explicit StagingLock(const QString& dataFolder); // waits until no one else holds it
+    ~StagingLock();
+    StagingLock(const StagingLock&) = delete;
+    StagingLock& operator=(const StagingLock&) = delete;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
 
 // Moves the files `names` of `staging` into `dataFolder`, each over its live
 // namesake (matched in any letter case), with a database's journal set aside

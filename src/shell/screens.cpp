@@ -185,7 +185,8 @@ void InstallHooks()
         lm::Unload<frmInfo>();
         return loaded;
     };
-    h.LoadSharedForm = [] { lm::Form<frmInfo>(); };
+    // As at start: the menu loaded meanwhile hears of the company too.
+    h.LoadSharedForm = [] { LoadShared(); };
 }
 
 } // namespace shell

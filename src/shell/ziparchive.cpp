@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QStorageInfo>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -143,14 +145,28 @@ bool replaceWith(const QString& part, const QString& target)
     return true;
 }
 
-// Reads one entry whole into `out` (when given); 0 or an error.
+// The entry's stated size, or -1 when the archive does not say.
+qint64 statedSize(zip_t* za, zip_uint64_t index)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(INT64_MAX))
+        return -1;
+    return qint64(st.size);
+}
+
+// Reads one entry whole into `out` (when given); 0 or an error. The data may
+// not run past the entry's stated size: what would is neither written nor
+// read further (a small archive could otherwise fill the disk).
 int readEntry(zip_t* za, zip_uint64_t index, const QString& password, QFile* out)
 {
+    const qint64 stated = statedSize(za, index);
     EntryPtr f(password.isEmpty() ? zip_fopen_index(za, index, 0)
                                   : zip_fopen_index_encrypted(za, index, 0, password.toLatin1().constData()));
     if (!f)
         return archiveError(za);
     char buffer[65536];
+    qint64 read = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(f.get(), buffer, sizeof buffer);
         if (n < 0) {
@@ -159,9 +175,49 @@ int readEntry(zip_t* za, zip_uint64_t index, const QString& password, QFile* out
         }
         if (n == 0)
             return ZipOk;
+        read += n;
+        if (stated < 0 || read > stated)
+            return ZipEntryOutgrown;
         if (out && out->write(buffer, n) != n)
             return ZIP_ER_WRITE;
     }
+}
+
+// Whether the entries' stated sizes fit a data folder and the free space of
+// `folder`'s disk (made when missing); 0 or the refusal.
+int roomFor(zip_t* za, const QList<zip_uint64_t>& entries, const QString& folder)
+{
+    qint64 total = 0;
+    for (const zip_uint64_t i : entries) {
+        const qint64 size = statedSize(za, i);
+        if (size < 0 || size > MaxEntryBytes)
+            return ZipTooLarge;
+        total += size;
+    }
+    if (!QDir().mkpath(folder))
+        return ZIP_ER_OPEN;
+    if (const QStorageInfo disk(folder); disk.isValid() && disk.bytesAvailable() >= 0 && total > disk.bytesAvailable())
+        return ZipNoSpace;
+    return ZipOk;
+}
+
+// Writes one entry to `target`, beside it first and renamed over it only
+// when whole; 0 or an error.
+int extractEntry(zip_t* za, zip_uint64_t index, const QString& target, const QString& password)
+{
+    const QString part = target + QStringLiteral(".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ZIP_ER_WRITE;
+    int error = readEntry(za, index, password, &out);
+    if (!out.flush())
+        error = error ? error : ZIP_ER_WRITE;
+    out.close();
+    if (error == ZipOk && !replaceWith(part, target))
+        error = ZipWriteFailed;
+    if (error != ZipOk)
+        QFile::remove(part);
+    return error;
 }
 
 QString entryName(zip_t* za, zip_uint64_t index)
@@ -188,6 +244,14 @@ QString ZipErrorText(int result)
                               "were.");
     case ZipNotLotmarkData:
         return QStringLiteral("The archive does not hold a whole set of LOTMARK databases; nothing was restored.");
+    case ZipTooLarge:
+        return QStringLiteral("The archive states a file larger than a LOTMARK data folder can hold; nothing was "
+                              "restored.");
+    case ZipNoSpace:
+        return QStringLiteral("The archive's files need more space than the disk has free; nothing was restored.");
+    case ZipEntryOutgrown:
+        return QStringLiteral("A file in the archive holds more than the archive states; the archive is damaged and "
+                              "the file was not restored.");
     case ZipDamagedDatabase:
         return QStringLiteral("A database in the archive is damaged; nothing was restored.");
     case ZipInUse:
@@ -365,33 +429,49 @@ int ExtractZip(const QString& archive, const QString& folder, const QString& pas
         if (accept && !accept(name))
             return ZipUnknownEntry;
     }
-    if (!QDir().mkpath(folder))
-        return ZIP_ER_OPEN;
+    // The stated sizes are weighed before the first byte is written too.
+    QList<zip_uint64_t> all;
+    for (zip_int64_t i = 0; i < count; ++i)
+        all << zip_uint64_t(i);
+    if (const int refused = roomFor(za.get(), all, folder))
+        return refused;
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = entryName(za.get(), zip_uint64_t(i));
         if (onFile)
             onFile(name);
-        const QString target = QDir(folder).filePath(name);
-        const QString part = target + QStringLiteral(".part");
-        QFile out(part);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ZIP_ER_WRITE;
-        int error = readEntry(za.get(), zip_uint64_t(i), password, &out);
-        if (!out.flush())
-            error = error ? error : ZIP_ER_WRITE;
-        out.close();
-        if (error == ZipOk && !replaceWith(part, target))
-            error = ZipWriteFailed;
-        if (error != ZipOk) {
-            QFile::remove(part);
+        if (const int error = extractEntry(za.get(), zip_uint64_t(i), QDir(folder).filePath(name), password))
             return error;
-        }
         if (written)
             written->append(name);
         if (progress)
             progress(int((i + 1) * 100 / count));
     }
     return ZipOk;
+}
+
+int ExtractOneEntry(const QString& archive, const QString& folder, const QString& name, const QString& password,
+                    QString* written)
+{
+    int code = 0;
+    ZipPtr za = openForReading(archive, code);
+    if (!za)
+        return code;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString entry = entryName(za.get(), zip_uint64_t(i));
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!IsPlainEntryName(entry))
+            return ZipUnsafeEntry;
+        if (const int refused = roomFor(za.get(), {zip_uint64_t(i)}, folder))
+            return refused;
+        if (const int error = extractEntry(za.get(), zip_uint64_t(i), QDir(folder).filePath(entry), password))
+            return error;
+        if (written)
+            *written = entry;
+        return ZipOk;
+    }
+    return ZIP_ER_NOENT;
 }
 
 } // namespace maint

@@ -4,6 +4,7 @@
 // No widgets: the backup screens, the daily backup and the technical tools
 // share it.
 #include <QDateTime>
+#include <QtGlobal>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,12 @@ constexpr int ZipUnsafeEntry = 201;    // "..", an absolute path or a folder in 
 constexpr int ZipUnknownEntry = 202;   // a name that is no file of a backup
 constexpr int ZipWriteFailed = 203;    // the finished archive could not be put in its place
 constexpr int ZipNotLotmarkData = 204; // a database of the archive is no LOTMARK database
+constexpr int ZipTooLarge = 205;       // an entry states more than a file of a data folder can be
+constexpr int ZipNoSpace = 206;        // the entries state more than the disk has free
+constexpr int ZipEntryOutgrown = 207;  // an entry held more than its stated size
+
+// No file of a data folder is larger: a database is at most 2 GB.
+constexpr qint64 MaxEntryBytes = qint64(2) * 1024 * 1024 * 1024;
 constexpr int ZipDamagedDatabase = 3049;
 constexpr int ZipInUse = 3356;
 
@@ -67,10 +74,19 @@ bool IsPlainEntryName(const QString& name);
 
 // Extracts every entry into `folder`, each written beside its place and
 // renamed over an existing file only when whole. Refused before anything is
-// written when an entry name is not plain, or `accept` (when given) refuses a
-// name. The extracted names go into `written`.
+// written when an entry name is not plain, `accept` (when given) refuses a
+// name, an entry states a size over MaxEntryBytes, or all of them more than
+// the folder's disk has free. An entry is read no further than its stated
+// size: one that holds more stops the extraction (ZipEntryOutgrown) with no
+// more than that size written of it. The extracted names go into `written`.
 int ExtractZip(const QString& archive, const QString& folder, const QString& password = {},
                const std::function<bool(const QString&)>& accept = {}, const Progress& progress = {},
                QStringList* written = nullptr, const FileEvent& onFile = {});
+
+// Extracts the one entry `name` (in any case) into `folder`, as ExtractZip
+// does each entry, leaving the archive's other entries be; its name as the
+// archive spells it goes into `written`. ZIP_ER_NOENT when there is none.
+int ExtractOneEntry(const QString& archive, const QString& folder, const QString& name, const QString& password = {},
+                    QString* written = nullptr);
 
 } // namespace maint

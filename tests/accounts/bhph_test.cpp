@@ -5,6 +5,7 @@
 #include "accounts/bhph_edit1.h"
 #include "accounts/closure.h"
 #include "accounts/pmtsdue.h"
+#include "core/info.h"
 #include "bhph_env.h"
 #include "deals/dealedit.h"
 #include "platform/basic.h"
@@ -24,6 +25,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -257,6 +264,100 @@ TEST_F(BHPHList, RefreshAllAccountsAsksOncePerDay)
     EXPECT_EQ(prompts.last().text, "All In-House accounts have been refreshed!");
     EXPECT_EQ(stored(900, "PrinOwed").toDouble(), 515);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+namespace {
+
+// Another workstation's save: a connection of its own holding the main file's
+// write lock from a thread of its own until released.
+class OtherWriter {
+public:
+    explicit OtherWriter(const QString& path)
+    {
+        std::promise<void> held;
+        std::future<void> ready = held.get_future();
+        thread_ = std::thread([this, path, &held] {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.toUtf8().constData(), &db);
+            sqlite3_busy_timeout(db, 5000);
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "Update [BHPH_Accounts] Set [Memo] = 'POSTED' Where [Deal#] = 4", nullptr, nullptr, nullptr);
+            held.set_value();
+            release_.get_future().wait();
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        ready.wait();
+    }
+    ~OtherWriter() { release(); }
+    void release()
+    {
+        if (!thread_.joinable())
+            return;
+        release_.set_value();
+        thread_.join();
+    }
+    // Releases the lock after a while, as a save that ends does.
+    void releaseSoon()
+    {
+        releaser_ = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            release();
+        });
+    }
+    void joinReleaser()
+    {
+        if (releaser_.joinable())
+            releaser_.join();
+    }
+
+private:
+    std::promise<void> release_;
+    std::thread thread_, releaser_;
+};
+
+} // namespace
+
+TEST_F(BHPHList, RefreshAllAccountsWaitsForAnotherWorkstationsSaveAndSaysSoWhenItCannot)
+{
+    main->execute("Update [BHPH_Accounts] Set [PrinOwed] = 0 Where [Deal#] = 900");
+    const QString path = lmbas::MainDBPath;
+    frmBHPH* f = open();
+
+    // A save that ends while the refresh waits: the refresh goes on after it.
+    {
+        OtherWriter other(path);
+        other.releaseSoon();
+        prompts.answer(lm::vbYes).answer(lm::vbOK);
+        f->SSCommand5->click();
+        other.joinReleaser();
+    }
+    EXPECT_EQ(prompts.last().text, "All In-House accounts have been refreshed!");
+    EXPECT_EQ(stored(900, "PrinOwed").toDouble(), 515);
+    EXPECT_EQ(stored(4, "Memo").toString(), "POSTED");
+    EXPECT_EQ(lm::Form<frmInfo>()->LastBHPHRefresh(), lm::Today());
+
+    // A save that outlasts the wait: the refresh says it failed, offers
+    // Retry, and stores neither figures nor the day of the refresh.
+    main->execute("Update [BHPH_Accounts] Set [PrinOwed] = 0 Where [Deal#] = 900");
+    main->execute("Update [Security] Set [Modified] = ?", {lm::Today().addDays(-2)});
+    main->setBusyTimeout(200);
+    {
+        OtherWriter other(path);
+        prompts.clear();
+        prompts.answer(lm::vbYes).answer(lm::vbRetry).answer(lm::vbCancel);
+        f->SSCommand5->click();
+        const auto& shown = prompts.shown();
+        ASSERT_EQ(shown.size(), 3);
+        for (int i : {1, 2}) {
+            EXPECT_TRUE(shown[i].text.startsWith("The In-House accounts could not be refreshed!\r\rError 3")) << i;
+            EXPECT_EQ(shown[i].title, "Refresh Accounts");
+        }
+        EXPECT_FALSE(f->ProgressBar1->isVisible());
+    }
+    main->setBusyTimeout(5000);
+    EXPECT_EQ(stored(900, "PrinOwed").toDouble(), 0);
+    EXPECT_EQ(lm::Form<frmInfo>()->LastBHPHRefresh(), lm::Today().addDays(-2));
 }
 
 TEST_F(BHPHList, DoorsOpenTheDealAndTheAccount)

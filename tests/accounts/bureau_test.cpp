@@ -151,7 +151,7 @@ TEST_F(BureauScreen, AcceptedOrderIsStoredAndItsReportOpenedWithSecretsMaskedInT
     auto* f = screen();
     f->txtStreetName->setText("1200 N MAIN ST");
     f->txtLast(0)->setText("ANDERSON & SONS=X");
-    service.answer("C100|KEY7\r\n");
+    service.answer("100|KEY7\r\n");
     service.answer("2");
     f->Command1->click();
 
@@ -161,11 +161,11 @@ TEST_F(BureauScreen, AcceptedOrderIsStoredAndItsReportOpenedWithSecretsMaskedInT
                                "&a_ssno=900-10-1000&ca_house=1200&ca_street_name=N+MAIN+ST"))
         << order.toStdString();
     EXPECT_EQ(service.requests[1].target(),
-              "/cgi-bin/query.pl?junk=junk&mode=status&login=DLR1&password=Se%20cret&controlno=C100"
+              "/cgi-bin/query.pl?junk=junk&mode=status&login=DLR1&password=Se%20cret&controlno=100"
               "&dcontrolno_key=KEY7");
-    EXPECT_EQ(f->txtControlKey->text(), "C100|KEY7");
+    EXPECT_EQ(f->txtControlKey->text(), "100|KEY7");
     EXPECT_EQ(lm::CDate(f->labDate->text()), QDate(2026, 3, 15));
-    EXPECT_EQ(stored("Control_Key"), "C100|KEY7");
+    EXPECT_EQ(stored("Control_Key"), "100|KEY7");
     EXPECT_EQ(stored("LastRequest").toDate(), QDate(2026, 3, 15));
     ASSERT_EQ(browser.opened().size(), 1);
     EXPECT_TRUE(browser.opened()[0].toString(QUrl::FullyEncoded).contains("mode=view&login=DLR1&password=Se%20cret"));
@@ -175,7 +175,7 @@ TEST_F(BureauScreen, AcceptedOrderIsStoredAndItsReportOpenedWithSecretsMaskedInT
     EXPECT_FALSE(log.contains("900-10-1000")) << log;
     EXPECT_TRUE(log.contains("&password=********&a_lname=ANDERSON+%26+SONS%3DX")) << log;
     EXPECT_TRUE(log.contains("&a_ssno=***-**-****")) << log;
-    EXPECT_TRUE(log.contains("---------------------------------------------------->>>\nC100|KEY7")) << log;
+    EXPECT_TRUE(log.contains("---------------------------------------------------->>>\n100|KEY7")) << log;
     EXPECT_TRUE(log.contains("mode=view&login=DLR1&password=********")) << log;
 }
 
@@ -203,10 +203,10 @@ TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
     set("Options", "SVR Credit", ""); // no repeat notices on the service's queue
     auto* f = screen();
     // The first order is taken; every later one is a repeat that asks first.
-    service.answer("C1|OLD");
+    service.answer("1|OLD");
     service.answer("2");
     f->Command1->click();
-    ASSERT_EQ(stored("Control_Key"), "C1|OLD");
+    ASSERT_EQ(stored("Control_Key"), "1|OLD");
 
     const QByteArray oversize(bureau::kMaxReplyBytes + 1, 'x');
     const QString tooLarge = QStringLiteral("The credit-report service sent a reply larger than 4 MB; it was not read.");
@@ -218,21 +218,24 @@ TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
         QString message; // the Inquiry Error box; empty when the order was taken
         QByteArray statusKey; // the key part of the status request that follows an accepted order
     } cases[] = {
-        {"a control key", "C200|KEY8\r\n", 200, "C200|KEY8", {}, "controlno=C200&dcontrolno_key=KEY8"},
-        {"a key holding bars", "  C300|K|EY 9|  ", 200, "C300|K|EY 9|", {},
-         "controlno=C300&dcontrolno_key=K|EY 9|"},
-        {"an error text with a bar", "ERROR|Invalid login", 200, "C300|K|EY 9|",
-         "\r\n\r\nERROR|Invalid login", {}},
-        {"an error text with blanks", "Invalid login | try again", 200, "C300|K|EY 9|",
+        {"a control key", "200|KEY8\r\n", 200, "200|KEY8", {}, "controlno=200&dcontrolno_key=KEY8"},
+        {"a key holding bars", "  300|K|EY9|  ", 200, "300|K|EY9|", {}, "controlno=300&dcontrolno_key=K|EY9|"},
+        {"an error text with a bar", "ERROR|Invalid login", 200, "300|K|EY9|", "\r\n\r\nERROR|Invalid login", {}},
+        {"an HTTP status and its words", "404|Not Found", 200, "300|K|EY9|", "\r\n\r\n404|Not Found", {}},
+        {"an error code and its words", "ERR1|Invalid login or password", 200, "300|K|EY9|",
+         "\r\n\r\nERR1|Invalid login or password", {}},
+        {"a control number with a letter", "C700|KEY", 200, "300|K|EY9|", "\r\n\r\nC700|KEY", {}},
+        {"a control number with a sign", "+700|KEY", 200, "300|K|EY9|", "\r\n\r\n+700|KEY", {}},
+        {"an error text with blanks", "Invalid login | try again", 200, "300|K|EY9|",
          "\r\n\r\nInvalid login | try again", {}},
-        {"an HTML page", "<html><body>Error 7|retry</body></html>", 200, "C300|K|EY 9|",
+        {"an HTML page", "<html><body>Error 7|retry</body></html>", 200, "300|K|EY9|",
          "\r\n\r\n<html><body>Error 7|retry</body></html>", {}},
-        {"two lines", "C400|KEY\r\nSERVICE DOWN", 200, "C300|K|EY 9|", "\r\n\r\nC400|KEY\r\nSERVICE DOWN", {}},
-        {"no key", "C500|", 200, "C300|K|EY 9|", "\r\n\r\nC500|", {}},
-        {"no control number", "|KEY", 200, "C300|K|EY 9|", "\r\n\r\n|KEY", {}},
-        {"a key with a failed exchange", "C600|KEY", 500, "C300|K|EY 9|",
-         "The credit-report service answered with HTTP status 500.\r\n\r\nC600|KEY", {}},
-        {"a reply over 4 MB", oversize, 200, "C300|K|EY 9|", tooLarge + "\r\n\r\n", {}},
+        {"two lines", "400|KEY\r\nSERVICE DOWN", 200, "300|K|EY9|", "\r\n\r\n400|KEY\r\nSERVICE DOWN", {}},
+        {"no key", "500|", 200, "300|K|EY9|", "\r\n\r\n500|", {}},
+        {"no control number", "|KEY", 200, "300|K|EY9|", "\r\n\r\n|KEY", {}},
+        {"a key with a failed exchange", "600|KEY", 500, "300|K|EY9|",
+         "The credit-report service answered with HTTP status 500.\r\n\r\n600|KEY", {}},
+        {"a reply over 4 MB", oversize, 200, "300|K|EY9|", tooLarge + "\r\n\r\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,7 +344,7 @@ TEST_F(BureauScreen, NoLoginOrPasswordReachesStandardErrorWhenTheBrowserCannotOp
             lm::Unload<frmBureau>();
             credit->execute("Update [Bureaus] Set [LastRequest] = Null"); // each row a first order
             auto* f = screen();
-            service.answer("C100|KEY7");
+            service.answer("100|KEY7");
             service.answer("2");
             f->Command1->click(); // the ordered report opens in the browser
             f->cmdList->click();  // and the document list
@@ -403,12 +406,12 @@ TEST_F(BureauScreen, RepeatNoticeFollowsOnlyAnAcceptedOrder)
                                       "or view the old one?");
         d->cmdDone(frmCBChoice::RequestNew)->click();
     });
-    service.answer("C2|NEW");
+    service.answer("2|NEW");
     service.answer("2");
     f->Command1->click();
     ASSERT_TRUE(service.waitFor(4));
     EXPECT_EQ(service.requests[3].requestLine(), "POST /SVRCredit.asp HTTP/1.1");
-    EXPECT_TRUE(service.requests[3].body.contains("<ControlSTR>C2|NEW-222</ControlSTR>"));
+    EXPECT_TRUE(service.requests[3].body.contains("<ControlSTR>2|NEW-222</ControlSTR>"));
 }
 
 TEST_F(BureauScreen, ChoiceAndWaitDialogsDecideWhatOpens)

@@ -4,6 +4,7 @@
 #include "accounts_env.h"
 #include "bureau_service.h"
 #include "printers.h"
+#include "streamservice.h"
 
 #include "accounts/bureauclient.h"
 
@@ -238,6 +239,16 @@ TEST_F(BureauExchange, AReplyIsReadUpToFourMegabytesAndNoFurther)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.text.isEmpty());
     EXPECT_EQ(r.error, QStringLiteral("The credit-report service sent a reply larger than 4 MB; it was not read."));
+
+    // A chunked reply that would run to 1 GB: cut off at the cap, memory stays near it.
+    lmtest::ChunkedService endless(qint64(1) << 30);
+    const QString streamed = bureau::StatusString(account(endless.url("/q?")), QStringLiteral("1|K1"));
+    const qint64 grownKb = lmtest::PeakGrowthKb([&r, &streamed] { r = bureau::Post(streamed, 20); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.text.isEmpty());
+    EXPECT_EQ(r.error, QStringLiteral("The credit-report service sent a reply larger than 4 MB; it was not read."));
+    EXPECT_LT(grownKb, 24 * 1024);
+    EXPECT_LT(endless.sent(), qint64(64) << 20);
 }
 
 TEST_F(BureauExchange, NoticePostsTheEnvelopeWithoutWaiting)

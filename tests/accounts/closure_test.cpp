@@ -1,7 +1,11 @@
 // The closure rules, the notes' texts and the one-transaction repossession
 // on the account of deal 900 (accounts_env.h; its vehicle is stock 1001).
+#include "killatsync.h"
 #include "accounts/closure.h"
 #include "accounts_env.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -193,3 +197,28 @@ TEST_F(AccountsEnv, AccountRowIsAddedOnceWithTheDealsPeople)
 }
 
 } // namespace
+
+// A repossession killed at each of its syncs and opened from another path:
+// the vehicle, its DMV row and the account's closure land together or not at all.
+TEST_F(RepossessionFiles, KilledAtAnySyncItIsWholeFromAnotherPath)
+{
+    const auto landed = [](const QString& folder) {
+        const lm::DatabasePtr m = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark.mdb")));
+        const lm::DatabasePtr s = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark1.mdb")));
+        return QStringList{
+            m->scalar("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = 'R900'").toString(),
+            s->scalar("Select Count(*) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = 'R900'").toString(),
+            m->scalar("Select [BLStk#] From [BHPH_Accounts] Where [Deal#] = 900").toString()}
+            .join(u'/');
+    };
+    QTemporaryDir scratch;
+    const auto runs = lmtest::KillAtEverySync(folder.path(), scratch.path(), [this](const QString& copy) {
+        const lm::DatabasePtr m = lm::Database::open(QDir(copy).filePath(QStringLiteral("lotmark.mdb")));
+        const lm::DatabasePtr s = lm::Database::open(QDir(copy).filePath(QStringLiteral("lotmark1.mdb")));
+        accounts::AccountRow account = *accounts::ReadAccountRow(*m, 900);
+        if (accounts::RepossessIntoStock(m, s, account, repo) != accounts::RepoResult::Added)
+            throw std::runtime_error("not added");
+    }, landed);
+    EXPECT_TRUE(lmtest::WholeBeforeOrAfter(runs, landed(folder.path())));
+    EXPECT_EQ(runs.back().state, "1/1/R900");
+}

@@ -11,6 +11,7 @@
 #include "records/sysdata.h"
 #include "records/sysdata_lists.h"
 #include "screenshot.h"
+#include "typing.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -411,6 +412,11 @@ TEST_F(CreditApp, JointApplicantPickerFromSystemDataAndBack)
 TEST_F(CreditApp, PickerListsEveryCustomerAndFindsOneTypedOrChosenFarDown)
 {
     lmtest::AddManyCustomers(lm::Database::open(folder.mainDb()));
+    // Names of other alphabets, last in name order.
+    lm::Database::open(folder.mainDb())
+        ->executeScript(QStringLiteral("INSERT INTO [Customers] ([Cust_ID], [Co_Link], [Last/CoName], [FirstName])"
+                                       " VALUES (601, 0, 'ÜNAL', 'AYŞE'), (602, 0, 'Иванов', 'Иван'),"
+                                       " (603, 0, 'élodie autos', 'X');"));
     frmSysData* sys = lm::Form<frmSysData>();
     sys->show();
     sys->ChooseList(records::Customers);
@@ -442,13 +448,15 @@ TEST_F(CreditApp, PickerListsEveryCustomerAndFindsOneTypedOrChosenFarDown)
             const char* typed;
             const char* shown;
             qlonglong id;
-        } typed[] = {{"ke", "KELLER, RICHARD", 11}, {"re", "REYES, KAREN", 18}, {"MAYS2", "MAYS200, ANN", 200}};
+        } typed[] = {{"ke", "KELLER, RICHARD", 11}, {"re", "REYES, KAREN", 18}, {"MAYS2", "MAYS200, ANN", 200},
+                     // either case, every alphabet
+                     {"ünal", "ÜNAL, AYŞE", 601}, {"иван", "Иванов, Иван", 602}, {"ÉLODIE", "élodie autos, X", 603}};
         for (const auto& t : typed) {
             box->showPopup();
             QTest::qWait(QApplication::keyboardInputInterval() + 50);
-            QTest::keyClicks(box->view(), QString::fromLatin1(t.typed));
+            lmtest::TypeText(box->view(), QString::fromUtf8(t.typed));
             QTest::keyClick(box->view(), Qt::Key_Return);
-            EXPECT_EQ(box->currentText(), QLatin1String(t.shown)) << t.typed;
+            EXPECT_EQ(box->currentText(), QString::fromUtf8(t.shown)) << t.typed;
             EXPECT_EQ(pick->CoApplicant(), t.id) << t.typed;
         }
         // Chosen by id beyond the rows read.

@@ -3,6 +3,8 @@
 #include "idleprogram.h"
 
 #include "core/info.h"
+#include "core/schema.h"
+#include "damagedfiles.h"
 
 #include <QFile>
 #include <csignal>
@@ -64,7 +66,6 @@ protected:
         for (const char* name : {"lotmark.mdb", "lotmark1.mdb", "amort.mdb", "credit.mdb", "features.mdb"})
             makeDatabase(name);
         Sql sys(data("lotmark1.mdb"));
-        ASSERT_TRUE(sys.exec("CREATE TABLE [General] ([ID] INTEGER PRIMARY KEY, [CompactRuns] TEXT)"));
         ASSERT_TRUE(sys.exec("INSERT INTO [General] ([CompactRuns]) VALUES ('25'), ('99')"));
         lm::setErrorPolicy([this](const lm::RuntimeError& e) {
             errors << e.number();
@@ -72,9 +73,14 @@ protected:
         });
     }
 
-    // A database with free pages left by deleted rows, so compaction shows.
+    // A database of its kind with free pages left by deleted rows, so
+    // compaction shows.
     void makeDatabase(const char* name)
     {
+        for (const schema::DbFile kind : schema::allFiles())
+            if (schema::fileName(kind) == QLatin1String(name)) {
+                ASSERT_TRUE(schema::createFile(data(name), kind));
+            }
         Sql db(data(name));
         ASSERT_TRUE(db.exec("CREATE TABLE [Rows] ([ID] INTEGER PRIMARY KEY, [Text] TEXT)"));
         ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
@@ -88,7 +94,7 @@ protected:
         Sql db(path);
         return db.value("PRAGMA integrity_check") == "ok" && db.value("SELECT count(*) FROM [Rows]") == "10";
     }
-    QString compactRuns() { return Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] ORDER BY [ID]"); }
+    QString compactRuns() { return Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] ORDER BY rowid"); }
 
     QList<int> errors;
 };
@@ -123,7 +129,7 @@ TEST_F(Compaction, CopiesEveryFileThenCompactsItAndStartsTheCountAgain)
     EXPECT_FALSE(QFile::exists(data("temp.mdb")));
     EXPECT_EQ(lmbas::TempPath, data("temp.mdb"));
     EXPECT_EQ(compactRuns(), "0");
-    EXPECT_EQ(Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] WHERE [ID] = 2"), "99");
+    EXPECT_EQ(Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] WHERE rowid = 2"), "99");
     EXPECT_EQ(order, QStringList{"menu first"});
     EXPECT_FALSE(lm::IsLoaded<frmInfo>()); // not loaded before, so not loaded after
     EXPECT_TRUE(errors.isEmpty());
@@ -197,6 +203,37 @@ TEST_F(Compaction, DamagedFileStopsBeforeAnythingIsCompacted)
     EXPECT_EQ(compactRuns(), "25");
 }
 
+// An empty or foreign file passes SQLite's own check; the compaction asks
+// for a whole database of ours before anything is copied over a .bak.
+TEST_F(Compaction, AFileThatIsNoWholeDatabaseOfOursNeverReplacesItsCopy)
+{
+    for (const char* name : {"lotmark", "amort", "credit"}) {
+        for (const lmtest::Damage damage : lmtest::AllDamage()) {
+            SCOPED_TRACE(std::string(name) + ", " + lmtest::DamageName(damage));
+            const QString base = QString::fromLatin1(name);
+            ASSERT_TRUE(QFile::copy(data(base + ".mdb"), data(base + ".bak"))); // an earlier run's copy
+            const QByteArray goodBak = lmtest::ReadBytes(data(base + ".bak"));
+            schema::DbFile kind = schema::DbFile::Main;
+            for (const schema::DbFile f : schema::allFiles())
+                if (schema::fileName(f) == base + ".mdb")
+                    kind = f;
+            const QByteArray damaged = lmtest::DamagedBytes(damage, kind, goodBak, dir.path());
+            lmtest::WriteBytes(data(base + ".mdb"), damaged);
+            errors.clear();
+
+            EXPECT_FALSE(lmbas::CompactAll_Databases());
+            EXPECT_EQ(errors, QList<int>{3049});
+            EXPECT_EQ(lmtest::ReadBytes(data(base + ".bak")), goodBak);
+            EXPECT_EQ(lmtest::ReadBytes(data(base + ".mdb")), damaged); // kept where it is
+            EXPECT_GT(freePages("lotmark1.mdb"), 0);                    // nothing was compacted
+            EXPECT_EQ(compactRuns(), "25");
+
+            lmtest::WriteBytes(data(base + ".mdb"), goodBak);
+            QFile::remove(data(base + ".bak"));
+        }
+    }
+}
+
 TEST_F(Compaction, DamagedFileNeverReplacesTheCopyOfAnEarlierRun)
 {
     int pageSize = 0;
@@ -255,7 +292,6 @@ TEST_F(Compaction, KilledAtAnyRenameEveryFileIsWholeAndTheNextStartFinishes)
             }
             {
                 Sql sys(data("lotmark1.mdb"));
-                ASSERT_TRUE(sys.exec("CREATE TABLE [General] ([ID] INTEGER PRIMARY KEY, [CompactRuns] TEXT)"));
                 ASSERT_TRUE(sys.exec("INSERT INTO [General] ([CompactRuns]) VALUES ('25')"));
             }
             const pid_t child = ::fork();

@@ -1,5 +1,8 @@
 // The data folder, the host test, the host's address and the drive mapping.
 #include "core_env.h"
+#include "core/dbcheck.h"
+#include "damagedfiles.h"
+#include "datafolder.h"
 #include "filedb.h"
 
 #include "core/serverlink.h"
@@ -7,6 +10,9 @@
 #include "platform/volumes.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
 
 using namespace coretest;
 
@@ -19,7 +25,7 @@ void touch(const QString& path, const QByteArray& content = {})
     f.write(content);
 }
 
-// A main database the start-up takes for whole: a database with its Company table.
+// A main database file, as far as finding it is concerned.
 void makeMainDb(const QString& path)
 {
     lmtest::FileDb db(path, true);
@@ -226,4 +232,105 @@ TEST(DriveType, KindOfTheVolumeAPathLiesOnAndZeroWhenUnknown)
     EXPECT_EQ(lmbas::Drive_Type("/home/user"), 0);
     lm::setVolumeList(nullptr);
     EXPECT_FALSE(lmbas::GetSysDir().isEmpty());
+}
+
+// The one check of "a whole database of ours" the start-up, the repair, the
+// compaction and the restore share.
+TEST(DatabaseFault, TellsAWholeFileOfOursFromEveryKindOfDamage)
+{
+    lmtest::DataFolder fresh(true);
+    ASSERT_TRUE(fresh.ok());
+    QTemporaryDir scratch;
+    const QByteArray whole = lmtest::ReadBytes(fresh.mainDb());
+    const QString path = scratch.filePath("lotmark.mdb");
+    using lmbas::DbCheck;
+    const struct {
+        const char* what;
+        std::function<QByteArray()> bytes; // none: the file is missing
+        const char* fault;                 // how the fault begins; "" for a whole file
+        DbCheck depth = DbCheck::Full;
+    } cases[] = {
+        {"fresh, with the sample company", [&] { return whole; }, ""},
+        {"fresh, by the start-up's check", [&] { return whole; }, "", DbCheck::Layout},
+        {"no company at all (sample data removed)",
+         [&] {
+             lmtest::WriteBytes(path, whole);
+             lmtest::FileDb(path, false).exec("DELETE FROM [Company]");
+             return lmtest::ReadBytes(path);
+         },
+         ""},
+        {"an older release: without what the upgrade adds",
+         [&] {
+             lmtest::WriteBytes(path, whole);
+             lmtest::FileDb db(path, false);
+             EXPECT_TRUE(db.exec("ALTER TABLE [Company] DROP COLUMN [County]; DROP TABLE [Prospects];"));
+             return lmtest::ReadBytes(path);
+         },
+         ""},
+        {"missing", nullptr, "the file is missing"},
+        {"zero bytes", [] { return QByteArray(); }, "the file is empty"},
+        {"no database", [] { return QByteArray(8192, 'x'); }, "the file is not a database or is damaged"},
+        {"another program's database",
+         [&] { return lmtest::DamagedBytes(lmtest::Damage::Foreign, schema::DbFile::Main, whole, scratch.path()); },
+         "it is not a LOTMARK database (tables "},
+        {"our table names without our fields",
+         [&] { return lmtest::DamagedBytes(lmtest::Damage::NamesOnly, schema::DbFile::Main, whole, scratch.path()); },
+         "it is not a LOTMARK database (fields "},
+        {"one field the upgrade cannot add",
+         [&] {
+             lmtest::WriteBytes(path, whole);
+             lmtest::FileDb(path, false).exec("ALTER TABLE [Customers] DROP COLUMN [City]");
+             return lmtest::ReadBytes(path);
+         },
+         "it is not a LOTMARK database (field Customers.City missing)"},
+        {"cut to half", [&] { return whole.left(whole.size() / 2); }, "the file is cut short"},
+        {"cut to half, by the start-up's check", [&] { return whole.left(whole.size() / 2); }, "the file is cut short",
+         DbCheck::Layout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.bytes) {
+            const QByteArray bytes = c.bytes();
+            lmtest::WriteBytes(path, bytes);
+        }
+        const QString fault = lmbas::DatabaseFault(path, "lotmark.mdb", c.depth);
+        if (QByteArray(c.fault).isEmpty())
+            EXPECT_EQ(fault, QString());
+        else
+            EXPECT_TRUE(fault.startsWith(QLatin1String(c.fault))) << fault.toStdString();
+        EXPECT_EQ(QFileInfo::exists(path), c.bytes != nullptr); // the check makes no file
+    }
+    // Our tables in the settings database are not the main database's.
+    EXPECT_TRUE(lmbas::DatabaseFault(fresh.sysDb(), "lotmark.mdb", DbCheck::Layout).startsWith("it is not a LOTMARK"));
+    EXPECT_EQ(lmbas::DatabaseFault(fresh.sysDb(), "lotmark1.mdb", DbCheck::Full), QString());
+}
+
+// Pages damaged in the middle of a file leave its header and its tables as
+// they were: only the checks that read every page find them.
+TEST(DatabaseFault, DamagedPagesAreFoundByTheChecksThatReadThem)
+{
+    lmtest::DataFolder fresh(true);
+    ASSERT_TRUE(fresh.ok());
+    int pageSize = 0;
+    int leaf = 0;
+    {
+        lmtest::FileDb db(fresh.mainDb(), false);
+        ASSERT_TRUE(db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO [Customers] ([Cust_ID], [Last/CoName]) SELECT 1000 + i, printf('NAME %06d', i) FROM n"));
+        pageSize = db.column("PRAGMA page_size").value(0).toInt();
+        leaf = db.column("SELECT pageno FROM dbstat WHERE name = 'Customers' AND pagetype = 'leaf' ORDER BY path")
+                   .value(20)
+                   .toInt();
+    }
+    ASSERT_GT(leaf, 0);
+    {
+        QFile f(fresh.mainDb());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(leaf - 1) * pageSize);
+        f.write(QByteArray(pageSize, char(0xa5)));
+    }
+    EXPECT_EQ(lmbas::DatabaseFault(fresh.mainDb(), "lotmark.mdb", lmbas::DbCheck::Layout), QString());
+    EXPECT_EQ(lmbas::DatabaseFault(fresh.mainDb(), "lotmark.mdb", lmbas::DbCheck::Quick), "the file is damaged");
+    EXPECT_EQ(lmbas::DatabaseFault(fresh.mainDb(), "lotmark.mdb", lmbas::DbCheck::Full), "the file is damaged");
 }

@@ -2,6 +2,7 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/picklist.h"
+#include "typing.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -102,6 +103,54 @@ TEST_F(PickListTest, TypingTheStartOfANameFindsItAnywhereInTheList)
     EXPECT_EQ(box->BoundText(), QVariant(0));
     EXPECT_TRUE(list->startingWith("qqq", 5).isEmpty());
     EXPECT_EQ(list->startingWith("y", 3).size(), 3);
+}
+
+TEST_F(PickListTest, TypedNamesMatchInEitherCaseInEveryAlphabet)
+{
+    db->executeScript(QStringLiteral("INSERT INTO [Customers] ([Last/CoName], [FirstName]) VALUES ('ÜNAL', 'AYŞE'),"
+                                     " ('Иванов', 'Иван'), ('ÉLODIE AUTOS', 'X'), ('DURAND', 'élodie');"));
+    list->refresh();
+    QWidget form;
+    auto* box = new DataCombo(&form);
+    box->setPickList(list.get());
+    auto idOfName = [this](const char* last) {
+        return db->scalar(QStringLiteral("SELECT [Cust_ID] FROM [Customers] WHERE [Last/CoName] = ?"),
+                          {QString::fromUtf8(last)});
+    };
+    const struct {
+        const char* typed;
+        const char* found; // the last name of the customer the box takes; none: no one
+        const char* whole; // the name the box offers, in its own case
+    } cases[] = {
+        {"ünal", "ÜNAL", "ÜNAL, AYŞE"},
+        {"Ünal, ayşe", "ÜNAL", "ÜNAL, AYŞE"},
+        {"ИВАН", "Иванов", "Иванов, Иван"},
+        {"иванов, и", "Иванов", "Иванов, Иван"},
+        {"élodie", "ÉLODIE AUTOS", "ÉLODIE AUTOS, X"},
+        {"durand, ÉL", "DURAND", "DURAND, élodie"},
+        {"unal", nullptr, nullptr}, // an accent is a letter of its own
+        {"ivan", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        box->lineEdit()->clear();
+        box->lineEdit()->setFocus();
+        lmtest::TypeText(box->lineEdit(), typed);
+        if (!c.found) {
+            EXPECT_EQ(box->BoundText(), QVariant(0));
+            EXPECT_TRUE(list->startingWith(typed, 5).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(box->BoundText(), idOfName(c.found));
+        // What was typed stays as typed; the rest of the name is offered.
+        EXPECT_EQ(box->currentText().toCaseFolded(), QString::fromUtf8(c.whole).toCaseFolded());
+        EXPECT_EQ(list->startingWith(typed, 5), QStringList{QString::fromUtf8(c.whole)});
+        // A view's keyboard search finds the row too, beyond the rows read.
+        const QModelIndexList hit = list->match(list->index(0), Qt::DisplayRole, typed);
+        ASSERT_EQ(hit.size(), 1);
+        EXPECT_EQ(hit.front().data(Qt::UserRole), idOfName(c.found));
+    }
 }
 
 TEST_F(PickListTest, RefreshReadsAgainOnlyAfterAChangeAndTheBoxesKeepTheirRows)

@@ -15,6 +15,7 @@
 #include "deals/calc/roll.h"
 #include "deals/roll.h"
 #include "records/billing.h"
+#include "killatsync.h"
 #include "screenshot.h"
 
 #include <QAbstractItemView>
@@ -30,6 +31,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -734,6 +736,42 @@ TEST_F(DealEditor, ASaveKilledAtAnyWriteLeavesTheDealAndItsCommissionsWhole)
     const QString shownNet = f->labNGross->text();
     close();
     EXPECT_EQ(figures(), QStringLiteral("17777/33/") + QString::number(lm::Val(shownNet)));
+}
+
+// The same save killed at each of its syncs on one workstation and opened
+// from another that mounts the folder at another path: the deal and its
+// commission row are both as they were or both as saved.
+TEST_F(DealEditor, ASaveKilledAtAnySyncIsWholeFromAnotherPath)
+{
+    const auto figures = [](const QString& folder) {
+        const lm::DatabasePtr main = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark.mdb")));
+        const lm::DatabasePtr sys = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark1.mdb")));
+        const lm::QueryResult c =
+            sys->query("Select [Gross%1], [NetProfit] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 6");
+        return QStringList{main->scalar("Select [SellingPrice] From [DealInfo] Where [Deal_Number] = 6").toString(),
+                           c.value(0, "Gross%1").toString(), c.value(0, "NetProfit").toString()}
+            .join(u'/');
+    };
+    // Opening the deal writes its commission row when it has none, a write
+    // of its own before the save: done here first, so each run's save is
+    // the only write over both files.
+    open(6);
+    close();
+    QTemporaryDir scratch;
+    const auto runs = lmtest::KillAtEverySync(lmbas::DataPath, scratch.path(), [this](const QString& folder) {
+        lm::UnloadAll();
+        lm::Unload<frmInfo>();
+        lmbas::DataPath = folder;
+        lmbas::MainDBPath = QDir(folder).filePath(QStringLiteral("lotmark.mdb"));
+        lmbas::SysDBPath = QDir(folder).filePath(QStringLiteral("lotmark1.mdb"));
+        frmDeals* f = open(6);
+        f->txtFI_Sell->setText("17777");
+        f->txtGross(0)->setText("33");
+        if (!f->SaveDeal())
+            throw std::runtime_error("not saved");
+    }, figures);
+    EXPECT_TRUE(lmtest::WholeBeforeOrAfter(runs, figures(lmbas::DataPath)));
+    EXPECT_TRUE(runs.back().state.startsWith(QStringLiteral("17777/33/")));
 }
 
 // Billing>> works on a locked delivered deal too; without the right the user

@@ -1,6 +1,7 @@
 // The deal records browser: its search on the sample company, opening, adding
 // and deleting deals (a deal's own trade-ins go with it, others' stay), and
 // the print menu's forms.
+#include "killatsync.h"
 #include "dealrecords_env.h"
 #include "deals/dealedit.h"
 #include "deals/search.h"
@@ -11,6 +12,8 @@
 #include "records/billing.h"
 #include "printdialog.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <functional>
 #include "screenshot.h"
 #include "shell/screens.h"
@@ -334,6 +337,27 @@ TEST_F(DealRecords, DeleteIsWholeOrNothing)
     EXPECT_THROW(deals::DeleteDealWithTrades(mainDb(), sysDb(), 0, "7"), lm::RuntimeError);
     EXPECT_EQ(value("Select Count(*) From [Inventory] Where [StkNum] = '1032'").toInt(), 1);
     EXPECT_EQ(value("Select Count(*) From [DealInfo] Where [Deal_Number] = 7").toInt(), 1);
+}
+
+// A deletion killed at each of its syncs and opened from another path: the
+// deal, its commission row and its own trade-in go together or all stay.
+TEST_F(DealRecords, DeleteKilledAtAnySyncIsWholeFromAnotherPath)
+{
+    const auto left = [](const QString& folder) {
+        const lm::DatabasePtr m = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark.mdb")));
+        const lm::DatabasePtr s = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark1.mdb")));
+        return QStringList{m->scalar("Select Count(*) From [DealInfo] Where [Deal_Number] = 7").toString(),
+                           s->scalar("Select Count(*) From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 7").toString(),
+                           m->scalar("Select Count(*) From [Inventory] Where [StkNum] = '1032'").toString()}
+            .join(u'/');
+    };
+    QTemporaryDir scratch;
+    const auto runs = lmtest::KillAtEverySync(lmbas::DataPath, scratch.path(), [](const QString& copy) {
+        deals::DeleteDealWithTrades(lm::Database::open(QDir(copy).filePath(QStringLiteral("lotmark.mdb"))),
+                                    lm::Database::open(QDir(copy).filePath(QStringLiteral("lotmark1.mdb"))), 0, "7");
+    }, left);
+    EXPECT_TRUE(lmtest::WholeBeforeOrAfter(runs, left(lmbas::DataPath)));
+    EXPECT_EQ(runs.back().state, "0/0/0");
 }
 
 TEST_F(DealRecords, PrintMenuPrintsTheCurrentDealsForms)

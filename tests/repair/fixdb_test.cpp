@@ -302,13 +302,13 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
         const char* tail;
     } cases[] = {
         {"main database cut to half, Yes", "lotmark", true, false, lm::vbYes,
-         "lotmark.bak holds an earlier copy, and so do the daily archives (restored by Backup/Restore)."},
+         ".  lotmark.bak holds an earlier copy."},
         {"main database cut to half, No", "lotmark", true, false, lm::vbNo,
-         "lotmark.bak holds an earlier copy, and so do the daily archives (restored by Backup/Restore)."},
+         ".  lotmark.bak holds an earlier copy."},
         {"settings unreadable, no copy", "lotmark1", false, true, std::nullopt,
-         "The daily archives (restored by Backup/Restore) hold an earlier copy."},
+         ".  The damaged file was left as it is, and its bytes kept as lotmark1.damaged-20240115-090000."},
         {"main database unreadable, no copy", "lotmark", false, true, std::nullopt,
-         "The daily archives (restored by Backup/Restore) hold an earlier copy."},
+         ".  The damaged file was left as it is, and its bytes kept as lotmark.damaged-20240115-090000."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,9 +351,11 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
 
         if (c.answer)
             prompts.answer(*c.answer);
-        engine.OfferRestoreFromBak();
+        engine.OfferEarlierCopy();
         if (c.answer) {
-            EXPECT_EQ(prompts.last().text, QString("Restore %1.mdb from %1.bak?").arg(QString::fromLatin1(c.name)));
+            EXPECT_EQ(prompts.last().text, QString("Restore %1.mdb from %1.bak of %2?")
+                                               .arg(QString::fromLatin1(c.name),
+                                                    QFileInfo(file(bak)).lastModified().toString("MM/dd/yyyy")));
             EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
         }
         if (c.answer == lm::vbYes) {
@@ -364,7 +366,7 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
         }
         EXPECT_EQ(bytes(bak), goodCopy);
         // Asked once only.
-        engine.OfferRestoreFromBak();
+        engine.OfferEarlierCopy();
     }
 }
 

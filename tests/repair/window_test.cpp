@@ -2,6 +2,7 @@
 // start of the main program.
 #include "core/folders.h"
 #include "repair_env.h"
+#include "damagedfiles.h"
 #include "idleprogram.h"
 
 #include "platform/forms.h"
@@ -241,6 +242,61 @@ TEST_F(RepairWindow, DamagedDatabaseIsReportedAndRebuilt)
     EXPECT_TRUE(prompts.last().text.startsWith("AMORT.MDB was damaged")) << prompts.last().text;
     EXPECT_EQ(OtherUser(file("amort.mdb")).value("PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(mainProgramStarted());
+}
+
+// A main database emptied, replaced or cut to half: the repair says it could
+// not mend it, never writes over its good copy or into the damaged file, and
+// keeps the damaged bytes apart; Yes to the offer puts the copy back.
+TEST_F(RepairWindow, AMainDatabaseItCannotMendKeepsItsCopyAndItsDamagedBytes)
+{
+    const lmtest::DataFolder pristine(true);
+    ASSERT_TRUE(pristine.ok());
+    struct Case {
+        lmtest::Damage damage;
+        int answer;
+    };
+    QList<Case> cases;
+    for (const lmtest::Damage d : lmtest::AllDamage())
+        cases.append({d, lm::vbNo});
+    cases.append({lmtest::Damage::NamesOnly, lm::vbYes});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(lmtest::DamageName(c.damage)) + (c.answer == lm::vbYes ? ", Yes" : ", No"));
+        for (const QString& n : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(file(n));
+        for (const QString& n : QDir(pristine.path()).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), file(n)));
+            // The copies an earlier run left.
+            if (n.endsWith(".mdb")) {
+                ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), file(QFileInfo(n).completeBaseName() + ".bak")));
+            }
+        }
+        const QByteArray goodBak = lmtest::ReadBytes(file("lotmark.bak"));
+        const QByteArray damaged =
+            lmtest::DamagedBytes(c.damage, schema::DbFile::Main, goodBak, program.path());
+        lmtest::WriteBytes(file("lotmark.mdb"), damaged);
+        prompts.clear();
+        const qsizetype starts = launcher.starts().size();
+        prompts.answer(lm::vbOK).answer(c.answer);
+
+        window()->cmdContinue_Click();
+
+        ASSERT_EQ(prompts.shown().size(), 2);
+        EXPECT_TRUE(prompts.shown()[0].text.startsWith("Error# : 3049 (LOTMARK.MDB could not be repaired: "))
+            << prompts.shown()[0].text.toStdString();
+        EXPECT_EQ(prompts.last().text, QString("Restore lotmark.mdb from lotmark.bak of %1?")
+                                           .arg(QFileInfo(file("lotmark.bak")).lastModified().toString("MM/dd/yyyy")));
+        EXPECT_EQ(lmtest::ReadBytes(file("lotmark.bak")), goodBak);
+        if (c.answer == lm::vbYes) // put back, then its defaults restored by the rest of the run
+            EXPECT_EQ(OtherUser(file("lotmark.mdb")).value("SELECT count(*) > 0 FROM [Company]"), "1");
+        else
+            EXPECT_EQ(lmtest::ReadBytes(file("lotmark.mdb")), damaged);
+        const QStringList kept = QDir(data.path()).entryList({"lotmark.damaged-*"});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(lmtest::ReadBytes(file(kept.first())), damaged);
+        // The main program comes back, and offers what the repair could not.
+        ASSERT_EQ(launcher.starts().size(), starts + 1);
+        EXPECT_EQ(launcher.starts().last().program, mainProgram);
+    }
 }
 
 TEST_F(RepairWindow, ChosenFolderBecomesTheDataFolderAtOnce)

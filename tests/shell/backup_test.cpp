@@ -2,6 +2,7 @@
 #include "maint_env.h"
 
 #include "shell/backupengine.h"
+#include "shell/restoreswap.h"
 #include "shell/ziparchive.h"
 #include "platform/db/backup.h"
 #include "platform/settings.h"
@@ -46,6 +47,40 @@ void writeRawZip(const QString& path, const QList<std::pair<QByteArray, QByteArr
         ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8), 0) << name.constData();
     }
     ASSERT_EQ(zip_close(za), 0);
+}
+
+// Rewrites the size one entry of a zip states for its data (in its local and
+// its central header) without touching the data itself.
+QByteArray withStatedSize(QByteArray zip, const QByteArray& entry, quint32 size)
+{
+    const auto u16 = [&zip](qsizetype at) { return quint32(quint8(zip[at])) | quint32(quint8(zip[at + 1])) << 8; };
+    const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    const auto put = [&zip, size](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char((size >> (8 * i)) & 0xff);
+    };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    qsizetype central = qsizetype(u32(end + 16));
+    for (quint32 n = u16(end + 10); n > 0; --n) {
+        if (zip.mid(central + 46, u16(central + 28)) == entry) {
+            put(central + 24);
+            put(qsizetype(u32(central + 42)) + 22); // its local header
+        }
+        central += 46 + u16(central + 28) + u16(central + 30) + u16(central + 32);
+    }
+    return zip;
+}
+
+// Bytes this process has written (to any file) since it started.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
 }
 
 } // namespace
@@ -290,4 +325,73 @@ TEST_F(Backups, ZipRepairKeepsTheEntriesThatStillRead)
     EXPECT_EQ(maint::TestZip(archive), 0);
     EXPECT_EQ(entryNames(archive), QStringList{"two.txt"});
     EXPECT_TRUE(QFile::exists(archive + QStringLiteral(".damaged")));
+}
+
+TEST_F(Backups, AnArchiveThatWouldFillTheDiskIsRefusedWithNoMoreThanItsStatedSizeWritten)
+{
+    // 64 MB of zeros shrink to some 64 KB in the archive.
+    const QString plain = dir.filePath(QStringLiteral("plain.zip"));
+    writeRawZip(plain, {{"deal.rep", "<new/>"}, {"lotmark.mdb", QByteArray(64 << 20, '\0')}});
+    const QByteArray bytes = readFile(plain);
+    ASSERT_LT(bytes.size(), 1 << 20);
+    const struct {
+        const char* what;
+        quint32 stated;
+        int result;
+        qint64 mostWritten;
+    } cases[] = {
+        // Stated sizes no data folder holds: refused before anything is written.
+        {"a file stated at 3 GB", 0xC0000000u, maint::ZipTooLarge, 0},
+        // A small stated size: the entry is stopped once it outgrows it.
+        {"a file holding more than its stated 1 MB", 1u << 20, maint::ZipEntryOutgrown, 1 << 20},
+    };
+    const QMap<QString, QString> before = rowsOf(data.path());
+    const QByteArray liveMain = readFile(data.mainDb());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive = dir.filePath(QStringLiteral("bomb.zip"));
+        writeFile(archive, withStatedSize(bytes, "lotmark.mdb", c.stated));
+        ASSERT_EQ(maint::ListZip(archive).value(1).size, qint64(c.stated));
+        const qint64 writtenBefore = bytesWritten();
+        EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), c.result);
+        // A little more for the two small entries and what the process writes besides.
+        EXPECT_LE(bytesWritten() - writtenBefore, c.mostWritten + (64 << 10));
+        EXPECT_EQ(readFile(data.mainDb()), liveMain);
+        EXPECT_EQ(rowsOf(data.path()), before);
+        EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/deal.rep")));
+        EXPECT_FALSE(QDir(data.path() + QStringLiteral("/.restore")).exists());
+        // The technical tools' unzip and archive test stop the same way.
+        EXPECT_EQ(maint::ExtractZip(archive, dir.filePath(QStringLiteral("out"))), c.result);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/lotmark.mdb"))));
+        if (c.result == maint::ZipEntryOutgrown) {
+            EXPECT_EQ(maint::TestZip(archive), maint::ZipEntryOutgrown);
+        }
+    }
+    EXPECT_EQ(maint::ZipErrorText(maint::ZipEntryOutgrown),
+              "A file in the archive holds more than the archive states; the archive is damaged and the file was not "
+              "restored.");
+}
+
+TEST_F(Backups, TheRecoveryClearsAStagingFolderLeftBehindButNotALiveRestoresOne)
+{
+    const QString staging = maint::StagingFolder(data.path());
+    const auto stage = [&] {
+        QDir().mkpath(staging);
+        writeFile(staging + QStringLiteral("/lotmark.mdb"), readFile(data.mainDb()));
+    };
+    {
+        // A restore extracting right now (another workstation's): its files stay.
+        const maint::StagingLock live(data.path());
+        stage();
+        EXPECT_EQ(maint::FinishInterruptedRestore(data.path()), maint::SwapRecovery::Nothing);
+        EXPECT_TRUE(QFile::exists(staging + QStringLiteral("/lotmark.mdb")));
+    }
+    // Left behind, with or without the lock file of the restore that was cut short.
+    EXPECT_EQ(maint::FinishInterruptedRestore(data.path()), maint::SwapRecovery::Nothing);
+    EXPECT_FALSE(QDir(staging).exists());
+    stage();
+    writeFile(data.path() + QStringLiteral("/.restore.lck"), {});
+    EXPECT_EQ(maint::FinishInterruptedRestore(data.path()), maint::SwapRecovery::Nothing);
+    EXPECT_FALSE(QDir(staging).exists());
+    EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/.restore.lck")));
 }

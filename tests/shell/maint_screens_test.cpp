@@ -1,6 +1,7 @@
 // The backup screen, the daily backup at exit and the product CD screens,
 // with folders standing in for the drives.
 #include "maint_env.h"
+#include "damagedfiles.h"
 
 #include "core/serverlink.h"
 #include "shell/backup.h"
@@ -197,6 +198,9 @@ TEST_F(RestoreFromStick, RefusesWhatIsNoLotmarkDatabaseAndKeepsEveryRow)
         ASSERT_TRUE(db.exec("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT); INSERT INTO Notes (Body) VALUES ('x')"));
     }
     const QByteArray foreign = readFile(foreignPath);
+    const QByteArray namesOnly = lmtest::DamagedBytes(lmtest::Damage::NamesOnly, schema::DbFile::Main, goodMain, parts);
+    // The copy of the last compaction.
+    writeFile(data.path() + QStringLiteral("/lotmark.bak"), goodMain);
 
     const QMap<QString, QString> before = rowsOf(data.path());
     const struct {
@@ -210,6 +214,8 @@ TEST_F(RestoreFromStick, RefusesWhatIsNoLotmarkDatabaseAndKeepsEveryRow)
          "lotmark.mdb: it is not a LOTMARK database (tables "},
         {"no main database", {{"lotmark1.mdb", goodSys}, {"credit.mdb", readFile(data.creditDb())}},
          "lotmark.mdb: the archive does not hold it."},
+        {"our table names without our fields, and a company", {{"lotmark.mdb", namesOnly}, {"lotmark1.mdb", goodSys}},
+         "lotmark.mdb: it is not a LOTMARK database (fields "},
         {"foreign system database", {{"lotmark.mdb", goodMain}, {"lotmark1.mdb", foreign}},
          "lotmark1.mdb: it is not a LOTMARK database (tables "},
         {"main database cut to half", {{"lotmark.mdb", goodMain.left(goodMain.size() / 2)}},
@@ -225,6 +231,7 @@ TEST_F(RestoreFromStick, RefusesWhatIsNoLotmarkDatabaseAndKeepsEveryRow)
         EXPECT_EQ(box.title, QStringLiteral("WARNING"));
         EXPECT_EQ(box.icon(), lm::vbCritical);
         EXPECT_EQ(rowsOf(data.path()), before) << c.what;
+        EXPECT_EQ(readFile(data.path() + QStringLiteral("/lotmark.bak")), goodMain) << c.what;
         EXPECT_FALSE(QDir(data.path() + QStringLiteral("/.restore-old")).exists()) << c.what;
     }
 }

@@ -1,6 +1,7 @@
 // The start-up path against a real LMServer on the loopback: reaching the
 // main menu, the connection-error dialog and its Retry, the lost connection,
 // and the login.
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "filedb.h"
 #include "core/serverlink.h"
@@ -21,9 +22,11 @@
 #include "core/check_fields.h"
 #include "core/newdata.h"
 #include "core/hooks.h"
+#include "shell/repairscreen.h"
 #include "shell/tcp.h"
 #include "shell/terminate.h"
 #include "shell_env.h"
+#include "damagedfiles.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -106,6 +109,16 @@ protected:
         frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
     }
     // Everything unloaded, as at the program's end, without ending it.
+    // Security on, through the server, with an owner's password.
+    void turnSecurityOn()
+    {
+        frmTcp* link = lm::Form<frmTcp>();
+        link->ConnectTcp();
+        ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
+        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
+        lm::Unload(link);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void restart()
     {
         mdiLM::SetEndsProgram(false);
@@ -260,7 +273,9 @@ TEST_F(StartupTest, ARestoreKilledAtAnyRenameOrUnlinkStartsOnTheWholeOldOrTheWho
             ASSERT_TRUE(db.isOpen()) << name.toStdString() << " " << where.toStdString();
             EXPECT_EQ(db.hasTable("OldSetMark"), !isNew) << name.toStdString() << " " << where.toStdString();
         }
-        for (const char* leftover : {".restore-old", ".restore-swap", ".restore-done", ".restore-swap.new"})
+        // Nor the staging copy of the archive's databases.
+        for (const char* leftover :
+             {".restore-old", ".restore-swap", ".restore-done", ".restore-swap.new", ".restore", ".restore.lck"})
             EXPECT_FALSE(QFileInfo::exists(QDir(data.path()).filePath(QLatin1String(leftover))))
                 << leftover << " " << where.toStdString();
     }
@@ -618,7 +633,7 @@ TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensThe
         int answer;
     } cases[] = {{"zero bytes", QByteArray(), lm::vbNo},
                  {"cut short", whole.left(whole.size() / 2), lm::vbNo},
-                 {"cut short, repair", whole.left(whole.size() / 2), lm::vbYes},
+                 {"cut short, a repair that mends nothing", whole.left(whole.size() / 2), lm::vbYes},
                  {"no database", QByteArray(8192, 'x'), lm::vbNo}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -632,14 +647,25 @@ TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensThe
         core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
         prompts.clear();
         prompts.answer(c.answer);
+        if (c.answer == lm::vbYes)
+            prompts.answer(lm::vbOK);
         EXPECT_THROW(
             {
                 shell::StartProgram();
                 runUntil([] { return false; });
             },
             ProgramEnded);
-        ASSERT_EQ(prompts.shown().size(), 1);
-        EXPECT_EQ(prompts.last().title, QStringLiteral("Repair Database?"));
+        ASSERT_EQ(prompts.shown().size(), c.answer == lm::vbYes ? 2 : 1);
+        EXPECT_EQ(prompts.shown().first().title, QStringLiteral("Repair Database?"));
+        if (c.answer == lm::vbYes) {
+            // Still damaged after the repair: said, and the end.
+            EXPECT_TRUE(prompts.last().text.startsWith(
+                QStringLiteral("The database %1 could not be repaired: the file is cut short.")
+                    .arg(QDir::toNativeSeparators(data.mainDb()))))
+                << prompts.last().text.toStdString();
+            EXPECT_TRUE(prompts.last().text.endsWith(QStringLiteral("call your authorized support agent.")));
+            EXPECT_EQ(prompts.last().icon(), lm::vbCritical);
+        }
         EXPECT_EQ(lmbas::ReturnCode, 3049);
         EXPECT_EQ(repairs, c.answer == lm::vbYes ? 1 : 0);
         EXPECT_FALSE(lm::IsLoaded<frmMain>());
@@ -647,6 +673,216 @@ TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensThe
         EXPECT_EQ(QFileInfo(data.mainDb()).size(), c.bytes.size());
         restart();
     }
+}
+
+// A damaged main database through the start's repair offer and the real
+// repair screen: the good copy is never written over, the damaged bytes are
+// kept, nothing is written into them, and the program never reaches its main
+// menu on them.
+TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
+{
+    startServer();
+    core::hooks().ShowRepairScreen = [] { lm::Form<frmRepair>()->cmdContinue_Click(); };
+    const lmtest::DataFolder pristine(true);
+    ASSERT_TRUE(pristine.ok());
+    for (const lmtest::Damage damage : lmtest::AllDamage()) {
+        SCOPED_TRACE(lmtest::DamageName(damage));
+        for (const QString& n : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(data.path()).filePath(n));
+        for (const QString& n : QDir(pristine.path()).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n), QDir(data.path()).filePath(n)));
+            if (n.endsWith(".mdb")) {
+                ASSERT_TRUE(QFile::copy(QDir(pristine.path()).filePath(n),
+                                        QDir(data.path()).filePath(QFileInfo(n).completeBaseName() + ".bak")));
+            }
+        }
+        const QString bak = data.path() + QStringLiteral("/lotmark.bak");
+        const QByteArray goodBak = lmtest::ReadBytes(bak);
+        const QByteArray damaged = lmtest::DamagedBytes(damage, schema::DbFile::Main, goodBak, dir.path());
+        lmtest::WriteBytes(data.mainDb(), damaged);
+        const QString offer = QStringLiteral("Restore lotmark.mdb from lotmark.bak of %1?")
+                                  .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy")));
+        prompts.clear();
+        prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
+        EXPECT_THROW(
+            {
+                shell::StartProgram();
+                runUntil([] { return false; });
+            },
+            ProgramEnded);
+        const QStringList shown = prompts.messages();
+        ASSERT_EQ(shown.size(), 4);
+        EXPECT_EQ(prompts.shown().at(0).title, QStringLiteral("Repair Database?"));
+        EXPECT_TRUE(shown.at(1).startsWith(QStringLiteral("Error #  3049 was generated by "))) << shown.at(1).toStdString();
+        EXPECT_TRUE(shown.at(1).contains(QStringLiteral("LOTMARK.MDB could not be repaired: ")));
+        EXPECT_EQ(shown.at(2), offer); // asked once: the start does not ask again
+        EXPECT_TRUE(shown.at(3).contains(QStringLiteral("LOTMARK cannot start until it is whole again")));
+        EXPECT_FALSE(lm::IsLoaded<frmMain>());
+        EXPECT_EQ(lmtest::ReadBytes(bak), goodBak);
+        EXPECT_EQ(lmtest::ReadBytes(data.mainDb()), damaged);
+        const QStringList kept = QDir(data.path()).entryList({QStringLiteral("lotmark.damaged-*")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(lmtest::ReadBytes(QDir(data.path()).filePath(kept.first())), damaged);
+        restart();
+    }
+}
+
+// The settings and the credit databases are checked at start as the main one
+// is: a damaged one gets the repair offer, a missing one is named; the start
+// makes no file, and goes on to the main menu only without the settings
+// database's damage or loss.
+TEST_F(StartupTest, AMissingEmptyOrHalfSettingsOrCreditDatabaseIsToldAtStart)
+{
+    startServer();
+    int repairs = 0;
+    core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
+    const struct {
+        const char* name;
+        const char* state; // "missing", "empty", "half"
+        bool menu;         // the start goes on to the main menu
+    } cases[] = {{"lotmark1", "missing", false}, {"lotmark1", "empty", false}, {"lotmark1", "half", false},
+                 {"credit", "missing", true},    {"credit", "empty", false},    {"credit", "half", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.state);
+        const QString path = data.path() + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".mdb");
+        const QByteArray whole = lmtest::ReadBytes(path);
+        const QString state = QString::fromLatin1(c.state);
+        if (state == u"missing")
+            ASSERT_TRUE(QFile::remove(path));
+        else
+            lmtest::WriteBytes(path, state == u"empty" ? QByteArray() : whole.left(whole.size() / 2));
+        // A program that runs holds a lock file beside each database it has
+        // open; those come and go with its connections.
+        const auto files = [this] {
+            QStringList names = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+            names.removeIf([](const QString& n) { return n.startsWith(u'.') && n.endsWith(u".lck"); });
+            return names;
+        };
+        const QStringList before = files();
+        prompts.clear();
+        repairs = 0;
+        if (state != u"missing")
+            prompts.answer(lm::vbYes); // the repair, which mends nothing here
+        prompts.answer(lm::vbOK);
+        if (c.menu) {
+            shell::StartProgram();
+            EXPECT_TRUE(runUntil(atMainMenu));
+        } else {
+            EXPECT_THROW(
+                {
+                    shell::StartProgram();
+                    runUntil([] { return false; });
+                },
+                ProgramEnded);
+            EXPECT_FALSE(lm::IsLoaded<frmMain>());
+        }
+        EXPECT_EQ(repairs, state == u"missing" ? 0 : 1);
+        if (state != u"missing") {
+            EXPECT_EQ(prompts.shown().first().title, QStringLiteral("Repair Database?"));
+        }
+        const QString told = prompts.last().text;
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(path))) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("LOTMARK cannot start")), !c.menu) << told.toStdString();
+        EXPECT_EQ(files(), before);
+        restart();
+        lmtest::WriteBytes(path, whole);
+    }
+}
+
+// A damaged equipment database is named with the program that repairs it;
+// the start goes on.
+TEST_F(StartupTest, ADamagedFeaturesDatabaseNamesTheRepairProgramAndTheStartGoesOn)
+{
+    startServer();
+    lmtest::WriteBytes(data.featuresDb(), QByteArray());
+    prompts.answer(lm::vbOK);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("The database %1 is damaged: the file is empty.  The repair screen does not repair it: "
+                             "close LOTMARK and run the repair program (repair) to repair it.")
+                  .arg(QDir::toNativeSeparators(data.featuresDb())));
+    EXPECT_EQ(QFileInfo(data.featuresDb()).size(), 0);
+}
+
+// The repair has had this very file (the repair program, which then started
+// the main program again): the start does not send the user back to it, but
+// offers the newest whole copy, here from a daily archive.
+TEST_F(StartupTest, AFileTheRepairHasHadGoesStraightToTheNewestWholeCopy)
+{
+    startServer();
+    int repairs = 0;
+    core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
+    // Two daily archives: the newer one holds an empty settings database.
+    ASSERT_EQ(maint::RunDailyBackup(data.path(), lmbas::OwnDataFolder(), QDate(2026, 12, 1)), 0);
+    lmtest::WriteBytes(data.sysDb(), QByteArray());
+    ASSERT_EQ(maint::RunDailyBackup(data.path(), lmbas::OwnDataFolder(), QDate(2026, 12, 2)), 0);
+    const QString older = lmbas::OwnDataFolder() + QStringLiteral("/a.zip");
+    const QString newer = lmbas::OwnDataFolder() + QStringLiteral("/b.zip");
+    ASSERT_TRUE(QFile::exists(newer));
+    for (const auto& [archive, day] : {std::pair{older, 1}, std::pair{newer, 2}}) {
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, day), QTime(18, 0)), QFileDevice::FileModificationTime));
+    }
+    // The repair kept these bytes when it could not mend them.
+    lmtest::WriteBytes(data.path() + QStringLiteral("/lotmark1.damaged-20261202-090000"), QByteArray());
+
+    prompts.answer(lm::vbYes);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(repairs, 0);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore lotmark1.mdb from the daily archive a.zip of 12/01/2026?"));
+    EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Full), QString());
+    EXPECT_EQ(lmtest::FileDb(data.sysDb(), false).column("SELECT count(*) FROM [General]"), QStringList{"1"});
+    // The damaged bytes were kept already: not twice.
+    EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("lotmark1.damaged-*")}).size(), 1);
+}
+
+// The shared form comes back after a compacting start with its company, and
+// the main menu shows it.
+TEST_F(StartupTest, AfterACompactingStartTheMainMenuShowsTheCompany)
+{
+    startServer();
+    {
+        lmtest::FileDb sys(data.sysDb(), false);
+        ASSERT_TRUE(sys.exec("UPDATE [General] SET [CompactRuns] = 25"));
+    }
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_TRUE(QFile::exists(data.path() + QStringLiteral("/lotmark.bak"))); // it did compact
+    EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), sample);
+    EXPECT_FALSE(sample.isEmpty());
+}
+
+// A run count that cannot be read (no settings row) never passes the login over.
+TEST_F(StartupTest, WithoutASettingsRowTheLoginIsStillAsked)
+{
+    startServer();
+    ASSERT_NO_FATAL_FAILURE(turnSecurityOn());
+    {
+        lmtest::FileDb sys(data.sysDb(), false);
+        ASSERT_TRUE(sys.exec("DELETE FROM [General]"));
+    }
+    int logins = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (lm::IsLoaded<frmLogin>() && lm::Form<frmLogin>()->isVisible()) {
+            ++logins;
+            lm::Form<frmLogin>()->cmdCancel_Click();
+        }
+    });
+    watcher.start(0);
+    EXPECT_THROW(
+        {
+            shell::StartProgram();
+            runUntil([] { return false; });
+        },
+        ProgramEnded);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(lmbas::LoggedIn, 0);
 }
 
 TEST_F(StartupTest, ConnectedWorkstationsCountsEveryConnectionThisOneIncluded)
@@ -663,7 +899,9 @@ TEST_F(StartupTest, ConnectedWorkstationsCountsEveryConnectionThisOneIncluded)
     second.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
     ASSERT_TRUE(runUntil([&second] { return second.state() == QAbstractSocket::ConnectedState; }, 5));
     EXPECT_EQ(shell::ConnectedWorkstations(), 2);
+    // A workstation that has dropped its connection is no longer counted.
     second.abort();
+    EXPECT_TRUE(runUntil([] { return shell::ConnectedWorkstations() == 1; }, 5));
 }
 
 TEST_F(StartupTest, ClosingTheMainMenuWindowBringsTheMenuBack)
@@ -680,14 +918,7 @@ TEST_F(StartupTest, ClosingTheMainMenuWindowBringsTheMenuBack)
 TEST_F(StartupTest, WithSecurityOnTheFirstActivationAsksForALoginAndCancelEndsWithoutABackupQuestion)
 {
     startServer();
-    {
-        frmTcp* link = lm::Form<frmTcp>();
-        link->ConnectTcp();
-        ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
-        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
-        lm::Unload(link);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ASSERT_NO_FATAL_FAILURE(turnSecurityOn());
     set("Options", "Backup Prompt", QStringLiteral("1"));
     int logins = 0;
     QTimer watcher;

@@ -8,6 +8,7 @@
 #include "shell/email.h"
 #include "screenshot.h"
 #include "soapservice.h"
+#include "streamservice.h"
 #include "shell/prefs.h"
 #include "shell/prefs_rules.h"
 #include "shell/setup.h"
@@ -144,6 +145,37 @@ TEST_F(WebTest, AnswersThatAreNotTheServicesAreALocalError)
     }
     set("Options", "SVR Support", QStringLiteral("file:///etc/passwd"));
     EXPECT_THROW(web::Exchange(web::Call::SubmitTicket, {}), lm::RuntimeError);
+}
+
+TEST_F(WebTest, AReplyOverFourMegabytesIsRefusedWithoutBeingHeld)
+{
+    // A whole SOAP answer of 5 MB: the update check's Local Error box, nothing stored.
+    set("Settings", "UpdateVersion", QStringLiteral("1.000"));
+    answer(Reply("VersionCheck", {{"ProdVersion", "9.999"}, {"ProdNotes", QByteArray(5 * 1024 * 1024, 'n')},
+                                  {"ServerERROR", ""}, {"ServerERRORNum", "0"}}));
+    prompts.answer(lm::vbCancel);
+    tcp()->CheckUpdates();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Local Error"));
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("Error#  12152\r\rThe service sent a reply larger than 4 MB; it was not read."));
+    EXPECT_EQ(get("Settings", "UpdateVersion"), QStringLiteral("1.000"));
+
+    // A chunked reply that would run to 1 GB is cut off at the cap; memory stays near it.
+    lmtest::ChunkedService endless(qint64(1) << 30);
+    set("Options", "SVR Updates", endless.url("/SVRUpdates.asp"));
+    set("Options", "SVR Timeout", QStringLiteral("20"));
+    int number = 0;
+    const qint64 grownKb = lmtest::PeakGrowthKb([&number] {
+        try {
+            web::Exchange(web::Call::CheckUpdates, {"u", "1", "5.000"});
+        } catch (const lm::RuntimeError& e) {
+            number = e.number();
+        }
+    });
+    EXPECT_EQ(number, web::kReplyTooLarge);
+    EXPECT_LT(grownKb, 24 * 1024);
+    EXPECT_LT(endless.sent(), qint64(64) << 20);
 }
 
 TEST_F(WebTest, ATicketIsSentOnceTakenAndRetriedWithTheSameTextAfterARefusal)

@@ -55,6 +55,10 @@ void VacuumInto(Database& db, const QString& to)
 bool PassesIntegrityCheck(Database& db, bool quick)
 {
     try {
+        // SQLite finds nothing wrong with a file of no pages at all (an empty
+        // file): it holds no database either.
+        if (db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() == 0)
+            return false;
         return db.scalar(quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"))
                    .toString()
                == u"ok";

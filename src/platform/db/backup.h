@@ -19,7 +19,10 @@ void BackupDatabaseFile(const QString& from, const QString& to);
 void VacuumInto(Database& db, const QString& to);
 
 // True when the database passes SQLite's integrity check. A file that is no
-// database at all fails it too; other errors (3356 in use) are raised.
+// database at all fails it too, and so does an empty file; other errors (3356
+// in use) are raised. It says nothing of what the database holds: a
+// well-formed database of any other program passes: whether a file is one of
+// the program's own is for the program's schema to say.
 // `quick` still reads every page and its cells but leaves out the checks of
 // each index against its table, which take most of the time on a big file.
 bool PassesIntegrityCheck(Database& db, bool quick = false);

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/cells.h"
 #include "platform/db/search.h"
+#include "platform/db/superjournal.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
 
@@ -275,6 +276,7 @@ DatabasePtr Database::open(const QString& path, OpenMode mode)
     if (mode == OpenMode::Create)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray file = QFile::encodeName(resolved);
+    InstallJournalVfs(); // two-file writes settle whole from any path
     int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(handle);

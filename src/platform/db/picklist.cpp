@@ -1,5 +1,7 @@
 #include "platform/db/picklist.h"
 
+#include "platform/db/search.h"
+
 #include <sqlite3.h>
 
 #include <limits>
@@ -230,14 +232,19 @@ QString PickListModel::textOf(const QVariant& id) const
 QueryResult PickListModel::matching(const QString& text, bool whole, int limit, const Row* from) const
 {
     noteRead();
-    // The order field's part of the text bounds a range of its index; the
-    // text is then compared within that range only.
+    // Compared as the lists compare a typed text: either case, every alphabet.
+    QVariantList params;
+    const QString textSql = QStringLiteral("(") + m_text + QStringLiteral(")");
+    const QString compared = whole ? TypedWhole(textSql, text, params) : TypedSearch(textSql, text, params);
+    QString sql = select() + QStringLiteral("Where ") + compared;
+    // The order field's part of the text bounds a range of its index, which
+    // folds ASCII letters alone; a part with other letters is looked for along
+    // the whole index, in list order, up to the rows wanted.
     const QString head = m_separator.isEmpty() ? text : text.section(m_separator, 0, 0);
-    const QString compared = whole ? QStringLiteral("(") + m_text + QStringLiteral(")")
-                                   : QStringLiteral("substr((") + m_text + QStringLiteral("), 1, %1)").arg(text.size());
-    QString sql = select() + QStringLiteral("Where ") + m_order + QStringLiteral(" >= ? And ") + m_order
-                  + QStringLiteral(" < ? And ") + compared + QStringLiteral(" = ? Collate NoCase");
-    QVariantList params{head, head + kTextTop(), text};
+    if (IsAsciiText(head)) {
+        sql += QStringLiteral(" And %1 >= ? And %1 < ?").arg(m_order);
+        params << head << head + kTextTop();
+    }
     if (from && !from->key.isNull()) {
         sql += QStringLiteral(" And (%1, %2) >= (?, ?)").arg(m_order, m_id);
         params << from->key << from->id;

@@ -47,7 +47,20 @@ void RegisterCaseFold(sqlite3* handle)
                             foldFunction, nullptr, nullptr);
 }
 
-QString TypedSearch(const QString& column, const QString& typed, QVariantList& params, bool anywhere)
+bool IsAsciiText(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+namespace {
+
+// `column` Like the typed text between `before` and `after` (wildcards or
+// nothing), the typed text's own wildcards taken literally.
+QString likeTyped(const QString& column, const QString& typed, QVariantList& params, const QString& before,
+                  const QString& after)
 {
     if (typed.size() > MaxSearchLength)
         return QStringLiteral("0");
@@ -55,18 +68,27 @@ QString TypedSearch(const QString& column, const QString& typed, QVariantList& p
     pattern.replace(u'\\', QStringLiteral("\\\\"));
     pattern.replace(u'%', QStringLiteral("\\%"));
     pattern.replace(u'_', QStringLiteral("\\_"));
-    pattern = (anywhere ? QStringLiteral("%") : QString()) + pattern + u'%';
-    bool ascii = true;
-    for (QChar c : typed)
-        ascii = ascii && c.unicode() < 0x80;
+    pattern = before + pattern + after;
     // An ASCII search keeps the plain LIKE, which an index can serve; only
     // other letters pay for folding every row.
-    if (ascii) {
+    if (IsAsciiText(typed)) {
         params << pattern;
         return column + QStringLiteral(" Like ? Escape '\\'");
     }
     params << CaseFold(pattern);
     return QStringLiteral("LM_FOLD(") + column + QStringLiteral(") Like ? Escape '\\'");
+}
+
+} // namespace
+
+QString TypedSearch(const QString& column, const QString& typed, QVariantList& params, bool anywhere)
+{
+    return likeTyped(column, typed, params, anywhere ? QStringLiteral("%") : QString(), QStringLiteral("%"));
+}
+
+QString TypedWhole(const QString& column, const QString& typed, QVariantList& params)
+{
+    return likeTyped(column, typed, params, QString(), QString());
 }
 
 std::optional<qlonglong> TypedWholeNumber(const QString& typed)

@@ -28,6 +28,14 @@ void RegisterCaseFold(sqlite3* handle);
 // field, otherwise at its start. A text longer than any field matches nothing.
 QString TypedSearch(const QString& column, const QString& typed, QVariantList& params, bool anywhere = false);
 
+// The condition for a `column` that is the whole typed text, in either case,
+// for every alphabet; the text is a bound value as above.
+QString TypedWhole(const QString& column, const QString& typed, QVariantList& params);
+
+// Whether a text holds ASCII alone: such a search can be served by an index
+// of a NOCASE column, which folds ASCII letters only.
+bool IsAsciiText(const QString& text);
+
 // A typed record number (a deal or account number): the whole text, blanks
 // around it aside, as a whole number; none when it is anything else.
 std::optional<qlonglong> TypedWholeNumber(const QString& typed);

@@ -1,0 +1,30 @@
+#pragma once
+// Whether a database file of the data folder is a whole one of ours: the one
+// check the start-up, the repair, the compaction and the restore share
+// (lmbas_datapath.cpp), and the question that offers the repair of one that
+// is not (lmbas_errors.cpp).
+
+#include <QString>
+
+namespace lmbas {
+
+// How far DatabaseFault looks. Layout reads only the file's header and its
+// list of tables and fields, so it costs the same on any size of file (the
+// start-up); Quick and Full read every page as well (SQLite's quick check,
+// or its whole integrity check with each index against its table).
+enum class DbCheck { Layout, Quick, Full };
+
+// Whether the file at `path` is a whole database of ours of the kind its
+// `name` says ("lotmark.mdb", "lotmark1.mdb" ...): not missing, not empty,
+// not cut short, a database, holding every table and field the schema
+// upgrade cannot add, and (Quick, Full) passing SQLite's check. Rows are not
+// asked for: a real file may hold no company. Empty when it is, else why
+// not, in a few words ("the file is empty"). Raises what is no fault of the
+// file (3356 when another program holds it locked).
+QString DatabaseFault(const QString& path, const QString& name, DbCheck depth);
+
+// The damaged-database question "Repair Database?" (ReturnCode 3049); Yes
+// closes every screen and opens the repair screen. False for No.
+bool OfferRepair();
+
+} // namespace lmbas

@@ -1,0 +1,22 @@
+#pragma once
+// A write over two files (the main file with the system file attached) is
+// made whole by SQLite's super-journal: a file beside the main file that
+// names both files' journals, each journal naming it in turn, all by the
+// absolute path of the computer that wrote them. Another computer that
+// mounts the folder elsewhere finds no file at that path, takes the write
+// for committed and keeps half of it.
+//
+// The program's connections therefore go through a thin layer over the
+// system's file layer ("lm-unix", the default once installed) that changes
+// nothing but this: a super-journal named by a path that does not exist is
+// looked for, under its own file name, in the folders of the databases this
+// program has opened; found there, it stands for that path, and so do the
+// journals it names, in that folder. Rolled back from any path, both files
+// come back whole and the super-journal goes.
+
+namespace lm {
+
+// Registers the layer and makes it the default for new connections (once).
+void InstallJournalVfs();
+
+} // namespace lm

@@ -1,0 +1,37 @@
+#pragma once
+// The start's check of the data folder's databases, after the main database
+// has been found: a damaged one gets the repair, then the way back to an
+// earlier whole copy; the program never goes on to the main menu on a
+// database that would only be damaged further.
+#include "repair/repairengine.h"
+
+#include <QList>
+#include <QString>
+
+namespace shell {
+
+// The newest of this computer's daily archives (a.zip … f.zip in its own
+// data folder) that holds a whole copy of <name>.mdb, extracted into
+// `scratch`; none when no archive holds one. A repair::CopyFinder.
+QList<repair::EarlierCopy> DailyArchiveCopies(const QString& name, const QString& scratch);
+
+// The questions to put back an earlier copy asked in this run: the start
+// does not offer again a copy the repair screen it opened has just offered.
+void NoteAsked(const QString& question);
+bool AskedBefore(const QString& question);
+
+// The five databases at start (lotmark.mdb found already): a damaged one of
+// the four the repair screen repairs gets the repair offer (No ends the
+// program), unless the repair has had this very file before; then, for each
+// that is still damaged or missing, an earlier whole copy is offered; what is
+// left is told, and the program ends while lotmark.mdb, lotmark1.mdb,
+// amort.mdb or credit.mdb is damaged, or lotmark1.mdb missing. A damaged
+// features.mdb is named with the repair program, which repairs it; a missing
+// database is named. No file is made.
+void CheckDatabases();
+
+// After the repair screen of a running program: ends it, saying why, while
+// a database the screen repairs is still not whole.
+void EndWhenStillDamaged();
+
+} // namespace shell
