@@ -269,6 +269,10 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(at, v.size() - 1)];
 }
 
+// What a key may take, painted, median and 95th percentile alike: shown
+// beside the figures.
+constexpr double kKeyLimitMs = 5;
+
 // Walking the list down with the arrow key once it scrolls, the frozen
 // columns shown as the list opens: the current row starts on the last row in
 // view, so every key moves the rows up by one. Each key is timed from the key
@@ -335,6 +339,7 @@ void WalkListPainted(benchmark::State& state, double scale)
     const double keys = double(ms.size());
     state.counters["median_ms"] = percentile(ms, 0.5);
     state.counters["p95_ms"] = percentile(ms, 0.95);
+    state.counters["limit_ms"] = kKeyLimitMs;
     medians[scale] = state.counters["median_ms"];
     if (medians.count(0.25) && medians[0.25] > 0)
         state.counters["growth"] = medians[scale] / medians[0.25];
