@@ -192,7 +192,7 @@ TEST_F(WebsiteScreen, TheMainMenuOpensIt)
 }
 
 // On the smallest screen every control of the Transmit tab stays inside the tab.
-TEST_F(WebsiteScreen, TheTransmitTabFitsOnTheSmallestScreen)
+TEST_F(WebsiteScreen, TheTransmitTabFitsOnTheSmallestScreenScreenshot)
 {
     frmWebMain* f = screen();
     f->show();
@@ -207,6 +207,7 @@ TEST_F(WebsiteScreen, TheTransmitTabFitsOnTheSmallestScreen)
             << w->metaObject()->className() << " " << w->objectName().toStdString() << " at "
             << w->geometry().bottom() << " in " << page->height();
     }
+    lm::test::SaveScreenshot(f, "website-transmit-1024x768");
 }
 
 TEST_F(WebsiteScreen, WebsiteScreenshot)
