@@ -22,6 +22,7 @@
 #include "shell/tcp.h"
 #include "shell/terminate.h"
 #include "shell_env.h"
+#include "localchannel.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -84,7 +85,7 @@ protected:
         lmserver::ServerConfig c;
         c.folder = dir.filePath(QStringLiteral("server"));
         c.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
-        c.localChannelName = dir.filePath(QStringLiteral("local"));
+        c.localChannelName = localChannel;
         c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
         // The program's waits run on the fake clock here, which leaves no
         // real time for a pause or another thread: requests are taken as
@@ -101,7 +102,7 @@ protected:
     {
         lmbas::SetOwnDataFolder(data.path());
         lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
-        frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
+        frmTcp::SetLocalChannelName(localChannel);
     }
     // Everything unloaded, as at the program's end, without ending it.
     void restart()
@@ -148,6 +149,7 @@ protected:
     quint16 port = 0;
     QString sample;
     std::unique_ptr<lmserver::frmLMServer> server;
+    const QString localChannel = lm::test::LocalChannelPath();
 };
 
 TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)
