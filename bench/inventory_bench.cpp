@@ -7,9 +7,10 @@
 //
 // What a user feels, at 0.25x, 1x and 4x of the ten-year set (LM_BENCH_SETS
 // keeps the sets between runs): the list opened to its first page painted,
-// and the current row moved by a key over all the company's vehicles: what
-// the key made dirty (the rows, the status label) painted as the window's
-// update paints it, with the time of a whole-window repaint beside it
+// and the list walked down by the arrow key over all the company's vehicles,
+// each key scrolling it: what the key made dirty (the rows, the status label)
+// painted as the window's update paints it, per key as median and 95th
+// percentile, with the time of a whole-window repaint beside it
 // (full_repaint_ms, untimed). Each prints its growth over the smallest size
 // (flat is 1).
 #include <benchmark/benchmark.h>
@@ -28,6 +29,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #include <map>
 #include "platform/db/datagrid.h"
 #include <QDir>
@@ -232,67 +239,118 @@ void paintChanged(QWidget* w)
     QCoreApplication::processEvents();
 }
 
-// Counts the paint events its widgets get, to show the timed part paints.
+// Counts the paint events the watched widgets get and the pixels they paint,
+// to show that the timed part paints and how much of the window it paints.
 struct PaintCount : QObject {
-    qint64 grid = 0;
-    qint64 status = 0;
-    QObject* gridView = nullptr;
-    bool eventFilter(QObject* o, QEvent* e) override
+    qint64 events = 0;
+    qint64 pixels = 0;
+    bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            ++(o == gridView ? grid : status);
+        if (e->type() == QEvent::Paint) {
+            ++events;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
         return false;
+    }
+    void watch(QWidget* w)
+    {
+        if (w)
+            w->installEventFilter(this);
     }
 };
 
-void MoveRowPainted(benchmark::State& state, double scale)
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto at = std::size_t(std::ceil(p * double(v.size()))) - 1;
+    return v[std::min(at, v.size() - 1)];
+}
+
+// What a key may take, painted, median and 95th percentile alike: shown
+// beside the figures.
+constexpr double kKeyLimitMs = 5;
+
+// Walking the list down with the arrow key once it scrolls, the frozen
+// columns shown as the list opens: the current row starts on the last row in
+// view, so every key moves the rows up by one. Each key is timed from the key
+// to the part of the window it made dirty painted (the time Google Benchmark
+// shows is their mean); median_ms and p95_ms are per key, px the pixels
+// painted per key, full_repaint_ms a whole-window repaint (untimed). At the
+// list's end it starts again from the top, untimed.
+void WalkListPainted(benchmark::State& state, double scale)
 {
     if (const QString error = pointAtScale(scale); !error.isEmpty())
         return state.SkipWithError(qPrintable(error));
-    static std::map<double, double> means;
+    static std::map<double, double> medians;
     frmInvent* list = lm::Form<frmInvent>();
     list->show();
     list->cboShow->setCurrentIndex(3); // every vehicle of the company
     paint(list);
     lm::DataGrid* grid = list->dbgInvent;
+    if (grid->split() == 0 || !grid->splitView() || !grid->splitView()->isVisible())
+        return state.SkipWithError("the frozen columns are not shown");
     grid->setFocus();
     QApplication::setActiveWindow(list);
     PaintCount painted;
-    painted.gridView = grid->viewport();
-    grid->viewport()->installEventFilter(&painted);
-    list->panStat->installEventFilter(&painted);
-    qint64 ns = 0;
+    painted.watch(grid->viewport());
+    painted.watch(grid->splitView()->viewport());
+    painted.watch(list->panStat);
+    const int rows = grid->model()->rowCount();
+    const auto standOn = [&](int row) {
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        paint(list);
+    };
+    const auto fromTop = [&] {
+        standOn(0);
+        standOn(std::max(grid->rowAt(grid->viewport()->height() - 1), 0));
+    };
+    fromTop();
+    std::vector<double> ms;
     qint64 fullNs = 0;
     qint64 unpainted = 0; // keys after which nothing was painted
-    qint64 keys = 0;
-    QString status;
+    qint64 unscrolled = 0; // keys that did not move the rows
+    qint64 pixels = 0;
     for (auto _ : state) {
-        for (int k : {Qt::Key_Down, Qt::Key_Up}) {
-            QElapsedTimer t;
-            t.start();
-            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-            QApplication::sendEvent(grid, &press);
-            const qint64 before = painted.grid + painted.status;
-            paintChanged(list);
-            ns += t.nsecsElapsed();
-            ++keys;
-            unpainted += painted.grid + painted.status == before;
-            // The whole window as well, untimed, for the figure of a full repaint.
-            state.PauseTiming();
-            QElapsedTimer full;
-            full.start();
-            paint(list);
-            fullNs += full.nsecsElapsed();
-            state.ResumeTiming();
-        }
-        status = list->panStat->text();
+        if (grid->currentIndex().row() >= rows - 1)
+            fromTop();
+        const int top = grid->verticalScrollBar()->value();
+        const qint64 eventsBefore = painted.events, pixelsBefore = painted.pixels;
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        paintChanged(list);
+        const qint64 ns = t.nsecsElapsed();
+        state.SetIterationTime(double(ns) / 1e9);
+        ms.push_back(double(ns) / 1e6);
+        unpainted += painted.events == eventsBefore;
+        unscrolled += grid->verticalScrollBar()->value() == top;
+        pixels += painted.pixels - pixelsBefore;
+        // The whole window as well, untimed, for the figure of a full repaint.
+        QElapsedTimer full;
+        full.start();
+        paint(list);
+        fullNs += full.nsecsElapsed();
     }
-    growth(state, means, scale, keys ? ns / 1e6 / double(keys) : 0);
-    state.counters["full_repaint_ms"] = keys ? fullNs / 1e6 / double(keys) : 0;
+    const double keys = double(ms.size());
+    state.counters["median_ms"] = percentile(ms, 0.5);
+    state.counters["p95_ms"] = percentile(ms, 0.95);
+    state.counters["limit_ms"] = kKeyLimitMs;
+    medians[scale] = state.counters["median_ms"];
+    if (medians.count(0.25) && medians[0.25] > 0)
+        state.counters["growth"] = medians[scale] / medians[0.25];
+    state.counters["px"] = keys ? double(pixels) / keys : 0;
+    state.counters["full_repaint_ms"] = keys ? double(fullNs) / 1e6 / keys : 0;
+    state.counters["rows"] = rows;
     if (unpainted)
         state.SkipWithError("a key moved the row but nothing was painted");
-    state.counters["rows"] = list->Data0->recordset()->RecordCount();
-    state.SetLabel(status.toStdString());
+    else if (unscrolled)
+        state.SkipWithError("a key did not scroll the list");
+    state.SetLabel(list->panStat->text().toStdString());
     lm::Unload<frmInvent>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -300,9 +358,9 @@ void MoveRowPainted(benchmark::State& state, double scale)
 BENCHMARK_CAPTURE(OpenListPainted, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(OpenListPainted, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(OpenListPainted, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(MoveRowPainted, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK_CAPTURE(MoveRowPainted, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK_CAPTURE(MoveRowPainted, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(WalkListPainted, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK_CAPTURE(WalkListPainted, scale_1, 1.0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+BENCHMARK_CAPTURE(WalkListPainted, scale_4, 4.0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 BENCHMARK(Screen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(StraightSqlite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -45,6 +45,8 @@ frmTransfers::frmTransfers()
         labCO(side)->setFrameShadow(QFrame::Sunken);
         labCO(side)->setMinimumWidth(40);
         txtXStock.add(side, frame)->setMaxLength(10);
+        // Room for the longest stock number in its widest capitals.
+        txtXStock(side)->setMinimumWidth(txtXStock(side)->fontMetrics().horizontalAdvance(QString(10, QLatin1Char('W'))) + 12);
         lm::Grid(frame, {{"Company", cboDlr(side), labCO(side)},
                          {lm::Cell(QLatin1String(kStockLabels[side]), 2), txtXStock(side)}});
         connect(cboDlr(side), &QComboBox::activated, this, [this, side] { cboDlr_Click(side); });

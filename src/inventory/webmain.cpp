@@ -242,7 +242,8 @@ void frmWebMain::buildTransmitTab(QWidget* page)
     stack->setCurrentWidget(panCover);
     panCover->setAutoFillBackground(true);
 
-    status->setFixedHeight(lm::Twips(0, 0, 0, 1200).height());
+    // Two lines of the cover's text, so the tab holds its rows and the reply box on the smallest screen.
+    status->setFixedHeight(lm::Twips(0, 0, 0, 900).height());
 
     LM_NEW(XMLreply, page)->setReadOnly(true);
     XMLreply->setMaximumHeight(80);

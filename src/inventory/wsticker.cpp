@@ -11,6 +11,7 @@
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/gridsplit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "records/auxilary.h"
@@ -193,6 +194,7 @@ void frmWSticker::buildSelection(QWidget* page)
     lm::RecordsetModel* model = dbgInvent->recordsetModel();
     for (const char* f : {"StkNum", "Year", "Make", "Model", "Type", "Color", "Miles", "StkDate", "Retail"})
         model->addColumn(QLatin1String(f), QLatin1String(f), false);
+    lm::FitCaptions(dbgInvent);
     dbgInvent->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgInvent->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgInvent->setSelectionMode(QAbstractItemView::SingleSelection);

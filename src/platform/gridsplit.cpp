@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QRegion>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -85,8 +86,11 @@ void GridSplit::refresh()
         return;
     QAbstractItemModel* model = m_table->model();
     if (m_columns == 0 || !model) {
-        if (m_view)
+        if (m_view) {
             m_view->hide();
+            m_table->viewport()->clearMask();
+            m_maskedFrom = -1;
+        }
         return;
     }
     if (!m_view) {
@@ -119,6 +123,14 @@ void GridSplit::refresh()
             emit m_table->customContextMenuRequested(
                 m_table->viewport()->mapFromGlobal(m_view->viewport()->mapToGlobal(at)));
         });
+        // The table's rows lie over the overlay, their mask leaving the frozen
+        // columns to it: a widget with a sibling above it cannot scroll by
+        // copying its pixels, so laid over the rows the overlay would make
+        // every scrolled row repaint the whole grid. Copied along with the
+        // rows, the overlay's own pixels move twice, so it paints itself anew.
+        m_table->viewport()->raise();
+        for (QScrollBar* bar : {m_table->verticalScrollBar(), m_table->horizontalScrollBar()})
+            connect(bar, &QAbstractSlider::valueChanged, m_view->viewport(), qOverload<>(&QWidget::update));
         m_table->installEventFilter(this);
     }
     if (m_view->model() != model) {
@@ -154,6 +166,12 @@ void GridSplit::place()
     m_view->setGeometry(left + m_table->frameWidth(), m_table->frameWidth(), width,
                         m_table->viewport()->height() + m_table->horizontalHeader()->height());
     m_view->verticalScrollBar()->setValue(m_table->verticalScrollBar()->value());
+    // The mask reaches far past the rows' edges, so it holds however they grow.
+    const int from = m_view->geometry().right() + 1 - m_table->viewport()->x();
+    if (from != m_maskedFrom) {
+        m_maskedFrom = from;
+        m_table->viewport()->setMask(QRegion(from, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
 }
 
 bool GridSplit::eventFilter(QObject* watched, QEvent* e)
@@ -161,6 +179,20 @@ bool GridSplit::eventFilter(QObject* watched, QEvent* e)
     if (!m_gone && watched == m_table && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         place();
     return QObject::eventFilter(watched, e);
+}
+
+void FitCaptions(QTableView* table)
+{
+    const auto fit = [table] {
+        QHeaderView* header = table->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->sectionSize(c) < header->sectionSizeHint(c))
+                header->resizeSection(c, header->sectionSizeHint(c));
+        }
+    };
+    fit();
+    if (table->model())
+        QObject::connect(table->model(), &QAbstractItemModel::modelReset, table, fit);
 }
 
 } // namespace lm

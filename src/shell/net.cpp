@@ -66,6 +66,8 @@ frmNet::frmNet()
     auto* pathBox = new QGroupBox(QStringLiteral("Database Path"), this);
     LM_NEW(txtPath, pathBox)->setToolTip(QStringLiteral("Indicates the path over your network to your databases."));
     txtPath->installEventFilter(this);
+    // Room for a whole data folder path, a user's default one under the home folder included.
+    txtPath->setMinimumWidth(txtPath->fontMetrics().averageCharWidth() * 48 + 12);
     LM_NEW(cmdBrowse, QStringLiteral("&Browse"), pathBox)
         ->setToolTip(QStringLiteral("Click this button to browse to your databases over your mapped network."));
     lm::Grid(pathBox, {{txtPath, cmdBrowse}, {lm::Cell("(This is the full path to your database files) ", 2)}});

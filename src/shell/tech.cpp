@@ -20,6 +20,7 @@
 #include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/forms.h"
+#include "platform/gridsplit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "platform/volumes.h"
@@ -100,6 +101,8 @@ frmTech::frmTech() : m_dirs(new QFileSystemModel(this))
     QWidget* data = lm::AddPage(tabInfo, QStringLiteral("tabData"), QStringLiteral("&Data"));
     LM_NEW(grdTable, data);
     grdTable->setDataSource(Data1);
+    // A raw table has no widths of its own: each column shows at least its field's name.
+    lm::FitCaptions(grdTable);
     grdTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     LM_NEW(cmdDelete, data)->setText(QStringLiteral("Delete"));
     cmdDelete->setToolTip(QStringLiteral("Delete the selected rows."));

@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include "localchannel.h"
 #include <utility>
 
 using namespace coretest;
@@ -64,7 +65,7 @@ class FakeLocalServer : public QObject {
 public:
     FakeLocalServer()
     {
-        name = QStringLiteral("lotmark-core-test-%1").arg(QCoreApplication::applicationPid());
+        name = lm::test::LocalChannelPath();
         QLocalServer::removeServer(name);
         EXPECT_TRUE(server.listen(name));
         connect(&server, &QLocalServer::newConnection, this, [this] {

@@ -7,6 +7,7 @@
 #include "shell/screens.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -188,6 +189,25 @@ TEST_F(WebsiteScreen, TheMainMenuOpensIt)
 {
     EXPECT_EQ(QString::fromLatin1(shell::MenuButtonAt(shell::menu::MyWebsite).form), "frmWebMain");
     EXPECT_TRUE(shell::HasScreen(QStringLiteral("frmWebMain")));
+}
+
+// On the smallest screen every control of the Transmit tab stays inside the tab.
+TEST_F(WebsiteScreen, TheTransmitTabFitsOnTheSmallestScreenScreenshot)
+{
+    frmWebMain* f = screen();
+    f->show();
+    f->resize(1024, 768);
+    f->tabWeb->setCurrentIndex(frmWebMain::TransmitData);
+    QApplication::processEvents();
+    QWidget* page = f->tabWeb->currentWidget();
+    for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisibleTo(page))
+            continue;
+        EXPECT_TRUE(page->rect().contains(w->geometry()))
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " at "
+            << w->geometry().bottom() << " in " << page->height();
+    }
+    lm::test::SaveScreenshot(f, "website-transmit-1024x768");
 }
 
 TEST_F(WebsiteScreen, WebsiteScreenshot)

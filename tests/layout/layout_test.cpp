@@ -37,6 +37,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QTest>
 #include <QAbstractButton>
@@ -116,6 +118,24 @@ bool excepted(const QString& finding)
     return false;
 }
 
+// Where this machine keeps the test's data folder is no part of a screen, yet
+// a box or label that shows the folder would be judged on its length. They
+// show instead the folder a new installation makes for a user named
+// "dealer", of the same length wherever the test runs.
+const QString kStandInDataPath = QStringLiteral("/home/dealer/.local/share/Lotmark/data");
+QString gDataPath; // the data folder of the test running
+
+template <class W>
+void standIn(QWidget* window)
+{
+    for (W* w : window->findChildren<W*>()) {
+        if (w->text().contains(gDataPath)) {
+            const QSignalBlocker quiet(w); // a box that follows its text must not move the data folder
+            w->setText(QString(w->text()).replace(gDataPath, kStandInDataPath));
+        }
+    }
+}
+
 void settle()
 {
     for (int pass = 0; pass < 3; ++pass)
@@ -126,6 +146,10 @@ void settle()
 QStringList CheckWindow(QWidget* window, const QString& screen)
 {
     settle();
+    if (!gDataPath.isEmpty()) {
+        standIn<QLineEdit>(window);
+        standIn<QLabel>(window);
+    }
     QString name = window->objectName().isEmpty() ? screen : window->objectName();
     if (name != screen)
         name = screen + QLatin1Char('>') + name;
@@ -200,11 +224,13 @@ protected:
         lm::setHelpViewer(&help);
         clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0))); // the sample company's days
         ASSERT_NO_FATAL_FAILURE(useDataFolder(data));
+        gDataPath = lmbas::DataPath;
         lm::SaveSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"), data.path());
         shell::InstallHooks();
     }
     void TearDown() override
     {
+        gDataPath.clear();
         unloadAll();
         lm::Unload<frmInfo>();
         lm::setHelpViewer(nullptr);

@@ -27,6 +27,7 @@
 #include "shell/terminate.h"
 #include "shell_env.h"
 #include "damagedfiles.h"
+#include "localchannel.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -89,7 +90,7 @@ protected:
         lmserver::ServerConfig c;
         c.folder = dir.filePath(QStringLiteral("server"));
         c.listenAddress = QHostAddress(hostAddress);
-        c.localChannelName = dir.filePath(QStringLiteral("local"));
+        c.localChannelName = localChannel;
         c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
         // The program's waits run on the fake clock here, which leaves no
         // real time for a pause or another thread: requests are taken as
@@ -106,7 +107,7 @@ protected:
     {
         lmbas::SetOwnDataFolder(data.path());
         lm::DeleteSetting(lmbas::AppName, QStringLiteral("Network"), QStringLiteral("Path"));
-        frmTcp::SetLocalChannelName(dir.filePath(QStringLiteral("local")));
+        frmTcp::SetLocalChannelName(localChannel);
     }
     // Everything unloaded, as at the program's end, without ending it.
     // Security on, through the server, with an owner's password.
@@ -164,6 +165,7 @@ protected:
     QString sample;
     QString hostAddress = QStringLiteral("127.0.0.1"); // where the server listens
     std::unique_ptr<lmserver::frmLMServer> server;
+    const QString localChannel = lm::test::LocalChannelPath();
 };
 
 TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)

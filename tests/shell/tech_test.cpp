@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +79,23 @@ TEST_F(TechTools, TheViewerListsTheDealersTablesAndOpensOneWithAnOddName)
     choose(t, QStringLiteral("Empty One"));
     EXPECT_TRUE(t->labWarn->isHidden());
     EXPECT_EQ(t->panCount->text(), QStringLiteral("0"));
+}
+
+// A raw table has no widths of its own: each column shows its field's whole
+// name when the table is chosen, and still after a heading click reads it again.
+TEST_F(TechTools, EachColumnShowsItsWholeFieldNameAlsoAfterSorting)
+{
+    lm::Database::open(data.mainDb())
+        ->execute(QStringLiteral("Create Table [Wide] ([Id] INTEGER, [AVeryLongFieldNameOfTheTable] VARCHAR(5))"));
+    frmTech* t = lm::Form<frmTech>();
+    choose(t, QStringLiteral("Wide"));
+    QHeaderView* header = t->grdTable->horizontalHeader();
+    const int name = QFontMetrics(header->font()).horizontalAdvance(QStringLiteral("AVeryLongFieldNameOfTheTable"));
+    EXPECT_GT(header->sectionSize(1), name);
+    emit header->sectionClicked(1);
+    EXPECT_TRUE(t->Data1->RecordSource().contains(QStringLiteral("ORDER BY [AVeryLongFieldNameOfTheTable]")))
+        << t->Data1->RecordSource().toStdString();
+    EXPECT_GT(header->sectionSize(1), name);
 }
 
 TEST_F(TechTools, TheTaskCounterGoesDownToZeroAndIsStoredAtClose)

@@ -3,11 +3,50 @@
 #include "platform/gridsplit.h"
 
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace lm {
 
+namespace {
+
+// On a long list a key moves the value by one row, which seldom moves the
+// slider by a pixel: the bar repaints when its slider moves, not with every
+// value, so a key down a long list paints the rows and not the bar too.
+class RowScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderValueChange && !isSliderDown() && slider() == m_painted)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        m_painted = slider();
+        QScrollBar::paintEvent(e);
+    }
+
+private:
+    QRect slider() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    QRect m_painted;
+};
+
+} // namespace
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_split(new GridSplit(this))
 {
+    setVerticalScrollBar(new RowScrollBar(Qt::Vertical, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "localchannel.h"
 #include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
 #include "server/lmserver.h"
@@ -136,7 +137,7 @@ protected:
         lmserver::ServerConfig c;
         c.folder = dir.path();
         c.listenAddress = QHostAddress::LocalHost;
-        c.localChannelName = dir.filePath(QStringLiteral("local"));
+        c.localChannelName = localChannel;
         c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
         // Any free port unless a test stores one.
         c.defaultPort = defaultPort;
@@ -185,6 +186,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    const QString localChannel = lm::test::LocalChannelPath();
     lm::MemorySettingsStore settings;
     lm::ScopedSettingsStore scopedSettings{settings};
     lm::FakeClock clock;
