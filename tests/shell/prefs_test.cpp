@@ -15,6 +15,7 @@
 #include "shell/prefs.h"
 #include "shell/prefs_rules.h"
 #include "screenshot.h"
+#include "localchannel.h"
 #include "shell_env.h"
 
 #include <QCheckBox>
@@ -49,7 +50,7 @@ protected:
         c.folder = dir.filePath(QStringLiteral("server"));
         QDir().mkpath(c.folder);
         c.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
-        c.localChannelName = dir.filePath(QStringLiteral("local"));
+        c.localChannelName = lm::test::LocalChannelPath();
         c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
         // The waits run on the fake clock: requests are taken as they
         // arrive and passwords hashed at once.
