@@ -175,10 +175,13 @@ Received Receive(QNetworkReply* reply, int timeoutSeconds)
 {
     // Qt's HTTP thread waits while this buffer is full, so a fast or chunked
     // reply cannot pile up in memory ahead of the reads below. The thread
-    // hears of the size only once the request has started there: it is told
-    // again when the headers arrive, before the body.
+    // hears of the size only once the request has started there, and a POST
+    // starts from the event loop: the size is told again from the loop, right
+    // behind that start and so before any byte of the answer, and once more
+    // when the headers arrive.
     constexpr qint64 kReadBuffer = 64 * 1024;
     reply->setReadBufferSize(kReadBuffer);
+    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBuffer); }, Qt::QueuedConnection);
     const QMetaObject::Connection limiting = QObject::connect(
         reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kReadBuffer); });
     Received r;
