@@ -151,8 +151,13 @@ TEST_F(FormsTest, ActiveFormIsTheActiveChildOfTheFrame)
     sub->show();
     area->setActiveSubWindow(sub);
     QCoreApplication::processEvents();
-    if (QApplication::activeWindow() != &frame)
+    if (QApplication::activeWindow() != &frame) {
+        // The offscreen plug-in the install provides does activate windows:
+        // under CI a frame left inactive is a fault, not a platform to skip.
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "the frame was not activated";
         GTEST_SKIP() << "the platform plug-in does not activate windows";
+    }
     EXPECT_EQ(ActiveForm(), Form<frmBeta>());
 
     // Unloading an MDI child takes its sub-window with it.
