@@ -1,5 +1,6 @@
 // Current user and access rights.
 #include "core/lmbas.h"
+#include "core/owneraccess.h"
 
 #include "platform/db/boundcontrol.h"
 #include "platform/errorkit.h"
@@ -64,6 +65,15 @@ bool Chk_Access(int rightFlag)
     if (SecurityOn == 0)
         return true;
     if (rightFlag != 0)
+        return true;
+    lm::Beep();
+    lm::MsgBox(kAccessDenied, lm::vbExclamation, QStringLiteral("Access Denied"));
+    return false;
+}
+
+bool Chk_OwnerAccess()
+{
+    if (SecurityOn == 0 || CurrentUser.IsOwner != 0)
         return true;
     lm::Beep();
     lm::MsgBox(kAccessDenied, lm::vbExclamation, QStringLiteral("Access Denied"));

@@ -7,6 +7,7 @@
 #include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "shell/devpassword.h"
 #include "shell/mainmenu.h"
 #include "shell/shareddata.h"
 
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace lmbas;
 
@@ -59,12 +61,6 @@ frmLogin::frmLogin()
     });
     lm::Trap([this] { lm::Form<frmInfo>()->Get_Employees(cboUserName); });
     lm::Trap([] { lm::Unload<frmMain>(); });
-}
-
-QString frmLogin::DeveloperPassword()
-{
-    return lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("Developer Password"),
-                          QStringLiteral("KESTREL"));
 }
 
 void frmLogin::showEvent(QShowEvent* event)
@@ -111,7 +107,16 @@ void frmLogin::cmdOK_Click()
     QString rights;
     QString userID;
     if (name == QLatin1String("DEVELOPER")) {
-        accepted = tries.contains(DeveloperPassword());
+        if (!shell::DeveloperLogOnIsSet()) {
+            lm::MsgBox(QStringLiteral("The DEVELOPER log-on is off until the owner sets its password in "
+                                      "Utilities, Preferences, Security."),
+                       lm::vbExclamation, QStringLiteral("Login"));
+            txtPassword->setFocus();
+            txtPassword->selectAll();
+            return;
+        }
+        accepted = std::any_of(tries.cbegin(), tries.cend(),
+                               [](const QString& password) { return shell::DeveloperPasswordMatches(password); });
         rights = kAllRights;
     } else {
         for (const QString& password : std::as_const(tries)) {

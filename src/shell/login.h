@@ -16,9 +16,6 @@ class frmLogin : public QDialog, public lm::FormHooks {
 public:
     frmLogin();
 
-    // The developer's password: a setting, "KESTREL" when not set.
-    static QString DeveloperPassword();
-
     // The most characters a box that sets a password takes. The log-on box
     // takes more: earlier releases stored longer passwords, and a password
     // typed longer than this where it was set was kept to its first

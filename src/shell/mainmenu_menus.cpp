@@ -5,6 +5,7 @@
 
 #include "core/contextids.h"
 #include "core/lmbas.h"
+#include "core/owneraccess.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "shell/screens.h"
@@ -151,6 +152,10 @@ void frmMain::MenuItem_Click(const QString& name)
         return;
     const bool skips = item->skipsErrors;
     if (item->right && !Chk_Access(rightOf(item->right)))
+        return;
+    // The toolbox edits every table and repairs the databases, past every
+    // right the owner set.
+    if (name == QLatin1String("mnuTech") && !Chk_OwnerAccess())
         return;
 
     if (name == QLatin1String("mnuContents"))

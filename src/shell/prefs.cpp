@@ -14,6 +14,7 @@
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/volumes.h"
+#include "shell/devpassword.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/screens.h"
@@ -391,6 +392,17 @@ void frmPref::buildSecurity(QWidget* page)
                                                 "Leave the box empty to keep the owner's password as it is."),
                                  fraSecurity);
     ownerNote->setWordWrap(true);
+    LM_NEW(labDeveloper, QStringLiteral("DEVELOPER"), fraSecurity)
+        ->setToolTip(QStringLiteral("The built-in log-on for support work."));
+    LM_NEW(txtDevPassword, fraSecurity)->setEchoMode(QLineEdit::Password);
+    txtDevPassword->setMaxLength(frmLogin::PasswordLength);
+    txtDevPassword->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Z0-9]*")), txtDevPassword));
+    txtDevPassword->setToolTip(QStringLiteral("Password of the DEVELOPER log-on."));
+    auto* developerNote = new QLabel(QStringLiteral("The DEVELOPER log-on has every right and stays off until a "
+                                                    "password is set here.  Leave the box empty to keep it as it is."),
+                                     fraSecurity);
+    developerNote->setWordWrap(true);
     chkOptions(8)->setParent(fraSecurity);
     chkOptions(10)->setParent(fraSecurity);
 
@@ -455,7 +467,9 @@ void frmPref::buildSecurity(QWidget* page)
                        lm::ButtonRow({Command1(0), Command1(1)})});
     lm::VBox(fraPermissions, {tabSecurity});
 
-    QGridLayout* owner = lm::Grid(nullptr, {{labOwner, txtPassword(0), ownerNote}, {lm::Cell(chkOptions(8), 3)},
+    QGridLayout* owner = lm::Grid(nullptr, {{labOwner, txtPassword(0), ownerNote},
+                                            {labDeveloper, txtDevPassword, developerNote},
+                                            {lm::Cell(chkOptions(8), 3)},
                                             {lm::Cell(chkOptions(10), 3)}});
     owner->setColumnStretch(2, 1);
     QGridLayout* profile =
@@ -540,6 +554,7 @@ void frmPref::Form_Activate()
     // and left empty it keeps the owner's password.
     lm::Skip([this] {
         txtPassword(0)->clear();
+        txtDevPassword->clear();
         chkOptions(8)->setChecked(SecurityIsOn());
     });
     lm::Skip([this] {
@@ -607,6 +622,9 @@ void frmPref::cmdDone_Click()
     if (!lm::Trap([&] { prefs::SaveOptionValues(shown); }))
         return;
     if (!lm::Trap([&] { SaveOwnerProfile(owner, chkOptions(8)->isChecked() ? 1 : 0); }))
+        return;
+    // Only the owner sees the box; nobody else's Done may set it.
+    if (CurrentUser.IsOwner && !lm::Trap([this] { shell::SetDeveloperPassword(txtDevPassword->text().trimmed()); }))
         return;
     if (!lm::Trap([] { GetApp_Settings(); }))
         return;

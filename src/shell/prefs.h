@@ -69,6 +69,8 @@ public:
     QLabel* labSecurity;
     QLabel* Image1;
     QLabel* labOwner;
+    QLabel* labDeveloper;
+    QLineEdit* txtDevPassword;
     LM_CONTROL_ARRAY(QLineEdit, txtPassword);
     lm::DataControl* Data3;
     lm::DataGrid* dbgList;

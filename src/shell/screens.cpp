@@ -13,6 +13,7 @@
 #include "accounts/pdf.h"
 #include "core/hooks.h"
 #include "core/info.h"
+#include "core/owneraccess.h"
 #include "core/lmbas_helpers.h"
 #include "deals/lahrates.h"
 #include "deals/delv.h"
@@ -103,6 +104,8 @@ const std::vector<Screen> kScreens = {
     {"frmCD", [] { lm::ShowModal<frmCD>(); }},
     // The toolbox shows the upgrade-task counter it may lower.
     {"frmTech", [] {
+         if (!lmbas::Chk_OwnerAccess())
+             return;
          const int tasks = GeneralTasks();
          lm::Form<frmTech>()->panTask->setText(QString::number(tasks));
          lm::ShowModal<frmTech>();

@@ -28,6 +28,7 @@
 #include "records/e_emp.h"
 #include "records/e_inv.h"
 #include "records/e_vnd.h"
+#include "shell/devpassword.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
@@ -493,6 +494,7 @@ TEST_F(LayoutCheck, ControlNamesStayAsRecorded)
 
 TEST_F(LayoutCheck, EnterInTheLoginsPasswordBoxLogsIn)
 {
+    shell::SetDeveloperPassword(QStringLiteral("KESTREL"));
     auto* login = lm::Form<frmLogin>();
     login->show();
     settle();

@@ -3,10 +3,14 @@
 #include "shell/mainmenu.h"
 #include "shell/mainmenu_items.h"
 #include "shell/screens.h"
+#include "shell/tech.h"
 #include "screenshot.h"
 #include "shell_env.h"
 
 #include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -145,6 +149,63 @@ TEST_F(MenuPopupTest, ARefusedRightShowsTheAccessMessageAndTheMenuStays)
     lmbas::CurrentUser.Preferences = 2;
     choose("mnuUtil", "mnuPref");
     EXPECT_EQ(opened, QStringList{QStringLiteral("frmPref")});
+}
+
+// The toolbox edits every table past every right: with security on, only the
+// owner reaches it, by the menu or by any other way the screen is opened.
+TEST_F(MenuPopupTest, TechnicalToolsOpenOnlyForTheOwnerWhileSecurityIsOn)
+{
+    const auto filesHash = [this] {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QFileInfo& file : QDir(data.path()).entryInfoList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name)) {
+            QFile in(file.absoluteFilePath());
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            hash.addData(file.fileName().toUtf8());
+            hash.addData(in.readAll());
+        }
+        return hash.result();
+    };
+    struct Case {
+        const char* user;
+        const char* rights;
+        int securityOn;
+        bool opens;
+    } cases[] = {
+        {"SAM READONLY", "222222222222220", -1, false},
+        {"FULL EMPLOYEE", "111111111111110", -1, false},
+        {"OWNER", "111111111111110", -1, true},
+        {"DEVELOPER", "111111111111110", -1, true},
+        {"SAM READONLY", "222222222222220", 0, true}, // security off: as before
+    };
+    const QByteArray before = filesHash();
+    for (const Case& c : cases) {
+        lmbas::Set_AccessRights(QString::fromLatin1(c.rights), QString::fromLatin1(c.user), QStringLiteral("7"));
+        lmbas::SecurityOn = c.securityOn;
+        prompts.clear();
+        if (!c.opens) {
+            prompts.answer(lm::vbOK);
+            // The real screen: refused before anything of it is made.
+            shell::OpenScreen(QStringLiteral("frmTech"));
+            EXPECT_FALSE(lm::IsLoaded<frmTech>()) << c.user;
+            prompts.answer(lm::vbOK);
+        }
+        fakeScreen(QStringLiteral("frmTech"));
+        opened.clear();
+        lm::Form<frmMain>();
+        choose("mnuUtil", "mnuTech");
+        EXPECT_EQ(opened, c.opens ? QStringList{QStringLiteral("frmTech")} : QStringList{}) << c.user;
+        if (!c.opens) {
+            ASSERT_EQ(prompts.messages().size(), 2) << c.user;
+            EXPECT_EQ(prompts.last().title, QStringLiteral("Access Denied")) << c.user;
+            EXPECT_TRUE(prompts.last().text.startsWith(QLatin1String("Access To This Feature Is Not Available")));
+            EXPECT_TRUE(lm::IsLoaded<frmMain>()) << c.user; // the menu stays
+        } else {
+            EXPECT_TRUE(prompts.messages().isEmpty()) << c.user;
+        }
+        screens.pop_back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(filesHash(), before);
 }
 
 TEST_F(MenuPopupTest, HelpAndSupportItemsShowTheirTopicsAndPutTheBalloonAway)

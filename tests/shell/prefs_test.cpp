@@ -10,6 +10,7 @@
 #include "server/lmserver.h"
 #include "server/modlms.h"
 #include "server/passwordhash.h"
+#include "shell/devpassword.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/prefs.h"
@@ -329,6 +330,70 @@ TEST_F(PrefsTest, OthersSeeTheSecurityNoticeAndReadOnlyLocksGeneralAndTaxes)
     EXPECT_FALSE(pref->fraTaxes->isEnabled());
     pref->Form_Activate(); // the caption is marked once
     EXPECT_EQ(pref->windowTitle(), QStringLiteral("System Preferences   [READ ONLY]"));
+}
+
+// The DEVELOPER log-on has every right: there is no built-in password for it,
+// only one the owner sets here, kept hashed, apart from the archives' password.
+TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
+{
+    const auto logOn = [this](const QString& keys) {
+        auto* login = lm::Form<frmLogin>();
+        login->cboUserName->setEditText(QStringLiteral("OWNER"));
+        login->lblRequired_Click(); // the caption offers DEVELOPER
+        QTest::keyClicks(login->txtPassword, keys);
+        login->cmdOK->click();
+        const bool in = !lm::IsLoaded<frmLogin>() && lmbas::LoggedIn == -1;
+        lm::Unload<frmLogin>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return in;
+    };
+    const QString off = QStringLiteral(
+        "The DEVELOPER log-on is off until the owner sets its password in Utilities, Preferences, Security.");
+    set("Defaults", "Archive Password", QStringLiteral("PUBLIC1")); // what the dealer tells his staff
+    for (const char* typed : {"kestrel", "public1", "quinta"}) {
+        prompts.answer(lm::vbOK);
+        EXPECT_FALSE(logOn(QString::fromLatin1(typed))) << typed;
+        EXPECT_EQ(prompts.last().text, off) << typed;
+    }
+
+    // Someone else's Done sets nothing, whatever the hidden box holds.
+    lmbas::Set_AccessRights(QStringLiteral("111111111121110"), QStringLiteral("DANIEL HARPER"), QStringLiteral("1"));
+    lmbas::SecurityOn = -1;
+    auto* pref = open();
+    ASSERT_TRUE(pref->fraSecurity->isHidden());
+    pref->txtDevPassword->setText(QStringLiteral("SNEAKY1"));
+    pref->cmdDone->click();
+    EXPECT_EQ(get("Defaults", "Developer Password"), QString());
+
+    // The owner sets it: only its hash is kept.
+    lmbas::Set_AccessRights(QStringLiteral("111111111111110"), QStringLiteral("OWNER"), QStringLiteral("0"));
+    pref = open();
+    ASSERT_FALSE(pref->fraSecurity->isHidden());
+    QTest::keyClicks(pref->txtDevPassword, QStringLiteral("dev-pw 7"));
+    EXPECT_EQ(pref->txtDevPassword->text(), QStringLiteral("DEVPW7"));
+    pref->cmdDone->click();
+    ASSERT_FALSE(lm::IsLoaded<frmPref>());
+    const QString kept = get("Defaults", "Developer Password");
+    EXPECT_TRUE(kept.startsWith(QLatin1String("pbkdf2$"))) << kept.toStdString();
+    EXPECT_FALSE(kept.contains(QLatin1String("DEVPW7")));
+
+    set("Options", "Last User", QStringLiteral("OWNER"));
+    for (const char* typed : {"kestrel", "public1"}) {
+        prompts.answer(lm::vbOK);
+        EXPECT_FALSE(logOn(QString::fromLatin1(typed))) << typed;
+        EXPECT_EQ(prompts.last().text, QStringLiteral("Invalid Password, try again!")) << typed;
+    }
+    ASSERT_TRUE(logOn(QStringLiteral("devpw7")));
+    EXPECT_EQ(lmbas::CurrentUser.UserName, QStringLiteral("DEVELOPER"));
+    EXPECT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
+    EXPECT_EQ(lmbas::CurrentUser.IsOwner, -1);
+    EXPECT_EQ(get("Options", "Last User"), QStringLiteral("OWNER")); // the developer is not remembered
+
+    // Left empty, the box keeps the password; the archives keep theirs.
+    pref = open();
+    pref->cmdDone->click();
+    EXPECT_EQ(get("Defaults", "Developer Password"), kept);
+    EXPECT_EQ(get("Defaults", "Archive Password"), QStringLiteral("PUBLIC1"));
 }
 
 // ---- the tax table

@@ -11,6 +11,7 @@
 #include "shell/backupengine.h"
 #include "shell/restoreswap.h"
 #include "shell/lmstart.h"
+#include "shell/devpassword.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
@@ -997,7 +998,8 @@ TEST_F(LoginTest, RefusedLoginsSayWhyAndKeepTheFormOpen)
         {"NOBODY", "X", "(NOBODY) is not a valid User Name!", "Notice"},
         {"OWNER", "WRONG", "Invalid Password, try again!", "Login"},
         {"JOE SMITH", "QUINTA", "Invalid Password, try again!", "Login"},
-        {"DEVELOPER", "QUINTA", "Invalid Password, try again!", "Login"},
+        {"DEVELOPER", "KESTREL",
+         "The DEVELOPER log-on is off until the owner sets its password in Utilities, Preferences, Security.", "Login"},
         {"", "X", "Please enter a User Name", "Required Field"},
         {"OWNER", " ", "Please enter a Password", "Required Field"},
     };
@@ -1022,8 +1024,9 @@ TEST_F(LoginTest, OwnerEmployeeAndDeveloperLogInWithTheirRights)
     } cases[] = {
         {"OWNER", "QUINTA", "0", 1, 1, "OWNER"},
         {"JOE SMITH", "SECRET", "5", 1, 1, "JOE SMITH"},
-        {"DEVELOPER", "KESTREL", "", 1, 1, "JOE SMITH"}, // the developer is not remembered
+        {"DEVELOPER", "DEVPW7", "", 1, 1, "JOE SMITH"}, // the developer is not remembered
     };
+    shell::SetDeveloperPassword(QStringLiteral("DEVPW7"));
     for (const Case& c : cases) {
         lmbas::SecurityOn = 0;
         login(QString::fromLatin1(c.name), QString::fromLatin1(c.password));
@@ -1054,6 +1057,10 @@ TEST_F(LoginTest, TypedLettersArriveInCapitalsAndTheDeveloperPasswordIsASetting)
     form->txtPassword->setText(QStringLiteral("OTHER"));
     form->cmdOK_Click();
     EXPECT_EQ(lmbas::LoggedIn, -1);
+    // A password set by hand in plain text is kept hashed from its first use on.
+    EXPECT_TRUE(get("Defaults", "Developer Password").startsWith(QLatin1String("pbkdf2$")));
+    EXPECT_TRUE(shell::DeveloperPasswordMatches(QStringLiteral("OTHER")));
+    EXPECT_FALSE(shell::DeveloperPasswordMatches(QStringLiteral("KESTREL")));
 }
 
 } // namespace
