@@ -528,8 +528,14 @@ bool frmBureau::RequestCredit(const QString& request)
         ViewCBReport();
         return true;
     }
-    lm::MsgBox(reply.error + QStringLiteral("\r\n\r\n") + reply.text, lm::vbInformation,
-               QStringLiteral("Inquiry Error"));
+    // A box holds the reply's beginning; the whole of it is in the log above.
+    constexpr int kShown = 500;
+    QString shown = reply.text;
+    if (shown.size() > kShown)
+        shown = shown.left(kShown) + QStringLiteral(" ...\r\n\r\n(The reply is cut here; the request log holds all %1 "
+                                                    "characters of it.)")
+                                         .arg(reply.text.size());
+    lm::MsgBox(reply.error + QStringLiteral("\r\n\r\n") + shown, lm::vbInformation, QStringLiteral("Inquiry Error"));
     return false;
 }
 

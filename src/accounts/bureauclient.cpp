@@ -386,9 +386,8 @@ void CBNotify(const QString& controlText)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
         request.setRawHeader("SOAPMethodName", "urn:myserver/soap:Credit#CreditRequest");
         request.setTransferTimeout(60000);
-        QNetworkReply* reply = noticeManager().post(request, NoticeBody(userName, userId, controlText));
-        // Nobody reads the answer; the reply goes when it is done.
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        // Nobody reads the answer: it is dropped as it comes, up to the cap of every call.
+        core::web::Discard(noticeManager().post(request, NoticeBody(userName, userId, controlText)));
     } catch (...) {
     }
 }

@@ -214,6 +214,33 @@ QString headerFault(const QString& path)
     return {};
 }
 
+// A file of ours is kept with a rollback journal; one in write-ahead mode
+// (header bytes 18 and 19 set to 2) was made or changed by another program.
+QString journalModeFault(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(20);
+    if (header.size() == 20 && (quint8(header[18]) == 2 || quint8(header[19]) == 2))
+        return QStringLiteral("it is not a LOTMARK database (it is kept in another program's journal mode)");
+    return {};
+}
+
+// Our files hold tables and indexes only: a trigger or a view in one is
+// another program's code, which would run with our writes.
+QString foreignCode(lm::Database& db)
+{
+    QStringList found;
+    const lm::QueryResult rows = db.query(QStringLiteral(
+        "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name"));
+    for (const QVariantList& row : rows.rows)
+        found << row.at(0).toString() + QLatin1Char(' ') + row.at(1).toString();
+    if (found.isEmpty())
+        return {};
+    return found.join(QStringLiteral(", ")) + QStringLiteral(" of another program");
+}
+
 // "table A missing", "tables A, B, C and 20 more missing": a foreign file
 // lacks them all, and a message names a few.
 QString missingText(const char* one, const char* many, const QStringList& names)
@@ -283,13 +310,28 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
         return fault;
     };
     try {
-        if (!db)
-            db = lm::Database::open(file); // settles a change a stopped program left half done
+        if (!db) {
+            // Opening a file sets it to our journal mode, which rewrites the
+            // header of a file kept in another: a file is only opened once
+            // its header says it may be ours. A change a stopped program
+            // left half done (a journal beside it) is settled by the open
+            // first, as the file's own state is only known after it.
+            if (QFileInfo(file + QStringLiteral("-journal")).size() <= 0) {
+                if (const QString fault = headerFault(file); !fault.isEmpty())
+                    return fault;
+                if (const QString fault = journalModeFault(file); !fault.isEmpty())
+                    return fault;
+            }
+            db = lm::Database::open(file);
+        }
         if (const QString fault = headerFault(file); !fault.isEmpty())
             return finish(fault);
         const QString missing = missingLayout(*db, name);
         if (!missing.isEmpty())
             return finish(QStringLiteral("it is not a LOTMARK database (%1)").arg(missing));
+        const QString foreign = foreignCode(*db);
+        if (!foreign.isEmpty())
+            return finish(QStringLiteral("it is not a LOTMARK database (%1)").arg(foreign));
         if (depth != DbCheck::Layout && !lm::PassesIntegrityCheck(*db, depth == DbCheck::Quick))
             return finish(QStringLiteral("the file is damaged"));
     } catch (const lm::RuntimeError& e) {

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/scratchfiles.h"
 #include "platform/report/shipped.h"
 
 #include <QDir>
@@ -131,7 +132,7 @@ bool moveIntoPlace(const QString& folder, QString* error)
             return fail(error, QStringLiteral("cannot move ") + name + QStringLiteral(" into ") + folder);
     }
     lm::SyncToDisk(folder);
-    QDir(from).removeRecursively();
+    lm::RemoveScratch(from.path());
     return true;
 }
 
@@ -147,8 +148,8 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
             return fail(error, QStringLiteral("file exists: ") + target.filePath(schema::fileName(f)));
     // A staging folder left by a run that was cut short holds nothing worth keeping.
     const QString staging = StagingFolder(folder);
-    QDir(staging).removeRecursively();
-    if (!QDir().mkpath(staging))
+    lm::RemoveScratch(staging); // a link there goes as a link
+    if (!QDir().mkpath(staging) || !lm::IsOwnFolder(staging))
         return fail(error, QStringLiteral("cannot make folder ") + staging);
     const QDir dir(staging);
     bool ok = schema::createFiles(staging, error);
@@ -176,19 +177,39 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
             fail(error, QStringLiteral("cannot write ") + FilledMark(folder));
     }
     if (!ok) {
-        QDir(staging).removeRecursively();
+        lm::RemoveScratch(staging);
         return false;
     }
     lm::SyncToDisk(staging);
     return moveIntoPlace(folder, error);
 }
 
+QStringList EarlierData(const QString& folder)
+{
+    QStringList ours;
+    for (schema::DbFile f : schema::allFiles()) {
+        const QString base = QFileInfo(schema::fileName(f)).completeBaseName();
+        ours << schema::fileName(f) << base + QStringLiteral(".bak");
+    }
+    for (const char* archive : {"a.zip", "b.zip", "c.zip", "d.zip", "e.zip", "f.zip"})
+        ours << QString::fromLatin1(archive);
+    QStringList found;
+    for (const QString& entry : QDir(folder).entryList(QDir::Files, QDir::Name))
+        if (ours.contains(entry, Qt::CaseInsensitive))
+            found << entry;
+    return found;
+}
+
 bool EnsureDataFolder(const QString& folder, QString* error)
 {
     if (HasDatabase(folder))
         return true;
-    if (QFileInfo::exists(FilledMark(folder)))
+    // A link planted under the staging folder's name is no set of ours.
+    lm::RemoveLink(StagingFolder(folder));
+    if (lm::IsOwnFile(FilledMark(folder)))
         return moveIntoPlace(folder, error) && HasDatabase(folder);
+    if (const QStringList earlier = EarlierData(folder); !earlier.isEmpty())
+        return fail(error, QStringLiteral("the folder holds ") + earlier.join(QStringLiteral(", ")));
     return CreateDataFolder(folder, /*withSample=*/true, error);
 }
 

@@ -6,6 +6,7 @@
 // lists, the report catalogue) and, normally, the sample company 0.
 
 #include <QString>
+#include <QStringList>
 
 namespace newdata {
 
@@ -23,10 +24,16 @@ bool HasDatabase(const QString& folder);
 // failure no file is left behind and `error` tells why.
 bool CreateDataFolder(const QString& folder, bool withSample = true, QString* error = nullptr);
 
+// The files of `folder` that belong to a data set of ours although its main
+// database is gone: a database, a .bak copy of one, a daily archive.
+QStringList EarlierData(const QString& folder);
+
 // Start-up: a data folder without a main database gets a new set, sample
-// company included; a set that was whole but cut short while it was moved
-// into place is completed, one cut short while it was filled is made again.
-// True when the folder holds a database afterwards.
+// company included, only when it holds nothing of a set of ours
+// (EarlierData): a new set there would in time replace the copies of the
+// real one. A set that was whole but cut short while it was moved into place
+// is completed, one cut short while it was filled is made again. True when
+// the folder holds a database afterwards.
 bool EnsureDataFolder(const QString& folder, QString* error = nullptr);
 
 // The dealer agreement of the credit-report service (dlragree.pdf), which a

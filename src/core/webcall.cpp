@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 
 #include <QAuthenticator>
+#include <memory>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -208,6 +209,25 @@ Received Receive(QNetworkReply* reply, int timeoutSeconds)
         take();
     r.finished = reply->isFinished();
     return r;
+}
+
+void Discard(QNetworkReply* reply)
+{
+    constexpr qint64 kReadBuffer = 64 * 1024;
+    // As in Receive: the small buffer reaches Qt's HTTP thread before the answer does.
+    reply->setReadBufferSize(kReadBuffer);
+    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBuffer); }, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kReadBuffer); });
+    auto read = std::make_shared<qint64>(0);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, read] {
+        char buffer[16 * 1024];
+        qint64 n = 0;
+        while ((n = reply->read(buffer, sizeof buffer)) > 0)
+            *read += n;
+        if (*read > kMaxReplyBytes)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 void RequireWebAddress(const QString& address)

@@ -103,6 +103,11 @@ struct Received {
 // chunked one that never ends takes more memory than the cap.
 Received Receive(QNetworkReply* reply, int timeoutSeconds);
 
+// A reply nobody waits on (a notice sent on its way): its body is read and
+// dropped as it comes under the same small buffer, the exchange ends once it
+// outgrows kMaxReplyBytes, and the reply goes when it is done.
+void Discard(QNetworkReply* reply);
+
 // Throws lm::RuntimeError 5 for an address that is not an http(s) address.
 void RequireWebAddress(const QString& address);
 

@@ -1,6 +1,7 @@
 #include "repair/repairengine.h"
 
 #include "core/dbcheck.h"
+#include "core/schema.h"
 #include "platform/clock.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -139,14 +141,48 @@ qint64 rowCount(lm::Database& db, const QString& table)
     }
 }
 
+// The company or settings table no data set is without; none for the others.
+QString alwaysFilled(const QString& name)
+{
+    return name.compare(QLatin1String("lotmark"), Qt::CaseInsensitive) == 0    ? QStringLiteral("Company")
+           : name.compare(QLatin1String("lotmark1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("General")
+                                                                                : QString();
+}
+
+// The tables a file of the kind `name` is made with, the one that is always
+// filled first.
+QStringList tablesOfKind(const QString& name)
+{
+    QStringList tables;
+    const QString always = alwaysFilled(name);
+    if (!always.isEmpty())
+        tables << always;
+    for (schema::DbFile kind : schema::allFiles()) {
+        if (schema::fileName(kind).compare(name + QStringLiteral(".mdb"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const schema::TableDef* t : schema::tablesOf(kind))
+            if (t->name != always)
+                tables << t->name;
+    }
+    return tables;
+}
+
+// "A, B and C", a few names and how many more.
+QString namedTables(const QStringList& tables)
+{
+    constexpr int kNamed = 6;
+    QString text = tables.mid(0, kNamed).join(QStringLiteral(", "));
+    if (tables.size() > kNamed)
+        text += QStringLiteral(" and %1 more").arg(tables.size() - kNamed);
+    return text;
+}
+
 // The tables the rebuild `rebuilt` holds no rows of although they matter:
 // the company or settings table no data set is without, and every table
 // with rows in the good copy `goodBak` (when there is one).
 QStringList emptiedTables(const QString& rebuilt, const QString& goodBak, const QString& name)
 {
-    const QString always = name.compare(QLatin1String("lotmark"), Qt::CaseInsensitive) == 0    ? QStringLiteral("Company")
-                           : name.compare(QLatin1String("lotmark1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("General")
-                                                                                                : QString();
+    const QString always = alwaysFilled(name);
     QStringList empty;
     const lm::DatabasePtr out = lm::Database::open(rebuilt);
     if (!always.isEmpty() && rowCount(*out, always) == 0)
@@ -214,28 +250,27 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     m_offer.clear();
     // Whether the copy from before this run is one to compare with and go back to.
     const bool goodBak = wholeCopy(bak, name);
+    if (!QFileInfo(file).isFile())
+        lm::throwDbError(lm::dbErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(file));
+    // A program that has the file open, even idle and holding no lock of
+    // SQLite's, would go on writing to the old file once it is replaced.
+    lm::Database::requireSoleUse(file);
+    // The check opens only a file that may be ours: a damaged or foreign
+    // one's bytes are kept as they stand, never rewritten by an open first.
     bool damaged = false;
-    QString kept; // the damaged bytes, when the file is rebuilt
-    lm::DatabasePtr db;
     try {
-        // Opening an empty file would write a first page into it: it is
-        // damaged as it stands, and its bytes are kept as they are.
-        if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
-            lm::throwDbError(lm::dbErrDamaged, QStringLiteral("The file '%1' is empty.").arg(file));
-        db = lm::Database::open(file);
+        damaged = !faultOf(file, name).isEmpty();
     } catch (const lm::RuntimeError& e) {
         if (e.number() != lm::dbErrDamaged)
             throw;
         damaged = true;
     }
-    // A program that has the file open, even idle and holding no lock of
-    // SQLite's, would go on writing to the old file once it is replaced.
-    if (db) {
+    QString kept; // the damaged bytes, when the file is rebuilt
+    lm::DatabasePtr db;
+    if (!damaged) {
+        db = lm::Database::open(file);
         db->requireSoleUse();
         refuseWhenInUse(*db);
-        damaged = !faultOf(file, name).isEmpty();
-    } else {
-        lm::Database::requireSoleUse(file);
     }
 
     if (QFileInfo::exists(temp) && !QFile::remove(temp))
@@ -253,24 +288,29 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
         kept = keptCopyOf(name);
         if (kept.isEmpty())
             kept = keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
-        if (!salvage(file, name, temp)) {
-            removeDatabaseFile(temp);
-            lm::throwDbError(lm::dbErrDamaged,
-                             QStringLiteral("Unrecognized database format '%1'. The file may be damaged.").arg(file));
-        }
+        const Salvage read = salvage(file, temp);
         // What the rebuild kept must be a whole database of ours, and hold
         // what matters.
         QString why;
-        try {
-            why = faultOf(temp, name);
-        } catch (const lm::RuntimeError& e) {
-            why = e.description();
+        QStringList empty;
+        if (!read.readable) {
+            // Nothing could be read: every table of its kind lost what it held.
+            empty = tablesOfKind(name);
+        } else {
+            try {
+                why = faultOf(temp, name);
+            } catch (const lm::RuntimeError& e) {
+                why = e.description();
+            }
+            if (why.isEmpty()) {
+                empty = emptiedTables(temp, goodBak ? bak : QString(), name);
+                for (const QString& table : read.lost)
+                    if (!empty.contains(table, Qt::CaseInsensitive))
+                        empty << table;
+            }
         }
-        if (why.isEmpty()) {
-            const QStringList empty = emptiedTables(temp, goodBak ? bak : QString(), name);
-            if (!empty.isEmpty())
-                why = QStringLiteral("no rows of ") + empty.join(QStringLiteral(", ")) + QStringLiteral(" could be read from it");
-        }
+        if (!empty.isEmpty())
+            why = QStringLiteral("no rows of ") + namedTables(empty) + QStringLiteral(" could be read from it");
         if (!why.isEmpty()) {
             removeDatabaseFile(temp);
             if (db)
@@ -318,21 +358,12 @@ bool RepairEngine::OfferEarlierCopy()
 bool RepairEngine::OfferEarlierCopy(const QString& name)
 {
     const QString file = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".mdb")));
-    const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
     // Copies taken out of an archive are read from here and go with it.
     const QTemporaryDir scratch;
-    QList<EarlierCopy> copies;
-    if (wholeCopy(bak, name))
-        copies.append({bak, QFileInfo(bak).fileName(), QFileInfo(bak).lastModified()});
-    if (m_finder && scratch.isValid())
-        copies.append(m_finder(name, scratch.path()));
+    const QList<EarlierCopy> copies = earlierCopies(name, scratch.isValid() ? scratch.path() : QString());
     if (copies.isEmpty())
         return false;
-    // The newest copy loses the least.
     const EarlierCopy* newest = &copies.first();
-    for (const EarlierCopy& c : copies)
-        if (c.when > newest->when)
-            newest = &c;
     if (!m_view.confirm(QStringLiteral("Restore %1.mdb from %2 of %3?")
                             .arg(name, newest->source, newest->when.toString(QStringLiteral("MM/dd/yyyy")))))
         return false;
@@ -344,6 +375,30 @@ bool RepairEngine::OfferEarlierCopy(const QString& name)
     }
     putInPlace(newest->file, file);
     return true;
+}
+
+QList<EarlierCopy> RepairEngine::earlierCopies(const QString& name, const QString& scratch) const
+{
+    const QString bak = lm::Database::resolvePath(GetFilePath(name + QStringLiteral(".bak")));
+    QList<EarlierCopy> copies;
+    if (wholeCopy(bak, name))
+        copies.append({bak, QFileInfo(bak).fileName(), QFileInfo(bak).lastModified()});
+    if (m_finder && !scratch.isEmpty())
+        copies.append(m_finder(name, scratch));
+    // The newest first: it loses the least.
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const EarlierCopy& a, const EarlierCopy& b) { return a.when > b.when; });
+    return copies;
+}
+
+QString RepairEngine::EarlierCopyText(const QString& name) const
+{
+    const QTemporaryDir scratch;
+    const QList<EarlierCopy> copies = earlierCopies(name, scratch.isValid() ? scratch.path() : QString());
+    if (copies.isEmpty())
+        return {};
+    return copies.first().source + QStringLiteral(" of ")
+           + copies.first().when.toString(QStringLiteral("MM/dd/yyyy hh:mm"));
 }
 
 QString RepairEngine::keptCopyOf(const QString& name) const

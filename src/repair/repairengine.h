@@ -70,10 +70,11 @@ public:
     // at the failing step (3024 missing file, 3356 in use, ...).
     // "Checked" is lmbas::DatabaseFault in full: a file that is empty, cut
     // short, not a database, or not one of ours counts as damaged, and never
-    // goes over a .bak. A rebuild that is no repair is refused: one that is
-    // still not a whole database of ours, or holds no rows where a good .bak
-    // from before this run has some (and always for Company in lotmark,
-    // General in lotmark1). Then the damaged file stays in place, the .bak is
+    // goes over a .bak. A rebuild that is no repair is refused: one of a file
+    // of which nothing could be read, one that is still not a whole database
+    // of ours, or one that holds no rows of a table that held some in the
+    // damaged file or in a good .bak from before this run (and always for
+    // Company in lotmark, General in lotmark1). Then the damaged file stays in place, the .bak is
     // left alone, error 3049 says why, and OfferEarlierCopy() is due.
     void FIX_DB(const QString& name, int resetFlag);
 
@@ -87,6 +88,10 @@ public:
     // (the start-up's way out for a file the repair could not mend, or one
     // that is missing).
     bool OfferEarlierCopy(const QString& name);
+    // The newest whole earlier copy of the database `name` as a dealer reads
+    // it ("lotmark1.bak of 12/01/2026 14:05"); empty when there is none.
+    QString EarlierCopyText(const QString& name) const;
+
     // Where copies beyond the .bak are looked for; none when not set.
     void setCopyFinder(CopyFinder finder) { m_finder = std::move(finder); }
 
@@ -122,9 +127,17 @@ public:
 
 private:
     void restoreDefaults(lm::Database& db, const QStringList& tables);
+    // Every whole earlier copy of the database `name`; an archive's copy is
+    // extracted into `scratch`.
+    QList<EarlierCopy> earlierCopies(const QString& name, const QString& scratch) const;
     // The <name>.damaged-* file that holds the bytes of <name>.mdb, or empty.
     QString keptCopyOf(const QString& name) const;
-    bool salvage(const QString& damaged, const QString& name, const QString& target);
+    // What a rebuild could read of a damaged file.
+    struct Salvage {
+        bool readable = false; // some table's description could be read
+        QStringList lost;      // tables that held rows and kept none
+    };
+    Salvage salvage(const QString& damaged, const QString& target);
 
     QString m_folder;
     RepairView& m_view;

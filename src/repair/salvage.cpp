@@ -1,15 +1,15 @@
 // Rebuilding a damaged database file from what can still be read: every
 // table, index and counter the file still describes, with every row of its
 // tables that can still be read, however many damaged pages lie between them.
-// When not even the file's description can be read, the file starts again
-// empty from the schema.
+// When not even the file's description can be read, nothing is made.
 #include "repair/repairengine.h"
 
-#include "core/schema.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 
 #include <QFile>
+#include <QMap>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sqlite3.h>
@@ -24,20 +24,6 @@ struct SchemaEntry {
     QString sql;
     qint64 rootPage = 0;
 };
-
-QList<SchemaEntry> readableSchema(lm::Database& source)
-{
-    QList<SchemaEntry> out;
-    lm::Statement st = source.prepare(QStringLiteral("SELECT type, name, sql, rootpage FROM sqlite_master ORDER BY rowid"));
-    try {
-        while (st.next())
-            out << SchemaEntry{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
-                               st.value(3).toLongLong()};
-    } catch (const lm::RuntimeError&) {
-        // What was read before the damage is still worth having.
-    }
-    return out;
-}
 
 // The key ranges of a table's leaf pages, read from the file's own bytes: an
 // interior page of a table's b-tree lists its children with the highest key
@@ -78,6 +64,22 @@ public:
         }
         ranges.append({from, std::numeric_limits<qint64>::max()});
         return ranges;
+    }
+
+    // Whether the table whose tree starts at `rootPage` held rows: its root
+    // is an interior page, or a leaf with cells. A root that cannot be read
+    // (past the end of a file cut short, or no page of a table at all) may
+    // have held any number: it counts as holding rows.
+    bool heldRows(qint64 rootPage)
+    {
+        if (m_pageSize <= 0 || rootPage <= 0 || !m_file.seek((rootPage - 1) * m_pageSize))
+            return true;
+        const QByteArray b = m_file.read(m_pageSize);
+        if (b.size() != m_pageSize)
+            return true;
+        const int at = rootPage == 1 ? 100 : 0;
+        constexpr quint8 kLeafTable = 0x0d;
+        return quint8(b.at(at)) != kLeafTable || u16(b, at + 3) > 0;
     }
 
 private:
@@ -136,9 +138,70 @@ private:
     int m_pageSize = 0;
 };
 
-// Copies every row of one table that can still be read. Rows keep their
-// rowid, so a row read twice is written once.
-void copyRows(lm::Database& source, lm::Database& target, LeafRanges& leaves, const QString& table, qint64 rootPage)
+sqlite3_stmt* prepareRaw(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    return st;
+}
+
+// Reads the rows of `select` (a rowid range query, ascending) leaf range by
+// leaf range of the tree at `rootPage`; a range that breaks off at damage is
+// read from its other end with `selectDown`. `row` is called for each row read.
+void readByRanges(sqlite3* source, LeafRanges& leaves, qint64 rootPage, const QString& select,
+                  const QString& selectDown, const std::function<void(sqlite3_stmt*)>& row)
+{
+    sqlite3_stmt* up = prepareRaw(source, select);
+    sqlite3_stmt* down = prepareRaw(source, selectDown);
+    // True when the range was read to its end.
+    const auto copy = [&](sqlite3_stmt* in, qint64 from, qint64 to) {
+        if (!in)
+            return false;
+        sqlite3_reset(in);
+        sqlite3_bind_int64(in, 1, from);
+        sqlite3_bind_int64(in, 2, to);
+        int rc;
+        while ((rc = sqlite3_step(in)) == SQLITE_ROW)
+            row(in);
+        sqlite3_reset(in);
+        return rc == SQLITE_DONE;
+    };
+    for (const auto& [from, to] : leaves.of(rootPage)) {
+        // A leaf damaged part way: what lies behind the damage is read from
+        // the range's other end.
+        if (!copy(up, from, to))
+            copy(down, from, to);
+    }
+    sqlite3_finalize(up);
+    sqlite3_finalize(down);
+}
+
+// The description of every table, index, view and trigger that can still be
+// read, in the file's order; the schema table is read by ranges like any
+// other, so one damaged page of it costs only its own entries.
+QList<SchemaEntry> readableSchema(sqlite3* source, LeafRanges& leaves)
+{
+    QMap<qint64, SchemaEntry> byRowid;
+    const QString select = QStringLiteral("SELECT rowid, type, name, sql, rootpage FROM sqlite_master "
+                                          "WHERE rowid BETWEEN ? AND ? ORDER BY rowid ");
+    const auto text = [](sqlite3_stmt* st, int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    };
+    readByRanges(source, leaves, 1, select + QStringLiteral("ASC"), select + QStringLiteral("DESC"),
+                 [&](sqlite3_stmt* st) {
+                     byRowid.insert(sqlite3_column_int64(st, 0),
+                                    SchemaEntry{text(st, 1), text(st, 2), text(st, 3), sqlite3_column_int64(st, 4)});
+                 });
+    return byRowid.values();
+}
+
+// Copies every row of one table that can still be read; the number copied.
+// Rows keep their rowid, so a row read twice is written once.
+qint64 copyRows(sqlite3* source, lm::Database& target, LeafRanges& leaves, const QString& table, qint64 rootPage)
 {
     const QString q = lm::Database::quoteName(table);
     QStringList columns = {QStringLiteral("rowid")};
@@ -149,60 +212,46 @@ void copyRows(lm::Database& source, lm::Database& target, LeafRanges& leaves, co
     }
     const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid ")
                                .arg(columns.join(QStringLiteral(", ")), q);
-    lm::Statement up = source.prepare(select + QStringLiteral("ASC"));
-    lm::Statement down = source.prepare(select + QStringLiteral("DESC"));
     lm::Statement write = target.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
                                              .arg(q, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     sqlite3_stmt* out = write.handle();
-    // True when the range was read to its end.
-    const auto copy = [&](sqlite3_stmt* in, qint64 from, qint64 to) {
-        sqlite3_reset(in);
-        sqlite3_bind_int64(in, 1, from);
-        sqlite3_bind_int64(in, 2, to);
-        int rc;
-        while ((rc = sqlite3_step(in)) == SQLITE_ROW) {
-            sqlite3_reset(out);
-            for (int c = 0; c < int(columns.size()); ++c)
-                sqlite3_bind_value(out, c + 1, sqlite3_column_value(in, c));
-            // A row the new table refuses is lost with the damage.
-            sqlite3_step(out);
-        }
-        sqlite3_reset(in);
-        return rc == SQLITE_DONE;
-    };
-    for (const auto& [from, to] : leaves.of(rootPage)) {
-        // A leaf damaged part way: what lies behind the damage is read from
-        // the range's other end.
-        if (!copy(up.handle(), from, to))
-            copy(down.handle(), from, to);
-    }
+    qint64 copied = 0;
+    readByRanges(source, leaves, rootPage, select + QStringLiteral("ASC"), select + QStringLiteral("DESC"),
+                 [&](sqlite3_stmt* in) {
+                     sqlite3_reset(out);
+                     for (int c = 0; c < int(columns.size()); ++c)
+                         sqlite3_bind_value(out, c + 1, sqlite3_column_value(in, c));
+                     // A row the new table refuses is lost with the damage.
+                     if (sqlite3_step(out) == SQLITE_DONE && sqlite3_changes(target.handle()) > 0)
+                         ++copied;
+                 });
     sqlite3_reset(out);
+    return copied;
 }
 
 } // namespace
 
-bool RepairEngine::salvage(const QString& damaged, const QString& name, const QString& target)
+RepairEngine::Salvage RepairEngine::salvage(const QString& damaged, const QString& target)
 {
-    lm::DatabasePtr source;
-    try {
-        source = lm::Database::open(damaged);
-    } catch (const lm::RuntimeError&) {
+    Salvage result;
+    // Read as the bytes stand: the damaged file is never written to.
+    sqlite3* source = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(damaged).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(source);
+        return result;
     }
-    QList<SchemaEntry> schema;
-    if (source)
-        schema = readableSchema(*source);
-    bool hasTable = false;
+    // A file shorter than the pages its header counts is refused whole
+    // otherwise; so its pages before the cut can still be read.
+    sqlite3_exec(source, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    LeafRanges leaves(damaged);
+    const QList<SchemaEntry> schema = readableSchema(source, leaves);
     for (const SchemaEntry& e : schema)
-        hasTable = hasTable || e.type == u"table";
-    if (!hasTable) {
-        // Nothing of the file can be read: a new empty file of its kind.
-        for (schema::DbFile kind : schema::allFiles())
-            if (schema::fileName(kind).compare(name + QStringLiteral(".mdb"), Qt::CaseInsensitive) == 0)
-                return schema::createFile(target, kind);
-        return false;
+        result.readable = result.readable || e.type == u"table";
+    if (!result.readable) {
+        sqlite3_close(source);
+        return result;
     }
 
-    LeafRanges leaves(damaged);
     const lm::DatabasePtr out = lm::Database::open(target, lm::Database::OpenMode::Create);
     lm::Transaction transaction(*out);
     QList<SchemaEntry> later; // indexes, views and triggers come after the rows
@@ -213,12 +262,15 @@ bool RepairEngine::salvage(const QString& damaged, const QString& name, const QS
             later << e;
             continue;
         }
+        qint64 copied = 0;
         try {
             out->execute(e.sql);
-            copyRows(*source, *out, leaves, e.name, e.rootPage);
+            copied = copyRows(source, *out, leaves, e.name, e.rootPage);
         } catch (const lm::RuntimeError&) {
             // A table that cannot be made or read is left out; the others go on.
         }
+        if (copied == 0 && leaves.heldRows(e.rootPage))
+            result.lost << e.name;
     }
     for (const SchemaEntry& e : later) {
         try {
@@ -227,19 +279,24 @@ bool RepairEngine::salvage(const QString& damaged, const QString& name, const QS
         }
     }
     // Counters go on from where they were, not from the highest row kept.
-    try {
-        const lm::QueryResult seq = source->query(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
-        for (const QVariantList& row : seq.rows)
-            if (out->execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
-                             {row.at(1), row.at(0)}) == 0)
-                out->execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
-                             {row.at(0), row.at(1)});
-    } catch (const lm::RuntimeError&) {
+    if (sqlite3_stmt* seq = prepareRaw(source, QStringLiteral("SELECT name, seq FROM sqlite_sequence"))) {
+        try {
+            while (sqlite3_step(seq) == SQLITE_ROW) {
+                const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(seq, 0)));
+                const qint64 value = sqlite3_column_int64(seq, 1);
+                if (out->execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                                 {value, table})
+                    == 0)
+                    out->execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, value});
+            }
+        } catch (const lm::RuntimeError&) {
+        }
+        sqlite3_finalize(seq);
     }
     transaction.commit();
     out->close();
-    source->close();
-    return true;
+    sqlite3_close(source);
+    return result;
 }
 
 } // namespace repair

@@ -6,14 +6,23 @@
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/scratchfiles.h"
 #include "platform/settings.h"
 #include "shell/restoreswap.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace maint {
@@ -52,7 +61,156 @@ QStringList templateFiles(const QString& folder)
     return files;
 }
 
+const char kScratchPrefix[] = ".lm-backup-";
+
+// A backup's scratch folder for its snapshots, locked for as long as the
+// backup lives: a backup killed midway leaves it with the lock free, and the
+// next one removes it. Removed with what it holds when the backup ends.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const QString& parent)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QByteArray name = QFile::encodeName(parent + QLatin1Char('/') + QLatin1String(kScratchPrefix)
+                                                + QStringLiteral("XXXXXX"));
+            if (!::mkdtemp(name.data()))
+                return;
+            const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // A clean-up that came between the name and the lock may have
+            // taken the folder away: the lock counts only on the folder still
+            // there. Where the file system has no locks the folder is used
+            // unlocked, and no clean-up takes it.
+            ::flock(fd, LOCK_EX);
+            struct stat held {}, named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_ino == named.st_ino
+                && held.st_dev == named.st_dev) {
+                m_fd = fd;
+                m_path = QFile::decodeName(name);
+                return;
+            }
+            ::close(fd);
+        }
+    }
+    ~ScratchFolder()
+    {
+        if (m_fd < 0)
+            return;
+        lm::RemoveScratch(m_path);
+        ::close(m_fd);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    QString filePath(const QString& name) const { return m_path + QLatin1Char('/') + name; }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
+
+// Whether a journal names the super-journal `name`: SQLite writes the name
+// (the writer's path to it) at the journal's end.
+bool journalNames(const QString& journal, const QString& name)
+{
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // unreadable: it may
+    constexpr qint64 kTail = 64 * 1024;
+    f.seek(std::max<qint64>(0, f.size() - kTail));
+    return f.read(kTail).contains(QFile::encodeName(name));
+}
+
 } // namespace
+
+void RemoveBackupLeftovers(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QLatin1String(kScratchPrefix) + QLatin1Char('*')},
+                                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (lm::RemoveLink(path) || !lm::IsOwnFolder(path))
+            continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Only a folder whose lock is free is a leftover; a live backup's
+        // (here or on another computer) stays, and so does one whose lock
+        // cannot be asked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            lm::RemoveScratch(path);
+        ::close(fd);
+    }
+}
+
+void RemoveStaleSuperJournals(const QString& dataFolder)
+{
+    static const QRegularExpression superJournal(QStringLiteral("^.+-mj[0-9A-Fa-f]+$"));
+    const QDir dir(dataFolder);
+    QStringList supers;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!superJournal.match(name).hasMatch() || lm::RemoveLink(dir.filePath(name)))
+            continue;
+        if (lm::IsOwnFile(dir.filePath(name)))
+            supers << name;
+    }
+    if (supers.isEmpty())
+        return;
+    // A journal a killed write left is rolled back by the first read of its
+    // database; SQLite then removes the super-journal itself once no other
+    // journal names it.
+    QStringList databases;
+    for (const QString& name : BackupDatabases()) {
+        const QString live = existing(dataFolder, name);
+        if (live.isEmpty())
+            continue;
+        databases << live;
+        if (!QFileInfo::exists(live + QStringLiteral("-journal")))
+            continue;
+        lm::Skip([&live] {
+            const bool own = !lm::Database::find(live);
+            const lm::DatabasePtr db = lm::Database::open(live);
+            db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (own)
+                db->close();
+        });
+    }
+    // A write under way holds every file it writes from before its
+    // super-journal is made until it is gone: with all of them held here, no
+    // super-journal found is a live write's.
+    sqlite3* hold = nullptr;
+    if (sqlite3_open_v2(":memory:", &hold, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(hold);
+        return;
+    }
+    bool held = true;
+    for (int i = 0; i < databases.size() && held; ++i) {
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS f%2")
+                                   .arg(QString(databases.at(i)).replace(QLatin1Char('\''), QStringLiteral("''")))
+                                   .arg(i)
+                                   .toUtf8();
+        held = sqlite3_exec(hold, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    held = held && sqlite3_exec(hold, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (held) {
+        const QStringList journals = dir.entryList({QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : supers) {
+            if (!QFileInfo::exists(dir.filePath(name)))
+                continue; // the roll-back above took it
+            bool named = false;
+            for (const QString& journal : journals)
+                named = named || journalNames(dir.filePath(journal), name);
+            if (!named)
+                ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+        }
+        lm::SyncToDisk(dataFolder);
+        sqlite3_exec(hold, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(hold);
+}
 
 const QStringList& BackupDatabases()
 {
@@ -95,27 +253,39 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
 {
     // The snapshots sit beside the archive, where there is room for it.
     const QString archiveFolder = QFileInfo(archive).absolutePath();
-    QTemporaryDir scratch(archiveFolder + QStringLiteral("/.lm-backup-XXXXXX"));
+    RemoveStaleSuperJournals(dataFolder);
+    RemoveBackupLeftovers(archiveFolder);
+    const ScratchFolder scratch(archiveFolder);
     if (!scratch.isValid())
         return ZIP_ER_TMPOPEN;
     QList<ZipSource> files;
+    QList<lm::BackupPair> snapshots;
     for (const QString& name : BackupDatabases()) {
         const QString live = existing(dataFolder, name);
-        if (live.isEmpty())
+        if (!live.isEmpty())
+            snapshots.append({live, scratch.filePath(name)});
+    }
+    // One read of every file at one moment: a save over two of them (a deal
+    // and its commission) is in the archive whole or not at all.
+    QStringList left;
+    try {
+        lm::BackupDatabaseFiles(snapshots, [&](const lm::BackupPair& file, const lm::RuntimeError&) {
+            if (contents.skipUnreadable)
+                left << file.to;
+            return contents.skipUnreadable;
+        });
+    } catch (const lm::RuntimeError& e) {
+        return e.number();
+    }
+    for (const lm::BackupPair& file : snapshots) {
+        if (left.contains(file.to))
             continue;
-        const QString copy = scratch.filePath(name);
+        const QString name = QFileInfo(file.to).fileName();
         if (onFile)
             onFile(name);
-        try {
-            lm::BackupDatabaseFile(live, copy);
-        } catch (const lm::RuntimeError& e) {
-            if (contents.skipUnreadable)
-                continue;
-            return e.number();
-        }
         // The snapshot's own lock file is not part of the backup.
-        QFile::remove(lm::Database::lockFilePath(copy));
-        files.append({name, copy});
+        QFile::remove(lm::Database::lockFilePath(file.to));
+        files.append({name, file.to});
     }
     if (contents.usageLog) {
         const QString usage = existing(dataFolder, QStringLiteral("usage.dat"));
@@ -207,11 +377,27 @@ int restoreInto(const QString& archive, const QString& dataFolder, const QString
     }
 
     const StagingLock extracting(dataFolder);
-    QDir staging(StagingFolder(dataFolder));
-    staging.removeRecursively();
-    const auto cleanUp = [&staging] { staging.removeRecursively(); };
+    const QDir staging(StagingFolder(dataFolder));
+    // A link planted under the staging folder's name goes as a link: the
+    // archive is never extracted, nor anything removed, through it.
+    const auto cleanUp = [&staging] { lm::RemoveScratch(staging.path()); };
+    cleanUp();
+    if (!QDir().mkpath(staging.path()) || !lm::IsOwnFolder(staging.path())) {
+        cleanUp();
+        return ZIP_ER_TMPOPEN;
+    }
     QStringList names;
-    int result = ExtractZip(archive, staging.path(), password, rules.backupFilesOnly ? IsBackupFileName : nullptr,
+    // A journal beside a database would be rolled into it at its next open:
+    // an archive never puts one into the data folder.
+    const auto notJournal = [](const QString& name) {
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+                return false;
+        return true;
+    };
+    const std::function<bool(const QString&)> accept =
+        rules.backupFilesOnly ? std::function<bool(const QString&)>(IsBackupFileName) : notJournal;
+    int result = ExtractZip(archive, staging.path(), password, accept,
                             [&progress](int p) {
                                 if (progress)
                                     progress(p * 8 / 10);

@@ -38,6 +38,15 @@ struct BackupContents {
 int WriteBackup(const QString& dataFolder, const QString& archive, const BackupContents& contents,
                 const QString& password = {}, const Progress& progress = {}, const FileEvent& onFile = {});
 
+// What killed backups and killed writes leave in a folder, removed once no
+// live program holds them: the backups' scratch folders (".lm-backup-*",
+// each locked by its backup while it lives) and the super-journals of
+// two-file writes that no journal names any more. A journal that still
+// names one is rolled back first, by opening its database. Links under those
+// names go as links. Run by the next backup and the next start.
+void RemoveBackupLeftovers(const QString& folder);
+void RemoveStaleSuperJournals(const QString& dataFolder);
+
 // ---- the daily backup at exit ----
 
 // The archive after `last`: a.zip ... f.zip, then a.zip again; any other

@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "platform/volumes.h"
 #include "shell/lmstart.h"
+#include "shell/backupengine.h"
 #include "shell/restoreswap.h"
 #include "shell/startcheck.h"
 #include "shell/svrconfig.h"
@@ -213,10 +214,26 @@ void PrepareDataFolder()
         return;
     // A restore cut short is settled before the folder is judged empty or whole.
     maint::FinishInterruptedRestore(own);
-    // A folder that holds some of the databases but no main one is never
-    // filled anew (the set refuses to go over them); the start-up then asks
-    // where the data is.
-    newdata::EnsureDataFolder(own);
+    // A folder that lost its main database but holds other files of its set
+    // (the .bak copies, the daily archives) is never filled anew: in time a
+    // new set's compaction would replace those copies. Its data is offered
+    // back from them instead.
+    if (newdata::EnsureDataFolder(own))
+        return;
+    if (const QStringList earlier = newdata::EarlierData(own); !earlier.isEmpty())
+        OfferMissingSet(own, earlier);
+}
+
+void SettleDataFolder(const QString& folder)
+{
+    maint::FinishInterruptedRestore(folder);
+    // What killed backups and killed two-file writes left behind.
+    lm::Skip([&folder] {
+        maint::RemoveStaleSuperJournals(folder);
+        maint::RemoveBackupLeftovers(folder);
+        if (OwnDataFolder() != folder)
+            maint::RemoveBackupLeftovers(OwnDataFolder());
+    });
 }
 
 void StartProgram()
@@ -278,7 +295,7 @@ frmLaunch::frmLaunch()
     });
     CallerForm = objectName();
     lm::Trap([] { Set_ThePath(); });
-    lm::Trap([] { maint::FinishInterruptedRestore(DataPath); }); // before anything opens a database
+    lm::Trap([] { shell::SettleDataFolder(DataPath); }); // before anything opens a database
     ActivatedRun = 0;
     // The host runs the server: started here when none answers yet, and again
     // at each Retry of the connection-error dialog.

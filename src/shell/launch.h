@@ -49,6 +49,11 @@ bool ServerRunsHere();
 // reached is left to the "Network Error" question: no set is ever made there.
 void PrepareDataFolder();
 
+// The start's step before anything opens a database of the data folder: a
+// restore cut short is settled, and what killed backups and killed two-file
+// writes left there (and in the own data folder) is cleared away.
+void SettleDataFolder(const QString& folder);
+
 // Where "a:" points on a new installation: a folder outside the data folder,
 // so one failed disk never takes the data and its backup together.
 QString DefaultBackupFolder();

@@ -3,6 +3,7 @@
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
+#include "platform/scratchfiles.h"
 #include "shell/backupengine.h"
 #include "shell/ziparchive.h"
 
@@ -73,6 +74,21 @@ bool isFile(const QString& path)
     return QFileInfo(path).isFile();
 }
 
+// A marker of the swap's own: a link under its name is never taken for one.
+bool isMarker(const QString& path)
+{
+    return lm::IsOwnFile(path);
+}
+
+// A link planted under a name of the swap (the folder is shared) would send
+// its walks, moves and deletes elsewhere: it goes, as a link, before any.
+void removePlantedLinks(const QString& dataFolder)
+{
+    const QDir data(dataFolder);
+    for (const char* name : {kAside, kMarker, kMarkerNew, kCommitted, kStaging, kStagingLock})
+        lm::RemoveLink(data.filePath(QString::fromLatin1(name)));
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
@@ -103,7 +119,7 @@ public:
     // Takes the lock of an existing marker; false when another program has it.
     bool take(const QString& path)
     {
-        m_fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
+        m_fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (m_fd < 0)
             return errno == ENOENT;
         return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
@@ -111,7 +127,7 @@ public:
     // Writes a new marker, locked from its first byte.
     bool create(const QString& path, const QByteArray& text)
     {
-        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        m_fd = ::open(native(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0)
             return false;
         qsizetype done = 0;
@@ -200,7 +216,8 @@ bool putBackUnmarked(const QString& dataFolder)
     const QDir aside(QDir(dataFolder).filePath(QString::fromLatin1(kAside)));
     bool ok = true;
     for (const QString& name : aside.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsPlainEntryName(name))
+        // Only what a swap put aside goes back: a link planted there goes as a link.
+        if (!IsPlainEntryName(name) || lm::RemoveLink(aside.filePath(name)))
             continue;
         const QString found = lm::ResolveFileCI(dataFolder, name);
         const QString live = isFile(found) ? found : QDir(dataFolder).filePath(name);
@@ -228,16 +245,16 @@ bool clearAside(const QString& dataFolder)
 void removeStaleStaging(const QString& dataFolder)
 {
     const QDir data(dataFolder);
-    QDir staging(data.filePath(QString::fromLatin1(kStaging)));
+    const QString staging = data.filePath(QString::fromLatin1(kStaging));
     const QByteArray lock = native(data.filePath(QString::fromLatin1(kStagingLock)));
-    const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && !staging.exists())
+    const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && !lm::IsOwnFolder(staging))
         return;
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;
     }
-    staging.removeRecursively();
+    lm::RemoveScratch(staging);
     if (fd >= 0) {
         ::unlink(lock.constData());
         ::close(fd);
@@ -256,9 +273,10 @@ StagingLock::StagingLock(const QString& dataFolder) : m_path(QDir(dataFolder).fi
     // The lock counts only on the file still under its name: a holder that
     // was done removed it, and the lock is then taken again on a new one.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(native(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        lm::RemoveLink(m_path);
+        const int fd = ::open(native(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0)
-            return;
+            continue;
         struct stat held {}, named {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(native(m_path).constData(), &named) == 0
             && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
@@ -286,12 +304,13 @@ SwapRecovery FinishInterruptedRestore(const QString& dataFolder)
 {
     if (dataFolder.isEmpty() || !QDir(dataFolder).exists())
         return SwapRecovery::Nothing;
+    removePlantedLinks(dataFolder);
     const QDir data(dataFolder);
     const QString committed = data.filePath(QString::fromLatin1(kCommitted));
     const QString marker = data.filePath(QString::fromLatin1(kMarker));
     const QString markerNew = data.filePath(QString::fromLatin1(kMarkerNew));
 
-    if (isFile(committed)) {
+    if (isMarker(committed)) {
         MarkerLock lock;
         if (!lock.take(committed))
             return SwapRecovery::Busy;
@@ -302,7 +321,7 @@ SwapRecovery FinishInterruptedRestore(const QString& dataFolder)
         return SwapRecovery::Finished;
     }
     SwapRecovery result = SwapRecovery::Nothing;
-    if (isFile(marker)) {
+    if (isMarker(marker)) {
         MarkerLock lock;
         if (!lock.take(marker))
             return SwapRecovery::Busy;
@@ -313,20 +332,20 @@ SwapRecovery FinishInterruptedRestore(const QString& dataFolder)
             return SwapRecovery::Failed;
         result = SwapRecovery::RolledBack;
     }
-    if (isFile(markerNew)) {
+    if (isMarker(markerNew)) {
         MarkerLock lock;
         if (!lock.take(markerNew))
             return SwapRecovery::Busy;
     }
     const QDir aside(data.filePath(QString::fromLatin1(kAside)));
-    if (aside.exists() && !aside.isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (lm::IsOwnFolder(aside.path()) && !aside.isEmpty(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!putBackUnmarked(dataFolder))
             return SwapRecovery::Failed;
         result = SwapRecovery::RolledBack;
     }
     lm::SyncToDisk(dataFolder);
     // Only once every old file is back does the marker go.
-    if ((isFile(marker) && !unlinkFile(marker)) || (isFile(markerNew) && !unlinkFile(markerNew)))
+    if ((isMarker(marker) && !unlinkFile(marker)) || (isMarker(markerNew) && !unlinkFile(markerNew)))
         return SwapRecovery::Failed;
     data.rmdir(QString::fromLatin1(kAside));
     lm::SyncToDisk(dataFolder);
@@ -339,7 +358,8 @@ bool SwapIntoDataFolder(const QString& dataFolder, const QString& staging, const
     const QDir data(dataFolder);
     const QDir aside(data.filePath(QString::fromLatin1(kAside)));
     const QDir staged(staging);
-    if (!QDir().mkpath(aside.path()))
+    removePlantedLinks(dataFolder);
+    if (!QDir().mkpath(aside.path()) || !lm::IsOwnFolder(aside.path()))
         return false;
 
     QList<Move> moves;

@@ -38,40 +38,6 @@ bool repairedByTheScreen(const QString& name)
     return false;
 }
 
-struct Trouble {
-    QString name; // "lotmark1"
-    QString path;
-    QString fault;
-    bool missing = false;
-};
-
-// What is wrong with each of the five databases, by the start's check: the
-// header, the tables and the fields, so the start costs the same on any size
-// of data. A file another program holds locked is no fault of its own.
-QList<Trouble> troubles(const QString& folder)
-{
-    QList<Trouble> found;
-    for (const QString& name : repair::RepairEngine::DatabaseNames()) {
-        const QString path = lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"));
-        QString fault;
-        try {
-            fault = DatabaseFault(path, name + QStringLiteral(".mdb"), DbCheck::Layout);
-        } catch (const lm::RuntimeError&) {
-            continue;
-        }
-        if (!fault.isEmpty())
-            found.append({name, path, fault, !QFileInfo::exists(path)});
-    }
-    return found;
-}
-
-// Fatal for the start: a damaged database of the four, or no settings
-// database; the program would only write into damage or fail everywhere.
-bool fatal(const Trouble& t)
-{
-    return repairedByTheScreen(t.name) && (!t.missing || t.name == QLatin1String("lotmark1"));
-}
-
 // The offers of an earlier copy, as message boxes.
 class OfferView : public repair::RepairView {
 public:
@@ -88,6 +54,46 @@ public:
     }
 };
 
+struct Trouble {
+    QString name; // "lotmark1"
+    QString path;
+    QString fault;
+    bool missing = false;
+};
+
+// What is wrong with each of the five databases, by the start's check: the
+// header, the tables and the fields, so the start costs the same on any size
+// of data. A file the repair has had and could not mend (its bytes are kept
+// as they stand) stays damaged whatever those show: its damage may lie in
+// any page. A file another program holds locked is no fault of its own.
+QList<Trouble> troubles(const QString& folder)
+{
+    QList<Trouble> found;
+    OfferView quiet;
+    const repair::RepairEngine engine(folder, quiet);
+    for (const QString& name : repair::RepairEngine::DatabaseNames()) {
+        const QString path = lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"));
+        QString fault;
+        try {
+            fault = DatabaseFault(path, name + QStringLiteral(".mdb"), DbCheck::Layout);
+            if (fault.isEmpty() && engine.AlreadyKept(name))
+                fault = QStringLiteral("it is still the damaged file the repair left as it was");
+        } catch (const lm::RuntimeError&) {
+            continue;
+        }
+        if (!fault.isEmpty())
+            found.append({name, path, fault, !QFileInfo::exists(path)});
+    }
+    return found;
+}
+
+// Fatal for the start: a damaged database of the four, or no settings
+// database; the program would only write into damage or fail everywhere.
+bool fatal(const Trouble& t)
+{
+    return repairedByTheScreen(t.name) && (!t.missing || t.name == QLatin1String("lotmark1"));
+}
+
 // Each damaged or missing database of the four gets the offer of its newest
 // whole earlier copy.
 void offerEarlierCopies(const QString& folder, const QList<Trouble>& found)
@@ -98,6 +104,21 @@ void offerEarlierCopies(const QString& folder, const QList<Trouble>& found)
     for (const Trouble& t : found)
         if (repairedByTheScreen(t.name))
             lm::Trap([&] { engine.OfferEarlierCopy(t.name); });
+}
+
+// Where the dealer's data can come back from: the newest whole earlier copy
+// the start found, with its date and time, so he knows what a restore gives.
+QString wayBack(const Trouble& t)
+{
+    OfferView quiet;
+    repair::RepairEngine engine(QFileInfo(t.path).absolutePath(), quiet);
+    engine.setCopyFinder(DailyArchiveCopies);
+    QString copy;
+    lm::Skip([&] { copy = engine.EarlierCopyText(t.name); });
+    if (copy.isEmpty())
+        return QStringLiteral("  No whole earlier copy of it was found.");
+    return QStringLiteral("  The newest whole earlier copy is %1: restoring it gives back the data as it was then.")
+        .arg(copy);
 }
 
 // Tells what is still wrong; ends the program when it cannot go on.
@@ -112,7 +133,7 @@ void tell(const QList<Trouble>& found)
         if (t.missing)
             lines << QStringLiteral("The database %1 was not found.").arg(shown);
         else if (repairedByTheScreen(t.name))
-            lines << QStringLiteral("The database %1 could not be repaired: %2.").arg(shown, t.fault);
+            lines << QStringLiteral("The database %1 could not be repaired: %2.").arg(shown, t.fault) + wayBack(t);
         else
             lines << QStringLiteral("The database %1 is damaged: %2.  The repair screen does not repair it: close "
                                     "LOTMARK and run the repair program (repair) to repair it.")
@@ -193,6 +214,47 @@ void CheckDatabases()
         return;
     offerEarlierCopies(folder, found);
     tell(troubles(folder));
+}
+
+void OfferMissingSet(const QString& folder, const QStringList& earlier)
+{
+    lm::ProcScope scope("LAUNCH.FRM", "OfferMissingSet");
+    const auto missing = [&folder] {
+        QStringList names;
+        for (const QString& name : repair::RepairEngine::DatabaseNames())
+            if (!QFileInfo::exists(lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"))))
+                names << name + QStringLiteral(".mdb");
+        return names;
+    };
+    askedQuestions().clear(); // a start of its own
+    const auto databases = [](const QStringList& names) {
+        return (names.size() == 1 ? QStringLiteral("The database ") : QStringLiteral("The databases "))
+               + names.join(QStringLiteral(", "));
+    };
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QStringList lost = missing();
+    lm::MsgBox(databases(lost)
+                   + QStringLiteral(" %1 not found in %2, which still holds %3 of your data.  LOTMARK makes no new set "
+                                    "of databases there.")
+                         .arg(lost.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), shown,
+                              earlier.join(QStringLiteral(", "))),
+               lm::vbExclamation, QStringLiteral("Notice"));
+    OfferView view;
+    repair::RepairEngine engine(folder, view);
+    engine.setCopyFinder(DailyArchiveCopies);
+    for (const QString& name : missing())
+        lm::Trap([&] { engine.OfferEarlierCopy(QFileInfo(name).completeBaseName()); });
+    const QStringList left = missing();
+    if (!left.contains(QStringLiteral("lotmark.mdb")) && !left.contains(QStringLiteral("lotmark1.mdb")))
+        return;
+    lm::MsgBox(databases(left)
+                   + QStringLiteral(" %1 still missing from %2.  LOTMARK cannot start without %3: start it again to "
+                                    "put %3 back from the copies, or call your authorized support agent.")
+                         .arg(left.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"), shown,
+                              left.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")),
+               lm::vbCritical, QStringLiteral("Notice"));
+    CloseAllForms(QString());
+    EndProgram();
 }
 
 void EndWhenStillDamaged()

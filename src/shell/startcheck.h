@@ -30,6 +30,13 @@ bool AskedBefore(const QString& question);
 // database is named. No file is made.
 void CheckDatabases();
 
+// The start on a host folder whose main database is gone while copies of
+// its set are there (`earlier`: the .bak copies, the daily archives, the
+// databases left): names what is missing and offers each missing database
+// back from its newest whole copy; while the main or the settings database
+// is still missing the program ends, saying why. No new set is made.
+void OfferMissingSet(const QString& folder, const QStringList& earlier);
+
 // After the repair screen of a running program: ends it, saying why, while
 // a database the screen repairs is still not whole.
 void EndWhenStillDamaged();

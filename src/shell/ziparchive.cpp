@@ -206,8 +206,10 @@ int roomFor(zip_t* za, const QList<zip_uint64_t>& entries, const QString& folder
 int extractEntry(zip_t* za, zip_uint64_t index, const QString& target, const QString& password)
 {
     const QString part = target + QStringLiteral(".part");
+    // Made anew: a link left under the name is removed, never written through.
+    QFile::remove(part);
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return ZIP_ER_WRITE;
     int error = readEntry(za, index, password, &out);
     if (!out.flush())

@@ -236,6 +236,11 @@ TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
         {"a key with a failed exchange", "600|KEY", 500, "300|K|EY9|",
          "The credit-report service answered with HTTP status 500.\r\n\r\n600|KEY", {}},
         {"a reply over 4 MB", oversize, 200, "300|K|EY9|", tooLarge + "\r\n\r\n", {}},
+        // The box holds the beginning of a long reply; the request log all of it.
+        {"a reply of 200 KB", QByteArray("ERROR ") + QByteArray(200000 - 6, 'e'), 200, "300|K|EY9|",
+         "\r\n\r\nERROR " + QString(494, u'e')
+             + " ...\r\n\r\n(The reply is cut here; the request log holds all 200000 characters of it.)",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,6 +268,9 @@ TEST_F(BureauScreen, OnlyTheServicesControlKeyReplacesTheStoredOne)
             EXPECT_EQ(prompts.last().text, c.message);
             EXPECT_EQ(int(service.requests.size()), requests + 1);
             EXPECT_EQ(int(browser.opened().size()), opened);
+            if (c.body.size() == 200000) {
+                EXPECT_TRUE(f->txtADD->toPlainText().endsWith(QString::fromLatin1(c.body)));
+            }
         }
     }
 }

@@ -8,6 +8,9 @@
 
 #include "accounts/bureauclient.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 namespace bureau = accounts::bureau;
 
 namespace {
@@ -265,4 +268,22 @@ TEST_F(BureauExchange, NoticePostsTheEnvelopeWithoutWaiting)
                         "<SOAP:Body><m:CreditRequest xmlns:m=\"urn:myserver/soap:Credit\"><UserName>A + B MOTORS"
                         "</UserName><UserID>0000000042</UserID><ControlSTR>C100|KEY7-222</ControlSTR>"
                         "</m:CreditRequest></SOAP:Body></SOAP:Envelope>");
+}
+
+TEST_F(BureauExchange, TheRepeatOrderNoticeReadsNoMoreOfItsReplyThanAnyOtherCall)
+{
+    // A notice service that would answer with 1 GB.
+    lmtest::ChunkedService endless(qint64(1) << 30);
+    lm::SaveSetting(lmbas::AppName, "Options", "SVR Credit", endless.url("/SVRCredit.asp"));
+    const qint64 grownKb = lmtest::PeakGrowthKb([] {
+        bureau::CBNotify(QStringLiteral("C100|KEY7-222"));
+        QElapsedTimer bound;
+        bound.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (bureau::NoticesInFlight() > 0 && bound.elapsed() < 60000);
+    });
+    EXPECT_EQ(bureau::NoticesInFlight(), 0);
+    EXPECT_LT(grownKb, 24 * 1024);
+    EXPECT_LT(endless.sent(), qint64(64) << 20);
 }

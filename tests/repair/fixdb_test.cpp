@@ -1,13 +1,16 @@
 // Repair and compaction of single database files.
 #include "repair_env.h"
 
+#include "core/dbcheck.h"
 #include "core/schema.h"
+#include "filedb.h"
 #include "idleprogram.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 
 using namespace repairtest;
@@ -230,23 +233,103 @@ TEST_F(FixDb, DamagedPagesInTheMiddleOfALargeTableCostOnlyTheirOwnRows)
     EXPECT_NE(OtherUser(file(kept.first())).value("PRAGMA integrity_check"), "ok");
 }
 
-TEST_F(FixDb, FileThatIsNoDatabaseStartsAgainFromTheSchema)
+// A rebuild that keeps no row of a table that held rows, or that can read
+// nothing of the file, is no repair: it says so, naming the tables, and the
+// damaged file stays as it was (its bytes are kept apart as well).
+TEST_F(FixDb, ARebuildThatLosesEveryRowOfATableSaysSoAndLeavesTheFile)
 {
-    {
-        QFile f(file("amort.mdb"));
+    const auto fill = [&](const QString& mdb, const QString& table, const QString& columns, const QString& values, int rows) {
+        OtherUser db(file(mdb));
+        ASSERT_TRUE(db.exec("DELETE FROM [" + table + "]"));
+        ASSERT_TRUE(db.exec(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO [%2] (%3) SELECT %4 FROM n")
+                                .arg(rows)
+                                .arg(table, columns, values)));
+    };
+    const auto damagePage = [&](const QString& mdb, const QString& table) {
+        OtherUser db(file(mdb));
+        const int root = db.value("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'").toInt();
+        const int pageSize = db.value("PRAGMA page_size").toInt();
+        QFile f(file(mdb));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(root - 1) * pageSize);
+        f.write(QByteArray(pageSize, char(0x5a)));
+    };
+    const auto cutToHalf = [&](const QString& mdb) {
+        QFile f(file(mdb));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    };
+    const auto junk = [&](const QString& mdb) {
+        QFile f(file(mdb));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray("this is no database file at all").repeated(200));
-    }
-    engine.FIX_DB("amort", 0);
+    };
+    const QString kept = ".  The damaged file was left as it is, and its bytes kept as %1.damaged-20240115-090000.";
+    const struct {
+        const char* what;
+        const char* name;
+        bool bakFirst;
+        std::function<void()> damage;
+        const char* lost; // the tables the message names
+        const char* tail;
+    } cases[] = {
+        // 1,419 applications, then 191 bureau profiles behind them: the cut takes every page of the profiles.
+        {"credit.mdb cut to half, no copy", "credit", false, [&] { cutToHalf("credit.mdb"); }, "Bureaus",
+         ""},
+        {"features.mdb with its equipment list's page damaged, no copy", "features", false,
+         [&] { damagePage("features.mdb", "MasterEquipList"); }, "MasterEquipList", ""},
+        {"features.mdb with its equipment list's page damaged, a good copy", "features", true,
+         [&] { damagePage("features.mdb", "MasterEquipList"); }, "MasterEquipList",
+         "  features.bak holds an earlier copy."},
+        {"amort.mdb that is no database at all", "amort", false, [&] { junk("amort.mdb"); }, "Amort", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lmtest::DataFolder fresh(true);
+        for (const QString& n : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(file(n));
+        for (const QString& n : QDir(fresh.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(fresh.path()).filePath(n), file(n)));
+        ASSERT_NO_FATAL_FAILURE(fill("credit.mdb", "CreditInfo", "[Cust_ID], [Employer], [Occupation]",
+                                     "i, printf('EMPLOYER %05d OF THE CITY', i), 'MECHANIC'", 1419));
+        ASSERT_NO_FATAL_FAILURE(fill("credit.mdb", "Bureaus", "[Profile#], [AppLast], [City]",
+                                     "i, printf('APPLICANT %04d', i), 'SPRINGFIELD'", 191));
+        ASSERT_NO_FATAL_FAILURE(fill("features.mdb", "Descriptions", "[Stock#], [DescLong]",
+                                     "printf('%05d', i), printf('A CLEAN CAR, ONE OWNER, %d MILES', i * 1000)", 159));
+        ASSERT_EQ(OtherUser(file("features.mdb")).value("SELECT count(*) FROM [MasterEquipList]"), "56");
+        const QString mdb = QString::fromLatin1(c.name) + ".mdb";
+        const QString bak = QString::fromLatin1(c.name) + ".bak";
+        if (c.bakFirst)
+            engine.FIX_DB(c.name, 0);
+        const QByteArray copy = bytes(bak);
+        c.damage();
+        const QByteArray damaged = bytes(mdb);
 
-    ASSERT_EQ(view.notices.size(), 1);
-    const lm::DatabasePtr db = lm::Database::open(file("amort.mdb"));
-    for (const schema::TableDef* t : schema::tablesOf(schema::DbFile::Amort))
-        EXPECT_TRUE(db->tableExists(t->name)) << t->name.toStdString();
-    db->close();
-    QFile bak(file("amort.bak"));
-    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(bak.readAll().startsWith("this is no database"));
+        std::optional<lm::RuntimeError> error;
+        try {
+            engine.FIX_DB(c.name, 0);
+        } catch (const lm::RuntimeError& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->number(), lm::dbErrDamaged);
+        EXPECT_EQ(error->description(), QString::fromLatin1(c.name).toUpper() + ".MDB could not be repaired: no rows of "
+                                            + QLatin1String(c.lost) + " could be read from it"
+                                            + kept.arg(QLatin1String(c.name)) + QLatin1String(c.tail));
+        EXPECT_TRUE(view.notices.isEmpty());
+        EXPECT_EQ(bytes(mdb), damaged);
+        EXPECT_EQ(bytes(QString::fromLatin1(c.name) + ".damaged-20240115-090000"), damaged);
+        EXPECT_EQ(bytes(bak), copy);
+        EXPECT_FALSE(exists("temp.mdb"));
+        if (c.bakFirst) {
+            prompts.answer(lm::vbYes);
+            EXPECT_TRUE(engine.OfferEarlierCopy());
+            OtherUser back(file(mdb));
+            EXPECT_EQ(back.value("SELECT count(*) FROM [MasterEquipList]"), "56");
+            EXPECT_EQ(back.value("SELECT count(*) FROM [Descriptions]"), "159");
+        }
+    }
 }
 
 TEST_F(FixDb, DamagedBytesOutliveEveryLaterRepair)
@@ -260,24 +343,27 @@ TEST_F(FixDb, DamagedBytesOutliveEveryLaterRepair)
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     };
-    const QString notice = "AMORT.MDB was damaged.  It has been rebuilt from the data that could still be read; "
-                           "the damaged file was kept as %1.";
+    const auto refused = [&] {
+        try {
+            engine.FIX_DB("amort", 0);
+        } catch (const lm::RuntimeError& e) {
+            return e.description();
+        }
+        return QString();
+    };
 
     damage("first damage ");
-    engine.FIX_DB("amort", 0);
-    EXPECT_EQ(view.notices, QStringList{notice.arg("amort.damaged-20240115-090000")});
-    // The next run's .bak is a copy of the rebuilt file.
-    engine.FIX_DB("amort", 0);
-    EXPECT_EQ(OtherUser(file("amort.bak")).value("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(refused().endsWith("its bytes kept as amort.damaged-20240115-090000.")) << refused().toStdString();
+    // The same bytes again: kept once.
+    EXPECT_TRUE(refused().endsWith("its bytes kept as amort.damaged-20240115-090000."));
     // Damaged again within the same second: a name of its own.
     damage("second damage ");
-    engine.FIX_DB("amort", 0);
-    ASSERT_EQ(view.notices.size(), 2);
-    EXPECT_EQ(view.notices.last(), notice.arg("amort.damaged-20240115-090000-2"));
+    EXPECT_TRUE(refused().endsWith("its bytes kept as amort.damaged-20240115-090000-2."));
 
+    EXPECT_EQ(QDir(data.path()).entryList({"amort.damaged-*"}).size(), 2);
     EXPECT_EQ(bytes("amort.damaged-20240115-090000"), QByteArray("first damage ").repeated(300));
     EXPECT_EQ(bytes("amort.damaged-20240115-090000-2"), QByteArray("second damage ").repeated(300));
-    EXPECT_EQ(OtherUser(file("amort.mdb")).value("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(view.notices.isEmpty());
 }
 
 TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
@@ -339,8 +425,12 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
         const QString text = error->description();
         EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.name).toUpper() + ".MDB could not be repaired: no rows of "))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(QLatin1String(c.name) == QLatin1String("lotmark1") ? "General" : "Company"))
-            << text.toStdString();
+        // What cannot be read at all lost its company or settings rows first;
+        // a file cut to half keeps those and loses the tables behind the cut.
+        if (c.unreadable) {
+            EXPECT_TRUE(text.contains(QLatin1String(c.name) == QLatin1String("lotmark1") ? "General" : "Company"))
+                << text.toStdString();
+        }
         EXPECT_TRUE(text.endsWith(QString::fromLatin1(c.tail))) << text.toStdString();
         // Nothing was written over the damaged file or the earlier copy.
         EXPECT_EQ(bytes(mdb), damaged);
@@ -406,3 +496,53 @@ TEST(RepairPaths, DoubledSeparatorsCountOnce)
 }
 
 } // namespace
+
+// A file kept in another program's journal mode is looked at, refused and
+// kept exactly as it came: no check or repair rewrites its header first.
+TEST(FixDbForeign, AFileInAnotherJournalModeIsLeftByteForByte)
+{
+    const struct {
+        const char* what;
+        bool ours; // our tables, else another program's
+    } cases[] = {{"another program's database", false}, {"our tables in write-ahead mode", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lmtest::DataFolder data(false);
+        ASSERT_TRUE(data.ok());
+        const QString credit = QDir(data.path()).filePath("credit.mdb");
+        if (!c.ours) {
+            QFile::remove(credit);
+            lmtest::FileDb db(credit, true);
+            ASSERT_TRUE(db.exec("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)"));
+            ASSERT_TRUE(db.exec("INSERT INTO Notes (Body) VALUES ('x')"));
+        }
+        {
+            OtherUser db(credit);
+            ASSERT_EQ(db.value("PRAGMA journal_mode=WAL"), "wal");
+        }
+        QFile f(credit);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        f.close();
+        ASSERT_EQ(quint8(original.at(18)), 2);
+
+        EXPECT_NE(lmbas::DatabaseFault(credit, "credit.mdb", lmbas::DbCheck::Layout), QString());
+        EXPECT_NE(lmbas::DatabaseFault(credit, "credit.mdb", lmbas::DbCheck::Full), QString());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), original);
+        f.close();
+        EXPECT_FALSE(QFileInfo::exists(credit + "-wal"));
+
+        RecordingView view;
+        repair::RepairEngine engine(data.path(), view);
+        try {
+            engine.FIX_DB("credit", 0);
+        } catch (const lm::RuntimeError&) {
+        }
+        const QStringList kept = QDir(data.path()).entryList({"credit.damaged-*"});
+        ASSERT_EQ(kept.size(), 1);
+        QFile k(QDir(data.path()).filePath(kept.first()));
+        ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+        EXPECT_EQ(k.readAll(), original);
+    }
+}

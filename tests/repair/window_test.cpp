@@ -231,9 +231,18 @@ TEST_F(RepairWindow, MissingDatabaseIsReportedAndPutBackFromItsBak)
 TEST_F(RepairWindow, DamagedDatabaseIsReportedAndRebuilt)
 {
     {
+        // The page of its index is damaged; every row can still be read.
+        int root = 0, pageSize = 0;
+        {
+            OtherUser db(file("amort.mdb"));
+            root = db.value("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Amort'").toInt();
+            pageSize = db.value("PRAGMA page_size").toInt();
+        }
+        ASSERT_GT(root, 1);
         QFile f(file("amort.mdb"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(8192, 'x'));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(root - 1) * pageSize);
+        f.write(QByteArray(pageSize, 'x'));
     }
     prompts.answer(lm::vbOK);
     window()->cmdContinue_Click();

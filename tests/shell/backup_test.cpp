@@ -1,11 +1,15 @@
 // Archives, the daily backup and the restore, below the screens.
 #include "maint_env.h"
 
+#include "core/newdata.h"
 #include "shell/backupengine.h"
+#include "shell/launch.h"
 #include "shell/restoreswap.h"
 #include "shell/ziparchive.h"
 #include "platform/db/backup.h"
 #include "platform/settings.h"
+
+#include "killatsync.h"
 
 #include <QDate>
 #include <QProcess>
@@ -16,6 +20,9 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <zip.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace mainttest;
 
@@ -394,4 +401,288 @@ TEST_F(Backups, TheRecoveryClearsAStagingFolderLeftBehindButNotALiveRestoresOne)
     EXPECT_EQ(maint::FinishInterruptedRestore(data.path()), maint::SwapRecovery::Nothing);
     EXPECT_FALSE(QDir(staging).exists());
     EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/.restore.lck")));
+}
+
+// A link planted under a name the program makes for itself in the data
+// folder or the backup folder (both may be shared) points at a folder of
+// someone else's, or at a file: no start, restore or backup reaches through it.
+TEST_F(Backups, LinksPlantedUnderTheProgramsOwnNamesAreNeverFollowed)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    // What a walk through the link would move, finish or delete.
+    const QMap<QString, QByteArray> held = {{QStringLiteral("keep.txt"), "someone else's"},
+                                            {QStringLiteral("lotmark.mdb"), "not a database of ours"},
+                                            {QStringLiteral(".filled"), ""}};
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        writeFile(QDir(elsewhere).filePath(it.key()), it.value());
+    const QString lone = dir.filePath(QStringLiteral("lone.txt"));
+    writeFile(lone, "a file of its own");
+    const auto untouched = [&] {
+        QMap<QString, QByteArray> now;
+        for (const QString& n : QDir(elsewhere).entryList(QDir::Files | QDir::Hidden))
+            now.insert(n, readFile(QDir(elsewhere).filePath(n)));
+        return now == held && readFile(lone) == "a file of its own";
+    };
+    const QString backups = dir.filePath(QStringLiteral("backups"));
+    QDir().mkpath(backups);
+    const QString archive = QDir(backups).filePath(QStringLiteral("LOTMARK.ZIP"));
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    const QString fresh = dir.filePath(QStringLiteral("new installation"));
+
+    const struct {
+        const char* name;
+        bool toFolder; // else to the lone file
+    } planted[] = {
+        {".restore", true},          {".restore-old", true},      {".restore-swap", false},
+        {".restore-swap.new", false}, {".restore-done", false},    {".restore.lck", false},
+        {".newdata", true},          {".lm-backup-AbC123", true}, {".lm-tech-AbC123", true},
+        {"lotmark.mdb.part", false}, {"LOTMARK.ZIP.part", false},
+    };
+    const auto plant = [&](const char* name, bool toFolder) {
+        for (const QString& folder : {data.path(), backups, programFolder(), fresh}) {
+            QDir().mkpath(folder);
+            const QString link = QDir(folder).filePath(QString::fromLatin1(name));
+            QFile::remove(link);
+            ASSERT_TRUE(QFile::link(toFolder ? elsewhere : lone, link)) << name;
+        }
+    };
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.name);
+        ASSERT_NO_FATAL_FAILURE(plant(p.name, p.toFolder));
+        shell::SettleDataFolder(data.path());
+        EXPECT_TRUE(untouched()) << "a start";
+        ASSERT_NO_FATAL_FAILURE(plant(p.name, p.toFolder));
+        EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), 0);
+        EXPECT_TRUE(untouched()) << "a restore";
+        ASSERT_NO_FATAL_FAILURE(plant(p.name, p.toFolder));
+        EXPECT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+        EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1)), 0);
+        EXPECT_TRUE(untouched()) << "a backup";
+        // A new installation's first start fills its folder beside the link.
+        QDir(fresh).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(plant(p.name, p.toFolder));
+        EXPECT_TRUE(newdata::EnsureDataFolder(fresh));
+        EXPECT_TRUE(untouched()) << "a new set";
+        EXPECT_TRUE(lm::PassesIntegrityCheck(*lm::Database::open(QDir(fresh).filePath(QStringLiteral("lotmark.mdb")))));
+        lm::Database::open(QDir(fresh).filePath(QStringLiteral("lotmark.mdb")))->close();
+    }
+    // A committed swap's marker beside a link under the old files' name
+    // would clear what it points at.
+    ASSERT_NO_FATAL_FAILURE(plant(".restore-old", true));
+    writeFile(data.path() + QStringLiteral("/.restore-done"), "LOTMARK RESTORE SWAP 1\n");
+    shell::SettleDataFolder(data.path());
+    EXPECT_TRUE(untouched());
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/.restore-done")));
+    EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }), 0);
+    EXPECT_TRUE(lm::PassesIntegrityCheck(*lm::Database::open(data.mainDb())));
+}
+
+namespace {
+
+// A deal's save over both files: the deal's row and its commission row take
+// the same figure in one transaction.
+const char kDealFigure[] = "Select [Long1] From [DealInfo] Where [Deal_Number] = 7";
+const char kCommissionFigure[] = "Select [NetProfit] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 7";
+
+void saveDealAndCommission(sqlite3* db, qint64 figure)
+{
+    const QByteArray sql = QStringLiteral("BEGIN IMMEDIATE; "
+                                          "Update main.[DealInfo] Set [Long1] = %1 Where [Deal_Number] = 7; "
+                                          "Update sysdb.[Commissions] Set [NetProfit] = %1 "
+                                          "Where [Co_ID] = 0 And [Deal_ID] = 7; COMMIT;")
+                               .arg(figure)
+                               .toUtf8();
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Read on a connection of its own, which settles what a killed write left.
+QString figureIn(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QString value = QStringLiteral("<unreadable>");
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = QString::number(sqlite3_column_double(st, 0), 'f', 2);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+}
+
+} // namespace
+
+TEST_F(Backups, ABackupTakenWhileAnotherWorkstationSavesDealsHoldsEachSaveWholeOrNotAtAll)
+{
+    ASSERT_EQ(count(data.mainDb(), "Select Count(*) From [DealInfo] Where [Deal_Number] = 7"), 1);
+    ASSERT_EQ(count(data.sysDb(), "Select Count(*) From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 7"), 1);
+    // The other workstation: a connection of its own, saving as fast as it can.
+    std::atomic<bool> stop = false;
+    std::atomic<qint64> saves = 0;
+    std::thread other([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(data.mainDb()).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(data.sysDb()) + "' AS sysdb";
+        sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+        for (qint64 n = 1000; !stop; ++n) {
+            saveDealAndCommission(db, n);
+            ++saves;
+        }
+        sqlite3_close(db);
+    });
+    while (saves == 0)
+        std::this_thread::yield();
+    QStringList archives;
+    for (int i = 0; i < 40; ++i) {
+        const QString archive = dir.filePath(QStringLiteral("deal%1.zip").arg(i));
+        EXPECT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+        archives << archive;
+    }
+    stop = true;
+    other.join();
+    ASSERT_GT(saves.load(), 40);
+
+    QStringList figures;
+    for (const QString& archive : archives) {
+        const QString out = dir.filePath(QStringLiteral("out-") + QFileInfo(archive).completeBaseName());
+        ASSERT_EQ(maint::ExtractZip(archive, out), 0);
+        const QString deal = figureIn(QDir(out).filePath(QStringLiteral("lotmark.mdb")), kDealFigure);
+        const QString commission = figureIn(QDir(out).filePath(QStringLiteral("lotmark1.mdb")), kCommissionFigure);
+        EXPECT_EQ(deal, commission) << archive.toStdString();
+        figures << deal;
+    }
+    // The backups were taken while the saves went on, not before or after them.
+    figures.removeDuplicates();
+    EXPECT_GT(figures.size(), 1);
+}
+
+TEST_F(Backups, WhatKilledBackupsLeaveGoesWithTheNextBackupOrStartButALiveBackupKeepsItsOwn)
+{
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    const auto scratchIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral(".lm-backup-*")}, QDir::AllEntries | QDir::Hidden);
+    };
+    const auto killedMidway = [&](const std::function<void(const maint::Progress&)>& backup) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            backup([](int percent) {
+                if (percent > 0)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(killedMidway(
+            [&](const maint::Progress& p) { maint::WriteBackup(data.path(), archive, {}, QString(), p); }));
+    ASSERT_EQ(scratchIn(dir.path()).size(), 2);
+    // Another workstation's backup into the same folder, going on now.
+    const QString live = dir.filePath(QStringLiteral(".lm-backup-LIVE01"));
+    QDir().mkpath(live);
+    writeFile(live + QStringLiteral("/lotmark.mdb"), "a snapshot being taken");
+    const int fd = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    EXPECT_EQ(scratchIn(dir.path()), QStringList{".lm-backup-LIVE01"});
+    EXPECT_EQ(readFile(live + QStringLiteral("/lotmark.mdb")), "a snapshot being taken");
+    ::close(fd);
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
+    EXPECT_EQ(scratchIn(dir.path()), QStringList());
+
+    // The daily backup's, in this computer's own folder, goes with the next start.
+    ASSERT_NO_FATAL_FAILURE(killedMidway(
+        [&](const maint::Progress& p) { maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1), p); }));
+    ASSERT_EQ(scratchIn(programFolder()).size(), 1);
+    shell::SettleDataFolder(data.path());
+    EXPECT_EQ(scratchIn(programFolder()), QStringList());
+}
+
+// A deal's save killed at each of its syncs: the next start on the folder
+// (from another path, as another workstation mounts it) leaves no
+// super-journal behind, and the deal whole.
+TEST_F(Backups, TheNextStartRemovesTheSuperJournalOfAKilledSaveOnlyOnceNoJournalNamesIt)
+{
+    int superJournalsFound = 0;
+    const auto state = [&](const QString& folder) {
+        if (!QDir(folder).entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden).isEmpty())
+            ++superJournalsFound;
+        shell::SettleDataFolder(folder);
+        return figureIn(QDir(folder).filePath(QStringLiteral("lotmark.mdb")), kDealFigure) + QLatin1Char('/')
+               + figureIn(QDir(folder).filePath(QStringLiteral("lotmark1.mdb")), kCommissionFigure);
+    };
+    QTemporaryDir scratch;
+    const auto runs = lmtest::KillAtEverySync(data.path(), scratch.path(), [](const QString& copy) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(QDir(copy).filePath(QStringLiteral("lotmark.mdb"))).constData(), &db,
+                        SQLITE_OPEN_READWRITE, nullptr);
+        const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(QDir(copy).filePath("lotmark1.mdb")) + "' AS sysdb";
+        sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+        saveDealAndCommission(db, 4242);
+        sqlite3_close(db);
+    }, state);
+    EXPECT_TRUE(lmtest::WholeBeforeOrAfter(runs, state(data.path())));
+    EXPECT_GT(superJournalsFound, 0);
+    for (const lmtest::KilledRun& r : runs)
+        EXPECT_TRUE(r.leftovers.filter(QStringLiteral("-mj")).isEmpty())
+            << "killed before sync " << r.killedBefore << ": " << r.leftovers.join(u' ').toStdString();
+}
+
+// What an archive could plant that the next open would act on: a journal
+// rolled into the database (the company renamed), a trigger or a view that
+// runs with our writes (a payment emptying the customers).
+TEST_F(Backups, ArchivesNeverPlantJournalsTriggersOrViews)
+{
+    const QMap<QString, QString> before = rowsOf(data.path());
+    const QByteArray liveMain = readFile(data.mainDb());
+    const QString archive = dir.filePath(QStringLiteral("planted.zip"));
+    for (const char* journal : {"lotmark.mdb-journal", "LOTMARK.MDB-WAL", "lotmark.mdb-shm", "credit.mdb-journal"}) {
+        SCOPED_TRACE(journal);
+        writeRawZip(archive, {{"deal.rep", "<new/>"}, {journal, QByteArray(4096, 'j')}});
+        EXPECT_EQ(maint::UnzipIntoDataFolder(archive, data.path(), QString()), maint::ZipUnknownEntry);
+        EXPECT_FALSE(QFileInfo::exists(QDir(data.path()).filePath(QString::fromLatin1(journal))));
+        EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/deal.rep")));
+    }
+    // A plain file still unzips.
+    writeRawZip(archive, {{"deal.rep", "<new/>"}});
+    EXPECT_EQ(maint::UnzipIntoDataFolder(archive, data.path(), QString()), 0);
+    EXPECT_EQ(readFile(data.path() + QStringLiteral("/deal.rep")), "<new/>");
+
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* named;
+    } code[] = {
+        {"a trigger", "CREATE TRIGGER wipe AFTER INSERT ON [BHPH_Payments] BEGIN DELETE FROM [Customers]; END",
+         "lotmark.mdb: it is not a LOTMARK database (trigger wipe of another program)."},
+        {"a view", "CREATE VIEW [Everyone] AS SELECT * FROM [Customers]",
+         "lotmark.mdb: it is not a LOTMARK database (view Everyone of another program)."},
+    };
+    for (const auto& c : code) {
+        SCOPED_TRACE(c.what);
+        const QString planted = dir.filePath(QStringLiteral("planted.mdb"));
+        QFile::remove(planted);
+        lm::BackupDatabaseFile(data.mainDb(), planted);
+        {
+            const lm::DatabasePtr db = lm::Database::open(planted);
+            db->execute(QString::fromLatin1(c.sql));
+            db->close();
+        }
+        QFile::remove(lm::Database::lockFilePath(planted));
+        writeRawZip(archive, {{"lotmark.mdb", readFile(planted)}});
+        QString why;
+        EXPECT_EQ(maint::RestoreBackup(archive, data.path(), QString(), [] { return false; }, {}, {}, &why),
+                  maint::ZipNotLotmarkData);
+        EXPECT_EQ(why, QString::fromLatin1(c.named));
+        EXPECT_EQ(readFile(data.mainDb()), liveMain);
+    }
+    EXPECT_EQ(rowsOf(data.path()), before);
 }

@@ -2,7 +2,10 @@
 // policy's offer that opens it.
 #include "maint_env.h"
 
+#include "core/dbcheck.h"
 #include "core/hooks.h"
+#include "filedb.h"
+#include "shell/startcheck.h"
 #include "shell/repairscreen.h"
 #include "platform/db/dberror.h"
 #include "shell/screens.h"
@@ -103,4 +106,60 @@ TEST_F(RepairScreen, AMainDatabaseCutToHalfIsNotReportedRepairedAndItsGoodCopyCo
     EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
     EXPECT_GT(count(data.mainDb(), QStringLiteral("Select count(*) From [Company]")), 0);
     EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("lotmark.damaged-*")}).size(), 1);
+}
+
+// Header and tables whole, a page of the settings table damaged: the start's
+// quick check finds nothing, but after the repair that could not mend it
+// neither the screen nor the next start goes on with it; each ends, naming
+// the file and what a restore would give back.
+TEST_F(RepairScreen, ASettingsFileTheRepairCouldNotMendNeverReachesTheMainMenu)
+{
+    frmRepair* screen = lm::Form<frmRepair>();
+    screen->cmdContinue_Click();
+    ASSERT_TRUE(prompts.shown().isEmpty());
+    const QString bak = data.path() + QStringLiteral("/lotmark1.bak");
+    ASSERT_TRUE(QFile::exists(bak));
+    int root = 0, pageSize = 0;
+    {
+        lmtest::FileDb db(data.sysDb(), false);
+        root = db.rows(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'General'")).value(0).value(0).toInt();
+        pageSize = db.rows(QStringLiteral("PRAGMA page_size")).value(0).value(0).toInt();
+    }
+    ASSERT_GT(root, 1);
+    // The program's own connection would go on reading its cached pages.
+    if (const lm::DatabasePtr open = lm::Database::find(data.sysDb()))
+        open->close();
+    {
+        QFile f(data.sysDb());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(root - 1) * pageSize);
+        f.write(QByteArray(pageSize, char(0x5a)));
+    }
+    const QByteArray damaged = readFile(data.sysDb());
+    ASSERT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Layout), QString());
+    const QString wayBack = QStringLiteral("The newest whole earlier copy is lotmark1.bak of %1: restoring it gives back "
+                                           "the data as it was then.")
+                                .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
+
+    // The screen: the repair is refused, the copy declined, and the program ends.
+    prompts.answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
+    screen = lm::Form<frmRepair>();
+    EXPECT_THROW(screen->cmdContinue_Click(), lmtest::ProgramEnded);
+    ASSERT_EQ(prompts.shown().size(), 3);
+    EXPECT_TRUE(prompts.shown().at(0).text.contains(QStringLiteral("LOTMARK1.MDB could not be repaired: no rows of General")));
+    EXPECT_TRUE(prompts.shown().at(1).text.startsWith(QStringLiteral("Restore lotmark1.mdb from lotmark1.bak of ")));
+    const QString end = prompts.last().text;
+    EXPECT_TRUE(end.contains(QDir::toNativeSeparators(data.sysDb()))) << end.toStdString();
+    EXPECT_TRUE(end.contains(wayBack)) << end.toStdString();
+    EXPECT_EQ(prompts.last().buttons() & lm::vbCritical, lm::vbCritical);
+    EXPECT_EQ(readFile(data.sysDb()), damaged);
+    unloadScreens();
+
+    // The next start: the copy is offered once more, and declined, the program ends again.
+    prompts.clear();
+    prompts.answer(lm::vbNo).answer(lm::vbOK);
+    EXPECT_THROW(shell::CheckDatabases(), lmtest::ProgramEnded);
+    ASSERT_EQ(prompts.shown().size(), 2);
+    EXPECT_TRUE(prompts.last().text.contains(wayBack)) << prompts.last().text.toStdString();
+    EXPECT_EQ(readFile(data.sysDb()), damaged);
 }

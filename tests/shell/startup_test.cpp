@@ -574,10 +574,75 @@ TEST_F(StartupTest, ANewSetIsMadeOnlyInTheOwnDataFolderAndOnlyWhenNoFolderIsConf
     EXPECT_EQ(lm::mounter().folderOf(QStringLiteral("a:")), shell::DefaultBackupFolder());
     EXPECT_FALSE(shell::DefaultBackupFolder().startsWith(own));
 
-    // A folder holding some databases but not the main one is never filled.
+    // A folder holding some databases but not the main one is never filled:
+    // what is missing is named, and without a copy to put back the program ends.
     ASSERT_TRUE(QFile::remove(own + QStringLiteral("/lotmark.mdb")));
-    shell::PrepareDataFolder();
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    EXPECT_THROW(shell::PrepareDataFolder(), ProgramEnded);
     EXPECT_FALSE(QFile::exists(own + QStringLiteral("/lotmark.mdb")));
+    EXPECT_EQ(prompts.shown().size(), 2);
+}
+
+// The dealer's five databases are gone (a folder emptied), their .bak copies
+// are not: no start makes the sample set beside them (whose compaction would
+// in time replace every copy); each start offers them back, or ends.
+TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
+{
+    becomeHost();
+    {
+        lmtest::FileDb db(data.mainDb(), false);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [Company] SET [Name] = 'A & B MOTORS' WHERE [Co_ID] = 0")));
+    }
+    const QStringList names = {"lotmark", "lotmark1", "amort", "credit", "features"};
+    QMap<QString, QByteArray> copies;
+    for (const QString& name : names) {
+        const QString mdb = data.path() + QLatin1Char('/') + name + QStringLiteral(".mdb");
+        const QString bak = data.path() + QLatin1Char('/') + name + QStringLiteral(".bak");
+        ASSERT_TRUE(QFile::copy(mdb, bak));
+        ASSERT_TRUE(QFile::remove(mdb));
+        copies.insert(bak, lmtest::ReadBytes(bak));
+    }
+    const QString bakDate = QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString("MM/dd/yyyy");
+    startServer();
+    for (int start = 1; start <= 20; ++start) {
+        SCOPED_TRACE(start);
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        for (int i = 0; i < 5; ++i)
+            prompts.answer(lm::vbNo);
+        prompts.answer(lm::vbOK);
+        EXPECT_THROW(
+            {
+                shell::StartProgram();
+                runUntil([] { return false; }, 5);
+            },
+            ProgramEnded);
+        restart();
+        ASSERT_EQ(prompts.shown().size(), 7);
+        EXPECT_EQ(prompts.shown().at(0).text,
+                  QStringLiteral("The databases lotmark.mdb, lotmark1.mdb, amort.mdb, credit.mdb, features.mdb were not "
+                                 "found in %1, which still holds amort.bak, credit.bak, features.bak, lotmark.bak, "
+                                 "lotmark1.bak of your data.  LOTMARK makes no new set of databases there.")
+                      .arg(QDir::toNativeSeparators(data.path())));
+        EXPECT_EQ(prompts.shown().at(1).text, QStringLiteral("Restore lotmark.mdb from lotmark.bak of %1?").arg(bakDate));
+        EXPECT_TRUE(prompts.shown().at(6).text.startsWith(
+            QStringLiteral("The databases lotmark.mdb, lotmark1.mdb, amort.mdb, credit.mdb, features.mdb are still missing")));
+        for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+            EXPECT_EQ(lmtest::ReadBytes(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(newdata::StagingFolder(data.path())));
+    }
+
+    // Yes to each: the dealer's own data is back, and the start goes on.
+    prompts.clear();
+    prompts.answer(lm::vbOK);
+    for (int i = 0; i < 5; ++i)
+        prompts.answer(lm::vbYes);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    lmtest::FileDb db(data.mainDb(), false);
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString(),
+              QStringLiteral("A & B MOTORS"));
 }
 
 // The start-up never goes on without a whole main database, and never makes

@@ -45,6 +45,123 @@ void BackupDatabaseFile(const QString& from, const QString& to)
     SyncToDisk(QFileInfo(to).absolutePath());
 }
 
+namespace {
+
+// A connection of its own for the snapshot: the program's shared ones are
+// never left with files attached.
+struct SnapshotConnection {
+    sqlite3* db = nullptr;
+    ~SnapshotConnection()
+    {
+        if (db) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db);
+        }
+    }
+    int exec(const QString& sql) const { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+};
+
+// Copies the attached schema `schema` into the file `to`, written beside it
+// and renamed over it when whole; raises as BackupDatabaseFile does.
+void copySchema(sqlite3* source, const QString& schema, const QString& from, const QString& to)
+{
+    const QString partial = to + QStringLiteral(".part");
+    QFile::remove(partial);
+    {
+        const DatabasePtr target = Database::open(partial, Database::OpenMode::Create);
+        sqlite3_backup* backup =
+            sqlite3_backup_init(target->handle(), "main", source, schema.toUtf8().constData());
+        if (!backup) {
+            const int rc = sqlite3_errcode(target->handle());
+            target->close();
+            QFile::remove(partial);
+            throwSqliteError(nullptr, rc, to);
+        }
+        const int step = sqlite3_backup_step(backup, -1);
+        const int finish = sqlite3_backup_finish(backup);
+        target->close();
+        if (step != SQLITE_DONE || finish != SQLITE_OK) {
+            QFile::remove(partial);
+            throwSqliteError(nullptr, step != SQLITE_DONE ? step : finish, from);
+        }
+    }
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(partial);
+        Raise(75);
+    }
+    SyncToDisk(QFileInfo(to).absolutePath());
+}
+
+} // namespace
+
+void BackupDatabaseFiles(const QList<BackupPair>& files,
+                         const std::function<bool(const BackupPair&, const RuntimeError&)>& skip)
+{
+    const auto failed = [&skip](const BackupPair& file, const RuntimeError& e) {
+        if (!skip || !skip(file, e))
+            throw e;
+    };
+    SnapshotConnection source;
+    if (sqlite3_open_v2(":memory:", &source.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        throwSqliteError(nullptr, SQLITE_CANTOPEN, QStringLiteral(":memory:"));
+    sqlite3_extended_result_codes(source.db, 1);
+    sqlite3_busy_timeout(source.db, 5000);
+    sqlite3_limit(source.db, SQLITE_LIMIT_ATTACHED, 10);
+    // Each file is attached and read once on its own first: one that is no
+    // database, or is damaged, is told apart before the snapshot starts.
+    QList<std::pair<BackupPair, QString>> attached;
+    for (const BackupPair& file : files) {
+        const QString schema = QStringLiteral("f%1").arg(attached.size());
+        try {
+            if (!QFileInfo(file.from).isFile())
+                throwDbError(dbErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(file.from));
+            sqlite3_stmt* attach = nullptr;
+            sqlite3_prepare_v2(source.db, "ATTACH DATABASE ? AS ?", -1, &attach, nullptr);
+            const QByteArray path = QFile::encodeName(Database::resolvePath(file.from));
+            const QByteArray name = schema.toUtf8();
+            sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(attach, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(attach);
+            sqlite3_finalize(attach);
+            if (rc != SQLITE_DONE)
+                throwSqliteError(source.db, rc, file.from);
+            const int read = source.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
+            if (read != SQLITE_OK) {
+                const int code = sqlite3_extended_errcode(source.db);
+                source.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
+                throwSqliteError(nullptr, code, file.from);
+            }
+            attached.append({file, schema});
+        } catch (const RuntimeError& e) {
+            failed(file, e);
+        }
+    }
+    // One read transaction over every file: each is read at the same moment.
+    if (source.exec(QStringLiteral("BEGIN")) != SQLITE_OK)
+        throwSqliteError(source.db, sqlite3_extended_errcode(source.db), QStringLiteral("BEGIN"));
+    for (const auto& [file, schema] : attached) {
+        if (source.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema)) != SQLITE_OK) {
+            const int code = sqlite3_extended_errcode(source.db);
+            // A lock another program holds would only wait here: the whole
+            // snapshot starts again later, not part of it.
+            if ((code & 0xff) == SQLITE_BUSY)
+                throwSqliteError(nullptr, code, file.from);
+            try {
+                throwSqliteError(nullptr, code, file.from);
+            } catch (const RuntimeError& e) {
+                failed(file, e);
+            }
+        }
+    }
+    for (const auto& [file, schema] : attached) {
+        try {
+            copySchema(source.db, schema, file.from, file.to);
+        } catch (const RuntimeError& e) {
+            failed(file, e);
+        }
+    }
+}
+
 void VacuumInto(Database& db, const QString& to)
 {
     db.execute(QStringLiteral("VACUUM INTO ?"), {QFileInfo(to).absoluteFilePath()});

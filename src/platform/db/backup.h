@@ -1,11 +1,14 @@
 #pragma once
 // Whole-file copies of a database: a backup copy taken while the file may be
 // in use, and a compacted copy. Both leave the source as it was.
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace lm {
 
 class Database;
+class RuntimeError;
 
 // A complete copy of the database at `from` in the file `to`, taken through
 // SQLite's online backup (a consistent database even while others use the
@@ -13,6 +16,19 @@ class Database;
 // whole, so an older `to` survives a failed copy. Raises the data layer's
 // errors (3024 missing, 3049 damaged, 3356 in use).
 void BackupDatabaseFile(const QString& from, const QString& to);
+
+// Complete copies of several databases, each `from` into its `to` as
+// BackupDatabaseFile writes one, all read in one read transaction over the
+// files attached on one connection: the copies hold one moment of them all,
+// so a write over two of the files is in all of them or in none. A file that
+// cannot be read is passed to `skip`, which leaves it out when it says so;
+// otherwise its error is raised.
+struct BackupPair {
+    QString from;
+    QString to;
+};
+void BackupDatabaseFiles(const QList<BackupPair>& files,
+                         const std::function<bool(const BackupPair&, const RuntimeError&)>& skip = {});
 
 // A compacted copy of `db` in the new file `to` (VACUUM INTO), flushed to the
 // disk before it returns. `to` must not exist.
