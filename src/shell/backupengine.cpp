@@ -196,7 +196,14 @@ void RemoveStaleSuperJournals(const QString& dataFolder)
     }
     held = held && sqlite3_exec(hold, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (held) {
-        const QStringList journals = dir.entryList({QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden);
+        // A journal of a file held here was not hot (the hold would have
+        // rolled it back): it names nothing any more. Only another file's counts.
+        QStringList journals;
+        for (const QString& journal : dir.entryList({QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden)) {
+            const QString of = dir.filePath(journal.chopped(int(qstrlen("-journal"))));
+            if (!databases.contains(lm::Database::resolvePath(of)) && !databases.contains(of))
+                journals << journal;
+        }
         for (const QString& name : supers) {
             if (!QFileInfo::exists(dir.filePath(name)))
                 continue; // the roll-back above took it

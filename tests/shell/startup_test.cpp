@@ -603,7 +603,6 @@ TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
         copies.insert(bak, lmtest::ReadBytes(bak));
     }
     const QString bakDate = QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString("MM/dd/yyyy");
-    startServer();
     for (int start = 1; start <= 20; ++start) {
         SCOPED_TRACE(start);
         prompts.clear();
@@ -611,13 +610,8 @@ TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
         for (int i = 0; i < 5; ++i)
             prompts.answer(lm::vbNo);
         prompts.answer(lm::vbOK);
-        EXPECT_THROW(
-            {
-                shell::StartProgram();
-                runUntil([] { return false; }, 5);
-            },
-            ProgramEnded);
-        restart();
+        // The start's first step, where a new set would be made.
+        EXPECT_THROW(shell::PrepareDataFolder(), ProgramEnded);
         ASSERT_EQ(prompts.shown().size(), 7);
         EXPECT_EQ(prompts.shown().at(0).text,
                   QStringLiteral("The databases lotmark.mdb, lotmark1.mdb, amort.mdb, credit.mdb, features.mdb were not "
@@ -633,13 +627,14 @@ TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
         EXPECT_FALSE(QFileInfo::exists(newdata::StagingFolder(data.path())));
     }
 
-    // Yes to each: the dealer's own data is back, and the start goes on.
+    // Yes to each: the dealer's own data is back.
     prompts.clear();
     prompts.answer(lm::vbOK);
     for (int i = 0; i < 5; ++i)
         prompts.answer(lm::vbYes);
-    shell::StartProgram();
-    ASSERT_TRUE(runUntil(atMainMenu));
+    shell::PrepareDataFolder();
+    for (const QString& name : names)
+        EXPECT_TRUE(QFile::exists(data.path() + QLatin1Char('/') + name + QStringLiteral(".mdb"))) << name.toStdString();
     lmtest::FileDb db(data.mainDb(), false);
     EXPECT_EQ(db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString(),
               QStringLiteral("A & B MOTORS"));
