@@ -629,6 +629,66 @@ TEST_F(Transfers, ScreenChecksTheRulesAndTransfers)
     EXPECT_EQ(t->txtXStock(0)->text(), "NOSUCH");
 }
 
+// A new number that means "no vehicle" in a deal is refused; a rename from
+// or to a real number leaves every other deal's vehicle slots as they were,
+// their empty slots included.
+TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
+{
+    const auto slots = [this] {
+        return main->scalar("Select Group_Concat(quote([Deal_Number]) || quote([Stock#]) || quote([Stock#T1]) || "
+                            "quote([Stock#T2]), ';') From (Select * From [DealInfo] Order By rowid)")
+            .toString();
+    };
+    const auto stocks = [this] {
+        return main->scalar("Select Group_Concat(quote([StkNum]), ';') From (Select * From [Inventory] Order By rowid)")
+            .toString();
+    };
+    const QString dealsBefore = slots(), stocksBefore = stocks();
+    ASSERT_TRUE(dealsBefore.contains("'0'"));
+    frmTransfers* t = lm::Form<frmTransfers>();
+    const auto rename = [t](const QString& from, const QString& to) {
+        const int sample = int(t->lstDlr->row(t->lstDlr->findItems("0", Qt::MatchExactly).value(0)));
+        for (int side = 0; side <= 1; ++side) {
+            t->cboDlr(side)->setCurrentIndex(sample);
+            emit t->cboDlr(side)->activated(sample);
+        }
+        ASSERT_EQ(t->labCO(1)->text(), "0");
+        t->txtXStock(0)->setText(from);
+        t->txtXStock(1)->clear();
+        QTest::keyClicks(t->txtXStock(1), to);
+        t->cmdXFer->click();
+    };
+    const QString refusal = "The 'TRANSFER TO' stock# cannot be blank, 0 or NONE!  Please enter a different stock#.";
+    for (const char* to : {"   ", "0", "NONE", "none", " 0 "}) {
+        SCOPED_TRACE(to);
+        prompts.answer(lm::vbOK);
+        rename("1030", to);
+        EXPECT_EQ(prompts.last().text, refusal);
+        EXPECT_EQ(t->txtXStock(0)->text(), "1030"); // left for correction
+        EXPECT_EQ(stocks(), stocksBefore);
+        EXPECT_EQ(slots(), dealsBefore);
+    }
+    for (const auto& [from, to] : {std::pair{"1030", "x1030"}, std::pair{"X1030", "1030"}}) {
+        prompts.answer(lm::vbOK);
+        rename(from, to);
+        EXPECT_EQ(prompts.last().text, "Transfer Complete!");
+    }
+    EXPECT_EQ(stocks(), stocksBefore);
+    EXPECT_EQ(slots(), dealsBefore);
+    // A vehicle that already carries such a number (kept from older data) can
+    // be given a real one; the deals' empty slots stay empty.
+    for (const char* held : {"0", "   ", "NONE"}) {
+        SCOPED_TRACE(held);
+        addVehicle(0, held);
+        prompts.answer(lm::vbOK);
+        rename(held, "Z1");
+        EXPECT_EQ(prompts.last().text, "Transfer Complete!");
+        EXPECT_EQ(vehicleField(0, "Z1", "StkNum"), "Z1");
+        EXPECT_EQ(slots(), dealsBefore);
+        main->execute("Delete From [Inventory] Where [StkNum] = 'Z1'");
+    }
+}
+
 // An unfloored vehicle: the cover lies over every floor-plan field, whatever
 // the window's size, and no key reaches the fields under it.
 TEST_F(VehicleEditor, UnflooredFloorPlanIsCoveredAtEverySizeScreenshot)
