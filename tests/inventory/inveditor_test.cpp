@@ -5,6 +5,7 @@
 #include "vindb.h"
 
 #include "core/lmbas.h"
+#include "inventory/invedit.h"
 #include "inventory/invent.h"
 #include "inventory/equipment.h"
 #include "inventory/invent_rules.h"
@@ -249,6 +250,94 @@ TEST_F(VehicleEditor, RightsLockFieldsHideCostsAndRefuseTabs)
     prompts.answer(lm::vbOK);
     e->cmdCustomer_Click(); // the quick adds need the System Data right too
     EXPECT_EQ(prompts.last().title, "Access Denied");
+}
+
+// The quick adds of the Additional tab, done or cancelled: every box that
+// shares the customer list (here, in the deal editor and in the bureau
+// screen) still opens on it and reaches every customer, the new one
+// included, and a control number typed and not yet saved stays.
+TEST_F(VehicleEditor, QuickAddsKeepTheSharedCustomerListAndWhatWasTyped)
+{
+    frmDeals* deal = lm::Form<frmDeals>();
+    deal->Set_CurrentDeal("1");
+    frmBureau* bureau = lm::Form<frmBureau>();
+    frmInvEditor* e = edit("1001");
+    e->show();
+    e->tabInvent->setCurrentIndex(frmInvEditor::Additional);
+    const QString control = dmvField("1001", "Control #").toString();
+    e->txtControl->setFocus();
+    e->txtControl->clear();
+    QTest::keyClicks(e->txtControl, "DMV-77");
+    lmbas::ReturnCode = 0; // no DMV box asks for the new record
+    QList<lm::DataCombo*> boxes{e->SSDBCombo1, e->SSDBCombo2, e->SSDBCombo3, bureau->dbcCustomer};
+    for (int i = 0; i < 3; ++i)
+        boxes << deal->dbcBuyers(i);
+    QStringList shown;
+    for (lm::DataCombo* box : boxes)
+        shown << box->currentText();
+
+    struct Case {
+        const char* add;
+        QPushButton* button;
+        bool done;
+        const char* name;   // typed into the new record's first box
+        int newCustomers;   // customers the add leaves in the file
+    } const cases[] = {
+        {"customer", e->cmdCustomer, true, "QUICKADD", 1},  {"customer", e->cmdCustomer, false, "DROPPED", 0},
+        {"employee", e->cmdEmployee, true, "HIRED", 0},     {"employee", e->cmdEmployee, false, "NOTHIRED", 0},
+        {"vendor", e->cmdVendor, true, "SUPPLIER", 0},      {"vendor", e->cmdVendor, false, "NOSUPPLIER", 0},
+    };
+    const int customers = countMain("Select Count(*) From [Customers]");
+    int added = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.add) + (c.done ? " done" : " cancelled"));
+        if (c.button == e->cmdVendor) // the vendor add is offered on the tabs with vendors
+            e->tabInvent->setCurrentIndex(frmInvEditor::Expenses);
+        ASSERT_TRUE(c.button->isVisible());
+        QTimer::singleShot(0, [c] {
+            auto* r = dynamic_cast<records::RecordEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(r, nullptr);
+            if (auto* cust = dynamic_cast<records::frmE_Cust*>(r))
+                cust->Text(0)->setText(c.name);
+            else if (auto* emp = dynamic_cast<records::frmE_Emp*>(r))
+                emp->Text(0)->setText(c.name);
+            else if (auto* vnd = dynamic_cast<records::frmE_Vnd*>(r))
+                vnd->Text(0)->setText(c.name);
+            r->cmdDone(c.done ? 0 : 1)->click();
+        });
+        c.button->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        e->tabInvent->setCurrentIndex(frmInvEditor::Additional);
+        added += c.newCustomers;
+        EXPECT_EQ(e->txtControl->text(), "DMV-77");
+        const qlonglong newId =
+            main->scalar("Select Max([Cust_ID]) From [Customers] Where [Last/CoName] = 'QUICKADD'").toLongLong();
+        for (int b = 0; b < boxes.size(); ++b) {
+            lm::DataCombo* box = boxes.at(b);
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_EQ(box->currentText(), shown.at(b));
+            ASSERT_GT(box->count(), 0);
+            box->showPopup();
+            EXPECT_TRUE(box->view()->isVisible());
+            box->hidePopup();
+            // Scrolled to its end, the list holds every customer.
+            while (box->model()->canFetchMore({}))
+                box->model()->fetchMore({});
+            EXPECT_EQ(box->count(), customers + added);
+            if (newId > 0) {
+                bool listed = false;
+                for (int i = 0; i < box->count(); ++i)
+                    listed = listed || box->itemData(i, Qt::UserRole).toLongLong() == newId;
+                EXPECT_TRUE(listed);
+            }
+        }
+    }
+    EXPECT_EQ(countMain("Select Count(*) From [Customers] Where [Last/CoName] = 'QUICKADD'"), 1);
+    EXPECT_EQ(dmvField("1001", "Control #").toString(), control); // typed, not yet saved
+    e->cmdDone->click();
+    EXPECT_EQ(dmvField("1001", "Control #").toString(), "DMV-77");
+    lm::Unload(bureau);
+    lm::Unload(deal);
 }
 
 TEST_F(VehicleEditor, DmvComboLeftBlankStoresNoneAtOnce)
