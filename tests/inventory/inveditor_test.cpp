@@ -4,7 +4,9 @@
 #include "inventory_env.h"
 #include "vindb.h"
 
+#include "accounts/bureau.h"
 #include "core/lmbas.h"
+#include "deals/dealedit.h"
 #include "inventory/invedit.h"
 #include "inventory/invent.h"
 #include "inventory/equipment.h"
@@ -19,6 +21,9 @@
 #include "platform/forms.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
+#include "records/e_cust.h"
+#include "records/e_emp.h"
+#include "records/e_vnd.h"
 #include "records/margin.h"
 #include "records/reports.h"
 #include "screenshot.h"
@@ -775,6 +780,71 @@ TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
         EXPECT_EQ(vehicleField(0, "Z1", "StkNum"), "Z1");
         EXPECT_EQ(slots(), dealsBefore);
         main->execute("Delete From [Inventory] Where [StkNum] = 'Z1'");
+    }
+}
+
+// A user whose costs are hidden reaches the covered ACV and Pack boxes
+// neither by Enter nor by Tab nor by a click, in either editor: the stored
+// costs come back unchanged after OK.
+TEST_F(VehicleEditor, CoveredCostsTakeNoFocusOrInputInEitherEditor)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 1;
+    lmbas::CurrentUser.HideCost = 1;
+    const auto costs = [this] {
+        return main->scalar("Select quote([ACV]) || quote([Pack]) || quote([CostAdjust]) From [Inventory] "
+                            "Where [Co_Link] = 0 And [StkNum] = '1009'")
+            .toString();
+    };
+    const QString before = costs();
+    ASSERT_TRUE(before.startsWith("8200")); // the sample's ACV
+    struct Case {
+        const char* editor;
+        std::function<inventory::VehicleEditor*()> open;
+        std::function<QWidget*(inventory::VehicleEditor*)> first;
+        std::function<void(inventory::VehicleEditor*)> ok;
+    };
+    const Case cases[] = {
+        {"full", [this] { return edit("1009"); }, [](auto* e) { return e->dteStkDate; },
+         [](auto* e) { static_cast<frmInvEditor*>(e)->cmdDone->click(); }},
+        {"compact",
+         [] {
+             frmInvEdit* e = lm::Form<frmInvEdit>();
+             e->Set_Car("1009", 1);
+             e->Form_Activate();
+             return e;
+         },
+         [](auto* e) { return e->txtVin; },
+         [](auto* e) { static_cast<frmInvEdit*>(e)->cmdDone(frmInvEdit::Ok)->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        inventory::VehicleEditor* e = c.open();
+        e->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(e->panCover->isVisible());
+        for (const auto key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
+            c.first(e)->setFocus();
+            for (int step = 0; step < 40; ++step) {
+                QWidget* at = e->focusWidget();
+                ASSERT_NE(at, nullptr);
+                EXPECT_NE(at, e->txtACV) << key << " " << step;
+                EXPECT_NE(at, e->txtPack) << key << " " << step;
+                QTest::keyClick(at, key);
+            }
+        }
+        for (QLineEdit* box : {static_cast<QLineEdit*>(e->txtACV), static_cast<QLineEdit*>(e->txtPack)}) {
+            // At the box's place on screen the cover is hit; the box itself
+            // takes no click and no key either.
+            const QPoint centre = box->mapTo(e, box->rect().center());
+            EXPECT_EQ(e->childAt(centre), e->panCover);
+            QTest::mouseClick(e->childAt(centre), Qt::LeftButton);
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_NE(e->focusWidget(), box);
+            QTest::keyClicks(box, "1");
+        }
+        c.ok(e);
+        EXPECT_EQ(costs(), before);
     }
 }
 
