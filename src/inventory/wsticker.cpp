@@ -53,7 +53,7 @@ QString StickerSelection(const QVariant& company, const QString& stock)
 bool StickerPriceMissing(const QString& price)
 {
     const QString p = price.trimmed();
-    return p.isEmpty() || (lm::IsNumeric(p) && lm::Val(p) == 0);
+    return p.isEmpty() || (lm::IsNumeric(p) && lm::CDbl(p) == 0);
 }
 
 long StickerHelpContext(int page)

@@ -277,9 +277,9 @@ TEST_F(VehicleEditor, QuickAddsKeepTheSharedCustomerListAndWhatWasTyped)
     QList<lm::DataCombo*> boxes{e->SSDBCombo1, e->SSDBCombo2, e->SSDBCombo3, bureau->dbcCustomer};
     for (int i = 0; i < 3; ++i)
         boxes << deal->dbcBuyers(i);
-    QStringList shown;
+    QVariantList chosen;
     for (lm::DataCombo* box : boxes)
-        shown << box->currentText();
+        chosen << box->BoundText();
 
     struct Case {
         const char* add;
@@ -320,7 +320,7 @@ TEST_F(VehicleEditor, QuickAddsKeepTheSharedCustomerListAndWhatWasTyped)
         for (int b = 0; b < boxes.size(); ++b) {
             lm::DataCombo* box = boxes.at(b);
             SCOPED_TRACE(box->objectName().toStdString());
-            EXPECT_EQ(box->currentText(), shown.at(b));
+            EXPECT_EQ(box->BoundText(), chosen.at(b));
             ASSERT_GT(box->count(), 0);
             box->showPopup();
             EXPECT_TRUE(box->view()->isVisible());
@@ -728,7 +728,7 @@ TEST_F(Transfers, ScreenChecksTheRulesAndTransfers)
 // their empty slots included.
 TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
 {
-    const auto slots = [this] {
+    const auto dealSlots = [this] {
         return main->scalar("Select Group_Concat(quote([Deal_Number]) || quote([Stock#]) || quote([Stock#T1]) || "
                             "quote([Stock#T2]), ';') From (Select * From [DealInfo] Order By rowid)")
             .toString();
@@ -737,7 +737,7 @@ TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
         return main->scalar("Select Group_Concat(quote([StkNum]), ';') From (Select * From [Inventory] Order By rowid)")
             .toString();
     };
-    const QString dealsBefore = slots(), stocksBefore = stocks();
+    const QString dealsBefore = dealSlots(), stocksBefore = stocks();
     ASSERT_TRUE(dealsBefore.contains("'0'"));
     frmTransfers* t = lm::Form<frmTransfers>();
     const auto rename = [t](const QString& from, const QString& to) {
@@ -760,7 +760,7 @@ TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
         EXPECT_EQ(prompts.last().text, refusal);
         EXPECT_EQ(t->txtXStock(0)->text(), "1030"); // left for correction
         EXPECT_EQ(stocks(), stocksBefore);
-        EXPECT_EQ(slots(), dealsBefore);
+        EXPECT_EQ(dealSlots(), dealsBefore);
     }
     for (const auto& [from, to] : {std::pair{"1030", "x1030"}, std::pair{"X1030", "1030"}}) {
         prompts.answer(lm::vbOK);
@@ -768,7 +768,7 @@ TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
         EXPECT_EQ(prompts.last().text, "Transfer Complete!");
     }
     EXPECT_EQ(stocks(), stocksBefore);
-    EXPECT_EQ(slots(), dealsBefore);
+    EXPECT_EQ(dealSlots(), dealsBefore);
     // A vehicle that already carries such a number (kept from older data) can
     // be given a real one; the deals' empty slots stay empty.
     for (const char* held : {"0", "   ", "NONE"}) {
@@ -778,7 +778,7 @@ TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
         rename(held, "Z1");
         EXPECT_EQ(prompts.last().text, "Transfer Complete!");
         EXPECT_EQ(vehicleField(0, "Z1", "StkNum"), "Z1");
-        EXPECT_EQ(slots(), dealsBefore);
+        EXPECT_EQ(dealSlots(), dealsBefore);
         main->execute("Delete From [Inventory] Where [StkNum] = 'Z1'");
     }
 }

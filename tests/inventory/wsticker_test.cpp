@@ -264,7 +264,11 @@ TEST_F(StickerScreen, AVehiclePricedAfterItsFirstLoadPrintsItsRetailPrice)
     const struct {
         const char* typed;
         const char* printed;
-    } cases[] = {{"18500", "18500"}, {"0", "19995"}, {"", "19995"}, {"0.00", "19995"}, {"CALL FOR PRICE", "CALL FOR PRICE"}};
+    } cases[] = {
+        {"18500", "18500"}, {"$18,750", "$18,750"}, {"CALL FOR PRICE", "CALL FOR PRICE"},
+        {"0", "19995"},     {"", "19995"},          {"0.00", "19995"},
+        {"$0.00", "19995"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         f->tabInfo->setCurrentIndex(frmWSticker::Comments);
