@@ -101,12 +101,13 @@ QString AskNewStockNumber(bool sampleCompany, const QString& lastStock,
     }
     const QString prompt = inventory::AssignStockPrompt(lastStock);
     for (;;) {
-        const QString answer = lm::InputBox(prompt, QStringLiteral("Assign Stock#"));
+        const QString answer =
+            lm::InputBox(prompt, QStringLiteral("Assign Stock#"), QString(), inventory::kStockLength);
         if (answer.isEmpty())
             return {};
         const QString stock = answer.toUpper().trimmed();
-        // "0" stands for no vehicle in a deal's slots, and a blank is no number.
-        if (stock.isEmpty() || stock == QLatin1String("0"))
+        // A deal's empty slots hold "0" or "NONE", and a blank is no number.
+        if (inventory::NoVehicleStock(stock))
             continue;
         if (inUse(stock)) {
             lm::MsgBox(QStringLiteral("This stock# is already in use!  Please enter a different stock#."),

@@ -85,7 +85,7 @@ frmInvEdit::frmInvEdit() : VehicleEditor(kFormName, kModule, QStringLiteral("Inv
     connect(cmdHist, &QPushButton::clicked, this, [this] { cmdHist_Click(); });
     connect(cmdDone(Ok), &QPushButton::clicked, this, [this] { cmdDone_Click(Ok); });
     connect(cmdDone(Cancel), &QPushButton::clicked, this, [this] { cmdDone_Click(Cancel); });
-    connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) { panCover->setVisible(!on); });
+    connect(chkDetail, &QCheckBox::toggled, this, [this](bool on) { coverCosts(!on); });
 
     lm::ProcScope scope(kModule, "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
@@ -94,7 +94,7 @@ frmInvEdit::frmInvEdit() : VehicleEditor(kFormName, kModule, QStringLiteral("Inv
         const QString details =
             lm::GetSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Details"), QStringLiteral("1"));
         chkDetail->setChecked(lm::Val(details) == 1);
-        panCover->setVisible(!chkDetail->isChecked());
+        coverCosts(!chkDetail->isChecked());
     });
 }
 
@@ -125,15 +125,15 @@ void frmInvEdit::Set_Car(const QString& stock, int stockType)
         caption += statusSuffix(inventType());
     if (lmbas::CurrentUser.Inventory == 2) {
         caption += QStringLiteral("... [Read Only]");
-        lmbas::Lock_Controls(this);
+        lockControls();
     }
     setWindowTitle(caption);
     if (securityOn() && lmbas::CurrentUser.HideCost == 1) {
         chkDetail->setChecked(false);
         chkDetail->hide();
-        panCover->show();
+        coverCosts(true);
     } else {
-        panCover->setVisible(!chkDetail->isChecked());
+        coverCosts(!chkDetail->isChecked());
     }
     computeCost();
     computeAge();

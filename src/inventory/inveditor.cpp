@@ -194,14 +194,14 @@ void frmInvEditor::Form_Activate()
                           lm::Form<frmInfo>()->txtDlrName->text() + u')';
         if (!mayChange()) {
             caption += QStringLiteral("   [READ ONLY]");
-            lmbas::Lock_Controls(this);
+            lockControls();
         }
         setWindowTitle(caption);
         dbgHist->setEditTriggers(mayChangeExpenses() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                                            QAbstractItemView::AnyKeyPressed
                                                      : QAbstractItemView::NoEditTriggers);
     });
-    lm::Trap([this] { panCover->setVisible(securityOn() && lmbas::CurrentUser.HideCost == 1); });
+    lm::Trap([this] { coverCosts(securityOn() && lmbas::CurrentUser.HideCost == 1); });
     lm::Trap([this] {
         inventory::EquipCaptions captions = inventory::EquipCaptions::Initial();
         inventory::Chk_EquipUpdate(lmbas::DataPath, captions);

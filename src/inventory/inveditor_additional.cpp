@@ -80,7 +80,6 @@ void frmInvEditor::cmdCustomer_Click()
     const int target = lmbas::ReturnCode;
     const auto id = records::frmE_Cust::AddRecord(QStringLiteral("Add New Customer Record"));
     lm::Trap([this] { refreshCombos(); });
-    lm::Trap([this] { Data7->UpdateControls(); });
     if (id && target >= 1 && target <= 3) {
         lm::DataCombo* combos[] = {SSDBCombo1, SSDBCombo2, SSDBCombo3};
         combos[target - 1]->setBoundText(*id);
@@ -119,7 +118,6 @@ void frmInvEditor::cmdEmployee_Click()
         id = records::frmE_Emp::AddRecord(QStringLiteral("Add New Employee Record"));
     }
     lm::Trap([this] { refreshCombos(); });
-    lm::Trap([this] { Data7->UpdateControls(); });
     if (id && target == 4)
         SSDBCombo4->setBoundText(*id);
 }

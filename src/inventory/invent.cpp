@@ -481,11 +481,11 @@ void frmInvent::cmdAdd_Click()
     for (;;) {
         cboWR->setCurrentIndex(0);
         const QString answer = lm::InputBox(inventory::AssignStockPrompt(info->txtLastStk->text()),
-                                            QStringLiteral("Assign Stock#"), QString());
+                                            QStringLiteral("Assign Stock#"), QString(), inventory::kStockLength);
         if (answer.isEmpty())
             return;
         stock = answer.toUpper().trimmed();
-        if (stock.isEmpty() || stock == QLatin1String("0"))
+        if (inventory::NoVehicleStock(stock))
             continue;
         if (info->Dup_Stk(stock)) {
             lm::MsgBox(QStringLiteral("This stock# is already in use!  Please enter a different stock#."),

@@ -11,6 +11,12 @@ namespace {
 const QChar kCR(13);
 }
 
+bool NoVehicleStock(const QString& stock)
+{
+    const QString s = stock.trimmed();
+    return s.isEmpty() || s == QLatin1String("0") || s.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
+}
+
 QString AssignStockPrompt(const QString& lastStock)
 {
     QString prompt = QStringLiteral("Enter the stock# that you wish to assign to the vehicle?");

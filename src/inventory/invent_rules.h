@@ -11,6 +11,12 @@ namespace inventory {
 
 // ---- the list's commands
 
+// The stock number field's width (Inventory.StkNum).
+inline constexpr int kStockLength = 10;
+// A stock number that a deal's vehicle slots use for "no vehicle": blank,
+// "0" or "NONE". No vehicle may carry one.
+bool NoVehicleStock(const QString& stock);
+
 // The Add New question, with the company's last recorded stock number.
 QString AssignStockPrompt(const QString& lastStock);
 // The Status question for a vehicle.

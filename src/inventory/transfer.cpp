@@ -1,6 +1,7 @@
 #include "inventory/transfer.h"
 
 #include "core/system_attached.h"
+#include "inventory/invent_rules.h"
 
 namespace inventory {
 
@@ -37,6 +38,12 @@ bool TransferVehicle(lm::Database& main, const lm::Database& sys, const QVariant
                  to);
     // The deals of the company the vehicle came from follow its new number;
     // a move between companies only lets through a vehicle no deal names.
+    // An old number that means "no vehicle" is what every empty slot holds:
+    // no link can be told from an empty slot, so none is rewritten.
+    if (NoVehicleStock(oldStock)) {
+        t.commit();
+        return true;
+    }
     for (const char* field : {"Stock#", "Stock#T1", "Stock#T2"})
         main.execute(QStringLiteral("Update [DealInfo] Set [%1] = ? Where [Co_Link] = ? And [%1] = ?")
                          .arg(QLatin1String(field)),

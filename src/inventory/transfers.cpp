@@ -4,6 +4,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "inventory/invent.h"
+#include "inventory/invent_rules.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
@@ -132,7 +133,7 @@ void frmTransfers::cmdXFer_Click()
     lm::ProcScope scope(kModule, "cmdXFer_Click");
     frmInfo* info = lm::Form<frmInfo>();
     const QString fromCo = labCO(0)->text(), toCo = labCO(1)->text();
-    const QString fromStock = txtXStock(0)->text().toUpper(), toStock = txtXStock(1)->text().toUpper();
+    const QString fromStock = txtXStock(0)->text().toUpper(), toStock = txtXStock(1)->text().trimmed().toUpper();
     const auto refuse = [this](const QString& text, int side) {
         lm::Beep();
         lm::MsgBox(text, lm::vbExclamation, QStringLiteral("Note"));
@@ -150,6 +151,11 @@ void frmTransfers::cmdXFer_Click()
         if (info->Global_VehLinked(fromCo, fromStock) != 0)
             return refuse(QStringLiteral("This Vehicle is linked to one or more deals and cannot be transferred!"), 0);
     }
+    // Blank, "0" and "NONE" are what a deal's empty vehicle slots hold.
+    if (inventory::NoVehicleStock(toStock))
+        return refuse(QStringLiteral("The 'TRANSFER TO' stock# cannot be blank, 0 or NONE!  Please enter a different "
+                                     "stock#."),
+                      1);
     if (info->Global_Dup_Stk(toCo, toStock) != 0)
         return refuse(QStringLiteral("The 'TRANSFER TO' stock# is already in use!  Please enter a different stock#."), 1);
     panStatus->setText(QStringLiteral("Transferring Unit..."));

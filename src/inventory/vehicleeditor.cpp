@@ -158,6 +158,19 @@ QFrame* VehicleEditor::coverPanel(QWidget* parent)
     return f;
 }
 
+void VehicleEditor::coverCosts(bool covered)
+{
+    panCover->setVisible(covered);
+    for (QWidget* box : {static_cast<QWidget*>(txtACV), static_cast<QWidget*>(txtPack)})
+        box->setEnabled(!covered && !m_locked);
+}
+
+void VehicleEditor::lockControls()
+{
+    m_locked = true;
+    lmbas::Lock_Controls(this);
+}
+
 bool VehicleEditor::securityOn() { return lmbas::SecurityOn == -1; }
 
 void VehicleEditor::openVehicle(const QString& stock)

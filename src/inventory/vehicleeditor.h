@@ -92,6 +92,12 @@ protected:
 
     // A raised panel that hides what lies under it; made hidden.
     static QFrame* coverPanel(QWidget* parent);
+    // Shows or takes away the cover over the cost row. A covered box takes
+    // no focus and no input, so no key or click reaches a cost the user
+    // cannot see; uncovered, it is open again unless the form is locked.
+    void coverCosts(bool covered);
+    // Locks the bound boxes for a user who may only look.
+    void lockControls();
     static bool securityOn();
 
     // Points Data1 at the active company's vehicle of this stock number.
@@ -126,6 +132,7 @@ protected:
 
 private:
     QGroupBox* m_title = nullptr;
+    bool m_locked = false;
 };
 
 } // namespace inventory

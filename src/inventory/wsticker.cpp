@@ -50,6 +50,12 @@ QString StickerSelection(const QVariant& company, const QString& stock)
            QStringLiteral(" and {Inventory.StkNum} = '") + QString(stock).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+bool StickerPriceMissing(const QString& price)
+{
+    const QString p = price.trimmed();
+    return p.isEmpty() || (lm::IsNumeric(p) && lm::CDbl(p) == 0);
+}
+
 long StickerHelpContext(int page)
 {
     static constexpr long kTopics[] = {8560, 8570, 8590, 8600, 8610};
@@ -482,6 +488,22 @@ void frmWSticker::vehicleMoved()
             Data2->Refresh();
         }
     });
+    priceFromRetail();
+}
+
+void frmWSticker::priceFromRetail()
+{
+    lm::Trap([this] {
+        lm::Recordset* vehicle = Data1->recordset();
+        if (!vehicle || !vehicle->hasCurrentRow() || !Data2->hasCurrentRow() ||
+            !inventory::StickerPriceMissing(txtSell->text()))
+            return;
+        const QString retail = vehicle->value(QStringLiteral("Retail")).toString();
+        if (inventory::StickerPriceMissing(retail))
+            return;
+        txtSell->setText(retail);
+        Data2->UpdateRecord();
+    });
 }
 
 void frmWSticker::saveSticker()
@@ -512,15 +534,8 @@ void frmWSticker::optShow_Click(int index)
     const bool price = index == 0;
     showPricing(price);
     chkShow->setChecked(price);
-    // A price of 0 (the box's first value for a vehicle stickered before it
-    // was priced) counts as none; any other typed price prints as entered.
-    const QString typed = txtSell->text().trimmed();
-    if (price && (typed.isEmpty() || (lm::IsNumeric(typed) && lm::Val(typed) == 0)))
-        lm::Trap([this] {
-            lm::Recordset* rs = Data1->recordset();
-            if (rs && rs->hasCurrentRow())
-                txtSell->setText(rs->value(QStringLiteral("Retail")).toString());
-        });
+    if (price)
+        priceFromRetail();
 }
 
 void frmWSticker::showPricing(bool price)
@@ -546,6 +561,7 @@ void frmWSticker::tabInfo_Click(int page)
     if (m_loading)
         return;
     lm::Hourglass wait;
+    priceFromRetail();
     saveSticker();
     if (page == Print)
         lm::Skip([this] { BuildList(); });
@@ -595,6 +611,9 @@ void frmWSticker::printSticker(const QString& destination)
                        QStringLiteral("Form Alignment")) == lm::vbCancel)
             return;
         lm::Hourglass wait;
+        // The report reads the sticker row: what the screen shows is written first.
+        priceFromRetail();
+        saveSticker();
         lmbas::SQLText = inventory::StickerSelection(lm::Form<frmInfo>()->companyValue(), labStk(Print - 1)->text());
         // The report runner tells the user of its own failures.
         lm::Form<frmAux>()->Print_Report(lmbas::TempPath, QStringLiteral("LOTMARK Window Sticker"), lmbas::SQLText,

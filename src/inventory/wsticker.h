@@ -36,6 +36,11 @@ QString StickerSelection(const QVariant& company, const QString& stock);
 // The help context of a page of the screen (0 when there is none).
 long StickerHelpContext(int page);
 
+// A sticker price that stands for none: blank or a number of 0 (a sticker
+// made before its vehicle was priced). Such a sticker shows and prints the
+// vehicle's retail price; any other price prints as it was typed.
+bool StickerPriceMissing(const QString& price);
+
 } // namespace inventory
 
 class frmWSticker : public QDialog, public lm::FormHooks {
@@ -132,6 +137,8 @@ private:
     void requery();
     void vehicleMoved();
     void saveSticker();
+    // A missing sticker price becomes the vehicle's retail price as it is now.
+    void priceFromRetail();
     void showPricing(bool price);
     void applyCaptions();
     bool mayChange() const;

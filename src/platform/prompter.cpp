@@ -206,14 +206,16 @@ int ScriptedPrompter::msgBox(const QString& text, int style, const QString& titl
     return *value;
 }
 
-QString ScriptedPrompter::inputBox(const QString& prompt, const QString& title, const QString& def)
+QString ScriptedPrompter::inputBox(const QString& prompt, const QString& title, const QString& def, int maxLength)
 {
     PromptRecord r;
     r.kind = PromptKind::Input;
     r.text = prompt;
     r.title = promptTitle(title);
     r.defaultText = def;
-    return takeAs<QString>(r).value_or(QString());
+    r.maxLength = maxLength;
+    const QString typed = takeAs<QString>(r).value_or(QString());
+    return maxLength > 0 ? typed.left(maxLength) : typed;
 }
 
 QString ScriptedPrompter::fileDialog(PromptKind kind, const FileDialogOptions& options)
@@ -298,9 +300,9 @@ int MsgBox(const QString& text, int style, const QString& title)
     return prompter().msgBox(text, style, title);
 }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& def)
+QString InputBox(const QString& prompt, const QString& title, const QString& def, int maxLength)
 {
-    return prompter().inputBox(prompt, title, def);
+    return prompter().inputBox(prompt, title, def, maxLength);
 }
 
 QString OpenFileDialog(const FileDialogOptions& options)

@@ -84,6 +84,7 @@ struct PromptRecord {
     QString title; // title as shown (the application name when none was given)
     int style = 0; // message box style as passed
     QString defaultText; // input default, proposed file name, start folder
+    int maxLength = 0;      // input box: the most characters it takes (0: no limit)
     FileDialogOptions file; // file dialogs
     QFont font;             // font dialog: the font offered
     PrintChoice print;      // print dialog: the choice offered
@@ -104,7 +105,8 @@ public:
     virtual ~Prompter() = default;
     virtual int msgBox(const QString& text, int style, const QString& title) = 0;
     // The typed text; "" when cancelled (callers cannot tell Cancel from an empty answer).
-    virtual QString inputBox(const QString& prompt, const QString& title, const QString& def) = 0;
+    // With `maxLength`, the box takes no more characters than that.
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& def, int maxLength = 0) = 0;
     // The chosen path; "" when cancelled.
     virtual QString openFile(const FileDialogOptions& options) = 0;
     virtual QString saveFile(const FileDialogOptions& options) = 0;
@@ -121,7 +123,7 @@ public:
 class QtPrompter : public Prompter {
 public:
     int msgBox(const QString& text, int style, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title, const QString& def) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& def, int maxLength = 0) override;
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     QString folder(const QString& title, const QString& startFolder) override;
@@ -143,7 +145,7 @@ public:
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
     ScriptedPrompter& answer(int vbAnswer);          // next message box
-    ScriptedPrompter& input(const QString& text);   // next input box ("" = Cancel)
+    ScriptedPrompter& input(const QString& text);   // next input box ("" = Cancel; cut to the box's limit as typing is)
     ScriptedPrompter& file(const QString& path);    // next open/save dialog ("" = Cancel)
     ScriptedPrompter& folderChoice(const QString& path); // next folder dialog
     ScriptedPrompter& fontChoice(const QFont& font); // next font dialog
@@ -162,7 +164,7 @@ public:
     void setFailureHook(std::function<void(const QString&)> hook) { hook_ = std::move(hook); }
 
     int msgBox(const QString& text, int style, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title, const QString& def) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& def, int maxLength = 0) override;
     QString openFile(const FileDialogOptions& options) override;
     QString saveFile(const FileDialogOptions& options) override;
     QString folder(const QString& title, const QString& startFolder) override;
@@ -204,7 +206,8 @@ using ScopedPrompter = ScopedService<Prompter>;
 
 // The calls the screens use.
 int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
-QString InputBox(const QString& prompt, const QString& title = QString(), const QString& def = QString());
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& def = QString(),
+                 int maxLength = 0);
 QString OpenFileDialog(const FileDialogOptions& options);
 QString SaveFileDialog(const FileDialogOptions& options);
 QString FolderDialog(const QString& title, const QString& startFolder = QString());

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -120,12 +121,17 @@ int QtPrompter::msgBox(const QString& text, int style, const QString& title)
     return index >= 0 ? answers[index] : msgSafeAnswer(style);
 }
 
-QString QtPrompter::inputBox(const QString& prompt, const QString& title, const QString& def)
+QString QtPrompter::inputBox(const QString& prompt, const QString& title, const QString& def, int maxLength)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), promptTitle(title), displayText(prompt),
-                                               QLineEdit::Normal, def, &ok);
-    return ok ? text : QString();
+    QInputDialog box(dialogParent());
+    box.setWindowTitle(promptTitle(title));
+    box.setLabelText(displayText(prompt));
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(def);
+    if (maxLength > 0)
+        if (auto* edit = box.findChild<QLineEdit*>())
+            edit->setMaxLength(maxLength);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QString QtPrompter::openFile(const FileDialogOptions& options)

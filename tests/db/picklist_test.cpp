@@ -176,13 +176,13 @@ TEST_F(PickListTest, RefreshReadsAgainOnlyAfterAChangeAndTheBoxesKeepTheirRows)
     otherUser(QStringLiteral("UPDATE [Customers] SET [Last/CoName] = 'ZZTOP MOTORS' WHERE [Cust_ID] = 1003;"
                              "INSERT INTO [Customers] ([Last/CoName], [FirstName]) VALUES ('AAARDVARK', 'AL');"));
     list->refresh();
-    EXPECT_EQ(list->rowCount(), 0);
+    // Read again at once: a box sharing the list opens on rows.
+    EXPECT_EQ(list->rowCount(), 256) << "one page";
     EXPECT_EQ(first->currentText(), "ZZTOP MOTORS, ");
     EXPECT_EQ(first->BoundText().toInt(), 1003);
     EXPECT_FALSE(first->DataChanged()) << "reading the list again is no change of the deal";
     EXPECT_EQ(second->currentText(), secondName);
     EXPECT_EQ(second->BoundText().toInt(), 1);
-    list->fetchMore({});
     QStringList firstPage;
     for (int i = 0; i < list->rowCount(); ++i)
         firstPage << list->data(list->index(i), Qt::DisplayRole).toString();

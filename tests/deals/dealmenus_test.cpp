@@ -220,6 +220,26 @@ TEST_F(DealMenus, VehiclesAndTradesAreAddedAndEditedThroughTheVehicleEditor)
     EXPECT_EQ(f->labModel(1)->text(), "240");
 }
 
+// The new stock number is asked until it is a real one that fits the field:
+// the box takes ten characters, and "0" or "NONE" (what an empty slot holds)
+// is asked again.
+TEST_F(DealMenus, ANewVehiclesStockNumberFitsItsFieldAndIsNeverNone)
+{
+    frmDeals* f = open(6);
+    f->cmdV_Opts(0)->click();
+    prompts.answer(lm::vbOK).input("none").input(" 0 ").input("NONE").input("abcdefghijkl");
+    whenModal([] { lm::Form<frmInvEdit>()->cmdDone(frmInvEdit::Ok)->click(); });
+    pick(f->mnuPurchase, f->mnuAddVehicle);
+    ASSERT_EQ(prompts.shown().size(), 5);
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(prompts.shown().at(i).title, "Assign Stock#");
+        EXPECT_EQ(prompts.shown().at(i).maxLength, 10);
+    }
+    EXPECT_EQ(stored(6, "Stock#").toString(), "ABCDEFGHIJ");
+    EXPECT_EQ(mainDb()->scalar("Select Count(*) From [Inventory] Where [StkNum] In ('NONE', '0', 'ABCDEFGHIJKL')").toInt(),
+              0);
+}
+
 TEST_F(DealMenus, WithoutTheInventoryRightAddingATradeAsksNothing)
 {
     frmDeals* f = open(6);

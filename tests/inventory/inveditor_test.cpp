@@ -4,7 +4,10 @@
 #include "inventory_env.h"
 #include "vindb.h"
 
+#include "accounts/bureau.h"
 #include "core/lmbas.h"
+#include "deals/dealedit.h"
+#include "inventory/invedit.h"
 #include "inventory/invent.h"
 #include "inventory/equipment.h"
 #include "inventory/invent_rules.h"
@@ -18,6 +21,9 @@
 #include "platform/forms.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
+#include "records/e_cust.h"
+#include "records/e_emp.h"
+#include "records/e_vnd.h"
 #include "records/margin.h"
 #include "records/reports.h"
 #include "screenshot.h"
@@ -249,6 +255,94 @@ TEST_F(VehicleEditor, RightsLockFieldsHideCostsAndRefuseTabs)
     prompts.answer(lm::vbOK);
     e->cmdCustomer_Click(); // the quick adds need the System Data right too
     EXPECT_EQ(prompts.last().title, "Access Denied");
+}
+
+// The quick adds of the Additional tab, done or cancelled: every box that
+// shares the customer list (here, in the deal editor and in the bureau
+// screen) still opens on it and reaches every customer, the new one
+// included, and a control number typed and not yet saved stays.
+TEST_F(VehicleEditor, QuickAddsKeepTheSharedCustomerListAndWhatWasTyped)
+{
+    frmDeals* deal = lm::Form<frmDeals>();
+    deal->Set_CurrentDeal("1");
+    frmBureau* bureau = lm::Form<frmBureau>();
+    frmInvEditor* e = edit("1001");
+    e->show();
+    e->tabInvent->setCurrentIndex(frmInvEditor::Additional);
+    const QString control = dmvField("1001", "Control #").toString();
+    e->txtControl->setFocus();
+    e->txtControl->clear();
+    QTest::keyClicks(e->txtControl, "DMV-77");
+    lmbas::ReturnCode = 0; // no DMV box asks for the new record
+    QList<lm::DataCombo*> boxes{e->SSDBCombo1, e->SSDBCombo2, e->SSDBCombo3, bureau->dbcCustomer};
+    for (int i = 0; i < 3; ++i)
+        boxes << deal->dbcBuyers(i);
+    QVariantList chosen;
+    for (lm::DataCombo* box : boxes)
+        chosen << box->BoundText();
+
+    struct Case {
+        const char* add;
+        QPushButton* button;
+        bool done;
+        const char* name;   // typed into the new record's first box
+        int newCustomers;   // customers the add leaves in the file
+    } const cases[] = {
+        {"customer", e->cmdCustomer, true, "QUICKADD", 1},  {"customer", e->cmdCustomer, false, "DROPPED", 0},
+        {"employee", e->cmdEmployee, true, "HIRED", 0},     {"employee", e->cmdEmployee, false, "NOTHIRED", 0},
+        {"vendor", e->cmdVendor, true, "SUPPLIER", 0},      {"vendor", e->cmdVendor, false, "NOSUPPLIER", 0},
+    };
+    const int customers = countMain("Select Count(*) From [Customers]");
+    int added = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.add) + (c.done ? " done" : " cancelled"));
+        if (c.button == e->cmdVendor) // the vendor add is offered on the tabs with vendors
+            e->tabInvent->setCurrentIndex(frmInvEditor::Expenses);
+        ASSERT_TRUE(c.button->isVisible());
+        QTimer::singleShot(0, [c] {
+            auto* r = dynamic_cast<records::RecordEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(r, nullptr);
+            if (auto* cust = dynamic_cast<records::frmE_Cust*>(r))
+                cust->Text(0)->setText(c.name);
+            else if (auto* emp = dynamic_cast<records::frmE_Emp*>(r))
+                emp->Text(0)->setText(c.name);
+            else if (auto* vnd = dynamic_cast<records::frmE_Vnd*>(r))
+                vnd->Text(0)->setText(c.name);
+            r->cmdDone(c.done ? 0 : 1)->click();
+        });
+        c.button->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        e->tabInvent->setCurrentIndex(frmInvEditor::Additional);
+        added += c.newCustomers;
+        EXPECT_EQ(e->txtControl->text(), "DMV-77");
+        const qlonglong newId =
+            main->scalar("Select Max([Cust_ID]) From [Customers] Where [Last/CoName] = 'QUICKADD'").toLongLong();
+        for (int b = 0; b < boxes.size(); ++b) {
+            lm::DataCombo* box = boxes.at(b);
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_EQ(box->BoundText(), chosen.at(b));
+            ASSERT_GT(box->count(), 0);
+            box->showPopup();
+            EXPECT_TRUE(box->view()->isVisible());
+            box->hidePopup();
+            // Scrolled to its end, the list holds every customer.
+            while (box->model()->canFetchMore({}))
+                box->model()->fetchMore({});
+            EXPECT_EQ(box->count(), customers + added);
+            if (newId > 0) {
+                bool listed = false;
+                for (int i = 0; i < box->count(); ++i)
+                    listed = listed || box->itemData(i, Qt::UserRole).toLongLong() == newId;
+                EXPECT_TRUE(listed);
+            }
+        }
+    }
+    EXPECT_EQ(countMain("Select Count(*) From [Customers] Where [Last/CoName] = 'QUICKADD'"), 1);
+    EXPECT_EQ(dmvField("1001", "Control #").toString(), control); // typed, not yet saved
+    e->cmdDone->click();
+    EXPECT_EQ(dmvField("1001", "Control #").toString(), "DMV-77");
+    lm::Unload(bureau);
+    lm::Unload(deal);
 }
 
 TEST_F(VehicleEditor, DmvComboLeftBlankStoresNoneAtOnce)
@@ -627,6 +721,131 @@ TEST_F(Transfers, ScreenChecksTheRulesAndTransfers)
                                        "Please enter a different stock#.");
     EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] = 'X1'"), 0);
     EXPECT_EQ(t->txtXStock(0)->text(), "NOSUCH");
+}
+
+// A new number that means "no vehicle" in a deal is refused; a rename from
+// or to a real number leaves every other deal's vehicle slots as they were,
+// their empty slots included.
+TEST_F(Transfers, RenumberNeverTouchesADealsEmptySlots)
+{
+    const auto dealSlots = [this] {
+        return main->scalar("Select Group_Concat(quote([Deal_Number]) || quote([Stock#]) || quote([Stock#T1]) || "
+                            "quote([Stock#T2]), ';') From (Select * From [DealInfo] Order By rowid)")
+            .toString();
+    };
+    const auto stocks = [this] {
+        return main->scalar("Select Group_Concat(quote([StkNum]), ';') From (Select * From [Inventory] Order By rowid)")
+            .toString();
+    };
+    const QString dealsBefore = dealSlots(), stocksBefore = stocks();
+    ASSERT_TRUE(dealsBefore.contains("'0'"));
+    frmTransfers* t = lm::Form<frmTransfers>();
+    const auto rename = [t](const QString& from, const QString& to) {
+        const int sample = int(t->lstDlr->row(t->lstDlr->findItems("0", Qt::MatchExactly).value(0)));
+        for (int side = 0; side <= 1; ++side) {
+            t->cboDlr(side)->setCurrentIndex(sample);
+            emit t->cboDlr(side)->activated(sample);
+        }
+        ASSERT_EQ(t->labCO(1)->text(), "0");
+        t->txtXStock(0)->setText(from);
+        t->txtXStock(1)->clear();
+        QTest::keyClicks(t->txtXStock(1), to);
+        t->cmdXFer->click();
+    };
+    const QString refusal = "The 'TRANSFER TO' stock# cannot be blank, 0 or NONE!  Please enter a different stock#.";
+    for (const char* to : {"   ", "0", "NONE", "none", " 0 "}) {
+        SCOPED_TRACE(to);
+        prompts.answer(lm::vbOK);
+        rename("1030", to);
+        EXPECT_EQ(prompts.last().text, refusal);
+        EXPECT_EQ(t->txtXStock(0)->text(), "1030"); // left for correction
+        EXPECT_EQ(stocks(), stocksBefore);
+        EXPECT_EQ(dealSlots(), dealsBefore);
+    }
+    for (const auto& [from, to] : {std::pair{"1030", "x1030"}, std::pair{"X1030", "1030"}}) {
+        prompts.answer(lm::vbOK);
+        rename(from, to);
+        EXPECT_EQ(prompts.last().text, "Transfer Complete!");
+    }
+    EXPECT_EQ(stocks(), stocksBefore);
+    EXPECT_EQ(dealSlots(), dealsBefore);
+    // A vehicle that already carries such a number (kept from older data) can
+    // be given a real one; the deals' empty slots stay empty.
+    for (const char* held : {"0", "   ", "NONE"}) {
+        SCOPED_TRACE(held);
+        addVehicle(0, held);
+        prompts.answer(lm::vbOK);
+        rename(held, "Z1");
+        EXPECT_EQ(prompts.last().text, "Transfer Complete!");
+        EXPECT_EQ(vehicleField(0, "Z1", "StkNum"), "Z1");
+        EXPECT_EQ(dealSlots(), dealsBefore);
+        main->execute("Delete From [Inventory] Where [StkNum] = 'Z1'");
+    }
+}
+
+// A user whose costs are hidden reaches the covered ACV and Pack boxes
+// neither by Enter nor by Tab nor by a click, in either editor: the stored
+// costs come back unchanged after OK.
+TEST_F(VehicleEditor, CoveredCostsTakeNoFocusOrInputInEitherEditor)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 1;
+    lmbas::CurrentUser.HideCost = 1;
+    const auto costs = [this] {
+        return main->scalar("Select quote([ACV]) || quote([Pack]) || quote([CostAdjust]) From [Inventory] "
+                            "Where [Co_Link] = 0 And [StkNum] = '1009'")
+            .toString();
+    };
+    const QString before = costs();
+    ASSERT_TRUE(before.startsWith("8200")); // the sample's ACV
+    struct Case {
+        const char* editor;
+        std::function<inventory::VehicleEditor*()> open;
+        std::function<QWidget*(inventory::VehicleEditor*)> first;
+        std::function<void(inventory::VehicleEditor*)> ok;
+    };
+    const Case cases[] = {
+        {"full", [this] { return edit("1009"); }, [](auto* e) { return e->dteStkDate; },
+         [](auto* e) { static_cast<frmInvEditor*>(e)->cmdDone->click(); }},
+        {"compact",
+         [] {
+             frmInvEdit* e = lm::Form<frmInvEdit>();
+             e->Set_Car("1009", 1);
+             e->Form_Activate();
+             return e;
+         },
+         [](auto* e) { return e->txtVin; },
+         [](auto* e) { static_cast<frmInvEdit*>(e)->cmdDone(frmInvEdit::Ok)->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        inventory::VehicleEditor* e = c.open();
+        e->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(e->panCover->isVisible());
+        for (const auto key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
+            c.first(e)->setFocus();
+            for (int step = 0; step < 40; ++step) {
+                QWidget* at = e->focusWidget();
+                ASSERT_NE(at, nullptr);
+                EXPECT_NE(at, e->txtACV) << key << " " << step;
+                EXPECT_NE(at, e->txtPack) << key << " " << step;
+                QTest::keyClick(at, key);
+            }
+        }
+        for (QLineEdit* box : {static_cast<QLineEdit*>(e->txtACV), static_cast<QLineEdit*>(e->txtPack)}) {
+            // At the box's place on screen the cover is hit; the box itself
+            // takes no click and no key either.
+            const QPoint centre = box->mapTo(e, box->rect().center());
+            EXPECT_EQ(e->childAt(centre), e->panCover);
+            QTest::mouseClick(e->childAt(centre), Qt::LeftButton);
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_NE(e->focusWidget(), box);
+            QTest::keyClicks(box, "1");
+        }
+        c.ok(e);
+        EXPECT_EQ(costs(), before);
+    }
 }
 
 // An unfloored vehicle: the cover lies over every floor-plan field, whatever

@@ -259,6 +259,21 @@ TEST_F(InventList, AddAsksForAFreeStockNumberAndOpensTheEditor)
     EXPECT_EQ(list->CurrentStock(), "N77");
 }
 
+// The number fits the field (the box takes ten characters, as the transfer
+// screen's box does) and is never one that a deal's empty slot holds.
+TEST_F(InventList, AddTakesAStockNumberThatFitsItsFieldAndIsNeverNone)
+{
+    frmInvent* list = open();
+    prompts.answer(lm::vbOK).input("NONE").input("none").input("0").input("abcdefghijk");
+    whenShown("frmInvEditor", [] { lm::Form<frmInvEditor>()->cmdDone->click(); });
+    list->cmdAdd_Click();
+    ASSERT_EQ(prompts.shown().size(), 5);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(prompts.shown().at(i).maxLength, 10) << i;
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] = 'ABCDEFGHIJ'"), 1);
+    EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] In ('NONE', '0', 'ABCDEFGHIJK')"), 0);
+}
+
 TEST_F(InventList, AddCancelledAddsNothingAndReadOnlyIsRefused)
 {
     frmInvent* list = open();

@@ -7,6 +7,7 @@
 #include "core/lmbas.h"
 #include "inventory/equipfeatures.h"
 #include "inventory/invent.h"
+#include "inventory/inveditor.h"
 #include "inventory/wsticker.h"
 #include "platform/db/recordset.h"
 #include "platform/forms.h"
@@ -206,7 +207,7 @@ TEST_F(StickerScreen, PriceOptionFillsAnEmptyOrZeroPriceWithTheRetailPriceScreen
     frmWSticker* f = open("1024");
     ASSERT_EQ(f->StockNumber(), "1024");
     f->tabInfo->setCurrentIndex(frmWSticker::Comments);
-    EXPECT_EQ(f->txtSell->text(), "0.00");
+    EXPECT_EQ(f->txtSell->text(), "6995"); // moved to, it shows the retail price
     f->optShow(0)->click();
     EXPECT_EQ(f->txtSell->text(), "6995");
     const struct {
@@ -232,6 +233,51 @@ TEST_F(StickerScreen, PriceOptionFillsAnEmptyOrZeroPriceWithTheRetailPriceScreen
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<lm::report::ReportPreview*>(w))
             lm::test::SaveScreenshot(w, "wsticker-preview-price");
+}
+
+// A vehicle added and priced in the editor was stickered as it first loaded,
+// before its retail price was typed: the sticker shows and prints the retail
+// price; a price typed on the sticker prints as typed, one of 0 or none as
+// the retail price.
+TEST_F(StickerScreen, AVehiclePricedAfterItsFirstLoadPrintsItsRetailPrice)
+{
+    frmInvent* list = lm::Form<frmInvent>();
+    list->Form_Activate();
+    prompts.answer(lm::vbOK).input("T100"); // the sample company's warning, the number
+    invtest::WhenShown("frmInvEditor", [] {
+        frmInvEditor* e = lm::Form<frmInvEditor>();
+        e->txtRetail->setText("19995");
+        e->cmdDone->click();
+    });
+    list->cmdAdd_Click();
+    ASSERT_EQ(vehicleField(0, "T100", "Retail").toInt(), 19995);
+    ASSERT_TRUE(inventory::StickerPriceMissing(sticker("T100", "Price").toString()));
+    lm::Unload(list);
+
+    frmWSticker* f = open("T100");
+    ASSERT_EQ(f->StockNumber(), "T100");
+    EXPECT_EQ(f->txtSell->text(), "19995");
+    f->tabInfo->setCurrentIndex(frmWSticker::Print);
+    EXPECT_TRUE(printed(f, lm::vbOK).contains("19995"));
+    EXPECT_EQ(sticker("T100", "Price").toString(), "19995");
+
+    const struct {
+        const char* typed;
+        const char* printed;
+    } cases[] = {
+        {"18500", "18500"}, {"$18,750", "$18,750"}, {"CALL FOR PRICE", "CALL FOR PRICE"},
+        {"0", "19995"},     {"", "19995"},          {"0.00", "19995"},
+        {"$0.00", "19995"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+        f->txtSell->setText(c.typed);
+        f->tabInfo->setCurrentIndex(frmWSticker::Print);
+        const QString text = printed(f, lm::vbOK);
+        EXPECT_TRUE(text.contains(c.printed)) << text.toStdString();
+        EXPECT_EQ(sticker("T100", "Price").toString(), c.printed);
+    }
 }
 
 // Moving the mouse over a control of the print page writes its hint.

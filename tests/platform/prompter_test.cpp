@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,28 @@ TEST(QtPrompter, ABoxOverASplashIsCentredOnTheScreenInTheUsualColours)
     EXPECT_EQ(parent, nullptr);
     EXPECT_LE(offCentre.manhattanLength(), 4);
     EXPECT_EQ(textColour, QApplication::palette().color(QPalette::WindowText));
+}
+
+// A limited box takes no more characters than its limit, typed or
+// scripted: an answer can never be longer than the field it is for.
+TEST(QtPrompter, InputBoxTakesNoMoreThanItsLimit)
+{
+    QtPrompter real;
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* edit = d->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, "ABCDEFGHIJK");
+        d->accept();
+    });
+    EXPECT_EQ(real.inputBox("Stock#?", "T", QString(), 10), "ABCDEFGHIJ");
+
+    ScriptedPrompter scripted;
+    scripted.input("ABCDEFGHIJK").input("ABCDEFGHIJK");
+    EXPECT_EQ(scripted.inputBox("Stock#?", "T", QString(), 10), "ABCDEFGHIJ");
+    EXPECT_EQ(scripted.last().maxLength, 10);
+    EXPECT_EQ(scripted.inputBox("Name?", "T", QString()), "ABCDEFGHIJK");
 }
 
 TEST(QtPrompter, CancelledInputBoxGivesEmptyText)

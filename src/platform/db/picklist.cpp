@@ -117,7 +117,7 @@ void PickListModel::fetchMore(const QModelIndex& parent)
     readRows(kPage, nullptr);
 }
 
-void PickListModel::readRows(int want, const Row* upTo)
+void PickListModel::readRows(int want, const Row* upTo, bool announce)
 {
     noteRead();
     // Keyset pages on the order field's index: a page costs the same at the
@@ -167,12 +167,14 @@ void PickListModel::readRows(int want, const Row* upTo)
     if (page.isEmpty())
         return;
     const int from = rowCount();
-    beginInsertRows({}, from, from + int(page.size()) - 1);
+    if (announce)
+        beginInsertRows({}, from, from + int(page.size()) - 1);
     for (const Row& r : page) {
         m_rowOfId.insert(idKey(r.id), int(m_rows.size()));
         m_rows.append(r);
     }
-    endInsertRows();
+    if (announce)
+        endInsertRows();
 }
 
 int PickListModel::readThrough(const QVariant& id)
@@ -201,6 +203,10 @@ void PickListModel::refresh()
     m_rowOfId.clear();
     m_nullsDone = m_atEnd = false;
     m_changes = m_version = -1;
+    // The first page is read again before the views hear of the reset: a
+    // combo box opens no list while its model has no rows, and nothing else
+    // would read one for it.
+    readRows(kPage, nullptr, false);
     endResetModel();
 }
 

@@ -81,8 +81,8 @@ private:
     QString select() const;
     Row rowFrom(const QVariantList& r) const;
     // Reads up to `want` rows after those read (-1: no limit), and with `upTo`
-    // none past that row.
-    void readRows(int want, const Row* upTo);
+    // none past that row; `announce` false within a reset.
+    void readRows(int want, const Row* upTo, bool announce = true);
     // Rows whose text starts with (or, `whole`, is) `text`, in list order;
     // with `from`, only that row and those after it.
     QueryResult matching(const QString& text, bool whole, int limit, const Row* from = nullptr) const;
