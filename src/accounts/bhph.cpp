@@ -8,7 +8,7 @@
 #include "core/listscreen.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
-#include "deals/amort.h"
+#include "deals/amort_print.h"
 #include "deals/dealedit.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -116,19 +116,14 @@ frmBHPH::frmBHPH()
     LM_NEW(ProgressBar1, this)->setVisible(false);
     ProgressBar1->setRange(0, 100);
 
-    const auto button = [this](QPushButton*& b, const char* name, const char* caption, const char* tip) {
-        b = lm::Named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        b->setToolTip(QString::fromUtf8(tip));
-    };
-    button(cmdDeal, "cmdDeal", "&View Deal", "Opens the deal of the selected account.");
-    button(cmdAccount, "cmdAccount", "&Account Details", "Displays the details of the selected account.");
-    button(SSCommand4, "SSCommand4", "&Credit", "Displays the credit application of the selected customer.");
-    button(SSCommand3, "SSCommand3", "&Delete Account", "Deletes the in-house information of the selected deal.");
-    button(SSCommand5, "SSCommand5", "&Refresh Accounts", "Recalculates the stored figures of every account.");
-    button(SSCommand2, "SSCommand2", "&Print", "Displays a menu of reports that can be printed from this screen.");
-    button(cmdHelp, "cmdHelp", "&Help", "Displays help for this screen.");
-    button(cmdDone, "cmdDone", "Do&ne", "Exit the In-House Accounts screen.");
+    core::AddListButtons(this, {{&cmdDeal, "cmdDeal", "&View Deal", "Opens the deal of the selected account."},
+                                {&cmdAccount, "cmdAccount", "&Account Details", "Displays the details of the selected account."},
+                                {&SSCommand4, "SSCommand4", "&Credit", "Displays the credit application of the selected customer."},
+                                {&SSCommand3, "SSCommand3", "&Delete Account", "Deletes the in-house information of the selected deal."},
+                                {&SSCommand5, "SSCommand5", "&Refresh Accounts", "Recalculates the stored figures of every account."},
+                                {&SSCommand2, "SSCommand2", "&Print", "Displays a menu of reports that can be printed from this screen."},
+                                {&cmdHelp, "cmdHelp", "&Help", "Displays help for this screen."},
+                                {&cmdDone, "cmdDone", "Do&ne", "Exit the In-House Accounts screen."}});
     buildMenu();
 
     lm::VBox(this, {search,
@@ -394,14 +389,8 @@ void frmBHPH::SSCommand4_Click()
 void frmBHPH::SSCommand3_Click()
 {
     lm::ProcScope scope(kModule, "SSCommand3_Click");
-    if (!mayChange()) {
-        lmbas::No_AccessMsg();
+    if (!core::ChangeAllowed(mayChange(), listEmpty()))
         return;
-    }
-    if (listEmpty()) {
-        lm::Beep();
-        return;
-    }
     lm::Beep();
     if (lm::MsgBox(accounts::DeleteAccountWarning(), lm::vbYesNo | lm::vbExclamation,
                    QStringLiteral("Delete In-House Account"))
@@ -487,33 +476,9 @@ void frmBHPH::mnuAmort_Click()
         const QDate d = QDate::fromString(rs->value(QStringLiteral("DeliveryDate")).toString().left(10), Qt::ISODate);
         delivered = d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
     });
-    if (lease != 0 || payment == 0) {
-        lm::Beep();
-        lm::MsgBox(QStringLiteral("Amortization Schedules can only be printed on financed deals!"), lm::vbInformation,
-                   QStringLiteral("Notice"));
+    if (!deals::FinancedForSchedule(lease, payment))
         return;
-    }
-    lm::Skip([&] {
-        lm::Currency amountFinanced, balloon;
-        QString apr, term, pmt, frequency, stock;
-        QDate first, delivery;
-        lm::Form<frmInfo>()->Get_DealInfo(deal, amountFinanced, balloon, apr, term, pmt, first, frequency, delivery, stock);
-        frmAmort* amort = lm::Form<frmAmort>();
-        amort->txtA_AmtFin->setText(lm::Format(amountFinanced.toDouble(), QStringLiteral("0.00")));
-        amort->txtA_APR->setText(apr);
-        amort->txtA_Term->setText(term);
-        amort->txtPayment->setText(pmt);
-        amort->txtPmt1->setText(first.isValid() ? first.toString(QStringLiteral("MM/dd/yyyy")) : QString());
-        amort->txtFreq->setText(frequency);
-        amort->txtBalloon->setText(lm::Format(balloon.toDouble(), QStringLiteral("0.00")));
-        amort->txtDeal->setText(deal);
-        amort->txtDelDate->setText(delivered);
-    });
-    lmbas::CurrentDealNum = int(lm::Val(deal));
-    // The schedule is built while the window shows; it closes itself.
-    if (lm::IsLoaded<frmAmort>())
-        lm::ShowModal<frmAmort>();
-    Print_Amort();
+    deals::PrintDealSchedule(deal, delivered);
 }
 
 void frmBHPH::Print_Amort()

@@ -8,6 +8,8 @@
 #include "platform/db/datagrid.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
+#include "platform/formkit.h"
+#include "platform/prompter.h"
 #include "platform/settings.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace core {
@@ -153,6 +156,28 @@ QString ListCaption(const QString& title, bool mayChange)
     if (!mayChange)
         caption += QStringLiteral("   [READ ONLY]");
     return caption;
+}
+
+void AddListButtons(QWidget* parent, std::initializer_list<ListButton> buttons)
+{
+    for (const ListButton& b : buttons) {
+        *b.button = lm::Named(new QPushButton(QString::fromUtf8(b.caption), parent), b.name);
+        (*b.button)->setAutoDefault(false);
+        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
+    }
+}
+
+bool ChangeAllowed(bool mayChange, bool listEmpty)
+{
+    if (!mayChange) {
+        lmbas::No_AccessMsg();
+        return false;
+    }
+    if (listEmpty) {
+        lm::Beep();
+        return false;
+    }
+    return true;
 }
 
 void FindListRow(lm::DataControl* data, const QString& field, const QVariant& value)

@@ -6,11 +6,14 @@
 #include <QString>
 
 #include <cstddef>
+#include <initializer_list>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenu;
+class QPushButton;
+class QWidget;
 
 namespace lm {
 class DataControl;
@@ -73,6 +76,20 @@ QString ListCaption(const QString& title, bool mayChange);
 // Stands the list on the row whose `field` holds `value` (telling the screen
 // it moved), or on the first row when none does.
 void FindListRow(lm::DataControl* data, const QString& field, const QVariant& value);
+
+// Whether a command that changes the current row may run: a user who may only
+// read the list gets the no-access notice, an empty list a beep.
+bool ChangeAllowed(bool mayChange, bool listEmpty);
+
+// A button of a list screen's command row, named as the tests and the help
+// know it. None is the dialog's default: Enter moves between the search boxes.
+struct ListButton {
+    QPushButton** button;
+    const char* name;
+    const char* caption;
+    const char* tip;
+};
+void AddListButtons(QWidget* parent, std::initializer_list<ListButton> buttons);
 
 // The item of a print menu (an action or a submenu) by its name.
 QAction* MenuItem(const QMenu* menu, const QString& name);

@@ -4,8 +4,9 @@
 #include "core/handovers.h"
 #include "core/info.h"
 #include "core/lmbas.h"
+#include "core/listscreen.h"
 #include "core/lmbas_helpers.h"
-#include "deals/amort.h"
+#include "deals/amort_print.h"
 #include "deals/dealedit.h"
 #include "deals/deal_status.h"
 #include "platform/basic.h"
@@ -125,20 +126,15 @@ frmSearch::frmSearch()
     dbgDeals = lm::Named(records::ListGrid(this, captions), "dbgDeals");
     dbgDeals->setToolTip(QStringLiteral("Click on the column headers to sort list."));
 
-    auto button = [this](QPushButton*& b, const char* name, const char* caption, const char* tip) {
-        b = lm::Named(new QPushButton(QLatin1String(caption), this), name);
-        b->setToolTip(QLatin1String(tip));
-        b->setAutoDefault(false);
-    };
-    button(SSCommand3, "SSCommand3", "&Search", "Conducts search based on defined crteria below.");
-    button(cmdReset, "cmdReset", "&Reset", "Clears search criteria and resets the deals list.");
-    button(cmdAdd, "cmdAdd", "&Add New", "Adds a new deal record.");
-    button(cmdEdit, "cmdEdit", "&Edit", "Edit the current record.");
-    button(cmdDelete, "cmdDelete", "&Delete", "Deletes the current record.");
-    button(SSCommand1, "SSCommand1", "&Print", "Displays a menu of forms /reports that can be printed from this screen.");
-    button(SSCommand2, "SSCommand2", "&Credit", "Displays the Credit Info for selected customer.");
-    button(cmdHelp, "cmdHelp", "Help", "Display help for this screen.");
-    button(cmdCancel, "cmdCancel", "&Done", "Exit the Deal Records screen.");
+    core::AddListButtons(this, {{&SSCommand3, "SSCommand3", "&Search", "Conducts search based on defined crteria below."},
+                                {&cmdReset, "cmdReset", "&Reset", "Clears search criteria and resets the deals list."},
+                                {&cmdAdd, "cmdAdd", "&Add New", "Adds a new deal record."},
+                                {&cmdEdit, "cmdEdit", "&Edit", "Edit the current record."},
+                                {&cmdDelete, "cmdDelete", "&Delete", "Deletes the current record."},
+                                {&SSCommand1, "SSCommand1", "&Print", "Displays a menu of forms /reports that can be printed from this screen."},
+                                {&SSCommand2, "SSCommand2", "&Credit", "Displays the Credit Info for selected customer."},
+                                {&cmdHelp, "cmdHelp", "Help", "Display help for this screen."},
+                                {&cmdCancel, "cmdCancel", "&Done", "Exit the Deal Records screen."}});
 
     LM_NEW(mnuPrint, this);
     QObject::connect(lm::Named(mnuPrint->addAction(QStringLiteral("&Amortization")), "mnuAmort"), &QAction::triggered, this,
@@ -223,12 +219,7 @@ void frmSearch::Form_Activate()
         last = QStringLiteral("0");
     lm::Skip([&] { lmbas::CurrentDealNum = int(lm::Val(last)); });
     lmbas::CallerForm = kFormName;
-    lm::Skip([this] {
-        QString caption = QStringLiteral("Deal Records  (") + lm::Form<frmInfo>()->txtDlrName->text() + u')';
-        if (!mayChange())
-            caption += QStringLiteral("   [READ ONLY]");
-        setWindowTitle(caption);
-    });
+    lm::Skip([this] { setWindowTitle(core::ListCaption(QStringLiteral("Deal Records"), mayChange())); });
     lm::Skip([this] { chkSplitter->setChecked(lm::Val(setting("Splitter Visible", QStringLiteral("1"))) != 0); });
     lm::Skip([this] {
         QScopedValueRollback<bool> quiet(quiet_, true);
@@ -469,15 +460,9 @@ void frmSearch::cmdAdd_Click()
 void frmSearch::cmdDelete_Click()
 {
     lm::ProcScope scope(kModule, "cmdDelete_Click");
-    if (!mayChange()) {
-        lmbas::No_AccessMsg();
+    if (!core::ChangeAllowed(mayChange(), !currentRow()))
         return;
-    }
     const Row* r = currentRow();
-    if (!r) {
-        lm::Beep();
-        return;
-    }
     if (r->pending == deals::kDelivered) {
         lm::MsgBox(QStringLiteral("You cannot delete a delivered deal!  However, if the deal has no trade-ins or the "
                                   "trade-ins have not been delivered, you can change the deal back to pending (on the "
@@ -549,40 +534,11 @@ void frmSearch::mnuAmort_Click()
     const Row* r = currentRow();
     if (!r)
         return;
-    if (lm::Val(r->lease) != 0 || lm::Val(r->payment) == 0) {
-        lm::Beep();
-        lm::MsgBox(QStringLiteral("Amortization Schedules can only be printed on financed deals!"), lm::vbInformation,
-                   QStringLiteral("Notice"));
+    if (!deals::FinancedForSchedule(lm::Val(r->lease), lm::Val(r->payment)))
         return;
-    }
     Save_Settings();
     const QString deal = r->deal, delivered = r->deliveryDate;
-    // The deal's terms as stored: a print only reads the deal.
-    lm::Skip([&] {
-        lm::Currency amountFinanced, balloon;
-        QString apr, term, payment, frequency, stock;
-        QDate first, delivery;
-        lm::Form<frmInfo>()->Get_DealInfo(deal, amountFinanced, balloon, apr, term, payment, first, frequency, delivery,
-                                          stock);
-        frmAmort* amort = lm::Form<frmAmort>();
-        amort->txtA_AmtFin->setText(lm::Format(amountFinanced.toDouble(), QStringLiteral("0.00")));
-        amort->txtA_APR->setText(apr);
-        amort->txtA_Term->setText(term);
-        amort->txtPayment->setText(payment);
-        amort->txtPmt1->setText(first.isValid() ? first.toString(QStringLiteral("MM/dd/yyyy")) : QString());
-        amort->txtFreq->setText(frequency);
-        amort->txtBalloon->setText(lm::Format(balloon.toDouble(), QStringLiteral("0.00")));
-    });
-    lm::Skip([&] {
-        frmAmort* amort = lm::Form<frmAmort>();
-        amort->txtDeal->setText(deal);
-        amort->txtDelDate->setText(delivered);
-    });
-    lmbas::CurrentDealNum = int(lm::Val(deal));
-    // The schedule is built while the window shows; it closes itself.
-    if (lm::IsLoaded<frmAmort>())
-        lm::ShowModal<frmAmort>();
-    Print_Amort();
+    deals::PrintDealSchedule(deal, delivered);
 }
 
 void frmSearch::Print_Amort()

@@ -824,14 +824,8 @@ void frmInvent::Command5_Click()
 void frmInvent::Command6_Click()
 {
     lm::ProcScope scope(kModule, "Command6_Click");
-    if (!mayChange()) {
-        lmbas::No_AccessMsg();
+    if (!core::ChangeAllowed(mayChange(), listEmpty()))
         return;
-    }
-    if (listEmpty()) {
-        lm::Beep();
-        return;
-    }
     Save_Settings();
     lm::ShowModal<frmTransfers>();
     afterModal();
