@@ -121,6 +121,7 @@ frmRepair::frmRepair()
                     lm::ButtonRow({cmdCancel, cmdContinue}, lm::Align::Right)})
         ->setSizeConstraint(QLayout::SetFixedSize);
     panel->setFixedWidth(460);
+    showRunOn(labStatus, panGauge);
 
     connect(cmdPath, &QPushButton::clicked, this, [this] { cmdPath_Click(); });
     connect(cmdContinue, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
@@ -178,45 +179,6 @@ bool frmRepair::queryUnload(lm::UnloadMode)
             lm::launcher().start(program, {}, DataPath);
     }
     return true;
-}
-
-void frmRepair::setStatus(const QString& text)
-{
-    labStatus->setText(text);
-    labStatus->repaint();
-}
-
-int frmRepair::progress() const
-{
-    return panGauge->value();
-}
-
-void frmRepair::setProgress(int percent)
-{
-    panGauge->setValue(percent);
-    panGauge->repaint();
-}
-
-void frmRepair::notice(const QString& text)
-{
-    lm::MsgBox(text, lm::vbExclamation, QStringLiteral("NOTICE"));
-}
-
-void frmRepair::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void frmRepair::showProgress()
-{
-    panGauge->setValue(0);
-    panGauge->setVisible(true);
 }
 
 void frmRepair::cmdContinue_Click()

@@ -7,7 +7,7 @@
 // its window.
 
 #include "platform/forms.h"
-#include "repair/repairengine.h"
+#include "repair/gaugeview.h"
 
 #include <QDialog>
 
@@ -30,7 +30,7 @@ QString MainProgramFile(const QString& dataFolder);
 // window has gone.
 int RunProgram();
 
-class frmRepair : public QDialog, public lm::FormHooks, public RepairView {
+class frmRepair : public QDialog, public lm::FormHooks, public GaugeView {
     Q_OBJECT
 public:
     frmRepair();
@@ -52,14 +52,6 @@ public:
     void cmdCancel_Click();
     QString GetFilePath(const QString& fileName) const;
 
-    // RepairView
-    void setStatus(const QString& text) override;
-    int progress() const override;
-    void setProgress(int percent) override;
-    void notice(const QString& text) override;
-    void setBusy(bool busy) override;
-    void showProgress() override;
-
     // Starts the main program when a run has finished.
     bool queryUnload(lm::UnloadMode mode) override;
 
@@ -73,7 +65,6 @@ protected:
     void reject() override {}
 
 private:
-    bool m_busy = false;
     bool m_unloaded = false;
     bool m_runFinished = false;
 };

@@ -12,7 +12,6 @@
 #include "shell/mdilm.h"
 #include "shell/startcheck.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -36,6 +35,7 @@ frmRepair::frmRepair()
     LM_NEW(panGauge, Frame1)->setRange(0, 100);
     panGauge->setVisible(false);
     lm::VBox(Frame1, {Label1, labStatus, panGauge});
+    showRunOn(labStatus, panGauge);
     LM_NEW(cmdContinue, QStringLiteral("&Continue"), this)->setToolTip(QStringLiteral("Start repair operation."));
     cmdContinue->setDefault(true);
     LM_NEW(cmdCancel, QStringLiteral("Ca&ncel"), this)->setToolTip(QStringLiteral("Exit the Repair Utility screen."));
@@ -79,41 +79,6 @@ void frmRepair::Form_Activate()
 {
     Chk_ShutOffTips(this);
     Label1->setText(ExplanationText(ReturnCode));
-}
-
-void frmRepair::setStatus(const QString& text)
-{
-    labStatus->setText(text);
-    labStatus->repaint();
-}
-
-int frmRepair::progress() const
-{
-    return panGauge->value();
-}
-
-void frmRepair::setProgress(int percent)
-{
-    panGauge->setValue(std::clamp(percent, 0, 100));
-}
-
-void frmRepair::notice(const QString& text)
-{
-    lm::MsgBox(text, lm::vbExclamation, QStringLiteral("NOTICE"));
-}
-
-void frmRepair::setBusy(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void frmRepair::showProgress()
-{
-    panGauge->setVisible(true);
-    panGauge->setValue(0);
 }
 
 bool frmRepair::confirm(const QString& text)

@@ -5,7 +5,7 @@
 // and by the error policy after a damaged-database error.
 
 #include "platform/formkit.h"
-#include "repair/repairengine.h"
+#include "repair/gaugeview.h"
 
 #include <QDialog>
 
@@ -14,7 +14,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class frmRepair : public QDialog, public lm::FormHooks, public repair::RepairView {
+class frmRepair : public QDialog, public lm::FormHooks, public repair::GaugeView {
     Q_OBJECT
 public:
     frmRepair();
@@ -34,12 +34,6 @@ public:
     void cmdContinue_Click();
     void cmdCancel_Click();
 
-    void setStatus(const QString& text) override;
-    int progress() const override;
-    void setProgress(int percent) override;
-    void notice(const QString& text) override;
-    void setBusy(bool busy) override;
-    void showProgress() override;
     bool confirm(const QString& text) override;
 
     void formUnload() override;
