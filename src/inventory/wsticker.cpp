@@ -201,6 +201,15 @@ void frmWSticker::buildSelection(QWidget* page)
     for (const char* f : {"StkNum", "Year", "Make", "Model", "Type", "Color", "Miles", "StkDate", "Retail"})
         model->addColumn(QLatin1String(f), QLatin1String(f), false);
     lm::FitCaptions(dbgInvent);
+    // Each column widens to its longest value too, on load and on each
+    // reload, as it does to its caption.
+    connect(model, &QAbstractItemModel::modelReset, dbgInvent, [grid = dbgInvent] {
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            const int longest = static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(c);
+            header->resizeSection(c, qMax(header->sectionSize(c), longest));
+        }
+    });
     dbgInvent->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgInvent->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgInvent->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -20,12 +20,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -180,6 +183,34 @@ TEST_F(StickerScreen, VehicleListShowsDatesAndPricesAsAPersonReadsThem)
         ASSERT_GE(column, 0) << caption;
         EXPECT_EQ(m->index(0, column).data().toString(), text) << caption;
     }
+}
+
+TEST_F(StickerScreen, VehicleListColumnsFitTheirLongestValueOnEachReload)
+{
+    // Model names with no blank, wider than a column's default width.
+    const QString shorter = "SILVERADO2500HD", longer = "SILVERADO2500HDCREWCABLTZ";
+    addVehicle(0, "9001", inventory::InStock, {{"Year", 2026}, {"Model", shorter}});
+    frmWSticker* f = open("9001");
+    const QAbstractItemModel* m = f->dbgInvent->model();
+    int model = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == "Model")
+            model = c;
+    ASSERT_GE(model, 0);
+    const auto need = [f](const QString& text) {
+        const int margin = f->dbgInvent->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f->dbgInvent) + 1;
+        return QFontMetrics(f->dbgInvent->font()).horizontalAdvance(text) + 2 * margin;
+    };
+    const auto width = [f, model] { return f->dbgInvent->horizontalHeader()->sectionSize(model); };
+    ASSERT_GT(need(shorter), f->dbgInvent->horizontalHeader()->defaultSectionSize());
+    EXPECT_GE(width(), need(shorter)); // on load
+    EXPECT_LT(width(), need(longer));
+
+    // A vehicle added meanwhile is fitted as the list reloads.
+    addVehicle(0, "9002", inventory::InStock, {{"Year", 2026}, {"Model", longer}});
+    f->txtSearch->setText("900");
+    ASSERT_EQ(listed(f).size(), 2);
+    EXPECT_GE(width(), need(longer));
 }
 
 TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
