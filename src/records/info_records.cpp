@@ -22,6 +22,18 @@ QVariant idValue(const QString& id)
     return static_cast<qlonglong>(lm::Val(id));
 }
 
+// The customer's row; none when the id names no customer or the database
+// cannot be read.
+lm::QueryResult customerRow(const lm::DatabasePtr& main, const QString& id)
+{
+    lm::QueryResult rows;
+    lm::Skip([&] {
+        lmbas::SQLText = QStringLiteral("Select * From [Customers] Where [Cust_ID] = ?");
+        rows = infosteps::Opened(main)->query(lmbas::SQLText, {idValue(id)});
+    });
+    return rows;
+}
+
 void setBoxText(QWidget* box, const QString& text)
 {
     if (auto* combo = qobject_cast<QComboBox*>(box))
@@ -94,11 +106,7 @@ bool frmInfo::Copy_Address(const QString& id, QWidget* lastName, QWidget* addres
                            QWidget* zip, QWidget* homePhone, QWidget* legalAddress, QWidget* legalCity, QWidget* county)
 {
     lm::ProcScope scope(kModule, "Copy_Address");
-    lm::QueryResult rows;
-    lm::Skip([&] {
-        lmbas::SQLText = QStringLiteral("Select * From [Customers] Where [Cust_ID] = ?");
-        rows = infosteps::Opened(main_)->query(lmbas::SQLText, {idValue(id)});
-    });
+    const lm::QueryResult rows = customerRow(main_, id);
     if (rows.isEmpty())
         return false;
     auto field = [&](const char* name) { return rows.value(0, QString::fromLatin1(name)).toString(); };
@@ -140,11 +148,7 @@ void frmInfo::GetBureau_Info(const QString& id, QWidget* street, QWidget* firstN
                              QWidget* lastName, QWidget* socSec, QWidget* city, QWidget* state, QWidget* zip)
 {
     lm::ProcScope scope(kModule, "GetBureau_Info");
-    lm::QueryResult rows;
-    lm::Skip([&] {
-        lmbas::SQLText = QStringLiteral("Select * From [Customers] Where [Cust_ID] = ?");
-        rows = infosteps::Opened(main_)->query(lmbas::SQLText, {idValue(id)});
-    });
+    const lm::QueryResult rows = customerRow(main_, id);
     if (rows.isEmpty())
         return;
     const std::pair<QWidget*, const char*> copied[] = {
