@@ -96,9 +96,14 @@ bool LockedAtLoad(bool isOwner, int allowEditSetting, const QString& priorStatus
 
 bool LockedAtActivation(bool securityOn, int dealRecordsRight) { return securityOn && dealRecordsRight != 1; }
 
-std::optional<StatusMessage> RefusalMessage(StatusChange result)
+std::optional<StatusMessage> RefusalMessage(StatusChange result, const QString& heldBy)
 {
     switch (result) {
+    case StatusChange::DeliveredElsewhere:
+        return StatusMessage{QStringLiteral("The status of this deal cannot be changed to Delivered because the vehicle "
+                                            "that you are selling has already been delivered on deal #%1!")
+                                 .arg(heldBy),
+                             false};
     case StatusChange::NoVehicleLinked:
         return StatusMessage{QStringLiteral("The Status Of This Deal Cannot Be Changed Until You Link The Vehicle "
                                             "That You Are Selling To It!"),
@@ -142,6 +147,20 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
     if (NoVehicle(sold) && newStatus == kDeliveredText)
         return StatusChange::NoVehicleLinked;
 
+    // A vehicle may stand on several quotes or pending deals at once, but only
+    // one deal can have handed it over.
+    heldBy_.clear();
+    if (!NoVehicle(sold)) {
+        const QVariant other = db.scalar(
+            QStringLiteral("Select [Deal_Number] From [DealInfo] Where [Co_Link] = ? And [Stock#] = ? "
+                           "And [Pending] = ? And [Deal_Number] <> ? Order By [Deal_Number] Limit 1"),
+            {company_, sold, kDelivered, number});
+        if (!other.isNull())
+            heldBy_ = lm::Str(other.toDouble()).trimmed();
+    }
+    if (!heldBy_.isEmpty() && newStatus == kDeliveredText)
+        return StatusChange::DeliveredElsewhere;
+
     const auto find = [&](const QString& stock) -> std::optional<Vehicle> {
         const lm::QueryResult r
             = db.query(QStringLiteral("Select rowid, [InventType] From [Inventory] Where [Co_Link] = ? And "
@@ -177,7 +196,8 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
             if (trade != kNoStock)
                 if (const auto v = find(trade); v && v->status == inventory::Delivered)
                     return StatusChange::TradeDelivered;
-        if (const auto v = find(sold)) {
+        // The unit stays sold while another deal holds it delivered.
+        if (const auto v = heldBy_.isEmpty() ? find(sold) : std::nullopt) {
             setSold(*v, inventory::InStock, QVariant());
             vehicles.UpdateDMVAttached(sold, keep, keep, keep, keep, kNoStock);
         }

@@ -58,6 +58,7 @@ enum class StatusChange {
     NoDeal,          // no such deal of the company: silent
     NoVehicleLinked, // to Delivered without a sold unit: message
     TradeDelivered,  // out of Delivered while a trade-in was delivered elsewhere: message
+    DeliveredElsewhere, // to Delivered while another deal holds the sold unit delivered: message
 };
 // The message of a refusal the user is told about (title "Note"), with
 // whether it takes the information icon (else the exclamation icon).
@@ -65,7 +66,8 @@ struct StatusMessage {
     QString text;
     bool information = false;
 };
-std::optional<StatusMessage> RefusalMessage(StatusChange result);
+// `heldBy` names the deal that holds the sold unit delivered.
+std::optional<StatusMessage> RefusalMessage(StatusChange result, const QString& heldBy = QString());
 
 // The status change on the active company's files. Everything it writes (the
 // sold unit, the trade-ins, the sold unit's DMV row in the system file, the
@@ -78,10 +80,15 @@ public:
     // `newStatus` "Delivered", "Pending" or "Quote" (any other text stores
     // Quote and moves no vehicle); `deliveryDate` a date, a date text or
     // Null, stored as the sold unit's delivery date when delivering.
+    // Out of Delivered, a sold unit that another deal holds delivered stays
+    // as it is (the deal's own status still changes).
     StatusChange Change(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate);
+    // After Change: the other deal that holds the sold unit delivered, if any.
+    const QString& HeldBy() const { return heldBy_; }
 
 private:
     lm::DatabasePtr main_, sys_;
+    QString heldBy_;
     QVariant company_;
 };
 

@@ -134,11 +134,13 @@ int frmInfo::Deal_StatusChange(const QString& newStatus, const QString& dealNumb
 {
     lm::ProcScope scope(kModule, "Deal_StatusChange");
     deals::StatusChange result = deals::StatusChange::NoDeal;
+    QString heldBy;
     lm::Trap([&] {
-        result = deals::DealStatusFiles(infosteps::Opened(main_), infosteps::Opened(sys_), companyValue())
-                     .Change(newStatus, dealNumber, deliveryDate);
+        deals::DealStatusFiles files(infosteps::Opened(main_), infosteps::Opened(sys_), companyValue());
+        result = files.Change(newStatus, dealNumber, deliveryDate);
+        heldBy = files.HeldBy();
     });
-    if (const auto message = deals::RefusalMessage(result))
+    if (const auto message = deals::RefusalMessage(result, heldBy))
         lm::MsgBox(message->text, message->information ? lm::vbInformation : lm::vbExclamation, QStringLiteral("Note"));
     for (lm::DataControl* d : {Data6, Data7, Data12}) {
         lm::Skip([&] {

@@ -336,6 +336,62 @@ TEST_F(DealEditor, DeliveringAndUndeliveringMoveTheSoldUnitAndShowTheNewStatus)
     EXPECT_TRUE(f->dbcVehicles->isEnabled());
 }
 
+// A vehicle may stand on several quotes and pending deals, but one deal alone
+// delivers it. Unit 1001, delivered on deal 1 to customer 1 on 08/03/2026:
+//   typed into quote 8, Delivered -> Yes: refused naming deal 1; deal 8 stays a
+//   quote, the unit keeps its delivery date and DMV purchaser;
+//   deal 8 kept delivered with it from before, back to Quote -> Yes: deal 8
+//   becomes a quote, the unit stays sold to deal 1's buyer as it was.
+TEST_F(DealEditor, AVehicleAnotherDealHoldsDeliveredIsNeitherDeliveredAgainNorPutBackInStock)
+{
+    const auto unit = [this] {
+        const lm::QueryResult v =
+            mainDb()->query("Select [InventType], [DelDate] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1001'");
+        const QVariant soldTo = sysDb()->scalar("Select [SoldTo] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = '1001'");
+        return QStringLiteral("%1 %2 %3")
+            .arg(v.value(0, "InventType").toInt())
+            .arg(v.value(0, "DelDate").toString().left(10))
+            .arg(soldTo.toInt());
+    };
+    const QString soldOnDealOne = QStringLiteral("2 2026-08-03 1");
+    ASSERT_EQ(unit(), soldOnDealOne);
+
+    frmDeals* f = open(8);
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->tabDeal->setCurrentIndex(deals::PageVehicles);
+    f->dbcVehicles->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    f->dbcVehicles->lineEdit()->selectAll();
+    QTest::keyClicks(f->dbcVehicles->lineEdit(), "1001");
+    f->txtMiles(0)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stored(8, "Stock#").toString(), "1001");
+
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    choose(f->cboStatus, "Delivered");
+    EXPECT_EQ(prompts.last().title, "Note");
+    EXPECT_EQ(prompts.last().text, "The status of this deal cannot be changed to Delivered because the vehicle that "
+                                   "you are selling has already been delivered on deal #1!");
+    EXPECT_EQ(stored(8, "Pending").toInt(), -2);
+    EXPECT_EQ(f->cboStatus->currentText(), "Quote");
+    EXPECT_EQ(unit(), soldOnDealOne);
+    close();
+
+    mainDb()->execute("Update [DealInfo] Set [Pending] = 0 Where [Deal_Number] = 8");
+    f = open(8);
+    ASSERT_EQ(f->cboStatus->currentText(), "Delivered");
+    prompts.answer(lm::vbYes);
+    choose(f->cboStatus, "Quote");
+    EXPECT_EQ(stored(8, "Pending").toInt(), -2);
+    EXPECT_EQ(f->cboStatus->currentText(), "Quote");
+    EXPECT_EQ(unit(), soldOnDealOne);
+    close();
+    f = open(8);
+    EXPECT_EQ(f->cboStatus->currentText(), "Quote");
+    EXPECT_EQ(f->dbcVehicles->currentText(), "1001");
+}
+
 TEST_F(DealEditor, ABrokerWithoutRatesIsToldAboutAndStillTakesItsPercentages)
 {
     mainDb()->execute("Insert Into [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Active], [InsLife], [InsAH]) "

@@ -109,6 +109,33 @@ TEST_F(MarkDeliveries, DoneDeliversTheTickedDealsAfterTheirRecap)
     EXPECT_EQ(field("Select [Int3] From [DealInfo] Where [Buyer_LName] = 'ZEBRA'"), -1);
 }
 
+// Pending deals 6 (GARCIA, customer 7, due 11/20) and 7 (HUGHES, due 12/02,
+// trade-in 1032) both stand on unit 1006, both ticked: deal 6 delivers it;
+// deal 7 is refused naming deal 6, loses its tick and stays pending, its
+// trade-in still incoming; the unit keeps deal 6's date and purchaser.
+TEST_F(MarkDeliveries, AUnitDeliveredOnOneTickedDealIsRefusedToTheNext)
+{
+    exec("Update [DealInfo] Set [Stock#] = '1006' Where [Deal_Number] = 7");
+    frmDelv* f = open();
+    f->SetMark(0, true);
+    f->SetMark(1, true);
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    f->cmdDone->click();
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Note"));
+    EXPECT_EQ(prompts.last().text, QStringLiteral("The status of this deal cannot be changed to Delivered because the "
+                                                  "vehicle that you are selling has already been delivered on deal #6!"));
+    EXPECT_FALSE(lm::IsLoaded<frmDelv>());
+
+    EXPECT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = 6"), 0);
+    EXPECT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = 7"), -1);
+    EXPECT_EQ(field("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Int3] = -1"), 0);
+    EXPECT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1006'"), 2);
+    EXPECT_EQ(value("Select [DelDate] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1006'").toString().left(10),
+              QStringLiteral("2026-11-20"));
+    EXPECT_EQ(sysDb()->scalar("Select [SoldTo] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = '1006'").toInt(), 7);
+    EXPECT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1032'"), 0);
+}
+
 TEST_F(MarkDeliveries, WithoutTheRightTheScreenIsReadOnly)
 {
     exec("Update [DealInfo] Set [Int3] = -1 Where [Deal_Number] = 6");
