@@ -354,6 +354,11 @@ void frmDeals::cmddone_Click(int index)
     // Billing: a refusal has told the user; nothing else happens.
     if (!lmbas::Chk_Access(lmbas::CurrentUser.Billing))
         return;
+    // Billing reads the deal from the file: it is worked out and kept first.
+    if (!Locked) {
+        GetPayment();
+        SaveDeal();
+    }
     const QString deal = labDealNum->text().trimmed();
     lm::Trap([] { lm::Form<frmBilling>()->GetData(); });
     lm::Trap([&deal] { lm::Form<frmBilling>()->ShowDeal(int(lm::Val(deal))); });
@@ -436,6 +441,10 @@ bool frmDeals::queryUnload(lm::UnloadMode)
     lm::Trap([this] {
         if (Locked)
             return;
+        // Whichever way the editor is left, the payment stored is the one its
+        // figures give. At the program's end the helpers it needs may be gone.
+        if (Data1->hasCurrentRow() && lm::IsLoaded<frmInfo>())
+            GetPayment();
         if (Data1->hasCurrentRow() && Data1->anyChanged()) {
             closing_ = true;
             SaveDeal();

@@ -212,6 +212,10 @@ void frmDeals::writeWithDeal(bool saveDeal, const std::function<void()>& noteWri
     lm::Transaction t(main);
     noteWrite();
     refreshNoteTotals();
+    // Pick-ups come off the amount financed: the payment follows them in the
+    // same write (it reads the entries through this transaction).
+    if (saveDeal && SSDBOptSet1->Value() > 0)
+        GetPayment();
     if (saveDeal)
         writeSave(plan);
     t.commit();

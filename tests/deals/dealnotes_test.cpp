@@ -7,6 +7,7 @@
 #include "deals/deal_panels.h"
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
+#include "records/billing.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +122,74 @@ TEST_F(DealNotes, DeletingAsksFirstAndAlwaysRefreshesTheTotals)
     EXPECT_EQ(lm::Val(f->labBalance->text()), 600);
     EXPECT_DOUBLE_EQ(stored(6, "PNoteOrig").toDouble(), 600);
     EXPECT_DOUBLE_EQ(stored(6, "PNoteBal").toDouble(), 600);
+}
+
+// Pick-ups come off the amount financed, so adding or deleting one and then
+// leaving by the close box or by Billing>> stores the payment of the new
+// amount. Deal 6 at 8.99 % for 48 months, r = 0.0899 / 12:
+//   financed = 13295 + 199 admin + 14.50 title + 1076.89 tax - 800 down - pick-ups
+//   payment = A r / (1 - (1 + r)^-48)
+TEST_F(DealNotes, APickUpAddedOrDeletedThenLeftByTheCloseBoxOrBillingStoresTheNewPayment)
+{
+    lmbas::CurrentUser.Billing = 1;
+    const struct {
+        const char* what;
+        const char* added; // amount due typed into a new entry; nullptr: the last entry (200.00) deleted
+        bool billing;      // left by Billing>>, else by the close box
+        double pickUps, financed, payment;
+    } cases[] = {
+        {"300.00 added, closed", "300", false, 1300, 12485.39, 310.64},
+        {"200.00 deleted, closed", nullptr, false, 800, 12985.39, 323.08},
+        {"300.00 added, Billing>>", "300", true, 1300, 12485.39, 310.64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmDeals* f = open(6);
+        if (c.added) {
+            f->cmdAddDue->click(); // the new entry's due date is open for typing
+            QWidget* cell = QApplication::focusWidget();
+            ASSERT_TRUE(cell);
+            QTest::keyClicks(cell, "01152027");
+            QTest::keyClick(cell, Qt::Key_Tab);
+            cell = QApplication::focusWidget();
+            ASSERT_TRUE(cell);
+            QTest::keyClicks(cell, c.added);
+        } else {
+            prompts.answer(lm::vbYes);
+            f->Data6->MoveLast();
+            f->cmdDelPmt->click();
+        }
+        if (c.billing) {
+            // Billing opens modally: closed as soon as it shows.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&poll] {
+                if (lm::IsLoaded<frmBilling>() && lm::Form<frmBilling>()->isVisible()) {
+                    poll.stop();
+                    lm::Unload<frmBilling>();
+                }
+            });
+            poll.start(0);
+            f->cmddone(1)->click();
+            ASSERT_FALSE(poll.isActive());
+        } else {
+            f->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+        EXPECT_NEAR(stored(6, "PNoteOrig").toDouble(), c.pickUps, 0.001);
+        EXPECT_NEAR(stored(6, "Payment").toDouble(), c.payment, 0.001);
+
+        f = open(6);
+        EXPECT_NEAR(lm::Val(f->txtAmtFin->text()), c.financed, 0.001);
+        EXPECT_NEAR(lm::Val(f->txtFI_MonthlyPayment->text()), c.payment, 0.001);
+        lm::Unload<frmDeals>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // back to the sample's three entries for the next case
+        mainDb()->execute("Delete From [PNotes] Where [Deal_ID] = 6 And [AmtDue] = 300");
+        if (!c.added)
+            mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) "
+                              "Values (0, 6, '2027-01-02', 200)");
+    }
 }
 
 TEST_F(DealNotes, WithoutTheDealRecordsRightNothingIsAddedOrDeleted)
