@@ -378,6 +378,12 @@ void frmDeals::mnuRemoveVendor_Click()
     dbcVendors(slot)->setBoundText(0);
     dbcVendors(slot)->setEditText(QStringLiteral("NONE"));
     Remove_VendorVariables(slot);
+    // What the link brought (a coverage, its premiums, a rate) leaves the
+    // figures and the file with it.
+    if (slot == deals::kBrokerSlot)
+        Save_Coverage();
+    GetPayment();
+    lm::Trap([this] { SaveDeal(); });
 }
 
 void frmDeals::mnuAddMemo_Click()
