@@ -153,6 +153,10 @@ void frmDeals::txtBalloon_Change()
 void frmDeals::chkFMCC_Click()
 {
     lab(125)->setText(chkFMCC->isChecked() ? QStringLiteral("FMCC-Chart%") : QStringLiteral("Rate Factor"));
+    // Filling the box while a deal loads clicks it too, before the deal's own
+    // finance page is shown: the loading works the payment out on that page.
+    if (loading_)
+        return;
     GetPayment();
 }
 
