@@ -79,7 +79,10 @@ void frmDeals::coverDetails()
 void frmDeals::cmdAddEmp_Click()
 {
     lm::ProcScope scope("DEALS.FRM", "cmdAddEmp_Click");
-    if (lmbas::SecurityOn != 0 && lmbas::CurrentUser.DealRecords != 1) {
+    // Employees are the System Data screen's records: its right in full, as
+    // well as the deal's.
+    if (lmbas::SecurityOn != 0
+        && (lmbas::CurrentUser.DealRecords != 1 || lmbas::CurrentUser.SystemData != 1)) {
         lmbas::No_AccessMsg();
         return;
     }

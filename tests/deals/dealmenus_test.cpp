@@ -13,6 +13,7 @@
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "records/e_cust.h"
+#include "records/e_emp.h"
 #include "records/e_inv.h"
 #include "records/e_vnd.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -467,18 +469,18 @@ TEST_F(DealMenus, AMemoIsAddedLinkedAndUnlinkedWhileItStays)
     EXPECT_EQ(mainDb()->scalar("Select Count(*) From [InvoiceMemos] Where [Memo_ID] = ?", {id}).toInt(), 1);
 }
 
-// Customers, vendors and invoice memos are System Data's records: with
+// Customers, vendors, invoice memos and employees are System Data's records: with
 // security on, the deal editor's entries that add or edit them need that
 // right in full, as System Data itself does. A refused user is told so before
 // anything opens or is begun; a user with the right gets the editor.
-TEST_F(DealMenus, CustomerVendorAndMemoEntriesNeedTheSystemDataRightInFull)
+TEST_F(DealMenus, CustomerVendorMemoAndEmployeeEntriesNeedTheSystemDataRightInFull)
 {
     mainDb()->execute("Insert Into [InvoiceMemos] ([Memo_ID], [Title]) Values (77, 'SOLD AS IS')");
     mainDb()->execute("Update [DealInfo] Set [Memo_ID] = 77 Where [Deal_Number] = 2");
     // Every row of the three tables, so a begun or changed row shows.
     auto records = [&] {
         QString all;
-        for (const char* table : {"Customers", "Vendors", "InvoiceMemos"})
+        for (const char* table : {"Customers", "Vendors", "InvoiceMemos", "Employees"})
             for (const QList<QVariant>& row : mainDb()->query(QStringLiteral("Select * From [%1] Order By rowid")
                                                                   .arg(QLatin1String(table)))
                                                   .rows)
@@ -498,7 +500,7 @@ TEST_F(DealMenus, CustomerVendorAndMemoEntriesNeedTheSystemDataRightInFull)
     const struct {
         const char* entry;
         std::function<void(frmDeals*)> popUp;
-        QMenu* frmDeals::*menu;
+        QMenu* frmDeals::*menu; // nullptr: a button, no menu
         QAction* frmDeals::*action;
         const char* editor; // the caption it opens with
     } entries[] = {
@@ -514,6 +516,12 @@ TEST_F(DealMenus, CustomerVendorAndMemoEntriesNeedTheSystemDataRightInFull)
          "Add New Invoice Memo"},
         {"edit memo", [](frmDeals* f) { f->cmdMemo_Opts->click(); }, &frmDeals::mnuMemos, &frmDeals::mnuEditMemo,
          "Edit Invoice Memo"},
+        {"add employee (Sales Reps)",
+         [](frmDeals* f) {
+             f->tabDeal->setCurrentIndex(deals::PageSalesReps);
+             f->cmdAddEmp->click();
+         },
+         nullptr, nullptr, "Add New Employee Record"},
     };
     lmbas::SecurityOn = -1;
     for (const auto& u : users) {
@@ -535,7 +543,8 @@ TEST_F(DealMenus, CustomerVendorAndMemoEntriesNeedTheSystemDataRightInFull)
                 prompts.answer(lm::vbOK);
             }
             e.popUp(f);
-            pick(f->*e.menu, f->*e.action);
+            if (e.menu)
+                pick(f->*e.menu, f->*e.action);
             if (u.allowed) {
                 EXPECT_EQ(opened, e.editor);
                 EXPECT_TRUE(prompts.shown().isEmpty());
@@ -547,6 +556,7 @@ TEST_F(DealMenus, CustomerVendorAndMemoEntriesNeedTheSystemDataRightInFull)
                 EXPECT_FALSE(lm::IsLoaded<frmE_Cust>());
                 EXPECT_FALSE(lm::IsLoaded<frmE_Vnd>());
                 EXPECT_FALSE(lm::IsLoaded<frmE_Inv>());
+                EXPECT_FALSE(lm::IsLoaded<records::frmE_Emp>());
                 EXPECT_EQ(records(), before);
             }
             unloadScreens();
