@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include "screenshot.h"
 #include "shell/screens.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -460,12 +462,73 @@ TEST_F(DealRecords, TheLeaseQuotePrintsEachFigureUnderItsOwnCaption)
     f->Combo1->setCurrentIndex(deals::kAllDeals);
     ASSERT_TRUE(f->FindDeal("9"));
     const QString text = printVia(f, "mnuQuote");
-    EXPECT_TRUE(reporttest::InOrder(text, {"LEASE QUOTE", "JENKINS", "MSRP", "31,990.00", "Capitalized Cost", "22,995.00",
-                                           "Capitalized Cost Reduction", "3,850.00", "Trade Allowance", "3,000.00",
-                                           "Setup Fee", "695.00", "Security Deposit", "450.00"}))
+    EXPECT_TRUE(reporttest::InOrder(text, {"LEASE QUOTE", "JENKINS", "MSRP", "31,990.00", "Selling Price", "22,995.00",
+                                           "Setup Fee", "695.00", "Trade Allowance", "3,000.00", "Trade Payoffs",
+                                           "1,200.00", "Security Deposit", "450.00", "Capitalized Cost Reduction",
+                                           "3,850.00"}))
         << text.toStdString();
     EXPECT_FALSE(text.contains("Acquisition Fee")) << text.toStdString();
     EXPECT_FALSE(text.contains("125.00")) << text.toStdString();
+}
+
+// The lease quote gives its payment from its own printed figures. Deal 9 kept
+// from the editor (money factor 0.0021, 36 payments), its taxes and fees
+// capitalized:
+//   gross capitalized cost = 22995 + 695 setup + 199 admin + 14.50 title + 1862.60 taxes = 25766.10
+//   reduction = 2500 down - 450 deposit = 2050.00; adjusted = 23716.10
+//   residual = 55 % x 31990 = 17594.50
+//   depreciation = (23716.10 - 17594.50) / 36 = 170.0444, printed 170.04
+//   rent charge = (23716.10 + 17594.50) x 0.0021 = 86.7523
+//   payment = 170.0444 + 86.7523 = 256.80; rent charge printed 256.80 - 170.0444 = 86.76
+// The recap of the lease shows the fees it capitalizes as well.
+TEST_F(DealRecords, TheLeaseQuoteGivesItsPaymentFromItsPrintedFigures)
+{
+    frmDeals* editor = lm::Form<frmDeals>();
+    editor->Set_CurrentDeal("9");
+    editor->cmddone(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_DOUBLE_EQ(value("Select [Payment] From [DealInfo] Where [Deal_Number] = 9").toDouble(), 256.80);
+
+    frmSearch* f = open();
+    f->Combo1->setCurrentIndex(deals::kAllDeals);
+    ASSERT_TRUE(f->FindDeal("9"));
+    const QString text = printVia(f, "mnuQuote");
+    const auto printed = [&text](const char* caption) {
+        const QRegularExpression re(QRegularExpression::escape(QLatin1String(caption))
+                                    + QStringLiteral("\\s+(-?[0-9,]+(\\.[0-9]+)?)"));
+        const QRegularExpressionMatch m = re.match(text);
+        EXPECT_TRUE(m.hasMatch()) << caption << " not in:\n" << text.toStdString();
+        return QString(m.captured(1)).remove(u',').toDouble();
+    };
+    const struct {
+        const char* caption;
+        double amount;
+    } figures[] = {
+        {"Selling Price", 22995.00},           {"Setup Fee", 695.00},
+        {"Admin. Fees", 199.00},               {"Title Fees", 14.50},
+        {"Capitalized Taxes", 1862.60},        {"Gross Capitalized Cost", 25766.10},
+        {"Capitalized Cost Reduction", 2050.00}, {"Adjusted Capitalized Cost", 23716.10},
+        {"Residual Value", 17594.50},          {"Depreciation Per Payment", 170.04},
+        {"Rent Charge Per Payment", 86.76},    {"Money Factor", 0.0021},
+        {"Term", 36},                          {"PAYMENT", 256.80},
+    };
+    for (const auto& fig : figures)
+        EXPECT_NEAR(printed(fig.caption), fig.amount, 0.0001) << fig.caption;
+    // The paper's own arithmetic gives its payment.
+    const double gross = printed("Selling Price") + printed("Setup Fee") + printed("Soft Adds") + printed("Hard Adds")
+                         + printed("Warranty") + printed("Gap") + printed("Admin. Fees") + printed("Title Fees")
+                         + printed("Capitalized Taxes");
+    EXPECT_NEAR(gross, printed("Gross Capitalized Cost"), 0.001);
+    const double adjusted = gross - printed("Capitalized Cost Reduction");
+    EXPECT_NEAR(adjusted, printed("Adjusted Capitalized Cost"), 0.001);
+    const double depreciation = (adjusted - printed("Residual Value")) / printed("Term");
+    const double rent = (adjusted + printed("Residual Value")) * printed("Money Factor");
+    EXPECT_NEAR(std::round((depreciation + rent) * 100) / 100, printed("PAYMENT"), 0.001);
+    EXPECT_NEAR(printed("Depreciation Per Payment") + printed("Rent Charge Per Payment"), printed("PAYMENT"), 0.001);
+
+    const QString recap = printVia(f, "mnuRecap");
+    EXPECT_TRUE(reporttest::InOrder(recap, {"Title Fees", "14.50"})) << recap.toStdString();
+    EXPECT_TRUE(reporttest::InOrder(recap, {"Setup Fee", "695.00"})) << recap.toStdString();
 }
 
 TEST_F(DealRecords, MainMenuOpensTheBrowser)
