@@ -126,6 +126,91 @@ TEST_F(DealPanels, TypedRetailFiguresGiveTheWorkedPremiumsAndPayment)
     EXPECT_DOUBLE_EQ(stored(8, "LifePrem").toDouble(), 189.56);
 }
 
+// The broker removed from a covered deal takes its coverage, premiums and
+// their financing with it, in the file at once: 10,000.00 at 12 % for 36
+// months financed 10,568.67 with premiums 189.56 + 379.11; without them
+// 10,000.00, payment 10000 x 0.01 / (1 - 1.01^-36) = 332.14. Linking a
+// broker again finances nothing until a coverage is chosen.
+TEST_F(DealPanels, RemovingTheBrokerStoresTheClearedCoverageAndItsFigures)
+{
+    addBroker();
+    frmDeals* f = open(8);
+    choose(f->dbcVendors(deals::kBrokerSlot), "OZARK CREDIT LIFE");
+    clearBuyFigures(f);
+    choose(f->cboFreq, "Monthly");
+    f->cboDaysTil->setBoxText("30");
+    f->cboINS_DropDown(0);
+    f->cboINS_DropDown(1);
+    choose(f->cboINS(0), "SINGLE DECREASING");
+    choose(f->cboINS(1), "SINGLE 14 DAY RETRO");
+    type(f->txtFI_APR, "12");
+    type(f->txtFI_Term, "36");
+    type(f->txtFI_Sell, "10000");
+    ASSERT_EQ(f->txtAmtFin->text(), "10568.67");
+    close();
+    ASSERT_EQ(stored(8, "LAHCoverage").toString(), "1/2");
+
+    f = open(8, deals::PageVendors);
+    f->cmdVend_Opts(deals::kBrokerSlot)->click();
+    f->mnuVendors->hide();
+    f->mnuRemoveVendor->trigger();
+    EXPECT_EQ(f->dbcVendors(deals::kBrokerSlot)->currentText(), "NONE");
+    EXPECT_EQ(f->txtAmtFin->text(), "10000.00");
+    EXPECT_EQ(stored(8, "LAH_ID").toInt(), 0);
+    EXPECT_EQ(stored(8, "LAHCoverage").toString(), "0/0");
+    EXPECT_DOUBLE_EQ(stored(8, "LifePrem").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(stored(8, "AHPrem").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(stored(8, "Payment").toDouble(), 332.14);
+    close();
+
+    f = open(8);
+    EXPECT_EQ(f->cboINS(0)->currentText(), "NONE");
+    EXPECT_EQ(f->cboINS(1)->currentText(), "NONE");
+    EXPECT_EQ(f->txtAmtFin->text(), "10000.00");
+    choose(f->dbcVendors(deals::kBrokerSlot), "OZARK CREDIT LIFE");
+    f->GetPayment();
+    EXPECT_EQ(f->txtFI_LifePrem->text(), "0.00");
+    EXPECT_EQ(f->txtAmtFin->text(), "10000.00");
+    EXPECT_EQ(f->txtFI_MonthlyPayment->text(), "332.14");
+}
+
+// A lease kept with "FMCC RCL" ticked (a box of the retail page) at 3 % a
+// year: opened, taxed on its payments and saved, its figures are the lease
+// page's alone. Deal 9, 36 payments in advance, r = 3 / 1200 = 0.0025,
+// residual 55 % x 31990 = 17594.50, buyer in MO taxed 6 %:
+//   net cap = 22995 + 695 setup + 199 admin + 14.50 title + tax - (2500 down - 450 deposit)
+//   payment = r (net cap (1 + r)^36 - 17594.50) / ((1 + r) ((1 + r)^36 - 1))
+//   with the stored tax 1862.60: net cap 23716.10, payment 221.46
+//   tax on payments = 221.46 x 6 % x 36 = 478.35
+//   net cap 22331.85, payment 181.30
+TEST_F(DealPanels, AnFmccLeaseIsTaxedAndStoredOnItsLeasePage)
+{
+    sysDb()->execute("Insert Into [Taxes] ([State], [SellRate]) Values ('MO', 6)");
+    mainDb()->execute("Update [DealInfo] Set [Int2] = -1, [MFactor] = 3 Where [Deal_Number] = 9");
+    frmDeals* f = open(9);
+    ASSERT_EQ(f->tabFinance->currentIndex(), deals::FinanceLease);
+    ASSERT_TRUE(f->chkFMCC->isChecked());
+    EXPECT_EQ(f->txtLPament->text(), "221.46");
+    if (!f->chkTaxPmt->isChecked())
+        f->chkTaxPmt->click();
+    ASSERT_TRUE(f->Command1(1)->isEnabled());
+    f->Command1(1)->click();
+    EXPECT_EQ(f->txtTaxFin(1)->text(), "478.35");
+    EXPECT_EQ(f->txtLPament->text(), "181.30");
+    f->cmddone(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+    EXPECT_DOUBLE_EQ(stored(9, "TaxFin").toDouble(), 478.35);
+    EXPECT_DOUBLE_EQ(stored(9, "Payment").toDouble(), 181.30);
+
+    f = open(9);
+    EXPECT_EQ(f->txtTaxFin(1)->text(), "478.35");
+    EXPECT_EQ(f->txtLPament->text(), "181.30");
+    EXPECT_EQ(lm::Val(f->labNetCap->text()), 22331.85);
+    close();
+    EXPECT_DOUBLE_EQ(stored(9, "Payment").toDouble(), 181.30);
+}
+
 TEST_F(DealPanels, TypedLeaseFiguresGiveTheWorkedLeasePayment)
 {
     frmDeals* f = open(9);
