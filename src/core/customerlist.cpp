@@ -37,11 +37,33 @@ lm::PickListModel* AllCustomers()
                 QStringLiteral(", "));
 }
 
+lm::PickListModel* BuyerTable()
+{
+    static std::unique_ptr<lm::PickListModel> list;
+    return kept(list, QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
+                QStringLiteral(", "), [](lm::PickListModel& l) {
+                    l.setColumns({{QStringLiteral("Cust ID#"), QStringLiteral("[Cust_ID]")},
+                                  {QStringLiteral("Customer"), QString()},
+                                  {QStringLiteral("Address"), QStringLiteral("[Address]")},
+                                  {QStringLiteral("City"), QStringLiteral("[City]")},
+                                  {QStringLiteral("State"), QStringLiteral("[State]")},
+                                  {QStringLiteral("ZipCode"), QStringLiteral("[ZipCode]")}});
+                });
+}
+
 lm::PickListModel* CustomerNames()
 {
     static std::unique_ptr<lm::PickListModel> list;
-    return kept(list, QStringLiteral("[Last/CoName]"), QString(),
-                [](lm::PickListModel& l) { l.setBlankFirstRow(0LL); });
+    return kept(list, QStringLiteral("[Last/CoName]"), QString(), [](lm::PickListModel& l) {
+        l.setBlankFirstRow(0LL);
+        l.setColumns({{QStringLiteral("Cust_ID"), QStringLiteral("[Cust_ID]")},
+                      {QStringLiteral("Last/CoName"), QString()},
+                      {QStringLiteral("Phone"), QStringLiteral("[HPhone]")},
+                      {QStringLiteral("Address"), QStringLiteral("[Address]")},
+                      {QStringLiteral("City"), QStringLiteral("[City]")},
+                      {QStringLiteral("State"), QStringLiteral("[State]")},
+                      {QStringLiteral("ZipCode"), QStringLiteral("[ZipCode]")}});
+    });
 }
 
 lm::PickListModel* CustomerTable()

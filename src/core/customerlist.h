@@ -13,8 +13,13 @@ namespace core {
 // the deal editor, the vehicle editor and the bureau screen share.
 lm::PickListModel* AllCustomers();
 
-// [Last/CoName] alone after a blank first row of id 0 (no customer): the
-// wholesale wizard's buyer box.
+// The deal editor's buyer boxes' drop-down table: "Cust ID#", "Customer" (the
+// text, as AllCustomers gives it), "Address", "City", "State", "ZipCode".
+lm::PickListModel* BuyerTable();
+
+// The wholesale wizard's buyer box: after a blank first row of id 0 (no
+// customer), "Cust_ID", "Last/CoName" (the text), "Phone", "Address", "City",
+// "State", "ZipCode".
 lm::PickListModel* CustomerNames();
 
 // The joint-applicant picker's drop-down table: "Cust-ID", "Customer" (the

@@ -177,7 +177,7 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
         // The buyer boxes share the one customer list, read as it is
         // scrolled: a deal opens as fast with 200,000 customers as with 20.
         Data2->setDatabaseName(lmbas::MainDBPath);
-        lm::PickListModel* customers = core::AllCustomers();
+        lm::PickListModel* customers = core::BuyerTable();
         for (int i = 0; i < 3; ++i)
             dbcBuyers(i)->setPickList(customers);
     });

@@ -154,7 +154,7 @@ void frmDeals::popUp(QMenu* menu, QWidget* button)
 void frmDeals::refreshCustomers()
 {
     lm::Trap([this] {
-        lm::PickListModel* customers = core::AllCustomers();
+        lm::PickListModel* customers = core::BuyerTable();
         for (int i = 0; i < 3; ++i)
             dbcBuyers(i)->setPickList(customers);
     });

@@ -89,6 +89,21 @@ void frmDeals::buildHeader()
                        {labDealNum, labStk, labLName, cboStatus, labDelDate}});
 }
 
+namespace {
+
+// A drop-down column wide enough for its heading and for `sample`, a long value of it.
+lm::DataCombo::ListColumn listColumn(const QWidget* combo, const char* header, const char* field, const char* sample,
+                                     const char* format = "")
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    const int width = std::max(fm.horizontalAdvance(QString::fromLatin1(header)),
+                               fm.horizontalAdvance(QString::fromLatin1(sample)))
+                      + 2 * fm.averageCharWidth() + 4;
+    return {QString::fromLatin1(header), QString::fromLatin1(field), width, QString::fromLatin1(format)};
+}
+
+} // namespace
+
 void frmDeals::buildBuyers(QWidget* page)
 {
     QList<QWidget*> frames;
@@ -96,6 +111,13 @@ void frmDeals::buildBuyers(QWidget* page)
         auto* frame = new QGroupBox(QStringLiteral("Buyer (%1)").arg(i + 1), page);
         lm::DataCombo* combo = dbcBuyers.add(i, frame);
         combo->setMinimumWidth(220);
+        combo->setListColumns({listColumn(combo, "Cust ID#", "Cust_ID", "000000"),
+                               listColumn(combo, "Customer", "", "MONTGOMERY-SMITH, ELIZABETH"),
+                               listColumn(combo, "Address", "Address", "12345 NORTHWEST BOULEVARD"),
+                               listColumn(combo, "City", "City", "JEFFERSON CITY"),
+                               listColumn(combo, "State", "State", "WW"),
+                               listColumn(combo, "ZipCode", "ZipCode", "00000-0000")},
+                              1);
         sunken(labBID.add(i, frame));
         sunken(labAddress.add(i, frame))->setMinimumHeight(40);
         // Home and work numbers, one a line.
@@ -134,6 +156,12 @@ void frmDeals::buildVehicles(QWidget* page)
         QWidget* stock = nullptr;
         if (i == 0) {
             LM_NEW(dbcVehicles, frame)->setMinimumWidth(120);
+            dbcVehicles->setListColumns({listColumn(dbcVehicles, "Stock#", "StkNum", "00000000"),
+                                         listColumn(dbcVehicles, "Year", "Year", "0000"),
+                                         listColumn(dbcVehicles, "Make", "Make", "MERCEDES-BENZ"),
+                                         listColumn(dbcVehicles, "Model", "Model", "SILVERADO 1500 LT"),
+                                         listColumn(dbcVehicles, "VIN", "VIN", "WDDWJ8EB0KF000000")},
+                                        0);
             stock = dbcVehicles;
         } else {
             stock = sunken(labStkTrade.add(i, frame));
@@ -165,6 +193,10 @@ void frmDeals::buildVendors(QWidget* page)
     for (int i = 0; i < deals::kVendorSlots; ++i) {
         optVendor.add(i, links)->setText(QString(deals::VendorCaption(i)).replace(QLatin1Char('&'), QLatin1String("&&")));
         dbcVendors.add(i, links)->setMinimumWidth(220);
+        dbcVendors(i)->setListColumns({listColumn(dbcVendors(i), "ID#", "Vend_ID", "00000"),
+                                       listColumn(dbcVendors(i), "Name", "Name", "DEALERS CREDIT LIFE & DISABILITY"),
+                                       listColumn(dbcVendors(i), "Phone", "Phone", "(000) 000-0000", "(###) ###-####")},
+                                      1);
         optionsButton(cmdVend_Opts.add(i, links));
         grid->addWidget(optVendor(i), i, 0);
         grid->addWidget(dbcVendors(i), i, 1);
@@ -209,6 +241,13 @@ void frmDeals::buildVendors(QWidget* page)
     LM_NEW(txtWarrCost, warranty)->setMaxLength(10);
     LM_NEW(txtWarrDed, warranty)->setMaxLength(10);
     LM_NEW(dteWarExp, warranty)->setMaxLength(10);
+    // Each box as wide as a full entry of its kind, read whole.
+    const std::pair<QLineEdit*, const char*> warrantyWidths[] = {
+        {txtWarrCode, "PPT-6075-XX"}, {txtWarrPlan, "PLATINUM POWERTRAIN 60/75"}, {txtWarrMiles, "1000000"},
+        {txtWarrMos, "999"},          {txtWarrCost, "99999.99"},                  {txtWarrDed, "99999.99"},
+        {dteWarExp, "00/00/0000"}};
+    for (const auto& [box, sample] : warrantyWidths)
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 16);
     cmdRates.add(1, warranty)->setText(QStringLiteral("&Warranty Rates"));
     cmdRates(1)->setAutoDefault(false);
     lm::Grid(warranty, {{"Plan Code", txtWarrCode, "Warranty Plan", txtWarrPlan},

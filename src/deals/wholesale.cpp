@@ -22,7 +22,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QStyle>
+#include <QTableView>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -30,6 +31,8 @@ namespace {
 
 const char kModule[] = "WHOLESALE.FRM";
 const QString kFormName = QStringLiteral("frmWholesale");
+// The buyer list's columns: Cust_ID, Last/CoName, Phone, Address, City, State, ZipCode.
+const int kCustomerWidths[] = {55, 170, 105, 170, 110, 45, 65};
 
 enum BatchCol { DealCol, CustCol, StockCol, VehicleCol, SellCol, CostCol };
 
@@ -82,8 +85,14 @@ frmWholesale::frmWholesale()
     // The box lists every customer: sized to its longest name, it would read them all.
     dbcCust->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dbcCust->setMinimumContentsLength(20);
-    if (auto* names = qobject_cast<QListView*>(dbcCust->view()))
-        names->setUniformItemSizes(true);
+    // The list drops down as a headed table, so two buyers of one name are told
+    // apart by their phone and address.
+    auto* customers = new QTableView(dbcCust);
+    customers->verticalHeader()->hide();
+    customers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    customers->setWordWrap(false);
+    customers->setShowGrid(false);
+    dbcCust->setView(customers);
     LM_NEW(Command1, QStringLiteral("Add &Customer"), Frame2);
     LM_NEW(cmdRemove, QStringLiteral("Remove &Selected Deal From Batch"), Frame2)
         ->setToolTip(QStringLiteral("Removes the selected deal from the batch list."));
@@ -203,6 +212,14 @@ void frmWholesale::loadCustomers()
     if (dbcCust->model() != list) {
         dbcCust->setModel(list);
         dbcCust->setModelColumn(list->textColumn());
+        // Widths set, not measured: measuring would read every customer.
+        auto* table = static_cast<QTableView*>(dbcCust->view());
+        int column = 0, width = 0;
+        for (const int w : kCustomerWidths) {
+            table->setColumnWidth(column++, w);
+            width += w;
+        }
+        table->setMinimumWidth(width + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * table->frameWidth());
     }
     if (list->rowCount() <= 1 && list->canFetchMore({}))
         list->fetchMore({});

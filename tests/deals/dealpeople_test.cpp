@@ -22,7 +22,10 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,6 +174,75 @@ TEST_F(DealSlots, TheVehicleListHoldsTheInStockVehiclesOnlyWhileItIsDown)
     f->dbcVehicles->hidePopup();
     QCoreApplication::processEvents();
     EXPECT_EQ(items(f->dbcVehicles), QStringList{"1006"});
+}
+
+// Each list drops down as a headed table of the columns that tell two Bakers
+// or two silver sedans apart, each column wide enough for what it shows, the
+// whole table in view; a row clicked anywhere fills the box with its one
+// column, and the deal keeps the row's id.
+TEST_F(DealSlots, EachListDropsDownWithItsColumnsHeadedAndWideEnoughToRead)
+{
+    frmDeals* f = shown(6, deals::PageBuyers);
+    const struct {
+        int page;
+        lm::DataCombo* combo;
+        QStringList headers;
+        QStringList row; // the chosen row as the list shows it
+        int shownColumn;
+        const char* field;
+        const char* stored;
+    } cases[] = {
+        {deals::PageBuyers, f->dbcBuyers(1), {"Cust ID#", "Customer", "Address", "City", "State", "ZipCode"},
+         {"2", "BAKER, MARIA", "237 Oak Ave", "Springfield", "MO", "65807"}, 1, "CoBuyer_ID", "2"},
+        {deals::PageVehicles, f->dbcVehicles, {"Stock#", "Year", "Make", "Model", "VIN"},
+         {"1009", "2017", "VOLKSWAGEN", "JETTA", "3VWC57BU1HM865797"}, 0, "Stock#", "1009"},
+        {deals::PageVendors, f->dbcVendors(0), {"ID#", "Name", "Phone"},
+         {"4", "HEARTLAND CREDIT UNION", "(417) 555-0404"}, 1, "Bank_ID", "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers.join(u' ').toStdString());
+        f->tabDeal->setCurrentIndex(c.page);
+        c.combo->setFocus();
+        c.combo->showPopup();
+        QCoreApplication::processEvents();
+        auto* table = qobject_cast<QTableView*>(c.combo->view());
+        ASSERT_TRUE(table);
+        ASSERT_TRUE(table->isVisible());
+        QAbstractItemModel* list = table->model();
+        EXPECT_FALSE(table->horizontalHeader()->isHidden());
+        QStringList headers;
+        for (int col = 0; col < list->columnCount(); ++col)
+            headers << list->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, c.headers);
+        // The row, read as far as the list goes.
+        int row = -1;
+        for (;;) {
+            for (int r = 0; r < list->rowCount() && row < 0; ++r)
+                if (list->index(r, c.shownColumn).data().toString() == c.row.at(c.shownColumn))
+                    row = r;
+            if (row >= 0 || !list->canFetchMore({}))
+                break;
+            list->fetchMore({});
+        }
+        ASSERT_GE(row, 0);
+        for (int col = 0; col < c.row.size(); ++col) {
+            EXPECT_EQ(list->index(row, col).data().toString(), c.row.at(col)) << col;
+            const int needed = table->fontMetrics().horizontalAdvance(c.row.at(col)) + 8;
+            EXPECT_GE(table->columnWidth(col), needed) << c.headers.at(col).toStdString();
+            EXPECT_GE(table->columnWidth(col), table->fontMetrics().horizontalAdvance(c.headers.at(col)) + 8);
+        }
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "the whole table is in view";
+        table->scrollTo(list->index(row, 0));
+        const QRect cell = table->visualRect(list->index(row, int(c.row.size()) - 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table->isVisible());
+        EXPECT_EQ(c.combo->currentText(), c.row.at(c.shownColumn));
+    }
+    f->cmddone(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& c : cases)
+        EXPECT_EQ(stored(6, c.field).toString(), c.stored) << c.field;
 }
 
 TEST_F(DealSlots, ChoosingTheVehicleFillsItsDetailsAndOffersItsPriceOnlyToAnEmptyPrice)

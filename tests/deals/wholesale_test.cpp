@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -158,6 +159,17 @@ TEST_F(Wholesale, TheBuyerBoxListsEveryCustomerByNameAndTypingOrChoosingFindsOne
         EXPECT_EQ(box->itemText(i), first[i]) << i;
     EXPECT_EQ(box->currentIndex(), 0);
     EXPECT_LE(box->count(), 1 + 256) << "one page read to open";
+    // It drops down as a headed table that tells two buyers of one name apart.
+    auto* table = qobject_cast<QTableView*>(box->view());
+    ASSERT_TRUE(table);
+    QStringList headers;
+    for (int col = 0; col < box->model()->columnCount(); ++col)
+        headers << box->model()->headerData(col, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"Cust_ID", "Last/CoName", "Phone", "Address", "City", "State", "ZipCode"}));
+    EXPECT_EQ(box->model()->index(4, 2).data().toString(), QStringLiteral("(417) 555-0201")); // BAKER's home phone
+    for (int col = 0; col < headers.size(); ++col)
+        EXPECT_GE(table->columnWidth(col), table->fontMetrics().horizontalAdvance(box->model()->index(4, col).data().toString()))
+            << col;
 
     // A name's start typed into the closed box, from the current row on and
     // then from the top; typed again after a pause, a new search.

@@ -342,7 +342,12 @@ protected:
                  menu->show();
              }},
             {"frmLogin", [] { lm::ShowModal<frmLogin>(); }},
-            {"frmDeals", [] {
+            {"frmDeals", [this] {
+                 // a lease with a warranty whose boxes are filled as far as they take
+                 lm::Database::open(data.mainDb())->execute(QStringLiteral(
+                     "Update [DealInfo] Set [Warranty_ID] = 6, [WarrantyCode] = 'PPT-6075-X', "
+                     "[WarrantyPlan] = 'PLATINUM POWERTRAIN 60/75', [WarrantyMiles] = 100000, [WarrantyTerm] = 120, "
+                     "[WarrantyCost] = 1895.50, [WarrantyDed] = 250, [LastLook] = '2033-12-08' Where [Deal_Number] = 9"));
                  lm::Form<frmDeals>()->Set_CurrentDeal(QStringLiteral("9")); // a lease
                  lm::ShowModal<frmDeals>();
              }},

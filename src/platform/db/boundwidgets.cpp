@@ -3,11 +3,15 @@
 #include "platform/db/picklist.h"
 #include "platform/db/recordset.h"
 #include "platform/db/shownvalue.h"
+#include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include <QCompleter>
 #include <QStandardItemModel>
 #include <QStringListModel>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -548,6 +552,10 @@ void DataCombo::setRowSource(const DatabasePtr& db, const QString& sql, const QV
     const int textCol = r.columnIndex(listField), idCol = r.columnIndex(boundColumn);
     if (textCol < 0 || idCol < 0)
         throwDbError(dbErrItemNotFound, QStringLiteral("Item not found in this collection."));
+    if (!m_columns.isEmpty()) {
+        fillTable(r, idCol);
+        return;
+    }
     QList<QPair<QString, QVariant>> items;
     for (const auto& row : r.rows)
         items.append({row.at(textCol).toString(), row.at(idCol)});
@@ -592,7 +600,8 @@ void DataCombo::setPickList(PickListModel* list)
         lineEdit()->setCompleter(nullptr);
     }
     setModel(list);
-    setModelColumn(0);
+    setModelColumn(list->textColumn());
+    fitTable();
     // A combo opens no list while its model has no rows: the first page is read.
     if (list->rowCount() == 0 && list->canFetchMore({}))
         list->fetchMore({});
@@ -644,6 +653,79 @@ void DataCombo::setPickList(PickListModel* list)
     setCompleter(nullptr);
     m_internal = false;
     showId(m_id);
+}
+
+void DataCombo::setListColumns(const QList<ListColumn>& columns, int shown)
+{
+    m_columns = columns;
+    m_shown = shown;
+    auto* table = qobject_cast<QTableView*>(view());
+    if (!table) {
+        table = new QTableView(this);
+        table->verticalHeader()->hide();
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setWordWrap(false);
+        table->setShowGrid(false);
+        table->horizontalHeader()->setHighlightSections(false);
+        setView(table);
+    }
+    fitTable();
+}
+
+void DataCombo::fillTable(const QueryResult& r, int idCol)
+{
+    m_internal = true;
+    if (m_pick) {
+        disconnect(m_pick, nullptr, this, nullptr);
+        m_pick = nullptr;
+    }
+    // The rows are replaced in the model the open list already shows.
+    auto* table = qobject_cast<QStandardItemModel*>(model());
+    if (!table || table->columnCount() != m_columns.size() || table->QObject::parent() != this) {
+        table = new QStandardItemModel(0, int(m_columns.size()), this);
+        setModel(table);
+    }
+    table->setRowCount(0);
+    QStringList headers;
+    for (const ListColumn& c : std::as_const(m_columns))
+        headers << c.header;
+    table->setHorizontalHeaderLabels(headers);
+    QList<int> fields;
+    for (const ListColumn& c : std::as_const(m_columns))
+        fields << r.columnIndex(c.field);
+    for (const auto& row : r.rows) {
+        QList<QStandardItem*> items;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const QString value = fields.at(c) < 0 ? QString() : row.at(fields.at(c)).toString();
+            auto* item = new QStandardItem(FormatText(value, m_columns.at(c).format));
+            if (c == m_shown)
+                item->setData(row.at(idCol), Qt::UserRole);
+            items << item;
+        }
+        table->appendRow(items);
+    }
+    setModelColumn(m_shown);
+    if (completer())
+        completer()->setCompletionColumn(m_shown);
+    fitTable();
+    m_internal = false;
+    showId(m_id);
+}
+
+void DataCombo::fitTable()
+{
+    auto* table = qobject_cast<QTableView*>(view());
+    if (!table || m_columns.isEmpty())
+        return;
+    // Widths set, not measured: a long pick list would be read whole to measure it.
+    int width = 0;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        table->setColumnWidth(c, m_columns.at(c).width);
+        width += m_columns.at(c).width;
+    }
+    const int scroll = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    table->setMinimumWidth(width + scroll + 2 * table->frameWidth());
 }
 
 void DataCombo::showId(const QVariant& id)

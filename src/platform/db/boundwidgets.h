@@ -191,6 +191,18 @@ public:
     // Shows a shared list read as it is scrolled (the combo keeps no copy);
     // typing completes from the whole list.
     void setPickList(PickListModel* list);
+    // The list drops down as a table of headed columns instead of the shown
+    // texts alone; the box still shows, and takes typing in, column `shown`.
+    // A row source reads each column's field (its value shown through
+    // `format` when there is one); a pick list brings its own columns and
+    // headings, and only the widths are taken from here.
+    struct ListColumn {
+        QString header;
+        QString field;
+        int width = 0; // pixels
+        QString format;
+    };
+    void setListColumns(const QList<ListColumn>& columns, int shown);
     QVariant BoundText() const { return m_id; }
     void setBoundText(const QVariant& id);
     QVariant boundValue() const override { return m_id; }
@@ -205,6 +217,10 @@ signals:
 private:
     void showId(const QVariant& id);
     void textEdited(const QString& text);
+    void fillTable(const QueryResult& r, int idCol);
+    void fitTable();
+    QList<ListColumn> m_columns;
+    int m_shown = 0;
     QVariant m_id = 0;
     bool m_internal = false;
     PickListModel* m_pick = nullptr;
