@@ -243,17 +243,19 @@ void frmDeals::buildVendors(QWidget* page)
     LM_NEW(dteWarExp, warranty)->setMaxLength(10);
     // Each box as wide as a full entry of its kind, read whole.
     const std::pair<QLineEdit*, const char*> warrantyWidths[] = {
-        {txtWarrCode, "PPT-6075-XX"}, {txtWarrPlan, "PLATINUM POWERTRAIN 60/75"}, {txtWarrMiles, "1000000"},
+        {txtWarrCode, "PPT-6075-X"}, {txtWarrPlan, "PLATINUM POWERTRAIN 60/75"}, {txtWarrMiles, "1000000"},
         {txtWarrMos, "999"},          {txtWarrCost, "99999.99"},                  {txtWarrDed, "99999.99"},
         {dteWarExp, "00/00/0000"}};
     for (const auto& [box, sample] : warrantyWidths)
-        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 16);
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 12);
     cmdRates.add(1, warranty)->setText(QStringLiteral("&Warranty Rates"));
     cmdRates(1)->setAutoDefault(false);
-    lm::Grid(warranty, {{"Plan Code", txtWarrCode, "Warranty Plan", txtWarrPlan},
+    // The plan's name, the longest entry, has a row of its own.
+    lm::Grid(warranty, {{"Warranty Plan", lm::Cell(txtWarrPlan, 3)},
+                        {"Plan Code", txtWarrCode, "Expiration Date", dteWarExp},
                         {"Miles", txtWarrMiles, "Months", txtWarrMos},
                         {"Cost", txtWarrCost, "Deductible", txtWarrDed},
-                        {"Expiration Date", dteWarExp, nullptr, cmdRates(1)}});
+                        {nullptr, nullptr, nullptr, cmdRates(1)}});
     // Slot 5: credit insurance.
     QWidget* lah = lm::AddPage(tabVend, QStringLiteral("tabVend5"), QStringLiteral("LA&&H"));
     LM_NEW(txtLife, lah)->setMaxLength(6);

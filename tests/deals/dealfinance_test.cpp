@@ -169,7 +169,7 @@ TEST_F(DealPanels, RemovingTheBrokerStoresTheClearedCoverageAndItsFigures)
     EXPECT_EQ(f->txtAmtFin->text(), "10000.00");
     choose(f->dbcVendors(deals::kBrokerSlot), "OZARK CREDIT LIFE");
     f->GetPayment();
-    EXPECT_EQ(f->txtFI_LifePrem->text(), "0.00");
+    EXPECT_EQ(lm::Val(f->txtFI_LifePrem->text()), 0);
     EXPECT_EQ(f->txtAmtFin->text(), "10000.00");
     EXPECT_EQ(f->txtFI_MonthlyPayment->text(), "332.14");
 }

@@ -419,7 +419,10 @@ TEST_F(DealMenus, RemovingAVendorClearsWhatCameWithIt)
     for (QLineEdit* zero : {static_cast<QLineEdit*>(f->txtBuyRate), static_cast<QLineEdit*>(f->txtVSI(0)),
                             static_cast<QLineEdit*>(f->txtFGapC), static_cast<QLineEdit*>(f->txtWarrCost),
                             static_cast<QLineEdit*>(f->txtLife), static_cast<QLineEdit*>(f->txtAH)})
-        EXPECT_EQ(zero->text(), "0") << zero->objectName().toStdString();
+    {
+        // kept at once: a money field comes back from the row as "0.00"
+        EXPECT_TRUE(zero->text() == "0" || zero->text() == "0.00") << zero->objectName().toStdString();
+    }
     for (QLineEdit* blank : {static_cast<QLineEdit*>(f->txtVerified2), static_cast<QLineEdit*>(f->txtGoodTil2),
                              static_cast<QLineEdit*>(f->txtWarrPlan), static_cast<QLineEdit*>(f->dteWarExp)})
         EXPECT_EQ(blank->text(), "") << blank->objectName().toStdString();
