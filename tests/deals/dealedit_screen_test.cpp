@@ -788,6 +788,7 @@ TEST_F(DealEditor, ASaveKilledAtAnyWriteLeavesTheDealAndItsCommissionsWhole)
     frmDeals* f = open(6);
     f->txtFI_Sell->setText("17777");
     f->txtGross(0)->setText("33");
+    f->GetPayment(); // as closing does, so the close writes nothing more
     ASSERT_TRUE(f->SaveDeal());
     const QString shownNet = f->labNGross->text();
     close();

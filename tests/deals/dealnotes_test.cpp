@@ -4,6 +4,7 @@
 // the rights that guard both.
 #include "screens_env.h"
 
+#include "core/info.h"
 #include "deals/deal_panels.h"
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
@@ -132,6 +133,7 @@ TEST_F(DealNotes, DeletingAsksFirstAndAlwaysRefreshesTheTotals)
 TEST_F(DealNotes, APickUpAddedOrDeletedThenLeftByTheCloseBoxOrBillingStoresTheNewPayment)
 {
     lmbas::CurrentUser.Billing = 1;
+    lm::Unload<frmInfo>(); // the shared form of an earlier test reads its own folder's totals
     const struct {
         const char* what;
         const char* added; // amount due typed into a new entry; nullptr: the last entry (200.00) deleted
