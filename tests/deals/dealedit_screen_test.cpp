@@ -788,7 +788,9 @@ TEST_F(DealEditor, ASaveKilledAtAnyWriteLeavesTheDealAndItsCommissionsWhole)
     frmDeals* f = open(6);
     f->txtFI_Sell->setText("17777");
     f->txtGross(0)->setText("33");
-    f->GetPayment(); // as closing does, so the close writes nothing more
+    // The Sales Reps page works the payment and the profits out and keeps
+    // them, as closing does, so the close has nothing more to write.
+    f->tabDeal->setCurrentIndex(deals::PageSalesReps);
     ASSERT_TRUE(f->SaveDeal());
     const QString shownNet = f->labNGross->text();
     close();
