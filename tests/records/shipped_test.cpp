@@ -99,8 +99,8 @@ TEST(ShippedReports, EveryFormOfThePrintDialogRendersItsRowsOnTheFixtureCompany)
          {"ACE AUTO SALES", "Finance Quote", "JANE", "DOE", "12", "2003", "DODGE", "NEON", "A3", "12,500.00", "1,000.00", "Cash Down", "750.00", "9.90", "48", "310.55"}, {}, 1},
         // the capitalized cost reduction is cash down + net trade - the security deposit (0 + 0 - 300.00)
         {"quote1.rep", "{DealInfo.Deal_Number} =  13", "",
-         {"Lease Quote", "RICHARD", "ROE", "13", "CHEVY", "20,000.00", "4,200.00", "Capitalized Cost Reduction", "-300.00",
-          "9,000.00", "Security Deposit", "300.00", "36", "199.99"},
+         {"Lease Quote", "RICHARD", "ROE", "13", "CHEVY", "20,000.00", "4,200.00", "Security Deposit", "300.00",
+          "Capitalized Cost Reduction", "-300.00", "9,000.00", "36", "199.99"},
          {"Acquisition Fee"}, 1},
         {"qquote.rep", "{DealInfo.Deal_Number} =  1", "", {"ACE AUTO SALES", "Finance Quote", "8,000.00", "7.50", "36", "248.85"}, {}, 1},
         {"recap.rep", "{DealInfo.Deal_Number} =  12", "",
