@@ -27,20 +27,43 @@ lm::PickListModel* kept(std::unique_ptr<lm::PickListModel>& slot, const QString&
     return slot.get();
 }
 
+// Made on first use, so they go before what they read from at the program's end.
+std::unique_ptr<lm::PickListModel>& allCustomersSlot()
+{
+    static std::unique_ptr<lm::PickListModel> list;
+    return list;
+}
+
+std::unique_ptr<lm::PickListModel>& buyerTableSlot()
+{
+    static std::unique_ptr<lm::PickListModel> list;
+    return list;
+}
+
+// The deal editor's buyer table holds the same customers as the shared list:
+// a screen that asks for one again after adding a customer finds it in both.
+void refreshTwin(std::unique_ptr<lm::PickListModel>& twin, const lm::PickListModel* list)
+{
+    if (twin && twin->database() == list->database())
+        twin->refresh();
+}
+
 } // namespace
 
 lm::PickListModel* AllCustomers()
 {
-    static std::unique_ptr<lm::PickListModel> list;
     // A name without its other part still shows: "ACME MOTORS, ".
-    return kept(list, QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
-                QStringLiteral(", "));
+    lm::PickListModel* list = kept(allCustomersSlot(),
+                                   QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
+                                   QStringLiteral(", "));
+    refreshTwin(buyerTableSlot(), list);
+    return list;
 }
 
 lm::PickListModel* BuyerTable()
 {
-    static std::unique_ptr<lm::PickListModel> list;
-    return kept(list, QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
+    auto& list = buyerTableSlot();
+    lm::PickListModel* table = kept(list, QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
                 QStringLiteral(", "), [](lm::PickListModel& l) {
                     l.setColumns({{QStringLiteral("Cust ID#"), QStringLiteral("[Cust_ID]")},
                                   {QStringLiteral("Customer"), QString()},
@@ -49,6 +72,8 @@ lm::PickListModel* BuyerTable()
                                   {QStringLiteral("State"), QStringLiteral("[State]")},
                                   {QStringLiteral("ZipCode"), QStringLiteral("[ZipCode]")}});
                 });
+    refreshTwin(allCustomersSlot(), table);
+    return table;
 }
 
 lm::PickListModel* CustomerNames()
