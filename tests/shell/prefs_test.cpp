@@ -98,6 +98,23 @@ protected:
         lmbas::UserPassword(name, password, rights, id);
         return rights;
     }
+    // Logs on through the log-on form as a user types it; an empty name is
+    // the caption's click, which offers DEVELOPER. True when logged on.
+    bool logOn(const QString& name, const QString& keys)
+    {
+        auto* login = lm::Form<frmLogin>();
+        login->cboUserName->setEditText(QStringLiteral("OWNER"));
+        if (name.isEmpty())
+            login->lblRequired_Click();
+        else
+            login->cboUserName->setEditText(name);
+        QTest::keyClicks(login->txtPassword, keys);
+        login->cmdOK->click();
+        const bool in = !lm::IsLoaded<frmLogin>() && lmbas::LoggedIn == -1;
+        lm::Unload<frmLogin>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return in;
+    }
     // The user picks a level from a list.
     static void pick(QComboBox* box, int value)
     {
@@ -190,16 +207,6 @@ TEST_F(PrefsTest, ALongPasswordSetHereIsTheOneTheLogOnTakes)
     ASSERT_FALSE(lm::IsLoaded<frmPref>());
     EXPECT_TRUE(lmbas::SecurityIsOn());
 
-    const auto logOn = [](const QString& name, const QString& keys) {
-        auto* login = lm::Form<frmLogin>();
-        login->cboUserName->setEditText(name);
-        QTest::keyClicks(login->txtPassword, keys);
-        login->cmdOK->click();
-        const bool in = !lm::IsLoaded<frmLogin>() && lmbas::LoggedIn == -1;
-        lm::Unload<frmLogin>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return in;
-    };
     struct Case {
         const char* name;
         const char* typed;
@@ -336,23 +343,14 @@ TEST_F(PrefsTest, OthersSeeTheSecurityNoticeAndReadOnlyLocksGeneralAndTaxes)
 // only one the owner sets here, kept hashed, apart from the archives' password.
 TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
 {
-    const auto logOn = [this](const QString& keys) {
-        auto* login = lm::Form<frmLogin>();
-        login->cboUserName->setEditText(QStringLiteral("OWNER"));
-        login->lblRequired_Click(); // the caption offers DEVELOPER
-        QTest::keyClicks(login->txtPassword, keys);
-        login->cmdOK->click();
-        const bool in = !lm::IsLoaded<frmLogin>() && lmbas::LoggedIn == -1;
-        lm::Unload<frmLogin>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return in;
-    };
+    // The caption offers DEVELOPER.
+    const auto logOnAsDeveloper = [this](const QString& keys) { return logOn(QString(), keys); };
     const QString off = QStringLiteral(
         "The DEVELOPER log-on is off until the owner sets its password in Utilities, Preferences, Security.");
     set("Defaults", "Archive Password", QStringLiteral("PUBLIC1")); // what the dealer tells his staff
     for (const char* typed : {"kestrel", "public1", "quinta"}) {
         prompts.answer(lm::vbOK);
-        EXPECT_FALSE(logOn(QString::fromLatin1(typed))) << typed;
+        EXPECT_FALSE(logOnAsDeveloper(QString::fromLatin1(typed))) << typed;
         EXPECT_EQ(prompts.last().text, off) << typed;
     }
 
@@ -380,10 +378,10 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     set("Options", "Last User", QStringLiteral("OWNER"));
     for (const char* typed : {"kestrel", "public1"}) {
         prompts.answer(lm::vbOK);
-        EXPECT_FALSE(logOn(QString::fromLatin1(typed))) << typed;
+        EXPECT_FALSE(logOnAsDeveloper(QString::fromLatin1(typed))) << typed;
         EXPECT_EQ(prompts.last().text, QStringLiteral("Invalid Password, try again!")) << typed;
     }
-    ASSERT_TRUE(logOn(QStringLiteral("devpw7")));
+    ASSERT_TRUE(logOnAsDeveloper(QStringLiteral("devpw7")));
     EXPECT_EQ(lmbas::CurrentUser.UserName, QStringLiteral("DEVELOPER"));
     EXPECT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
     EXPECT_EQ(lmbas::CurrentUser.IsOwner, -1);

@@ -13,38 +13,6 @@
 
 namespace lm {
 
-void BackupDatabaseFile(const QString& from, const QString& to)
-{
-    const DatabasePtr source = Database::open(from);
-    // Reading the first page tells a file that is no database at once.
-    source->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const QString partial = to + QStringLiteral(".part");
-    QFile::remove(partial);
-    {
-        const DatabasePtr target = Database::open(partial, Database::OpenMode::Create);
-        sqlite3_backup* backup = sqlite3_backup_init(target->handle(), "main", source->handle(), "main");
-        if (!backup) {
-            const int rc = sqlite3_errcode(target->handle());
-            target->close();
-            QFile::remove(partial);
-            throwSqliteError(nullptr, rc, to);
-        }
-        const int step = sqlite3_backup_step(backup, -1);
-        const int finish = sqlite3_backup_finish(backup);
-        target->close();
-        if (step != SQLITE_DONE || finish != SQLITE_OK) {
-            QFile::remove(partial);
-            throwSqliteError(nullptr, step != SQLITE_DONE ? step : finish, from);
-        }
-    }
-    // rename(2) replaces the old copy in one step, so a failure leaves it whole.
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(partial);
-        Raise(75);
-    }
-    SyncToDisk(QFileInfo(to).absolutePath());
-}
-
 namespace {
 
 // A connection of its own for the snapshot: the program's shared ones are
@@ -61,8 +29,8 @@ struct SnapshotConnection {
     int exec(const QString& sql) const { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
 };
 
-// Copies the attached schema `schema` into the file `to`, written beside it
-// and renamed over it when whole; raises as BackupDatabaseFile does.
+// Copies the schema `schema` of `source` into the file `to`, written beside it
+// and renamed over it in one step when whole, so a failure leaves the old copy.
 void copySchema(sqlite3* source, const QString& schema, const QString& from, const QString& to)
 {
     const QString partial = to + QStringLiteral(".part");
@@ -93,6 +61,14 @@ void copySchema(sqlite3* source, const QString& schema, const QString& from, con
 }
 
 } // namespace
+
+void BackupDatabaseFile(const QString& from, const QString& to)
+{
+    const DatabasePtr source = Database::open(from);
+    // Reading the first page tells a file that is no database at once.
+    source->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    copySchema(source->handle(), QStringLiteral("main"), from, to);
+}
 
 void BackupDatabaseFiles(const QList<BackupPair>& files,
                          const std::function<bool(const BackupPair&, const RuntimeError&)>& skip)
