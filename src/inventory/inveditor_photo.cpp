@@ -6,13 +6,12 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "inventory/invent_rules.h"
+#include "inventory/photofile.h"
 #include "platform/db/recordset.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
@@ -69,12 +68,7 @@ void frmInvEditor::showPhoto()
 void frmInvEditor::cmdBrowse_Click()
 {
     lm::ProcScope scope(kModule, "cmdBrowse_Click");
-    lm::FileDialogOptions options;
-    options.title = QStringLiteral("Browse to photo...");
-    options.fileName = QStringLiteral("*.jpg");
-    options.defaultExt = QStringLiteral(".jpg");
-    options.filter = QStringLiteral("JPEG Images (*.jpg)|*.jpg");
-    const QString chosen = lm::OpenFileDialog(options);
+    const QString chosen = inventory::BrowseToPhoto();
     if (chosen.isEmpty())
         return;
     const auto target = photoFile(m_stock);
@@ -83,14 +77,10 @@ void frmInvEditor::cmdBrowse_Click()
     if (!target || !storeVehicle())
         return;
     lm::Trap([&] {
-        QImageReader reader(chosen);
-        if (reader.read().isNull())
-            lm::Raise(481, QStringLiteral("Invalid picture"));
-        QDir().mkpath(QFileInfo(*target).absolutePath());
-        if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(*target).absoluteFilePath()) {
-            QFile::remove(*target);
-            if (!QFile::copy(chosen, *target))
-                lm::Raise(75, QStringLiteral("Path/File access error"));
+        switch (inventory::StorePhoto(chosen, *target)) {
+        case inventory::PhotoStore::NotAPicture: lm::Raise(481, QStringLiteral("Invalid picture"));
+        case inventory::PhotoStore::CopyFailed: lm::Raise(75, QStringLiteral("Path/File access error"));
+        case inventory::PhotoStore::Stored: break;
         }
         lm::Recordset* rs = Data1->recordset();
         rs->Edit();

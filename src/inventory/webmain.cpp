@@ -4,6 +4,7 @@
 #include "core/lmbas.h"
 #include "inventory/equipfeatures.h"
 #include "inventory/equipment.h"
+#include "inventory/photofile.h"
 #include "inventory/webupload.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
@@ -16,8 +17,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -468,25 +467,10 @@ void frmWebMain::cmdBrowse_Click()
     lm::ProcScope scope(kModule, "cmdBrowse_Click");
     // Cancel or a photo that cannot be read or copied ends this without a word.
     lm::Skip([this] {
-        lm::FileDialogOptions options;
-        options.title = QStringLiteral("Browse to photo...");
-        options.fileName = QStringLiteral("*.jpg");
-        options.defaultExt = QStringLiteral(".jpg");
-        options.filter = QStringLiteral("JPEG Images (*.jpg)|*.jpg");
-        const QString chosen = lm::OpenFileDialog(options);
-        if (chosen.isEmpty() || QPixmap(chosen).isNull())
-            return;
+        const QString chosen = inventory::BrowseToPhoto();
         const QString target = HomePagePhotoPath();
-        if (QFileInfo(chosen).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            const QString part = target + QStringLiteral(".part");
-            QFile::remove(part);
-            if (!QFile::copy(chosen, part))
-                return;
-            QFile::remove(target);
-            if (!QFile::rename(part, target))
-                return;
-        }
+        if (chosen.isEmpty() || inventory::StorePhoto(chosen, target) != inventory::PhotoStore::Stored)
+            return;
         showHomePagePhoto(target);
     });
 }

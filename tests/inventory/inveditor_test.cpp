@@ -18,6 +18,7 @@
 #include "inventory/vinbas.h"
 #include "platform/basic.h"
 #include "platform/db/recordset.h"
+#include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
@@ -384,6 +385,45 @@ TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
     e->cmdBrowse_Click();
     EXPECT_EQ(prompts.last().text, "This stock# cannot name a photo file.");
     EXPECT_FALSE(QFile::exists(folder.path() + "/X.jpg"));
+}
+
+// A file that is no picture goes to the error policy: the unit keeps the
+// photo it had and its fields stay as they were.
+TEST_F(VehicleEditor, BrowsingAFileThatIsNoPictureKeepsTheEarlierPhoto)
+{
+    QTemporaryDir pics;
+    const QString picture = makePicture(pics);
+    ASSERT_FALSE(picture.isEmpty());
+    const QString notPicture = pics.filePath("notes.jpg");
+    {
+        QFile f(notPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    QList<int> errors;
+    lm::setErrorPolicy([&errors](const lm::RuntimeError& e) {
+        errors << e.number();
+        return lm::ErrorAnswer::Leave;
+    });
+    const QString stored = folder.path() + "/Photos/1009.jpg";
+    QDir().mkpath(folder.path() + "/Photos");
+    ASSERT_TRUE(QFile::copy(picture, stored));
+    main->execute("Update [Inventory] Set [DetailImage] = '1009.jpg', [ImageSent] = -1 "
+                  "Where [Co_Link] = 0 And [StkNum] = '1009'");
+    QFile before(stored);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray photo = before.readAll();
+
+    frmInvEditor* e = edit("1009");
+    prompts.file(notPicture);
+    e->cmdBrowse_Click();
+    EXPECT_EQ(errors, QList<int>{481});
+    QFile after(stored);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), photo);
+    EXPECT_EQ(vehicleField(0, "1009", "DetailImage").toString(), "1009.jpg");
+    EXPECT_EQ(vehicleField(0, "1009", "ImageSent").toInt(), -1);
+    EXPECT_TRUE(QDir(folder.path() + "/Photos").entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
 // What the user typed on any tab stays in its box through Browse and Remove,
