@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -228,6 +229,16 @@ QString entryName(zip_t* za, zip_uint64_t index)
     return name ? QString::fromUtf8(name) : QString();
 }
 
+// The names of all entries; an entry's index is its place in the list.
+QStringList entryNames(zip_t* za)
+{
+    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        names << entryName(za, zip_uint64_t(i));
+    return names;
+}
+
 } // namespace
 
 QString ZipErrorText(int result)
@@ -388,9 +399,9 @@ int RepairZip(const QString& archive, const QString& password)
     if (!QDir().mkpath(scratch.path()))
         return ZIP_ER_TMPOPEN;
     QList<ZipSource> good;
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = entryName(za.get(), zip_uint64_t(i));
+    const QStringList names = entryNames(za.get());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
         if (!IsPlainEntryName(name))
             continue;
         QFile out(scratch.filePath(name));
@@ -422,10 +433,9 @@ int ExtractZip(const QString& archive, const QString& folder, const QString& pas
     ZipPtr za = openForReading(archive, code);
     if (!za)
         return code;
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    const QStringList names = entryNames(za.get());
     // Every name is checked before the first byte is written.
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = entryName(za.get(), zip_uint64_t(i));
+    for (const QString& name : names) {
         if (!IsPlainEntryName(name))
             return ZipUnsafeEntry;
         if (accept && !accept(name))
@@ -433,12 +443,12 @@ int ExtractZip(const QString& archive, const QString& folder, const QString& pas
     }
     // The stated sizes are weighed before the first byte is written too.
     QList<zip_uint64_t> all;
-    for (zip_int64_t i = 0; i < count; ++i)
+    for (qsizetype i = 0; i < names.size(); ++i)
         all << zip_uint64_t(i);
     if (const int refused = roomFor(za.get(), all, folder))
         return refused;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = entryName(za.get(), zip_uint64_t(i));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
         if (onFile)
             onFile(name);
         if (const int error = extractEntry(za.get(), zip_uint64_t(i), QDir(folder).filePath(name), password))
@@ -446,7 +456,7 @@ int ExtractZip(const QString& archive, const QString& folder, const QString& pas
         if (written)
             written->append(name);
         if (progress)
-            progress(int((i + 1) * 100 / count));
+            progress(int((i + 1) * 100 / names.size()));
     }
     return ZipOk;
 }
@@ -458,22 +468,22 @@ int ExtractOneEntry(const QString& archive, const QString& folder, const QString
     ZipPtr za = openForReading(archive, code);
     if (!za)
         return code;
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString entry = entryName(za.get(), zip_uint64_t(i));
-        if (entry.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!IsPlainEntryName(entry))
-            return ZipUnsafeEntry;
-        if (const int refused = roomFor(za.get(), {zip_uint64_t(i)}, folder))
-            return refused;
-        if (const int error = extractEntry(za.get(), zip_uint64_t(i), QDir(folder).filePath(entry), password))
-            return error;
-        if (written)
-            *written = entry;
-        return ZipOk;
-    }
-    return ZIP_ER_NOENT;
+    const QStringList names = entryNames(za.get());
+    const auto found = std::find_if(names.cbegin(), names.cend(), [&name](const QString& entry) {
+        return entry.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (found == names.cend())
+        return ZIP_ER_NOENT;
+    const auto index = zip_uint64_t(found - names.cbegin());
+    if (!IsPlainEntryName(*found))
+        return ZipUnsafeEntry;
+    if (const int refused = roomFor(za.get(), {index}, folder))
+        return refused;
+    if (const int error = extractEntry(za.get(), index, QDir(folder).filePath(*found), password))
+        return error;
+    if (written)
+        *written = *found;
+    return ZipOk;
 }
 
 } // namespace maint
