@@ -74,6 +74,12 @@ bool isRateColumn(int column)
     return column > AllowColumn && column <= LocalTaxColumn;
 }
 
+// An information box of two paragraphs.
+void showNotice(const QString& first, const QString& second, const QString& title)
+{
+    lm::MsgBox(first + QStringLiteral("\r\r") + second, lm::vbInformation, title);
+}
+
 // The tax grid's cells. A rate is kept as typed, to the precision of its
 // field (the editor Qt gives a number would round it to two decimals);
 // letters arrive as capitals. Enter commits a cell as Tab does, and both go
@@ -876,12 +882,11 @@ void frmPref::dbgTaxes_ColChange(int column)
     if (column != CountyColumn || !m_countyNotice)
         return;
     m_countyNotice = false;
-    lm::MsgBox(QStringLiteral("Please do not fill in the County field unless the customers taxes are affected by the "
-                              "County that they live in!")
-                   + QStringLiteral("\r\r")
-                   + QStringLiteral("Also note that if your area has County taxes you will have to setup a seperate "
-                                    "tax line for each County that you sell vehicles in."),
-               lm::vbInformation, QStringLiteral("NOTICE"));
+    showNotice(QStringLiteral("Please do not fill in the County field unless the customers taxes are affected by the "
+                              "County that they live in!"),
+               QStringLiteral("Also note that if your area has County taxes you will have to setup a seperate tax "
+                              "line for each County that you sell vehicles in."),
+               QStringLiteral("NOTICE"));
 }
 
 bool frmPref::TaxLineLeft(int row)
@@ -1047,10 +1052,9 @@ void frmPref::cmdDel_Click()
 void frmPref::Image1_Click()
 {
     lm::ProcScope scope("PREF.FRM", "Image1_Click");
-    lm::MsgBox(QStringLiteral("The owner's password is not kept anywhere it could be shown from, not even by the "
-                              "server, so it cannot be read back.")
-                   + QStringLiteral("\r\r")
-                   + QStringLiteral("To set a new one, type it into the OWNER password box on this tab and press "
-                                    "Done.  Leaving the box empty keeps the password you have now."),
-               lm::vbInformation, QStringLiteral("Password Reminder"));
+    showNotice(QStringLiteral("The owner's password is not kept anywhere it could be shown from, not even by the "
+                              "server, so it cannot be read back."),
+               QStringLiteral("To set a new one, type it into the OWNER password box on this tab and press Done.  "
+                              "Leaving the box empty keeps the password you have now."),
+               QStringLiteral("Password Reminder"));
 }
