@@ -145,14 +145,15 @@ TEST_F(LocalChannelHost, WithoutTheNetworkLinkTheMessengerSaysSoAndClosesAlone)
 
 TEST_F(LocalChannelHost, ARestoreWithNoOtherWorkstationGoesAheadAndWaitsForOne)
 {
-    mounter.map(QStringLiteral("E:"), dir.filePath(QStringLiteral("stick")));
     QDir().mkpath(dir.filePath(QStringLiteral("stick")));
+    mounter.map(QStringLiteral("E:"), dir.filePath(QStringLiteral("stick")));
     lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Backup Drive"), QStringLiteral("E:"));
     const QMap<QString, QString> before = rowsOf(data.path());
     frmBackup* screen = lm::Form<frmBackup>();
     prompts.answer(lm::vbOK);
     screen->SSCommand1->click();
-    ASSERT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")));
+    ASSERT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")))
+        << prompts.last().text.toStdString();
     const auto customers = [this] { return count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")); };
     const qint64 saved = customers();
     ASSERT_GT(saved, 0);
