@@ -2,6 +2,7 @@
 // rights and the owner's security switch. Passwords are checked by the server
 // and never come back in a reply.
 #include "core/lmbas.h"
+#include "core/loopbacklink.h"
 #include "core/serverlink.h"
 
 #include "platform/clock.h"
@@ -77,10 +78,11 @@ QStringList ReplyFields(const QString& reply)
     return proto::splitFields(proto::toWire(reply));
 }
 
-QString ServerRequest(const QString& request)
+namespace {
+
+// Tells the link what the reply looks like and gives the bytes to send.
+QByteArray PrepareExchange(ServerLink& link, const QString& request)
 {
-    lm::ProcScope scope("LMBAS.BAS", "ServerRequest");
-    ServerLink& link = serverLink();
     const QString word = request.section(FieldSep, 0, 0);
     const ReplyShape shape = replyShape(word);
     QByteArray bytes = proto::toWire(request);
@@ -94,12 +96,35 @@ QString ServerRequest(const QString& request)
         endMark = proto::ReplyNo;
     }
     link.expect(shape.kind, shape.minFields, shape.open, endMark);
+    return bytes;
+}
+
+std::optional<QString> Exchange(ServerLink& link, const QByteArray& bytes)
+{
+    link.clearReply();
+    link.sendRequest(bytes);
+    lm::WaitWithEvents(ServerTimeOut, [&link] { return link.hasReply(); });
+    if (link.hasReply())
+        return proto::fromWire(link.reply());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> AskOnce(ServerLink& link, const QString& request)
+{
+    lm::ProcScope scope("LMBAS.BAS", "AskOnce");
+    return Exchange(link, PrepareExchange(link, request));
+}
+
+QString ServerRequest(const QString& request)
+{
+    lm::ProcScope scope("LMBAS.BAS", "ServerRequest");
+    ServerLink& link = serverLink();
+    const QByteArray bytes = PrepareExchange(link, request);
     for (;;) {
-        link.clearReply();
-        link.sendRequest(bytes);
-        lm::WaitWithEvents(ServerTimeOut, [&link] { return link.hasReply(); });
-        if (link.hasReply())
-            return proto::fromWire(link.reply());
+        if (auto reply = Exchange(link, bytes))
+            return *reply;
         if (lm::MsgBox(kNoServer, lm::vbCritical | lm::vbRetryCancel, QStringLiteral("Connection Error"))
             != lm::vbRetry) {
             CloseAllForms(QString());

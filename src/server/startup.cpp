@@ -92,7 +92,7 @@ int ServerMain(int argc, char** argv)
     if (desktop) {
         menu = std::make_unique<ServerMenu>(server);
         QObject::connect(menu.get(), &ServerMenu::stopRequested, app.get(), &QCoreApplication::quit);
-        menu->ShowTray();
+        menu->Show();
     }
     return app->exec();
 }

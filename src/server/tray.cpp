@@ -11,6 +11,7 @@
 #include "server/info.h"
 #include "server/lmserver.h"
 #include "server/modlms.h"
+#include "server/serverwindow.h"
 
 namespace lmserver {
 
@@ -27,6 +28,9 @@ ServerMenu::~ServerMenu()
 {
     if (m_info)
         delete m_info.data();
+    // The window holds the menu in its bar: it goes first.
+    if (m_window)
+        delete m_window.data();
     delete m_menu;
 }
 
@@ -40,6 +44,15 @@ bool ServerMenu::ShowTray()
     m_tray->setContextMenu(m_menu);
     m_tray->show();
     return true;
+}
+
+void ServerMenu::Show()
+{
+    if (ShowTray())
+        return;
+    if (!m_window)
+        m_window = new frmServerWindow(*this);
+    m_window->showMinimized();
 }
 
 void ServerMenu::mnuStop_Click()

@@ -22,6 +22,10 @@ public:
 
     // Shows the tray icon when the desktop has a system tray.
     bool ShowTray();
+    // The tray icon, or where the desktop has no tray, the server's own
+    // window, minimised.
+    void Show();
+    QWidget* window() const { return m_window; }
 
     // Asks when users are logged on; emits stopRequested when the server
     // should end.
@@ -40,6 +44,7 @@ private:
     QMenu* m_menu;
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<frmInfo> m_info;
+    QPointer<QWidget> m_window;
 };
 
 } // namespace lmserver

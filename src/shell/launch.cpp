@@ -103,13 +103,26 @@ ParsedSwitches parseSwitches(const QStringList& arguments)
     p.tcp = parser.isSet(sw.tcp);
     p.noServer = parser.isSet(sw.noServer);
     p.portGiven = parser.isSet(sw.port);
-    p.port = parser.value(sw.port).left(4);
+    // Four characters are read: a longer value is no port cut short, it is no port.
+    p.port = parser.value(sw.port);
+    if (p.port.size() > 4)
+        p.port.clear();
     p.timeOutGiven = parser.isSet(sw.timeOut);
     p.timeOut = parser.value(sw.timeOut).left(2);
     return p;
 }
 
 } // namespace
+
+bool CommandLineFaulty(const QStringList& argumentsWithProgram)
+{
+    const Switches sw;
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    sw.addTo(parser);
+    return !parser.parse(dashed(argumentsWithProgram));
+}
 
 void ProcessCommandLine(const QStringList& arguments)
 {
@@ -173,6 +186,12 @@ bool StartServerProgram()
     return lm::launcher().start(BinaryFolder() + QStringLiteral("/LMServer"), {}, OwnDataFolder());
 }
 
+quint16 HostPortOrDefault()
+{
+    const quint16 port = PortValue(DefaultsSetting("HostPort", "1125"));
+    return port ? port : lm::serverlink::DefaultPort;
+}
+
 bool ServerRunsHere()
 {
     // Both answer or refuse at once on this computer; the wait is only a bound.
@@ -183,11 +202,8 @@ bool ServerRunsHere()
     local.abort();
     if (localUp)
         return true;
-    quint16 port = PortValue(DefaultsSetting("HostPort", "1125"));
-    if (!port)
-        port = lm::serverlink::DefaultPort;
     QTcpSocket tcp;
-    tcp.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    tcp.connectToHost(QHostAddress(QHostAddress::LocalHost), HostPortOrDefault());
     const bool tcpUp = tcp.waitForConnected(kWaitMs);
     tcp.abort();
     return tcpUp;
@@ -276,7 +292,8 @@ frmLaunch::frmLaunch()
     }
     lm::Form<frmTcp>(); // chooses the transport once for the process
     lm::Trap([] {
-        ServerTimeOut = lm::CInt(lm::Val(
+        // The local channel's dialog sets no upper limit.
+        ServerTimeOut = lm::CLng(lm::Val(
             lm::GetSetting(AppName, QStringLiteral("Defaults"), QStringLiteral("TimeOut"), QStringLiteral("5"))));
     });
     // Before the error log can be written there, and before anything opens a

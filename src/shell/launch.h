@@ -21,6 +21,9 @@ void SetCommandLine(const QStringList& arguments);
 // The program's start: --help and --version print and end it, as does an
 // unknown switch; the arguments are kept for the start-up form.
 void ProcessCommandLine(const QStringList& argumentsWithProgram);
+// Whether ProcessCommandLine would end the program with an error (an unknown
+// switch, a value missing): that needs no display either.
+bool CommandLineFaulty(const QStringList& argumentsWithProgram);
 
 // The effect of the switches on the settings, written in the order
 // /D, /T, /P, /O; /N is only looked for. Each switch is a whole argument
@@ -36,6 +39,9 @@ void StoreSwitches(const QStringList& arguments);
 
 // Starts LMServer from the binaries' folder, not waiting for it.
 bool StartServerProgram();
+
+// The stored host port, the standard one when what is stored is no port.
+quint16 HostPortOrDefault();
 
 // True when the server program runs on this computer: it answers on its
 // local channel or on the loopback at the stored host port.

@@ -7,13 +7,26 @@
 
 #include <QApplication>
 
+namespace {
+
+QStringList Arguments(int argc, char** argv)
+{
+    QStringList out;
+    for (int i = 0; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (lm::AsksForHelpOrVersion(argc, argv)) {
+    // What only prints and ends runs without a display.
+    if (lm::AsksForHelpOrVersion(argc, argv) || shell::CommandLineFaulty(Arguments(argc, argv))) {
         QCoreApplication app(argc, argv);
         lm::NameProgram(QStringLiteral("Lotmark"));
         shell::ProcessCommandLine(QCoreApplication::arguments()); // prints and ends
-        return 0;
+        return 1;
     }
     QApplication app(argc, argv);
     lm::UseQtPrompter();

@@ -6,6 +6,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/loopbacklink.h"
 #include "core/serverlink.h"
 #include "records/starterreports.h"
 #include "shell/backup.h"
@@ -16,6 +17,7 @@
 #include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "shell/launch.h"
 #include "shell/lmstart.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
@@ -54,24 +56,39 @@ QString RunningVersionText(int major, int revision)
     return QString::number(major) + QLatin1Char('.') + QStringLiteral("%1").arg(revision, 3, 10, QLatin1Char('0'));
 }
 
-int ConnectedWorkstations()
+namespace {
+
+// The user list holds one address for each connected workstation: the server
+// keeps one connection an address (a new one takes the old one's place) and
+// lists only those still connected.
+int CountAddresses(const QString& reply)
 {
-    // The server lists its workstations over TCP only. On the local channel
-    // a host without a network is alone; one with a network may have
-    // workstations that cannot be counted, so it counts as shared.
-    if (serverLink().mode() == LinkMode::Local)
-        return LocalAddress().isEmpty() ? 1 : 2;
-    // The user list holds one address for each connected workstation, this
-    // one included: the server keeps one connection an address (a new one
-    // takes the old one's place) and lists only those still connected.
-    const QStringList fields =
-        ReplyFields(ServerRequest(BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {})));
     int count = 0;
-    for (const QString& address : fields) {
+    for (const QString& address : ReplyFields(reply)) {
         if (!address.trimmed().isEmpty())
             ++count;
     }
     return count;
+}
+
+} // namespace
+
+int ConnectedWorkstations()
+{
+    const QString request = BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {});
+    if (serverLink().mode() == LinkMode::Tcp)
+        return CountAddresses(ServerRequest(request)); // this workstation's own address included
+    // The server lists its workstations over TCP only. On the local channel
+    // this program asks over a loopback link of its own, which the list then
+    // holds in this program's place.
+    LoopbackLink loopback;
+    if (loopback.open(HostPortOrDefault())) {
+        if (const auto reply = AskOnce(loopback.link(), request))
+            return CountAddresses(*reply);
+    }
+    // Not to be reached over TCP here: a host without a network is alone;
+    // one with a network may have workstations that cannot be counted.
+    return LocalAddress().isEmpty() ? 1 : 2;
 }
 
 } // namespace shell

@@ -2,11 +2,13 @@
 #include "shell/messenger.h"
 
 #include "core/lmbas.h"
+#include "core/loopbacklink.h"
 #include "core/serverlink.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/serverlink/protocol.h"
+#include "shell/launch.h"
 #include "shell/mainmenu.h"
 
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 using namespace lmbas;
 namespace proto = lm::serverlink;
@@ -24,8 +27,10 @@ namespace proto = lm::serverlink;
 namespace {
 
 // This workstation's address on the link the requests travel.
-QString LinkAddress()
+QString LinkAddress(const LoopbackLink* loopback)
 {
+    if (loopback && loopback->isOpen())
+        return loopback->localAddress();
     if (auto* tcp = qobject_cast<TcpChannel*>(serverLink().channel()))
         return tcp->localAddress();
     return LocalAddress();
@@ -69,7 +74,7 @@ frmMessenger::frmMessenger()
         lm::ProcScope scope("MESSENGER.FRM", "Command2_Click");
         if (!lm::Trap([this] { GetUserList(lstUsers); }))
             return;
-        if (lstUsers->count() == 0)
+        if (lstUsers->count() == 0 && !m_closing)
             lm::MsgBox(QStringLiteral("There are no other users logged on to LOTMARK!"), lm::vbInformation,
                        QStringLiteral("Notice"));
     });
@@ -77,7 +82,12 @@ frmMessenger::frmMessenger()
 
     lm::ProcScope scope("MESSENGER.FRM", "Form_Load");
     lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmMessenger")); });
-    const QString address = LinkAddress();
+    // The server answers the messenger over TCP only.
+    if (serverLink().mode() == LinkMode::Local) {
+        m_loopback = std::make_unique<LoopbackLink>();
+        lm::Skip([this] { m_loopback->open(shell::HostPortOrDefault()); });
+    }
+    const QString address = LinkAddress(m_loopback.get());
     labName->setText(QHostInfo::localHostName().toUpper());
     labAddress->setText(address);
     // The main menu comes back when the frame is next activated.
@@ -88,6 +98,28 @@ frmMessenger::frmMessenger()
     setWindowTitle(QStringLiteral("LOTMARK Messenger - {") + address + QLatin1Char('}'));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+frmMessenger::~frmMessenger() = default;
+
+std::optional<QString> frmMessenger::Ask(const QString& request)
+{
+    if (!m_loopback)
+        return ServerRequest(request);
+    std::optional<QString> reply;
+    if (m_loopback->isOpen())
+        reply = AskOnce(m_loopback->link(), request);
+    if (!reply && !m_closing) {
+        // Nothing here may end the program: the host's own link to the
+        // server is fine, only the messenger cannot work.
+        m_closing = true;
+        lm::MsgBox(QStringLiteral("The LOTMARK Messenger needs the network link to LMServer, and LMServer could not be "
+                                  "reached over it from this computer!  Make sure LMServer listens on the Host "
+                                  "Listening Port of the Network Settings."),
+                   lm::vbExclamation, QStringLiteral("LOTMARK Messenger"));
+        QTimer::singleShot(0, this, [this] { lm::Unload(this); });
+    }
+    return reply;
 }
 
 void frmMessenger::showEvent(QShowEvent* event)
@@ -110,9 +142,11 @@ void frmMessenger::GetUserList(QListWidget* list)
     lm::ProcScope scope("MESSENGER.FRM", "GetUserList");
     lm::Hourglass wait;
     list->clear();
-    const QString reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::RequestUserList), {}));
+    const auto reply = Ask(BuildRequest(QLatin1String(proto::cmd::RequestUserList), {}));
+    if (!reply)
+        return;
     // Nobody is ticked until the user says so: a refresh never picks recipients.
-    for (const QString& address : OtherAddresses(reply, labAddress->text())) {
+    for (const QString& address : OtherAddresses(*reply, labAddress->text())) {
         auto* item = new QListWidgetItem(address, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -136,10 +170,10 @@ void frmMessenger::MessageSend()
                    lm::vbExclamation, QStringLiteral("Notice"));
         return;
     }
-    QString reply;
+    std::optional<QString> reply;
     {
         lm::Hourglass wait;
-        reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::Chat_Send), fields));
+        reply = Ask(BuildRequest(QLatin1String(proto::cmd::Chat_Send), fields));
     }
     if (reply == QLatin1String(proto::ReplyDone))
         lm::MsgBox(QStringLiteral("Message Sent!"), lm::vbInformation, QStringLiteral("Done"));

@@ -7,16 +7,23 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace lmbas {
+class LoopbackLink;
+}
+
 class frmMessenger : public QDialog, public lm::FormHooks {
     Q_OBJECT
 public:
     frmMessenger();
+    ~frmMessenger() override;
 
     QLabel* labName;
     QLabel* labAddress;
@@ -40,4 +47,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override { lm::Unload(this); }
+
+private:
+    // The server's reply to a messenger request; nothing when the messenger
+    // cannot talk to the server and is closing.
+    std::optional<QString> Ask(const QString& request);
+
+    // On a host that talks to the server over the local channel, the TCP
+    // link the messenger talks over.
+    std::unique_ptr<lmbas::LoopbackLink> m_loopback;
+    bool m_closing = false;
 };

@@ -187,6 +187,9 @@ void frmSvrConfig::cmdCancel_Click()
 bool frmSvrConfig::queryUnload(lm::UnloadMode)
 {
     lm::ProcScope scope("SVRCONFIG.FRM", "Form_QueryUnload");
+    // Retry by Enter straight from the box never leaves it: the limits hold
+    // for whatever is taken, or a time-out of 0 would fail every request.
+    lm::Trap([this] { txtTimeOut->setText(shell::ClampText(txtTimeOut->text(), 2, 30)); });
     lm::Trap([this] { Save_IPAddr(txtIP->text()); });
     lm::Trap([this] { shell::SaveDefaultsSetting("HostPort", txtPort->text()); });
     lm::Trap([this] { shell::SaveDefaultsSetting("TimeOut", txtTimeOut->text()); });

@@ -4,6 +4,7 @@
 #include "core/lmbas_helpers.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
+#include "platform/prompter.h"
 #include "shell/launch.h"
 #include "shell/svrconfig.h"
 
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -47,8 +49,25 @@ QString frmSvrDDE::MessageText()
         "Connection to the LOTMARK server could not be established! Make sure LMServer is running on the host machine!");
 }
 
+bool frmSvrDDE::TimeOutAccepted() const
+{
+    static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
+    const QString text = txtTimeOut->text().trimmed();
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    return whole.match(text).hasMatch() && ok && seconds > 0;
+}
+
 void frmSvrDDE::cmdRetry_Click()
 {
+    // A time-out of 0 or no number would make every request fail at once.
+    if (!TimeOutAccepted()) {
+        lm::MsgBox(QStringLiteral("The Connection Timeout must be a whole number of seconds above 0!"),
+                   lm::vbExclamation, QStringLiteral("Connection Timeout"));
+        txtTimeOut->setFocus();
+        txtTimeOut->selectAll();
+        return;
+    }
     m_retry = true;
     // A server that already runs refuses the second copy by itself.
     lm::Skip([] { shell::StartServerProgram(); });
@@ -66,7 +85,11 @@ void frmSvrDDE::cmdCancel_Click()
 bool frmSvrDDE::queryUnload(lm::UnloadMode)
 {
     lm::ProcScope scope("SVRDDE.FRM", "Form_QueryUnload");
-    lm::Trap([this] { shell::SaveDefaultsSetting("TimeOut", txtTimeOut->text()); });
+    // Cancel ends the program; a time-out it was refused is not kept for the next start.
+    lm::Trap([this] {
+        if (TimeOutAccepted())
+            shell::SaveDefaultsSetting("TimeOut", txtTimeOut->text().trimmed());
+    });
     lm::Trap([this] { shell::SaveDefaultsSetting("ForceDDE", chkDDE->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); });
     return true;
 }

@@ -31,6 +31,8 @@ protected:
     void reject() override {}
 
 private:
+    // A whole number of seconds above 0.
+    bool TimeOutAccepted() const;
     void cmdRetry_Click();
     void cmdCancel_Click();
     bool m_retry = false;

@@ -1,6 +1,10 @@
 #include "serverfixture.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -266,4 +270,62 @@ TEST_F(ServerTest, ATakenPortIsToldAndChangePortKeepsTheOldListenerUntilTheNewOn
     EXPECT_TRUE(prompts.last().text.startsWith(told)) << prompts.last().text.toStdString();
     EXPECT_TRUE(logText().contains(told));
     EXPECT_FALSE(logText().contains(QStringLiteral("listening on port")));
+}
+
+// A desktop without a system tray (the offscreen one has none): the same
+// menu sits in the server's own window, shown minimised.
+TEST_F(ServerTest, WithoutATrayTheServersOwnWindowCarriesTheMenu)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    lmserver::ServerMenu menu(*server);
+    QSignalSpy stops(&menu, &lmserver::ServerMenu::stopRequested);
+    menu.Show();
+
+    QMainWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("LOTMARK - Server"))
+            window = qobject_cast<QMainWindow*>(w);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, menu.window());
+    EXPECT_TRUE(window->isMinimized());
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 1);
+    QMenu* shown = bar.first()->menu();
+    ASSERT_NE(shown, nullptr);
+    const auto item = [shown](const char* text) -> QAction* {
+        for (QAction* a : shown->actions())
+            if (a->text() == QLatin1String(text))
+                return a;
+        ADD_FAILURE() << "no menu item " << text;
+        return nullptr;
+    };
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString freePort = QString::number(probe.serverPort());
+    probe.close();
+    prompts.input(freePort);
+    prompts.answer(lm::vbOK);
+    item("&Change Port")->trigger();
+    EXPECT_EQ(settings.get(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"), QString()), freePort);
+    EXPECT_EQ(QString::number(server->LocalPort()), freePort);
+
+    item("&Information")->trigger();
+    ASSERT_NE(menu.info(), nullptr);
+    EXPECT_TRUE(menu.info()->isVisible());
+    EXPECT_TRUE(menu.info()->shownText().contains(QStringLiteral("Local Port:\t") + freePort));
+
+    // Closing the window is Stop Service: with a workstation on, it asks first.
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W("RequestUserList|"), ReplyFramer::Expect::Fields), W("127.0.0.2|"));
+    prompts.answer(lm::vbNo);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(stops.count(), 0);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("STOP SERVICE TO LOTMARK?"));
+    prompts.answer(lm::vbYes);
+    item("&Stop Service")->trigger();
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_EQ(prompts.pending(), 0);
 }

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SwitchCase{"", "", "", "", false},
                       SwitchCase{"/p1500", "", "1500", "", false},  // lower case is found
                       SwitchCase{"/P80", "", "", "", false},        // not above 1000
-                      SwitchCase{"/P12345", "", "1234", "", false}, // four characters
+                      SwitchCase{"/P12345", "", "", "", false},     // longer than four characters: no port
                       SwitchCase{"/P 1125", "", "1125", "", false}, // the value as the next argument
                       SwitchCase{"-P 1300", "", "1300", "", false},
                       SwitchCase{"/O5", "", "", "5", false},
