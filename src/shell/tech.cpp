@@ -90,7 +90,7 @@ protected:
         if (watched == grid_) {
             if (event->type() == QEvent::WindowTitleChange)
                 setText(grid_->windowTitle());
-            else if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
                 setVisible(!grid_->isHidden());
         }
         return QLabel::eventFilter(watched, event);
