@@ -108,9 +108,18 @@ constexpr Link kLinks[] = {
     {"in-house deal with no payment to make",
      "SELECT count(*) FROM DealInfo d WHERE d.Payment <= 0 AND d.Bank_ID IN (SELECT Vend_ID FROM Vendors WHERE "
      "VendType = 5)"},
+    // The last installment takes the cents that the rounded payment and the
+    // rounded interest of every month leave; over a long term at a high rate
+    // they add up to more than a dollar, so it is held to the principal left
+    // rather than to the payment.
     {"in-house installment above the deal's payment",
      "SELECT count(*) FROM BHPH_Payments p JOIN DealInfo d ON d.Deal_Number = p.[Deal#] WHERE "
-     "p.[Principal Due] + p.[Interest Due] > d.Payment + 1.00"},
+     "p.[Pmt#] < d.Term AND p.[Principal Due] + p.[Interest Due] > d.Payment + 0.005"},
+    {"in-house last installment that is not the principal left",
+     "SELECT count(*) FROM BHPH_Payments p JOIN DealInfo d ON d.Deal_Number = p.[Deal#] JOIN BHPH_Accounts a ON "
+     "a.[Deal#] = p.[Deal#] WHERE p.[Pmt#] = d.Term AND Abs(p.[Principal Due] - (a.PrinTot - (SELECT "
+     "coalesce(Sum(q.[Principal Due]), 0) FROM BHPH_Payments q WHERE q.[Deal#] = p.[Deal#] AND q.[Pmt#] < p.[Pmt#]))) "
+     "> 0.005"},
     {"in-house schedule that does not pay off the amount financed",
      "SELECT count(*) FROM (SELECT p.[Deal#], Sum(p.[Principal Due]) AS due, Max(p.[Prev Principal]) AS financed "
      "FROM BHPH_Payments p GROUP BY p.[Deal#] HAVING Min(p.[Pmt#]) = 1 AND financed > 0 AND "

@@ -152,7 +152,15 @@ void Mail_ErrorLog(const QString& note, int& sent, const QString& companyName)
         mail.to = SupportMailbox();
         mail.attachment = lm::errorLog().path();
         mail.attachmentName = QStringLiteral("fserror.log");
-        if (lm::mailer().send(mail).sent) {
+        const lm::MailResult result = lm::mailer().send(mail);
+        if (result.sent && !result.savedTo.isEmpty()) {
+            // No mail program took it: the user sends the file written.
+            lm::MsgBox(QStringLiteral("No e-mail program could take the message; it was written to ") + result.savedTo
+                           + QStringLiteral("\r\r") + QStringLiteral("Send that file to ") + mail.to
+                           + QStringLiteral(" from any e-mail program."),
+                       lm::vbInformation, QStringLiteral("Email Notification"));
+            sent = -1;
+        } else if (result.sent) {
             lm::MsgBox(QStringLiteral("The message was successfully placed in you email out box!"), lm::vbInformation,
                        QStringLiteral("Email Notification"));
             sent = -1;

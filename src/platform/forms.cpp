@@ -53,11 +53,49 @@ protected:
         auto* form = qobject_cast<QWidget*>(watched);
         if (!form || indexOf(form) < 0)
             return false;
-        auto* hooks = dynamic_cast<FormHooks*>(form);
-        if (hooks && !hooks->queryUnload(UnloadMode::User)) {
+        // A dialog's close box is its Esc: reject() runs the checks of what
+        // was typed and unloads, or refuses and keeps the dialog up. Dialogs
+        // without a close box keep the plain unload below, as their own
+        // reject() may do nothing at all.
+        if (auto* dialog = qobject_cast<QDialog*>(form); dialog && dialog->isVisible() && hasCloseBox(dialog)) {
+            QPointer<QDialog> guard(dialog);
+            dialog->reject();
+            if (!guard || indexOf(guard) < 0)
+                return true;
+            if (guard->isVisible()) {
+                event->ignore();
+                return true;
+            }
+            // Only hidden by QDialog's own reject(): unloaded as before.
+            if (!unloadClosed(guard)) {
+                guard->show();
+                event->ignore();
+            }
+            return true;
+        }
+        if (!unloadClosed(form)) {
             event->ignore();
             return true;
         }
+        return false;
+    }
+
+private:
+    static bool hasCloseBox(const QWidget* window)
+    {
+        const Qt::WindowFlags flags = window->windowFlags();
+        if (flags & Qt::FramelessWindowHint)
+            return false;
+        return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowCloseButtonHint);
+    }
+
+    // The unload steps of a form closed from its window frame; false when
+    // the form refused.
+    bool unloadClosed(QWidget* form)
+    {
+        auto* hooks = dynamic_cast<FormHooks*>(form);
+        if (hooks && !hooks->queryUnload(UnloadMode::User))
+            return false;
         if (hooks)
             hooks->formUnload();
         drop(form);
@@ -66,7 +104,7 @@ protected:
         if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
             victim = sub;
         victim->deleteLater();
-        return false;
+        return true;
     }
 };
 

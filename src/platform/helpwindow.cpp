@@ -56,6 +56,25 @@ public:
     QTextBrowser* browser;
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // A modal screen opened after the help would leave it blocked behind
+        // the screen until it closes; the help goes over to that screen. Done
+        // once the screen's own showing is over, as re-parenting re-creates
+        // the window.
+        if (event->type() == QEvent::WindowBlocked && m_open)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (!m_open || !modal || modal == m_owner)
+                        return;
+                    belongTo(modal);
+                    show();
+                },
+                Qt::QueuedConnection);
+        return QWidget::event(event);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The screen it belonged to closes: the help stays open, now for the

@@ -154,6 +154,16 @@ protected:
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
+public:
+    // What is typed in an open cell goes into its line, as leaving the cell does.
+    void commitOpenCells()
+    {
+        for (QWidget* editor : m_cells.keys()) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
 private:
     lm::EntryRules* m_rules;
     MoveOn m_moveOn;
@@ -723,16 +733,17 @@ void frmPref::labPath_Click()
 {
     lm::ProcScope scope("PREF.FRM", "labPath_Click");
     const QString drive = cboBU->currentText();
-    QString folder;
+    QString folder = labPath->text();
     try {
-        BrowsePath = prefs::DrivePath(drive, labPath->text());
+        BrowsePath = prefs::ChooserStart(drive, folder);
         prefs::SaveOptionValues(shownOptions());
         lm::ShowModal<frmBrowse>();
-        folder = prefs::FolderOnDrive(drive, BrowsePath);
+        // Cancelled: the folder chosen before stays.
+        if (!BrowsePath.isEmpty())
+            folder = prefs::FolderOnDrive(drive, BrowsePath);
     } catch (const std::exception&) {
         folder.clear();
     }
-    // Cancelled: the backup goes to the drive's root.
     labPath->setText(folder);
     Form_Activate();
 }
@@ -904,6 +915,15 @@ bool frmPref::TaxLineLeft(int row)
     if (clash)
         lm::MsgBox(prefs::TaxLineClashText(), lm::vbExclamation, QStringLiteral("Notice"));
     return !clash;
+}
+
+void frmPref::reject()
+{
+    for (QTableView* view : {static_cast<QTableView*>(dbgTaxes), dbgTaxesHeld})
+        if (auto* cells = dynamic_cast<TaxCellDelegate*>(view->itemDelegate()))
+            cells->commitOpenCells();
+    if (TaxLineDone())
+        lm::Unload(this);
 }
 
 bool frmPref::TaxLineDone()

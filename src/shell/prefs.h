@@ -119,12 +119,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Esc and the window's close button unload the form, as OK does.
-    void reject() override
-    {
-        if (TaxLineDone())
-            lm::Unload(this);
-    }
+    // Esc and the window's close button leave as Done does: a tax line that
+    // repeats another keeps the screen open.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -6,9 +6,12 @@
 #include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/volumes.h"
+#include "shell/drives.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace shell::prefs {
 
@@ -140,7 +143,7 @@ QString FolderOnDrive(const QString& drive, const QString& chosen)
 {
     if (chosen.isEmpty())
         return {};
-    QString root = drive;
+    QString root = maint::VolumeFolder(drive);
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
         root.chop(1);
     if (root == QLatin1String("/"))
@@ -154,11 +157,23 @@ QString FolderOnDrive(const QString& drive, const QString& chosen)
 
 QString DrivePath(const QString& drive, const QString& folder)
 {
+    // A drive name ("a:") stands for the folder it is mapped to.
+    const QString root = maint::VolumeFolder(drive);
     if (folder.isEmpty())
-        return drive;
-    if (drive.endsWith(QLatin1Char('/')) && folder.startsWith(QLatin1Char('/')))
-        return drive + folder.mid(1);
-    return drive + folder;
+        return root;
+    if (root.endsWith(QLatin1Char('/')) && folder.startsWith(QLatin1Char('/')))
+        return root + folder.mid(1);
+    return root + folder;
+}
+
+QString ChooserStart(const QString& drive, const QString& folder)
+{
+    // A mapped folder is made when first written; the chooser needs it now,
+    // or a new installation could never choose a folder on its backup drive.
+    const QString root = lm::mounter().folderOf(drive);
+    if (!root.isEmpty() && !QFileInfo::exists(root))
+        QDir().mkpath(root);
+    return DrivePath(drive, folder);
 }
 
 const RightDef& Right(int index)

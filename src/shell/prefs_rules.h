@@ -55,8 +55,11 @@ bool ClearDisksApplies(int driveKind);
 // The backup folder as shown beside its drive: the chosen path without the
 // drive it lies on.
 QString FolderOnDrive(const QString& drive, const QString& chosen);
-// The folder chooser's start: the drive and the folder on it.
+// The folder on a drive (a mapped drive name stands for its folder).
 QString DrivePath(const QString& drive, const QString& folder);
+// The folder chooser's start: DrivePath, with a mapped drive's folder made
+// when it is not there yet.
+QString ChooserStart(const QString& drive, const QString& folder);
 
 // ---- profiles and rights
 

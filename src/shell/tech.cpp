@@ -70,6 +70,50 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     return b;
 }
 
+// The grid's caption bar: the grid keeps its caption as its title (the
+// query shown, with the order of a heading click), which no one would see on
+// a grid inside a page. The bar shows it and comes and goes with the grid.
+class GridCaption : public QLabel {
+public:
+    GridCaption(QWidget* grid, QWidget* parent) : QLabel(parent), grid_(grid)
+    {
+        setObjectName(grid->objectName() + QStringLiteral("Caption"));
+        setFrameShape(QFrame::StyledPanel);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setText(grid->windowTitle());
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == grid_) {
+            if (event->type() == QEvent::WindowTitleChange)
+                setText(grid_->windowTitle());
+            else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+                setVisible(!grid_->isHidden());
+        }
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* grid_;
+};
+
+// The active company's name, as the shared form would show it; the toolbox
+// has unloaded that form, so it is read from the company table.
+QString activeCompanyName()
+{
+    const QString id =
+        lm::GetSetting(AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("0"));
+    const lm::DatabasePtr db = lm::Database::open(MainDBPath);
+    QVariant name = db->scalar(QStringLiteral("Select [Name] From [Company] Where [Co_ID] = ?"), {static_cast<qlonglong>(lm::Val(id))});
+    // A company that is gone: the shared form works in the first one.
+    if (name.isNull())
+        name = db->scalar(QStringLiteral("Select [Name] From [Company] Order By [Co_ID]"));
+    return name.toString();
+}
+
 } // namespace
 
 frmTech::frmTech() : m_dirs(new QFileSystemModel(this))
@@ -109,7 +153,8 @@ frmTech::frmTech() : m_dirs(new QFileSystemModel(this))
     LM_NEW(labWarn, data)->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     labWarn->setAlignment(Qt::AlignCenter);
     cmdVerify = button("cmdVerify", QStringLiteral("&Verify Databases"), data);
-    lm::VBox(data, {{grdTable, 1}, lm::HBox(nullptr, {cmdDelete, {labWarn, 1}, cmdVerify})});
+    auto* gridCaption = new GridCaption(grdTable, data);
+    lm::VBox(data, {gridCaption, {grdTable, 1}, lm::HBox(nullptr, {cmdDelete, {labWarn, 1}, cmdVerify})});
     // System Info
     QWidget* system = lm::AddPage(tabInfo, QStringLiteral("tabSystem"), QStringLiteral("&System Info"));
     LM_NEW(txtSystem, system)->setReadOnly(true);
@@ -224,7 +269,9 @@ frmTech::frmTech() : m_dirs(new QFileSystemModel(this))
     connect(cmdEmail, &QPushButton::clicked, this, [this] {
         lm::Trap([this] {
             int sent = 0;
-            Mail_ErrorLog(txtSystem->toPlainText(), sent, QString());
+            QString company;
+            lm::Skip([&] { company = activeCompanyName(); });
+            Mail_ErrorLog(txtSystem->toPlainText(), sent, company);
         });
     });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { Get_Errors(); });

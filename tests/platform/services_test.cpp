@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <QStorageInfo>
@@ -369,6 +371,63 @@ TEST(Help, TheHelpOfAModalScreenTakesClicksWhileTheScreenIsOpen)
     screen.hide();
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->parentWidget(), nullptr);
+    real.quit();
+    setHelpFolder({});
+}
+
+// Help opened before a modal screen (the first-run help, then the log-on)
+// goes over to the screen: it is not blocked by it, and takes clicks and the
+// wheel as the window system delivers them.
+TEST(Help, HelpOpenedBeforeAModalScreenStaysReadableBesideIt)
+{
+    QTemporaryDir dir;
+    setHelpFolder(dir.path());
+    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
+    QByteArray page = "<h1>Getting Started</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>";
+    for (int i = 0; i < 200; ++i)
+        page += "<p>A line to scroll past.</p>";
+    writeFile(dir.filePath("8530.html"), page);
+    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+
+    HelpWindowViewer real;
+    real.showContext(8530);
+    QWidget* help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    auto* browser = help->findChild<QTextBrowser*>("browser");
+    ASSERT_NE(browser, nullptr);
+
+    QDialog screen;
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.resize(300, 200);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &screen);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->windowModality(), Qt::NonModal);
+    EXPECT_EQ(help->windowHandle()->transientParent(), screen.windowHandle());
+
+    // Page Down scrolls the page.
+    browser->setFocus();
+    QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+
+    // A click on the link.
+    browser->verticalScrollBar()->setValue(0);
+    QTextCursor link = browser->document()->find("Mark Deliveries");
+    ASSERT_FALSE(link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    const QPoint at = browser->viewport()->mapTo(help, browser->cursorRect(link).center());
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(browser->source().fileName(), "130.html");
+    EXPECT_TRUE(screen.isVisible());
+
+    screen.hide();
+    EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->parentWidget(), nullptr);
     real.quit();
     setHelpFolder({});

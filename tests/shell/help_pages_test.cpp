@@ -34,6 +34,8 @@
 #include "shell_env.h"
 
 #include "core/help.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/database.h"
 #include "platform/helpwindow.h"
 
 #include <QAbstractButton>
@@ -42,7 +44,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTest>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -263,6 +269,99 @@ TEST_F(HelpPagesTest, EveryTopicAScreenOpensTeachesEveryButtonOfIt)
         EXPECT_TRUE(named.unmarked.isEmpty()) << t.id << " calls these a button or tab without marking them: "
                                               << named.unmarked.join(QStringLiteral(" | ")).toStdString();
     }
+}
+
+// What the pages say a box or a grid does, held against the screen as the
+// buttons are: each claim is a phrase the pages must use and the promise the
+// screen does not keep, with a probe of what the screen does.
+TEST_F(HelpPagesTest, WhatThePagesSayOfTypingIsWhatTheScreensDo)
+{
+    struct Claim {
+        QList<long> pages;
+        const char* said;   // what the pages say (a pattern)
+        const char* unsaid; // what the screen does not do (a pattern)
+        std::function<bool()> screenDoesIt;
+    };
+    const auto customersOfTheCityAndState = [this] {
+        // The zip box lists the zip codes of customers of the City and State typed.
+        lm::Database::open(data.mainDb())
+            ->execute(QStringLiteral("Insert Or Ignore Into [Customers] ([Cust_ID], [Last/CoName], [City], [State], "
+                                     "[ZipCode]) Values (9001, 'NEIGHBOUR', 'NIXA', 'MO', '65714')"));
+        lmbas::OptZipCodes = -1;
+        auto* e = lm::Form<records::frmE_Cust>();
+        e->StartNew();
+        e->PresetNew();
+        e->txtCity->setText(QStringLiteral("NIXA"));
+        e->txtState->setText(QStringLiteral("MO"));
+        QFocusEvent enter(QEvent::FocusIn);
+        QCoreApplication::sendEvent(e->cboZip, &enter);
+        const bool listed = e->cboZip->findText(QStringLiteral("65714")) >= 0
+                            && e->cboZip->currentText() == QStringLiteral("65714");
+        lm::Unload(e);
+        return listed;
+    };
+    const auto buyerChosenFromTheList = [] {
+        lm::DataCombo* buyer = lm::Form<frmDeals>()->dbcBuyers(0);
+        buyer->setList({{QStringLiteral("SMITH, ANN"), 1}, {QStringLiteral("JONES, BOB"), 2}});
+        buyer->setCurrentIndex(0);
+        QTest::keyClicks(buyer, QStringLiteral("JONES"));
+        return buyer->currentText() == QStringLiteral("SMITH, ANN");
+    };
+    const auto gridAmountEnteredByTab = [] {
+        // A cell of the posting grid: Enter leaves the amount out, Tab enters it.
+        QTableWidget* grid = lm::Form<frmBHPH_Edit>()->findChild<QTableWidget*>(QStringLiteral("dbgPost"));
+        if (!grid)
+            return false;
+        const QSignalBlocker quiet(grid); // no account behind the row
+        grid->setRowCount(1);
+        auto* item = new QTableWidgetItem(QStringLiteral("0.00"));
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        grid->setItem(0, grid->columnCount() - 1, item);
+        QString afterEnter;
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            grid->setCurrentItem(item);
+            grid->editItem(item);
+            auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+            if (!box)
+                return false;
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("12.34"));
+            QTest::keyClick(box, key);
+            if (key == Qt::Key_Return) {
+                afterEnter = item->text();
+                if (grid->indexWidget(grid->currentIndex()))
+                    grid->closePersistentEditor(item);
+                item->setText(QStringLiteral("0.00"));
+            }
+        }
+        return afterEnter == QStringLiteral("0.00") && item->text() == QStringLiteral("12.34");
+    };
+    const Claim claims[] = {
+        {{6970, 6990, 7030, 7040, 7930},
+         "lists the zip codes of the customers",
+         "zip code fills city|fill city, state and county from|fills city, state and county",
+         customersOfTheCityAndState},
+        {{8530}, "lists the zip codes of your customers", "fills city, state and county", customersOfTheCityAndState},
+        {{3150}, "choose the customer from it; the box takes no typing", "type the start of the last name",
+         buyerChosenFromTheList},
+        {{9840}, "amount typed into the grid itself is entered by Tab", "into the grid[^.]*press Enter",
+         gridAmountEnteredByTab},
+    };
+    for (const Claim& c : claims) {
+        const bool does = c.screenDoesIt();
+        EXPECT_TRUE(does) << c.said;
+        for (long id : c.pages) {
+            QString title;
+            const QString page = pageText(id, &title);
+            EXPECT_TRUE(page.contains(QLatin1String(c.said), Qt::CaseInsensitive)) << id << " " << c.said;
+            EXPECT_FALSE(page.contains(QRegularExpression(QLatin1String(c.unsaid),
+                                                          QRegularExpression::CaseInsensitiveOption)))
+                << id << " " << c.unsaid;
+        }
+    }
+    // The memo editor has no address at all.
+    QString title;
+    EXPECT_FALSE(pageText(7010, &title).contains(QLatin1String("Zip"), Qt::CaseInsensitive));
 }
 
 // The reminders page says what the day list shows: each kind of line.

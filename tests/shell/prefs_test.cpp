@@ -1,5 +1,6 @@
 // The preferences screen: options, the tax table, the error log box, and the
 // owner's password and the employees' profiles against a real server.
+#include "core/browse.h"
 #include "core/serverlink.h"
 #include "deals/calc/dbsources.h"
 #include "deals/calc/salestax.h"
@@ -11,6 +12,7 @@
 #include "server/modlms.h"
 #include "server/passwordhash.h"
 #include "shell/devpassword.h"
+#include "shell/drives.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/prefs.h"
@@ -22,6 +24,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,8 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <memory>
 
 using namespace shelltest;
@@ -499,6 +505,46 @@ TEST_F(TaxTableTest, LinesAreTypedInReadingOrderAndAStateAndCountyComeOnce)
     EXPECT_EQ(prompts.pending(), 0);
 }
 
+// The window's close box checks the line being typed as Esc and Done do: a
+// line that repeats another's State and County keeps the screen open on its
+// County, whether it was entered or is still being typed.
+TEST_F(TaxTableTest, TheCloseBoxKeepsTheScreenOpenOnALineThatRepeatsAnother)
+{
+    auto* pref = openTaxes();
+    pref->cmdAdd->click();
+    prompts.answer(lm::vbOK); // the county notice
+    typeCell(pref, QStringLiteral("mo"));
+    pref->cmdAdd->click();
+    typeCell(pref, QStringLiteral("mo")); // half a line: the whole State again
+    ASSERT_EQ(cell(pref), QPoint(1, 1));
+    prompts.answer(lm::vbOK);
+    EXPECT_FALSE(pref->close());
+    EXPECT_EQ(prompts.last().text, prefs::TaxLineClashText());
+    EXPECT_TRUE(lm::IsLoaded<frmPref>());
+    EXPECT_TRUE(pref->isVisible());
+    EXPECT_EQ(cell(pref), QPoint(1, 1));
+    typeCell(pref, QStringLiteral("greene"));
+
+    // A County still in its cell counts as typed.
+    pref->cmdAdd->click();
+    typeCell(pref, QStringLiteral("mo"));
+    pref->dbgTaxesHeld->edit(pref->dbgTaxes->currentIndex());
+    auto* open = qobject_cast<QLineEdit*>(pref->dbgTaxesHeld->indexWidget(pref->dbgTaxes->currentIndex()));
+    ASSERT_NE(open, nullptr);
+    QTest::keyClicks(open, QStringLiteral("greene"));
+    prompts.answer(lm::vbOK);
+    EXPECT_FALSE(pref->close());
+    EXPECT_EQ(prompts.last().text, prefs::TaxLineClashText());
+    EXPECT_TRUE(lm::IsLoaded<frmPref>());
+    EXPECT_EQ(cell(pref), QPoint(1, 2));
+    typeCell(pref, QStringLiteral("jasper"));
+    EXPECT_TRUE(pref->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lm::IsLoaded<frmPref>());
+    EXPECT_EQ(lines(), (QStringList{"MO/", "MO/GREENE", "MO/JASPER"}));
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
 // 4.225% of 5,825.00 is 246.10625 (4.22% would give 245.815).
 TEST_F(TaxTableTest, ARateKeepsItsThirdDecimalAndTheDealIsTaxedOnIt)
 {
@@ -615,6 +661,67 @@ TEST_F(PrefsTest, ABackupDriveChoiceSetsClearDisksAndTheFolder)
     EXPECT_TRUE(pref->chkOptions(prefs::ClearDisks)->isEnabled());
     EXPECT_EQ(pref->labPath->text(), QStringLiteral("/backups"));
     lm::setVolumeList(nullptr);
+}
+
+// On a new installation the backup drive "a:" stands for a folder that is
+// not there yet: the chooser opens on that folder, a folder chosen in it is
+// the one the backup writes to, and Cancel leaves the folder as it was.
+TEST_F(PrefsTest, TheBackupFolderIsChosenOnTheMappedFolderOfANewInstallation)
+{
+    const QString mapped = dir.filePath(QStringLiteral("Lotmark Backups"));
+    lm::mounter().assign(QStringLiteral("A:"), mapped); // as the first start maps it
+    ASSERT_FALSE(QFileInfo::exists(mapped));
+    auto* pref = open();
+    ASSERT_EQ(pref->cboBU->currentText(), QStringLiteral("a:"));
+    ASSERT_EQ(pref->labPath->text(), QString());
+
+    // Acts in the chooser once it stands on its start folder.
+    QString startedOn;
+    auto inChooser = [&](std::function<void(frmBrowse*)> act) {
+        auto* poll = new QTimer(pref);
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, pref, [&startedOn, poll, act] {
+            if (!lm::IsLoaded<frmBrowse>())
+                return;
+            auto* chooser = lm::Form<frmBrowse>();
+            if (!chooser->isVisible() || !chooser->Dir1->currentIndex().isValid())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            startedOn = chooser->Dir1Path();
+            act(chooser);
+        });
+        poll->start();
+    };
+    QDir().mkpath(mapped + QStringLiteral("/weekly"));
+    inChooser([&](frmBrowse* chooser) {
+        auto* folders = qobject_cast<QFileSystemModel*>(chooser->Dir1->model());
+        chooser->Dir1->setCurrentIndex(folders->index(mapped + QStringLiteral("/weekly")));
+        chooser->cmdDone(0)->click();
+    });
+    pref->labPath_Click();
+    EXPECT_EQ(startedOn, mapped);
+    EXPECT_EQ(pref->labPath->text(), QStringLiteral("/weekly"));
+    EXPECT_EQ(prompts.shown().size(), 0); // no "Path not found"
+
+    inChooser([](frmBrowse* chooser) { chooser->cmdDone(1)->click(); });
+    pref->labPath_Click();
+    EXPECT_EQ(startedOn, mapped + QStringLiteral("/weekly"));
+    EXPECT_EQ(pref->labPath->text(), QStringLiteral("/weekly"));
+
+    // The folder gone: Cancel in the error box keeps it too.
+    QDir(mapped + QStringLiteral("/weekly")).removeRecursively();
+    prompts.answer(lm::vbCancel);
+    pref->labPath_Click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Path not found: ") + mapped + QStringLiteral("/weekly"));
+    EXPECT_EQ(pref->labPath->text(), QStringLiteral("/weekly"));
+
+    QDir().mkpath(mapped + QStringLiteral("/weekly"));
+    pref->cmdDone->click();
+    EXPECT_EQ(get("Options", "Backup Drive"), QStringLiteral("a:"));
+    EXPECT_EQ(get("Options", "Backup Path"), QStringLiteral("/weekly"));
+    // Where the backup screen writes: the drive and folder as stored.
+    EXPECT_EQ(maint::DriveFolder(QStringLiteral("a:/weekly")), mapped + QStringLiteral("/weekly"));
 }
 
 TEST_F(PrefsTest, ResettingOneTimeMessagesShowsThemAgain)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace shelltest;
 
@@ -138,6 +139,32 @@ TEST_F(NetworkSetupTest, APortOutsideOneTo65535IsRefusedAndNeverStored)
     net->cmdDone_Click();
     EXPECT_FALSE(lm::IsLoaded<frmNet>());
     EXPECT_EQ(get("Defaults", "HostPort"), QStringLiteral("65535"));
+}
+
+// The window's close box checks the port as Esc and Done do: a port that is
+// no port keeps the screen open and is never stored.
+TEST_F(NetworkSetupTest, TheCloseBoxAndEscRefuseAPortThatIsNoPort)
+{
+    auto* net = lm::Form<frmNet>();
+    net->Form_Activate();
+    net->show();
+    net->txtPort->setText(QStringLiteral("86715"));
+    for (const bool closeBox : {true, false}) {
+        prompts.answer(lm::vbOK);
+        if (closeBox)
+            EXPECT_FALSE(net->close());
+        else
+            QTest::keyClick(net, Qt::Key_Escape);
+        EXPECT_EQ(prompts.last().text, QStringLiteral("The Host Listening Port must be a whole number from 1 to 65535!"))
+            << closeBox;
+        EXPECT_TRUE(lm::IsLoaded<frmNet>()) << closeBox;
+        EXPECT_TRUE(net->isVisible()) << closeBox;
+    }
+    EXPECT_EQ(get("Defaults", "HostPort"), QString());
+    net->txtPort->setText(QStringLiteral("2000"));
+    EXPECT_TRUE(net->close());
+    EXPECT_FALSE(lm::IsLoaded<frmNet>());
+    EXPECT_EQ(get("Defaults", "HostPort"), QStringLiteral("2000"));
 }
 
 TEST_F(NetworkSetupTest, AStoredPortThatIsNoPortIsToldAndTheStandardOneUsed)

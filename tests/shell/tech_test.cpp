@@ -8,6 +8,7 @@
 #include "shell/ziparchive.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
+#include "platform/mailer.h"
 #include "platform/settings.h"
 #include "screenshot.h"
 #include "shell/shareddata.h"
@@ -96,6 +97,69 @@ TEST_F(TechTools, EachColumnShowsItsWholeFieldNameAlsoAfterSorting)
     EXPECT_TRUE(t->Data1->RecordSource().contains(QStringLiteral("ORDER BY [AVeryLongFieldNameOfTheTable]")))
         << t->Data1->RecordSource().toStdString();
     EXPECT_GT(header->sectionSize(1), name);
+}
+
+// The grid's caption is read on the screen: the query of the table chosen,
+// then with the order of each heading click; it goes with the grid.
+TEST_F(TechTools, TheGridCaptionShowsTheQueryAndTheOrderOfAHeadingClick)
+{
+    frmTech* t = lm::Form<frmTech>();
+    auto* caption = t->findChild<QLabel*>(QStringLiteral("grdTableCaption"));
+    ASSERT_NE(caption, nullptr);
+    choose(t, QStringLiteral("Odd Name-1 #"));
+    EXPECT_TRUE(caption->isVisibleTo(t->tabInfo->widget(0)));
+    EXPECT_EQ(caption->text(), QStringLiteral("Select * From [Odd Name-1 #]"));
+    lmbas::SortDir = QStringLiteral("Asc"); // the next sort is descending
+    emit t->grdTable->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(caption->text(), QStringLiteral("Select * From [Odd Name-1 #] ORDER BY [Note] Desc"));
+    emit t->grdTable->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(caption->text(), QStringLiteral("Select * From [Odd Name-1 #] ORDER BY [Key] Asc"));
+    EXPECT_EQ(t->grdTable->model()->index(0, 1).data().toString(), QStringLiteral("one"));
+
+    t->DisconnectDBs(); // as the Auxiliary page does: no table, no caption
+    EXPECT_FALSE(caption->isVisibleTo(t->tabInfo->widget(0)));
+    t->cboDB_Click();
+    choose(t, QStringLiteral("Customers"));
+    EXPECT_TRUE(caption->isVisibleTo(t->tabInfo->widget(0)));
+    EXPECT_EQ(caption->text(), QStringLiteral("Select * From [Customers]"));
+}
+
+// The error log mailed from the System Info page names the active company;
+// with no mail program the message is written as a file and the user is
+// told where it lies.
+TEST_F(TechTools, TheErrorLogMailNamesTheCompanyAndTellsWhereAWrittenMessageLies)
+{
+    const lm::DatabasePtr db = lm::Database::open(data.mainDb());
+    db->execute(QStringLiteral("Insert Into [Company] ([Co_ID], [Name]) Values (7, 'SMITH MOTORS')"));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("SysData"), QStringLiteral("Active Company"), QStringLiteral("7"));
+    const QString log = dir.filePath(QStringLiteral("Fserror.log"));
+    writeFile(log, "01/02/2026 10:00:00\r\n");
+    lm::setErrorKitOptions({log, true, false});
+    frmTech* t = lm::Form<frmTech>();
+    t->Form_Activate(); // the shared form is unloaded
+
+    lm::RecordingMailer recorded;
+    lm::setMailer(&recorded);
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    t->cmdEmail->click();
+    ASSERT_EQ(recorded.messages().size(), 1);
+    EXPECT_EQ(recorded.messages().first().subject, QStringLiteral("Remote Error Report From SMITH MOTORS"));
+
+    const QString outbox = dir.filePath(QStringLiteral("outbox"));
+    QDir().mkpath(outbox);
+    lm::DesktopMailer desktop(outbox);
+    desktop.setUseMailProgram(false);
+    lm::setMailer(&desktop);
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    t->cmdEmail->click();
+    lm::setMailer(nullptr);
+    const QStringList written = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString path = QDir(outbox).filePath(written.first());
+    EXPECT_TRUE(prompts.last().text.contains(path)) << prompts.last().text.toStdString();
+    EXPECT_FALSE(prompts.last().text.contains(QStringLiteral("out box"))) << prompts.last().text.toStdString();
+    EXPECT_TRUE(prompts.last().text.contains(lmbas::SupportMailbox()));
+    lm::setErrorKitOptions({});
 }
 
 TEST_F(TechTools, TheTaskCounterGoesDownToZeroAndIsStoredAtClose)
