@@ -43,7 +43,7 @@ protected:
             break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (watched == box_ && dates_)
+            if (watched == box_ && dates_ && text_)
                 return keyForSections(static_cast<QKeyEvent*>(e));
             break;
         default: break;
@@ -90,6 +90,14 @@ private:
     // dropped rather than read into other sections.
     bool keyForSections(QKeyEvent* e)
     {
+        switch (e->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta: return false; // held for the key to come
+        default: break;
+        }
         const QString typed = e->text();
         const bool digit = typed.size() == 1 && typed.at(0).isDigit();
         const bool slash = typed == QStringLiteral("/");
@@ -98,6 +106,8 @@ private:
                 pressed_ = false;
                 if (typing_ && text_->text() == textAtPress_)
                     refuse();
+                else if (digits_ == kDigits)
+                    typing_ = false; // the date is whole; what follows is the box's own business
             }
             return false;
         }

@@ -79,6 +79,7 @@ TEST_F(AccountsEnv, PayoffCalculatorFollowsTheTypedDateScreenshot)
         {"Ctrl+A",
          [&] {
              clickAt(1);
+             QApplication::processEvents(); // the click's own selection made
              QTest::keyClick(po->SSDateCombo1, Qt::Key_End);
              QTest::keyClick(po->SSDateCombo1, Qt::Key_A, Qt::ControlModifier);
          },

@@ -498,8 +498,12 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
                     {"Ctrl+A",
                      [&] {
                          clickAt(textUpTo(1));
+                         settle(); // the click's own selection made
                          QTest::keyClick(box, Qt::Key_End);
-                         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                         // As the window system sends it: the control character, not
+                         // the letter a screen's key rules would judge.
+                         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
+                                             Qt::ControlModifier);
                      },
                      "01012027"},
                 };
