@@ -40,7 +40,7 @@ TEST(PayoffArithmetic, DailyInterestToTheDate)
 // The payoff date typed whole, however the box was entered. Deal 900 owes
 // 515.00 of principal since its last payment on 02/01/2026, at 0.25 a day;
 // 25.00 of late fees and 30.00 of adjustments come on top.
-TEST_F(AccountsEnv, PayoffCalculatorFollowsTheTypedDateScreenshot)
+TEST_F(AccountsEnv, PayoffCalculatorFollowsTheDateScreenshot)
 {
     info()->Get_AccountData("900", Currency(), Currency(), 300, 4);
     auto* po = lm::Form<frmPO>();
@@ -105,6 +105,7 @@ TEST_F(AccountsEnv, PayoffCalculatorFollowsTheTypedDateScreenshot)
     }
 
     po->SSDateCombo1->setDate(QDate(2026, 3, 25));
+    po->SSDateCombo1->clearFocus(); // pictured as before, with no box being typed in
     lm::test::SaveScreenshot(po, "payoff");
     po->SSCommand1->click();
     EXPECT_FALSE(lm::IsLoaded<frmPO>());

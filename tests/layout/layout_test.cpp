@@ -9,6 +9,7 @@
 #include "datafolder.h"
 #include "layoutcheck.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/forms.h"
@@ -529,7 +530,8 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
                         if (got != QDate(2027, 1, 1))
                             findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
                                             + QStringLiteral(": typed ") + QString::fromLatin1(way.typed)
-                                            + QStringLiteral(", shows ") + edit->displayText();
+                                            + QStringLiteral(", shows ") + edit->displayText()
+                                            + (lm::TypesWholeDates(box) ? QString() : QStringLiteral(" (no date typing given)"));
                     }
                 }
                 box->clearFocus();
