@@ -4,8 +4,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/shownvalue.h"
 #include "platform/basic.h"
-#include "platform/datetyping.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/prompter.h"
 #include <QCompleter>
 #include <QStandardItemModel>
