@@ -4,6 +4,7 @@
 #include "core/lmbas_helpers.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 
@@ -64,6 +65,7 @@ frmPO::frmPO()
     SSDateCombo1->setCalendarPopup(true);
     SSDateCombo1->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     SSDateCombo1->setDate(lm::Today());
+    lm::TypeWholeDates(SSDateCombo1);
     lm::Figure(LM_NEW(labPO, frame), lm::Twips(0, 0, 1335, 0).width());
     lm::Figure(LM_NEW(labUnpaidLate, frame), lm::Twips(0, 0, 1335, 0).width());
     lm::Figure(LM_NEW(labUnpaidAdjust, frame), lm::Twips(0, 0, 1335, 0).width());

@@ -8,6 +8,7 @@
 #include "core/lmbas_helpers.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -131,11 +132,7 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     // A date picked from the calendar other than the one shown when it
     // dropped moves on to the amount.
     dteRcvd->calendarWidget()->installEventFilter(this);
-    // A date is typed whole from its month, however the box was entered: a
-    // click leaves a bare cursor in a section, where typed digits are refused.
-    dteRcvd->installEventFilter(this);
-    if (auto* edit = dteRcvd->findChild<QLineEdit*>())
-        edit->installEventFilter(this);
+    lm::TypeWholeDates(dteRcvd);
     connect(dteRcvd->calendarWidget(), &QCalendarWidget::clicked, this, [this](QDate picked) {
         if (picked != droppedDate_)
             QMetaObject::invokeMethod(txtAmtRcvd, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
@@ -190,28 +187,10 @@ bool PostPaymentsPage::eventFilter(QObject* watched, QEvent* e)
         txtAmtRcvd->setAlignment(Qt::AlignRight);
     } else if ((watched == Command1 || watched == Command4) && e->type() == QEvent::Enter) {
         static_cast<QWidget*>(watched)->setFocus(Qt::MouseFocusReason);
-    } else if (watched == dteRcvd) {
-        // After the box has placed its cursor or chosen its own section.
-        if (e->type() == QEvent::FocusIn)
-            QMetaObject::invokeMethod(this, [this] { selectWholeDate(false); }, Qt::QueuedConnection);
-    } else if (watched->parent() == dteRcvd) {
-        if (e->type() == QEvent::MouseButtonRelease)
-            selectWholeDate(true);
     } else if (watched == dteRcvd->calendarWidget() && e->type() == QEvent::Show) {
         droppedDate_ = dteRcvd->date();
     }
     return QWidget::eventFilter(watched, e);
-}
-
-void PostPaymentsPage::selectWholeDate(bool keepSelection)
-{
-    if (!dteRcvd->hasFocus())
-        return;
-    // A part of the date the user selected with the mouse stays selected.
-    const auto* edit = dteRcvd->findChild<QLineEdit*>();
-    if (keepSelection && edit && edit->hasSelectedText())
-        return;
-    dteRcvd->setSelectedSection(QDateTimeEdit::MonthSection);
 }
 
 void PostPaymentsPage::copyIn()

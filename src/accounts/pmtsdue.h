@@ -85,8 +85,6 @@ private:
     void refreshAccount();
     void setGridColors();
     bool amountGiven();
-    // Typing starts over at the month, so a date is typed whole.
-    void selectWholeDate(bool keepSelection);
 
     PostingTab tab_;
     PostingAccount account_;

@@ -154,7 +154,6 @@ frmSearch::frmSearch()
 
     (new lm::EntryRules(this))
         ->capitals()
-        .keys({dteFrom, dteTo}, lm::KeyRule::NoTyping)
         .enterMoves(lm::EnterOrder::inOrder({Combo1, txtDeal, txtBatch, txtName, txtFirst, txtCity, txtState, txtSStock,
                                              txtSYear, txtSMake, txtSModel, txtSVin, dteFrom, dteTo})
                         .stayAtLast()

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,6 +129,10 @@ bool RecordEditor::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && m_zip && (watched == m_zip || watched == m_zip->lineEdit())) {
         zipEntered();
+        // A click that enters the box places its cursor after this: the zip
+        // is selected again once the click has, so a typed zip replaces it.
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && m_zip->lineEdit())
+            QMetaObject::invokeMethod(m_zip->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (e->type() == QEvent::FocusOut) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (box && m_trimmed.contains(box) && box->text().size() >= 2 && box->text() != box->text().trimmed())

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -35,6 +37,9 @@ TEST(PayoffArithmetic, DailyInterestToTheDate)
     EXPECT_EQ(accounts::CalculatedPayoff(a, QDate()), "");
 }
 
+// The payoff date typed whole, however the box was entered. Deal 900 owes
+// 515.00 of principal since its last payment on 02/01/2026, at 0.25 a day;
+// 25.00 of late fees and 30.00 of adjustments come on top.
 TEST_F(AccountsEnv, PayoffCalculatorFollowsTheDateScreenshot)
 {
     info()->Get_AccountData("900", Currency(), Currency(), 300, 4);
@@ -44,12 +49,63 @@ TEST_F(AccountsEnv, PayoffCalculatorFollowsTheDateScreenshot)
     po->labUnpaidLate->setText("25.00");
     po->labUnpaidAdjust->setText("30.00");
     po->labTotPO->setText("580.50");
-    po->SSDateCombo1->setDate(QDate(2026, 3, 25)); // 52 days after 2/1 at 0.25
-    EXPECT_EQ(po->labPO->text(), "528.00");
-    EXPECT_EQ(po->labTotPO->text(), "583.00");
-    po->SSDateCombo1->setDate(QDate(2026, 2, 1));
-    EXPECT_EQ(po->labPO->text(), "515.00");
+    po->show();
+    po->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(po));
+    EXPECT_EQ(po->SSDateCombo1->text(), "03/15/2026"); // today
+
+    auto* edit = po->SSDateCombo1->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const auto clickAt = [&](int character) {
+        const int x = character < 0 ? edit->width() - 2
+                                    : edit->fontMetrics().horizontalAdvance(edit->text().left(character)) + 3;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+    };
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+        const char* typed;
+        const char* shown;
+        const char* payoff;
+        const char* total;
+        int beeps = 0;
+    } cases[] = {
+        // 334 days: 83.50 of interest.
+        {"click right of the date", [&] { clickAt(-1); }, "01012027", "01/01/2027", "598.50", "653.50"},
+        // 52 days: 13.00.
+        {"click on the day", [&] { clickAt(4); }, "03/25/2026", "03/25/2026", "528.00", "583.00"},
+        {"Tab", [&] { QTest::keyClick(po->SSCommand1, Qt::Key_Tab); }, "02012026", "02/01/2026", "515.00", "570.00"},
+        // 17 days before the last payment: 4.25 less.
+        {"Ctrl+A",
+         [&] {
+             clickAt(1);
+             QApplication::processEvents(); // the click's own selection made
+             QTest::keyClick(po->SSDateCombo1, Qt::Key_End);
+             QTest::keyClick(po->SSDateCombo1, Qt::Key_A, Qt::ControlModifier);
+         },
+         "01/15/2026", "01/15/2026", "510.75", "565.75"},
+        // 333 days: 83.25.
+        {"click on the month", [&] { clickAt(1); }, "12312026", "12/31/2026", "598.25", "653.25"},
+        // No 30th of February: a beep, and the box keeps the date it had.
+        {"click on the year", [&] { clickAt(8); }, "02302026", "12/31/2026", "598.25", "653.25", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        po->SSCommand1->setFocus();
+        QApplication::processEvents();
+        c.enter();
+        QApplication::processEvents();
+        ASSERT_TRUE(po->SSDateCombo1->hasFocus());
+        const int beeps = prompts.beeps();
+        QTest::keyClicks(po->SSDateCombo1, c.typed);
+        EXPECT_EQ(po->SSDateCombo1->text(), c.shown);
+        EXPECT_EQ(prompts.beeps() - beeps, c.beeps);
+        EXPECT_EQ(po->labPO->text(), c.payoff);
+        EXPECT_EQ(po->labTotPO->text(), c.total);
+    }
+
     po->SSDateCombo1->setDate(QDate(2026, 3, 25));
+    po->SSDateCombo1->clearFocus(); // pictured as before, with no box being typed in
     lm::test::SaveScreenshot(po, "payoff");
     po->SSCommand1->click();
     EXPECT_FALSE(lm::IsLoaded<frmPO>());

@@ -9,6 +9,7 @@
 #include "datafolder.h"
 #include "layoutcheck.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/forms.h"
@@ -37,6 +38,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -448,6 +450,110 @@ TEST_F(LayoutCheck, EveryBoundDateBoxNamesItselfWhenItRefusesADate)
     }
     for (const auto& [name, opener] : editors()) {
         findings += open(QString::fromLatin1(name), opener, refusals);
+        unloadAll();
+    }
+    EXPECT_GT(boxes, 10);
+    expectClean(findings);
+}
+
+// Every date box of every screen takes a date typed whole, with or without
+// its slashes, however it was entered: a click right of its text or on its
+// day, Tab, or Ctrl+A after a click.
+TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
+{
+    int boxes = 0;
+    const Look typing = [&boxes](QWidget* window, const QString& screen) {
+        QStringList findings;
+        window->activateWindow();
+        settle();
+        QSet<QWidget*> tried;
+        lm::test::ForEachPage(window, [&](const QString&) {
+            QList<QWidget*> dates;
+            for (QDateTimeEdit* box : window->findChildren<QDateTimeEdit*>())
+                dates << box;
+            for (lm::BoundDateEdit* box : window->findChildren<lm::BoundDateEdit*>())
+                dates << box;
+            for (QWidget* box : dates) {
+                auto* edit = qobject_cast<QLineEdit*>(box) ? qobject_cast<QLineEdit*>(box) : box->findChild<QLineEdit*>();
+                auto* bound = dynamic_cast<lm::BoundDateEdit*>(box);
+                if (tried.contains(box) || !box->isVisible() || !box->isEnabled() || !edit || edit->isReadOnly())
+                    continue;
+                tried.insert(box);
+                ++boxes;
+                const QString was = edit->text();
+                const bool changed = bound && bound->DataChanged();
+                const auto clickAt = [edit](int x) {
+                    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+                };
+                const auto textUpTo = [edit](int characters) {
+                    return edit->fontMetrics().horizontalAdvance(edit->displayText().left(characters)) + 4;
+                };
+                const struct {
+                    const char* how;
+                    std::function<void()> enter;
+                    const char* typed;
+                } ways[] = {
+                    {"a click right of its text", [&] { clickAt(textUpTo(10) + 4); }, "01012027"},
+                    {"a click on the day", [&] { clickAt(textUpTo(4)); }, "01/01/2027"},
+                    {"Tab", [&] { box->setFocus(Qt::TabFocusReason); }, "01/01/2027"},
+                    {"Ctrl+A",
+                     [&] {
+                         clickAt(textUpTo(1));
+                         settle(); // the click's own selection made
+                         QTest::keyClick(box, Qt::Key_End);
+                         // As the window system sends it: the control character, not
+                         // the letter a screen's key rules would judge.
+                         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
+                                             Qt::ControlModifier);
+                     },
+                     "01012027"},
+                };
+                const QString where = screen + u'/' + box->objectName() + QStringLiteral(" after ");
+                for (const auto& way : ways) {
+                    for (const QString& start : {was, QString()}) {
+                        // A box that may be empty is tried empty as well.
+                        if (start.isEmpty() && !bound)
+                            continue;
+                        if (bound)
+                            bound->setText(start);
+                        box->clearFocus();
+                        settle();
+                        way.enter();
+                        settle();
+                        if (!box->hasFocus()) {
+                            findings << where + way.how + QStringLiteral(": not entered");
+                            continue;
+                        }
+                        QTest::keyClicks(box, QString::fromLatin1(way.typed));
+                        const QDate got = bound ? bound->dateValue().toDate()
+                                                : qobject_cast<QDateTimeEdit*>(box)->date();
+                        if (got != QDate(2027, 1, 1))
+                            findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
+                                            + QStringLiteral(": typed ") + QString::fromLatin1(way.typed)
+                                            + QStringLiteral(", shows ") + edit->displayText()
+                                            + (lm::TypesWholeDates(box) ? QString() : QStringLiteral(" (no date typing given)"));
+                    }
+                }
+                box->clearFocus();
+                if (auto* dates = qobject_cast<QDateTimeEdit*>(box))
+                    dates->setDate(QDate::fromString(was, dates->displayFormat()));
+                else
+                    edit->setText(was);
+                if (bound)
+                    bound->setDataChanged(changed);
+            }
+        });
+        return findings;
+    };
+    QStringList findings;
+    for (const shell::Screen& s : shell::Screens()) {
+        if (QString::fromLatin1(s.form) != QLatin1String("frmPref")) { // needs a server answering
+            findings += open(QString::fromLatin1(s.form), s.open, typing);
+            unloadAll();
+        }
+    }
+    for (const auto& [name, opener] : editors()) {
+        findings += open(QString::fromLatin1(name), opener, typing);
         unloadAll();
     }
     EXPECT_GT(boxes, 10);

@@ -179,6 +179,37 @@ TEST_F(Editors, ANewCustomerIsActiveWithBlankNamesAndItsAgeFollowsTheBirthDate)
     EXPECT_EQ(e->txtAge->text(), QStringLiteral("0"));
 }
 
+// The zip box selects the zip it holds when entered: a zip typed after a
+// click anywhere in it replaces the old one.
+TEST_F(Editors, AZipTypedAfterAClickReplacesTheOneShown)
+{
+    exec(QStringLiteral("Insert Into [Customers] ([Cust_ID], [Last/CoName], [City], [State], [ZipCode]) Values"
+                        " (40, 'DOE', 'SPRINGFIELD', 'MO', '65804')"));
+    const struct {
+        const char* where;
+        int characters; // of the zip, left of the click
+        const char* typed;
+    } clicks[] = {{"right of the zip", 5, "65807"}, {"in the zip", 2, "65810"}, {"before the zip", 0, "65804"}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        whenModal([&c] {
+            frmE_Cust* e = lm::Form<frmE_Cust>();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+            QLineEdit* zip = e->cboZip->lineEdit();
+            ASSERT_FALSE(zip->hasFocus());
+            const int x = zip->fontMetrics().horizontalAdvance(zip->text().left(c.characters)) + 3;
+            QTest::mouseClick(zip, Qt::LeftButton, {}, QPoint(x, zip->height() / 2));
+            QCoreApplication::processEvents();
+            type(zip, QString::fromLatin1(c.typed));
+            e->cmdDone(0)->click();
+        });
+        EXPECT_EQ(frmE_Cust::EditRecord(40), std::optional<qlonglong>(40));
+        EXPECT_EQ(scalar(QStringLiteral("Select [ZipCode] From [Customers] Where [Cust_ID] = 40")).toString(),
+                  QString::fromLatin1(c.typed));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(Editors, CopyAddressOfBuyerFillsANewCoBuyerAndNeedsTheDealRight)
 {
     exec(QStringLiteral("Insert Into [Customers] ([Cust_ID], [Last/CoName], [FirstName], [Address], [City], [State], [ZipCode],"

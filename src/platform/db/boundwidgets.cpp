@@ -5,6 +5,7 @@
 #include "platform/db/shownvalue.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/prompter.h"
 #include <QCompleter>
 #include <QStandardItemModel>
@@ -229,6 +230,7 @@ BoundDateEdit::BoundDateEdit(QWidget* parent)
     : QLineEdit(parent), m_first(1800, 1, 1), m_last(9999, 12, 31)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
+    TypeWholeDates(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (noteChange())
             emit Change();

@@ -1,0 +1,175 @@
+#include "platform/datetyping.h"
+
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "platform/prompter.h"
+
+namespace lm {
+
+namespace {
+
+const char* const kProperty = "lmTypesWholeDates";
+
+class DateTyping : public QObject {
+public:
+    explicit DateTyping(QWidget* box)
+        : QObject(box), box_(box), dates_(qobject_cast<QDateTimeEdit*>(box)),
+          text_(dates_ ? dates_->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(box))
+    {
+        box_->installEventFilter(this);
+        if (text_ && text_ != box_)
+            text_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (watched == box_)
+                entered(static_cast<QFocusEvent*>(e)->reason());
+            break;
+        case QEvent::MouseButtonRelease:
+            // After the box has placed its cursor; a part the user dragged
+            // over (or double-clicked) stays selected.
+            if (watched == text_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && box_->hasFocus()
+                && !text_->hasSelectedText())
+                selectWhole();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (watched == box_ && dates_ && text_)
+                return keyForSections(static_cast<QKeyEvent*>(e));
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void entered(Qt::FocusReason reason)
+    {
+        // A window coming back or a closed pop-up gives the box back as it was.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return;
+        // After the box has placed its own cursor or chosen its own section.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (box_->hasFocus())
+                    selectWhole();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void selectWhole()
+    {
+        typing_ = false;
+        dropping_ = 0;
+        if (dates_)
+            dates_->selectAll();
+        else if (text_)
+            text_->selectAll();
+    }
+
+    bool wholeSelected() const
+    {
+        return text_ && text_->hasSelectedText() && text_->selectedText() == text_->text();
+    }
+
+    // A date edit types into one section at a time and moves on by itself
+    // when a section is full: a whole date typed starts at the first section,
+    // and a slash typed after a full section is already passed. A digit the
+    // edit refuses (a 13th month, a 30th of February) refuses the date: the
+    // box gets back the date it had, and the rest of that date typed is
+    // dropped rather than read into other sections.
+    bool keyForSections(QKeyEvent* e)
+    {
+        switch (e->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta: return false; // held for the key to come
+        default: break;
+        }
+        const QString typed = e->text();
+        const bool digit = typed.size() == 1 && typed.at(0).isDigit();
+        const bool slash = typed == QStringLiteral("/");
+        if (e->type() == QEvent::KeyRelease) {
+            if (digit && pressed_) {
+                pressed_ = false;
+                if (typing_ && text_->text() == textAtPress_)
+                    refuse();
+                else if (digits_ == kDigits)
+                    typing_ = false; // the date is whole; what follows is the box's own business
+            }
+            return false;
+        }
+        const bool moved = lastDigitIn_ != QDateTimeEdit::NoSection && dates_->currentSection() != lastDigitIn_;
+        lastDigitIn_ = QDateTimeEdit::NoSection;
+        if (!digit && !slash) {
+            typing_ = false;
+            dropping_ = 0;
+            return false;
+        }
+        if (dropping_ > 0) {
+            if (digit)
+                --dropping_;
+            return true;
+        }
+        if (slash)
+            return moved || wholeSelected();
+        if (wholeSelected()) {
+            typing_ = true;
+            digits_ = 0;
+            before_ = dates_->date();
+            dates_->setSelectedSection(dates_->sectionAt(0));
+        }
+        ++digits_;
+        lastDigitIn_ = dates_->currentSection();
+        textAtPress_ = text_->text();
+        pressed_ = true;
+        return false;
+    }
+
+    void refuse()
+    {
+        Beep();
+        dates_->setDate(before_);
+        selectWhole();
+        dropping_ = qMax(0, kDigits - digits_);
+    }
+
+    static constexpr int kDigits = 8; // MMDDYYYY
+
+    QWidget* box_;
+    QDateTimeEdit* dates_;
+    QPointer<QLineEdit> text_;
+    QDateTimeEdit::Section lastDigitIn_ = QDateTimeEdit::NoSection;
+    bool typing_ = false; // a whole date is being typed over the one in `before_`
+    QDate before_;
+    int digits_ = 0;   // of the date being typed
+    int dropping_ = 0; // digits of a refused date still to come
+    bool pressed_ = false;
+    QString textAtPress_;
+};
+
+} // namespace
+
+void TypeWholeDates(QWidget* box)
+{
+    if (!box || TypesWholeDates(box))
+        return;
+    box->setProperty(kProperty, true);
+    new DateTyping(box);
+}
+
+bool TypesWholeDates(const QWidget* box) { return box && box->property(kProperty).toBool(); }
+
+} // namespace lm
