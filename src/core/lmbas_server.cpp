@@ -6,6 +6,7 @@
 #include "core/serverlink.h"
 
 #include "platform/clock.h"
+#include "platform/truthtext.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
@@ -47,16 +48,10 @@ const QString kNoServer = QStringLiteral(
 // A number is true when not zero; the words True and False are read too.
 bool truthValue(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (!ok)
+    const std::optional<bool> value = lm::TruthOfText(text);
+    if (!value)
         lm::Raise(13, {}, QStringLiteral("Lotmark"));
-    return n != 0;
+    return *value;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/help.h"
 #include "core/lmbas.h"
 #include "platform/settings.h"
+#include "platform/truthtext.h"
 
 #include <QHash>
 
@@ -149,16 +150,9 @@ std::optional<QString> BalloonText(const QString& control, bool buttonTips, bool
 
 bool SettingFlag(const QString& text, bool def)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return def;
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    return ok ? n != 0 : def;
+    return lm::TruthOfText(text).value_or(def);
 }
 
 ButtonFont ReadButtonFont()

@@ -5,10 +5,13 @@
 #include "platform/errorkit.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lm {
@@ -28,6 +31,21 @@ struct SnapshotConnection {
     }
     int exec(const QString& sql) const { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
 };
+
+// The usual wait for another workstation's lock, five seconds, but looked at
+// every millisecond: a workstation that saves again and again leaves only a
+// few milliseconds between its saves, which SQLite's own wait, sleeping up to
+// a tenth of a second at a time, keeps missing.
+int waitForLock(void* started, int tries)
+{
+    auto* clock = static_cast<QElapsedTimer*>(started);
+    if (tries == 0)
+        clock->start();
+    if (clock->elapsed() >= 5000)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 
 // Copies the schema `schema` of `source` into the file `to`, written beside it
 // and renamed over it in one step when whole, so a failure leaves the old copy.
@@ -77,11 +95,12 @@ void BackupDatabaseFiles(const QList<BackupPair>& files,
         if (!skip || !skip(file, e))
             throw e;
     };
+    QElapsedTimer waiting; // outlives the connection that waits with it
     SnapshotConnection source;
     if (sqlite3_open_v2(":memory:", &source.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         throwSqliteError(nullptr, SQLITE_CANTOPEN, QStringLiteral(":memory:"));
     sqlite3_extended_result_codes(source.db, 1);
-    sqlite3_busy_timeout(source.db, 5000);
+    sqlite3_busy_handler(source.db, waitForLock, &waiting);
     sqlite3_limit(source.db, SQLITE_LIMIT_ATTACHED, 10);
     // Each file is attached and read once on its own first: one that is no
     // database, or is damaged, is told apart before the snapshot starts.
