@@ -10,6 +10,7 @@
 #include <QTcpServer>
 
 #include "platform/prompter.h"
+#include "screenshot.h"
 #include "server/info.h"
 #include "server/modlms.h"
 #include "server/tray.h"
@@ -316,6 +317,8 @@ TEST_F(ServerTest, WithoutATrayTheServersOwnWindowCarriesTheMenu)
     ASSERT_NE(menu.info(), nullptr);
     EXPECT_TRUE(menu.info()->isVisible());
     EXPECT_TRUE(menu.info()->shownText().contains(QStringLiteral("Local Port:\t") + freePort));
+    window->showNormal();
+    lm::test::SaveScreenshot(window, QStringLiteral("server-window"));
 
     // Closing the window is Stop Service: with a workstation on, it asks first.
     auto a = station(2);
