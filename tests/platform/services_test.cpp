@@ -331,6 +331,16 @@ QWidget* helpWindow()
     return nullptr;
 }
 
+// A left click on `text` in the help's page, as the window system delivers it.
+void clickOnText(QWidget* help, QTextBrowser* browser, const char* text)
+{
+    QTextCursor link = browser->document()->find(QString::fromLatin1(text));
+    ASSERT_FALSE(link.isNull()) << text;
+    link.setPosition(link.selectionStart() + 2);
+    const QPoint at = browser->viewport()->mapTo(help, browser->cursorRect(link).center());
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+}
+
 } // namespace
 
 // Help asked for on a modal screen is read and clicked while the screen stays
@@ -359,11 +369,7 @@ TEST(Help, TheHelpOfAModalScreenTakesClicksWhileTheScreenIsOpen)
     ASSERT_NE(browser, nullptr);
 
     // A click on the link, as the window system delivers it.
-    QTextCursor link = browser->document()->find("Mark Deliveries");
-    ASSERT_FALSE(link.isNull());
-    link.setPosition(link.selectionStart() + 2);
-    const QPoint at = browser->viewport()->mapTo(help, browser->cursorRect(link).center());
-    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+    clickOnText(help, browser, "Mark Deliveries");
     EXPECT_EQ(browser->source().fileName(), "130.html");
     EXPECT_TRUE(screen.isVisible());
 
@@ -418,11 +424,7 @@ TEST(Help, HelpOpenedBeforeAModalScreenStaysReadableBesideIt)
 
     // A click on the link.
     browser->verticalScrollBar()->setValue(0);
-    QTextCursor link = browser->document()->find("Mark Deliveries");
-    ASSERT_FALSE(link.isNull());
-    link.setPosition(link.selectionStart() + 2);
-    const QPoint at = browser->viewport()->mapTo(help, browser->cursorRect(link).center());
-    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+    clickOnText(help, browser, "Mark Deliveries");
     EXPECT_EQ(browser->source().fileName(), "130.html");
     EXPECT_TRUE(screen.isVisible());
 

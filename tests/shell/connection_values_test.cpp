@@ -8,10 +8,6 @@
 #include "shell_env.h"
 
 #include <QLineEdit>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,31 +99,4 @@ TEST_F(ConnectionValues, DdeDialogRefusesATimeOutThatIsNoWholeNumberAboveZero)
         lm::UnloadAll();
     }
     EXPECT_EQ(prompts.pending(), 0);
-}
-
-// Where there is no display, a switch the program does not know is told and
-// ends the program with an error, as it does on a desktop.
-TEST(ProgramSwitches, AnUnknownSwitchWithoutADisplayIsToldAndFails)
-{
-    const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QStringLiteral("/Lotmark");
-    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(display));
-    env.insert(QStringLiteral("LOTMARK_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("LOTMARK_DATA"), dir.filePath(QStringLiteral("data")));
-    for (const QStringList& arguments : {QStringList{"-X"}, QStringList{"/N", "-X"}, QStringList{"-P"}}) {
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(exe, arguments);
-        ASSERT_TRUE(program.waitForFinished(30000));
-        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
-        EXPECT_EQ(program.exitCode(), 1) << err.toStdString();
-        EXPECT_TRUE(err.contains(arguments.last() == u"-P" ? QStringLiteral("Missing value") : QStringLiteral("Unknown option")))
-            << err.toStdString();
-    }
-    // Nothing was started: no data folder, no settings.
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

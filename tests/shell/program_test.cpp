@@ -9,6 +9,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+namespace {
+
+// The environment of a terminal with no display, settings and data in `dir`.
+QProcessEnvironment withoutADisplay(const QTemporaryDir& dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(display));
+    env.insert(QStringLiteral("LOTMARK_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("LOTMARK_DATA"), dir.filePath(QStringLiteral("data")));
+    return env;
+}
+
+} // namespace
+
 TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
 {
     for (const char* name : {"Lotmark", "repair", "LMServer"}) {
@@ -16,11 +31,7 @@ TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
         const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QLatin1Char('/') + QString::fromLatin1(name);
         ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
         QTemporaryDir dir;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(display));
-        env.insert(QStringLiteral("LOTMARK_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("LOTMARK_DATA"), dir.filePath(QStringLiteral("data")));
+        const QProcessEnvironment env = withoutADisplay(dir);
         for (const char* option : {"--help", "--version"}) {
             QProcess program;
             program.setProcessEnvironment(env);
@@ -41,4 +52,27 @@ TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
         // Nothing was started: no data folder, no settings.
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
+}
+
+// Where there is no display, a switch the program does not know is told and
+// ends the program with an error, as it does on a desktop.
+TEST(ProgramSwitches, AnUnknownSwitchWithoutADisplayIsToldAndFails)
+{
+    const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QStringLiteral("/Lotmark");
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    QTemporaryDir dir;
+    const QProcessEnvironment env = withoutADisplay(dir);
+    for (const QStringList& arguments : {QStringList{"-X"}, QStringList{"/N", "-X"}, QStringList{"-P"}}) {
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(exe, arguments);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(arguments.last() == u"-P" ? QStringLiteral("Missing value") : QStringLiteral("Unknown option")))
+            << err.toStdString();
+    }
+    // Nothing was started: no data folder, no settings.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
