@@ -1,6 +1,7 @@
 #include "deals/deal_status.h"
 
 #include "core/system_attached.h"
+#include "inventory/invent_rules.h"
 #include "inventory/vehiclefiles.h"
 #include "platform/basic.h"
 
@@ -83,12 +84,6 @@ StatusChoice PlanStatusChoice(const QString& priorStatus, const QString& chosen)
     return c;
 }
 
-bool NoVehicle(const QString& stock)
-{
-    const QString s = stock.trimmed();
-    return s.isEmpty() || s == kNoStock || s.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
-}
-
 bool LockedAtLoad(bool isOwner, int allowEditSetting, const QString& priorStatus)
 {
     return !isOwner && allowEditSetting != 0 && priorStatus == kDeliveredText;
@@ -144,13 +139,13 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
     const QString sold = field("Stock#").toString();
     const QString trades[] = {field("Stock#T1").toString(), field("Stock#T2").toString()};
 
-    if (NoVehicle(sold) && newStatus == kDeliveredText)
+    if (inventory::NoVehicleStock(sold) && newStatus == kDeliveredText)
         return StatusChange::NoVehicleLinked;
 
     // A vehicle may stand on several quotes or pending deals at once, but only
     // one deal can have handed it over.
     heldBy_.clear();
-    if (!NoVehicle(sold)) {
+    if (!inventory::NoVehicleStock(sold)) {
         const QVariant other = db.scalar(
             QStringLiteral("Select [Deal_Number] From [DealInfo] Where [Co_Link] = ? And [Stock#] = ? "
                            "And [Pending] = ? And [Deal_Number] <> ? Order By [Deal_Number] Limit 1"),
@@ -216,7 +211,7 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
 
 QString DueDeliveriesSql()
 {
-    // The same "no vehicle" as NoVehicle: rows kept with "NONE" or blank are left out too.
+    // The same "no vehicle" as NoVehicleStock: rows kept with "NONE" or blank are left out too.
     return QStringLiteral("Select * From [DealInfo] Where [Co_Link] = ? And [Pending] = -1 "
                           "And Upper(Trim(Coalesce([Stock#], ''))) Not In ('0', '', 'NONE') "
                           "And [DeliveryDate] Is Not Null And [DeliveryDate] <= ? Order By [DeliveryDate] Asc");

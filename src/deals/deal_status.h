@@ -47,10 +47,6 @@ bool LockedAtLoad(bool isOwner, int allowEditSetting, const QString& priorStatus
 // right other than full (1).
 bool LockedAtActivation(bool securityOn, int dealRecordsRight);
 
-// The sold unit's stock number names no vehicle: "0", the combo's "NONE"
-// that stands for it, or nothing at all.
-bool NoVehicle(const QString& stock);
-
 // What a status change came to.
 enum class StatusChange {
     Changed,

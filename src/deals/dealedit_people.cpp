@@ -11,6 +11,7 @@
 #include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
 #include "inventory/invent_query.h"
+#include "inventory/invent_rules.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
@@ -196,7 +197,7 @@ void frmDeals::dbcVehicles_LostFocus()
     lm::Trap([this] {
         // "NONE" (or nothing) is how the box shows the id 0: the deal keeps "0".
         const QString shown = dbcVehicles->currentText();
-        const QString stock = deals::NoVehicle(shown) ? QStringLiteral("0") : shown;
+        const QString stock = inventory::NoVehicleStock(shown) ? QStringLiteral("0") : shown;
         labStk->setText(stock);
         // The value follows the text when the company has that vehicle; the
         // label carries the number either way.
