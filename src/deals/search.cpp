@@ -540,11 +540,6 @@ void frmSearch::mnuAmort_Click()
     deals::PrintDealSchedule(deal, delivered);
 }
 
-void frmSearch::Print_Amort()
-{
-    PrintAmortSchedule();
-}
-
 void frmSearch::mnuReports_Click()
 {
     lmbas::ReportsTab = 1;

@@ -49,7 +49,6 @@ public:
     void mnuRecap_Click();
     void mnuAmort_Click();
     void mnuReports_Click();
-    void Print_Amort();
 
     QLabel* labHeader = nullptr;
     QGroupBox* Frame1 = nullptr;
