@@ -97,6 +97,21 @@ protected:
                                static_cast<QLineEdit*>(f->txtBalloon)})
             box->setText("0");
     }
+    // The broker's worked example typed in: 10,000.00 at 12 % for 36 monthly
+    // payments, life and disability chosen.
+    static void typeCoveredLoan(frmDeals* f)
+    {
+        clearBuyFigures(f);
+        choose(f->cboFreq, "Monthly");
+        f->cboDaysTil->setBoxText("30");
+        f->cboINS_DropDown(0);
+        f->cboINS_DropDown(1);
+        choose(f->cboINS(0), "SINGLE DECREASING");
+        choose(f->cboINS(1), "SINGLE 14 DAY RETRO");
+        type(f->txtFI_APR, "12");
+        type(f->txtFI_Term, "36");
+        type(f->txtFI_Sell, "10000");
+    }
 };
 
 TEST_F(DealPanels, TypedRetailFiguresGiveTheWorkedPremiumsAndPayment)
@@ -105,16 +120,7 @@ TEST_F(DealPanels, TypedRetailFiguresGiveTheWorkedPremiumsAndPayment)
     frmDeals* f = open(8);
     choose(f->dbcVendors(deals::kBrokerSlot), "OZARK CREDIT LIFE");
     f->tabDeal->setCurrentIndex(deals::PageFinance);
-    clearBuyFigures(f);
-    choose(f->cboFreq, "Monthly");
-    f->cboDaysTil->setBoxText("30");
-    f->cboINS_DropDown(0);
-    f->cboINS_DropDown(1);
-    choose(f->cboINS(0), "SINGLE DECREASING");
-    choose(f->cboINS(1), "SINGLE 14 DAY RETRO");
-    type(f->txtFI_APR, "12");
-    type(f->txtFI_Term, "36");
-    type(f->txtFI_Sell, "10000");
+    typeCoveredLoan(f);
 
     EXPECT_EQ(f->txtFI_LifePrem->text(), "189.56");
     EXPECT_EQ(f->txtFI_AHPrem->text(), "379.11");
@@ -136,16 +142,7 @@ TEST_F(DealPanels, RemovingTheBrokerStoresTheClearedCoverageAndItsFigures)
     addBroker();
     frmDeals* f = open(8);
     choose(f->dbcVendors(deals::kBrokerSlot), "OZARK CREDIT LIFE");
-    clearBuyFigures(f);
-    choose(f->cboFreq, "Monthly");
-    f->cboDaysTil->setBoxText("30");
-    f->cboINS_DropDown(0);
-    f->cboINS_DropDown(1);
-    choose(f->cboINS(0), "SINGLE DECREASING");
-    choose(f->cboINS(1), "SINGLE 14 DAY RETRO");
-    type(f->txtFI_APR, "12");
-    type(f->txtFI_Term, "36");
-    type(f->txtFI_Sell, "10000");
+    typeCoveredLoan(f);
     ASSERT_EQ(f->txtAmtFin->text(), "10568.67");
     close();
     ASSERT_EQ(stored(8, "LAHCoverage").toString(), "1/2");
