@@ -332,6 +332,24 @@ protected:
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " layout faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
     }
 
+    // Every screen of the main menu (but one that needs a server answering)
+    // and every editor, each opened on its own and looked at by `look`.
+    QStringList everyWindow(const Look& look)
+    {
+        QStringList findings;
+        for (const shell::Screen& s : shell::Screens()) {
+            if (QString::fromLatin1(s.form) != QLatin1String("frmPref")) {
+                findings += open(QString::fromLatin1(s.form), s.open, look);
+                unloadAll();
+            }
+        }
+        for (const auto& [name, opener] : editors()) {
+            findings += open(QString::fromLatin1(name), opener, look);
+            unloadAll();
+        }
+        return findings;
+    }
+
     // The windows that open outside the main menu's table: the menu itself, the
     // login, and the editors other screens open through their routines.
     std::vector<std::pair<const char*, std::function<void()>>> editors()
@@ -441,17 +459,7 @@ TEST_F(LayoutCheck, EveryBoundDateBoxNamesItselfWhenItRefusesADate)
         }
         return findings;
     };
-    QStringList findings;
-    for (const shell::Screen& s : shell::Screens()) {
-        if (QString::fromLatin1(s.form) != QLatin1String("frmPref")) { // needs a server answering
-            findings += open(QString::fromLatin1(s.form), s.open, refusals);
-            unloadAll();
-        }
-    }
-    for (const auto& [name, opener] : editors()) {
-        findings += open(QString::fromLatin1(name), opener, refusals);
-        unloadAll();
-    }
+    const QStringList findings = everyWindow(refusals);
     EXPECT_GT(boxes, 10);
     expectClean(findings);
 }
@@ -545,17 +553,7 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
         });
         return findings;
     };
-    QStringList findings;
-    for (const shell::Screen& s : shell::Screens()) {
-        if (QString::fromLatin1(s.form) != QLatin1String("frmPref")) { // needs a server answering
-            findings += open(QString::fromLatin1(s.form), s.open, typing);
-            unloadAll();
-        }
-    }
-    for (const auto& [name, opener] : editors()) {
-        findings += open(QString::fromLatin1(name), opener, typing);
-        unloadAll();
-    }
+    const QStringList findings = everyWindow(typing);
     EXPECT_GT(boxes, 10);
     expectClean(findings);
 }
