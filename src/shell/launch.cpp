@@ -9,7 +9,6 @@
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/launcher.h"
-#include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
 #include "platform/volumes.h"
 #include "shell/lmstart.h"
@@ -184,12 +183,6 @@ void StoreSwitches(const QStringList& arguments)
 bool StartServerProgram()
 {
     return lm::launcher().start(BinaryFolder() + QStringLiteral("/LMServer"), {}, OwnDataFolder());
-}
-
-quint16 HostPortOrDefault()
-{
-    const quint16 port = PortValue(DefaultsSetting("HostPort", "1125"));
-    return port ? port : lm::serverlink::DefaultPort;
 }
 
 bool ServerRunsHere()
