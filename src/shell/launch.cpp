@@ -111,15 +111,22 @@ ParsedSwitches parseSwitches(const QStringList& arguments)
     return p;
 }
 
+// The program's own command line: --help, --version and the switches. What
+// it refuses is judged and told by the same options.
+void addProgramOptions(QCommandLineParser& parser, const Switches& sw)
+{
+    parser.addHelpOption();
+    parser.addVersionOption();
+    sw.addTo(parser);
+}
+
 } // namespace
 
 bool CommandLineFaulty(const QStringList& argumentsWithProgram)
 {
     const Switches sw;
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    sw.addTo(parser);
+    addProgramOptions(parser, sw);
     return !parser.parse(dashed(argumentsWithProgram));
 }
 
@@ -128,9 +135,7 @@ void ProcessCommandLine(const QStringList& arguments)
     const Switches sw;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("LOTMARK - dealership management"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    sw.addTo(parser);
+    addProgramOptions(parser, sw);
     // --help and --version print and end the program; so does an unknown switch, with its error.
     parser.process(dashed(arguments));
     SetCommandLine(arguments.mid(1));
