@@ -54,6 +54,12 @@ public:
     }
 };
 
+// The file of the database `name` ("lotmark1") in `folder`, as it is found there.
+QString databaseFile(const QString& folder, const QString& name)
+{
+    return lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"));
+}
+
 struct Trouble {
     QString name; // "lotmark1"
     QString path;
@@ -72,7 +78,7 @@ QList<Trouble> troubles(const QString& folder)
     OfferView quiet;
     const repair::RepairEngine engine(folder, quiet);
     for (const QString& name : repair::RepairEngine::DatabaseNames()) {
-        const QString path = lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"));
+        const QString path = databaseFile(folder, name);
         QString fault;
         try {
             fault = DatabaseFault(path, name + QStringLiteral(".mdb"), DbCheck::Layout);
@@ -222,7 +228,7 @@ void OfferMissingSet(const QString& folder, const QStringList& earlier)
     const auto missing = [&folder] {
         QStringList names;
         for (const QString& name : repair::RepairEngine::DatabaseNames())
-            if (!QFileInfo::exists(lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"))))
+            if (!QFileInfo::exists(databaseFile(folder, name)))
                 names << name + QStringLiteral(".mdb");
         return names;
     };
