@@ -9,7 +9,6 @@
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/launcher.h"
-#include "platform/serverlink/protocol.h"
 #include "platform/settings.h"
 #include "platform/volumes.h"
 #include "shell/lmstart.h"
@@ -112,15 +111,22 @@ ParsedSwitches parseSwitches(const QStringList& arguments)
     return p;
 }
 
+// The program's own command line: --help, --version and the switches. What
+// it refuses is judged and told by the same options.
+void addProgramOptions(QCommandLineParser& parser, const Switches& sw)
+{
+    parser.addHelpOption();
+    parser.addVersionOption();
+    sw.addTo(parser);
+}
+
 } // namespace
 
 bool CommandLineFaulty(const QStringList& argumentsWithProgram)
 {
     const Switches sw;
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    sw.addTo(parser);
+    addProgramOptions(parser, sw);
     return !parser.parse(dashed(argumentsWithProgram));
 }
 
@@ -129,9 +135,7 @@ void ProcessCommandLine(const QStringList& arguments)
     const Switches sw;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("LOTMARK - dealership management"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    sw.addTo(parser);
+    addProgramOptions(parser, sw);
     // --help and --version print and end the program; so does an unknown switch, with its error.
     parser.process(dashed(arguments));
     SetCommandLine(arguments.mid(1));
@@ -184,12 +188,6 @@ void StoreSwitches(const QStringList& arguments)
 bool StartServerProgram()
 {
     return lm::launcher().start(BinaryFolder() + QStringLiteral("/LMServer"), {}, OwnDataFolder());
-}
-
-quint16 HostPortOrDefault()
-{
-    const quint16 port = PortValue(DefaultsSetting("HostPort", "1125"));
-    return port ? port : lm::serverlink::DefaultPort;
 }
 
 bool ServerRunsHere()

@@ -40,9 +40,6 @@ void StoreSwitches(const QStringList& arguments);
 // Starts LMServer from the binaries' folder, not waiting for it.
 bool StartServerProgram();
 
-// The stored host port, the standard one when what is stored is no port.
-quint16 HostPortOrDefault();
-
 // True when the server program runs on this computer: it answers on its
 // local channel or on the loopback at the stored host port.
 bool ServerRunsHere();

@@ -17,12 +17,12 @@
 #include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
-#include "shell/launch.h"
 #include "shell/lmstart.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/screens.h"
 #include "shell/shareddata.h"
+#include "shell/svrconfig.h"
 #include "shell/tcp.h"
 
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 #include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/serverlink/protocol.h"
-#include "shell/launch.h"
 #include "shell/mainmenu.h"
+#include "shell/svrconfig.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

@@ -54,6 +54,20 @@ public:
     }
 };
 
+// What the start offers earlier copies with: the daily archives count among
+// them, and each question is asked once a start.
+struct CopyOffers {
+    explicit CopyOffers(const QString& folder) : engine(folder, view) { engine.setCopyFinder(DailyArchiveCopies); }
+    OfferView view;
+    repair::RepairEngine engine;
+};
+
+// The file of the database `name` ("lotmark1") in `folder`, as it is found there.
+QString databaseFile(const QString& folder, const QString& name)
+{
+    return lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"));
+}
+
 struct Trouble {
     QString name; // "lotmark1"
     QString path;
@@ -72,7 +86,7 @@ QList<Trouble> troubles(const QString& folder)
     OfferView quiet;
     const repair::RepairEngine engine(folder, quiet);
     for (const QString& name : repair::RepairEngine::DatabaseNames()) {
-        const QString path = lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"));
+        const QString path = databaseFile(folder, name);
         QString fault;
         try {
             fault = DatabaseFault(path, name + QStringLiteral(".mdb"), DbCheck::Layout);
@@ -98,23 +112,19 @@ bool fatal(const Trouble& t)
 // whole earlier copy.
 void offerEarlierCopies(const QString& folder, const QList<Trouble>& found)
 {
-    OfferView view;
-    repair::RepairEngine engine(folder, view);
-    engine.setCopyFinder(DailyArchiveCopies);
+    CopyOffers offers(folder);
     for (const Trouble& t : found)
         if (repairedByTheScreen(t.name))
-            lm::Trap([&] { engine.OfferEarlierCopy(t.name); });
+            lm::Trap([&] { offers.engine.OfferEarlierCopy(t.name); });
 }
 
 // Where the dealer's data can come back from: the newest whole earlier copy
 // the start found, with its date and time, so he knows what a restore gives.
 QString wayBack(const Trouble& t)
 {
-    OfferView quiet;
-    repair::RepairEngine engine(QFileInfo(t.path).absolutePath(), quiet);
-    engine.setCopyFinder(DailyArchiveCopies);
+    const CopyOffers offers(QFileInfo(t.path).absolutePath());
     QString copy;
-    lm::Skip([&] { copy = engine.EarlierCopyText(t.name); });
+    lm::Skip([&] { copy = offers.engine.EarlierCopyText(t.name); });
     if (copy.isEmpty())
         return QStringLiteral("  No whole earlier copy of it was found.");
     return QStringLiteral("  The newest whole earlier copy is %1: restoring it gives back the data as it was then.")
@@ -222,7 +232,7 @@ void OfferMissingSet(const QString& folder, const QStringList& earlier)
     const auto missing = [&folder] {
         QStringList names;
         for (const QString& name : repair::RepairEngine::DatabaseNames())
-            if (!QFileInfo::exists(lm::Database::resolvePath(folder + QLatin1Char('/') + name + QStringLiteral(".mdb"))))
+            if (!QFileInfo::exists(databaseFile(folder, name)))
                 names << name + QStringLiteral(".mdb");
         return names;
     };
@@ -239,11 +249,9 @@ void OfferMissingSet(const QString& folder, const QStringList& earlier)
                          .arg(lost.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), shown,
                               earlier.join(QStringLiteral(", "))),
                lm::vbExclamation, QStringLiteral("Notice"));
-    OfferView view;
-    repair::RepairEngine engine(folder, view);
-    engine.setCopyFinder(DailyArchiveCopies);
+    CopyOffers offers(folder);
     for (const QString& name : missing())
-        lm::Trap([&] { engine.OfferEarlierCopy(QFileInfo(name).completeBaseName()); });
+        lm::Trap([&] { offers.engine.OfferEarlierCopy(QFileInfo(name).completeBaseName()); });
     const QStringList left = missing();
     if (!left.contains(QStringLiteral("lotmark.mdb")) && !left.contains(QStringLiteral("lotmark1.mdb")))
         return;

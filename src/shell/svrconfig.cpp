@@ -56,6 +56,12 @@ quint16 StoredHostPort()
     return lm::serverlink::DefaultPort;
 }
 
+quint16 HostPortOrDefault()
+{
+    const quint16 port = PortValue(DefaultsSetting("HostPort", "1125"));
+    return port ? port : lm::serverlink::DefaultPort;
+}
+
 QString DefaultsSetting(const char* key, const char* def)
 {
     return lm::GetSetting(AppName, QStringLiteral("Defaults"), QString::fromLatin1(key), QString::fromLatin1(def));

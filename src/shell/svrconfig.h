@@ -23,6 +23,9 @@ quint16 PortValue(const QString& text);
 // The host port stored by the network set-up and the dialogs; a stored
 // value that is no port is told and the standard port used.
 quint16 StoredHostPort();
+// The same port where nobody is to be told: the standard one when what is
+// stored is no port.
+quint16 HostPortOrDefault();
 
 // Parts both dialogs share.
 QString DefaultsSetting(const char* key, const char* def);

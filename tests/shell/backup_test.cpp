@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace mainttest;
@@ -91,6 +92,24 @@ qint64 bytesWritten()
     return 0;
 }
 
+// Runs `backup` in a child process that is killed by the first progress it
+// reports past 0, as a power cut midway would stop it.
+void killedMidway(const std::function<void(const maint::Progress&)>& backup)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        backup([](int percent) {
+            if (percent > 0)
+                ::kill(::getpid(), SIGKILL);
+        });
+        _exit(0); // not reached when the kill came
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the backup ended before it was killed";
+}
+
 } // namespace
 
 TEST(ArchiveRotation, EachArchiveIsFollowedByTheNextAndAnythingElseStartsAgain)
@@ -142,18 +161,8 @@ TEST_F(Backups, DailyBackupKilledWhileWritingLeavesThePreviousArchiveWhole)
     ASSERT_FALSE(before.isEmpty());
     lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("f.zip"));
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 8), [](int percent) {
-            if (percent > 0)
-                ::kill(::getpid(), SIGKILL);
-        });
-        _exit(0); // not reached when the kill came
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the backup ended before it was killed";
+    ASSERT_NO_FATAL_FAILURE(killedMidway(
+        [&](const maint::Progress& p) { maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 8), p); }));
 
     EXPECT_EQ(readFile(a), before);
     EXPECT_EQ(maint::TestZip(a, QStringLiteral("KESTREL")), 0);
@@ -170,20 +179,9 @@ TEST_F(Backups, LeftoversOfKilledWritesGoAtTheNextBackupWhileALiveWriteKeepsItsO
         return QDir(dir.path()).entryList({QStringLiteral("LOTMARK.ZIP.part*")}, QDir::Files | QDir::Hidden, QDir::Name);
     };
     // Two writes killed midway.
-    for (int i = 0; i < 2; ++i) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            maint::WriteBackup(data.path(), archive, {}, QString(), [](int percent) {
-                if (percent > 0)
-                    ::kill(::getpid(), SIGKILL);
-            });
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(killedMidway(
+            [&](const maint::Progress& p) { maint::WriteBackup(data.path(), archive, {}, QString(), p); }));
     ASSERT_GE(leftovers().size(), 2);
     // One of an earlier release, and a write going on on another workstation.
     writeFile(archive + QStringLiteral(".part"), "earlier release");
@@ -569,20 +567,6 @@ TEST_F(Backups, WhatKilledBackupsLeaveGoesWithTheNextBackupOrStartButALiveBackup
     const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
     const auto scratchIn = [](const QString& folder) {
         return QDir(folder).entryList({QStringLiteral(".lm-backup-*")}, QDir::AllEntries | QDir::Hidden);
-    };
-    const auto killedMidway = [&](const std::function<void(const maint::Progress&)>& backup) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            backup([](int percent) {
-                if (percent > 0)
-                    ::kill(::getpid(), SIGKILL);
-            });
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     };
     for (int i = 0; i < 2; ++i)
         ASSERT_NO_FATAL_FAILURE(killedMidway(
