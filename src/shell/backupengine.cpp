@@ -6,6 +6,7 @@
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/superjournal.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/scratchfiles.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -148,11 +148,10 @@ void RemoveBackupLeftovers(const QString& folder)
 
 void RemoveStaleSuperJournals(const QString& dataFolder)
 {
-    static const QRegularExpression superJournal(QStringLiteral("^.+-mj[0-9A-Fa-f]+$"));
     const QDir dir(dataFolder);
     QStringList supers;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!superJournal.match(name).hasMatch() || lm::RemoveLink(dir.filePath(name)))
+        if (!lm::IsSuperJournalName(QFile::encodeName(name).toStdString()) || lm::RemoveLink(dir.filePath(name)))
             continue;
         if (lm::IsOwnFile(dir.filePath(name)))
             supers << name;

@@ -626,6 +626,23 @@ TEST_F(Backups, TheNextStartRemovesTheSuperJournalOfAKilledSaveOnlyOnceNoJournal
             << "killed before sync " << r.killedBefore << ": " << r.leftovers.join(u' ').toStdString();
 }
 
+// Only a name SQLite gives a super-journal is taken for one: a stale one goes,
+// a dealer's file that merely has "-mj" in its name stays.
+TEST_F(Backups, OnlyTrueSuperJournalNamesAreClearedAsStale)
+{
+    const QString stale = data.path() + QStringLiteral("/lotmark.mdb-mj0A1B2C9D3");
+    const QStringList kept = {data.path() + QStringLiteral("/notes-mjABC"),
+                              data.path() + QStringLiteral("/lotmark.mdb-mj0A1B2CDD3"),
+                              data.path() + QStringLiteral("/lotmark.mdb-mj0a1b2c9d3")};
+    writeFile(stale, "");
+    for (const QString& file : kept)
+        writeFile(file, "the dealer's own");
+    maint::RemoveStaleSuperJournals(data.path());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
 // What an archive could plant that the next open would act on: a journal
 // rolled into the database (the company renamed), a trigger or a view that
 // runs with our writes (a payment emptying the customers).

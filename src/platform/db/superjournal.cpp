@@ -13,6 +13,19 @@
 
 namespace lm {
 
+bool IsSuperJournalName(const std::string& name)
+{
+    const std::size_t at = name.rfind("-mj");
+    if (at == std::string::npos || at == 0 || name.size() - at != 12)
+        return false;
+    for (std::size_t i = at + 3; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return name[name.size() - 3] == '9';
+}
+
 namespace {
 
 sqlite3_vfs* g_real = nullptr;
@@ -45,19 +58,6 @@ std::pair<std::string, std::string> split(const std::string& path)
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// "<main file>-mjXXXXXX9XX", the name SQLite gives a super-journal.
-bool isSuperJournalName(const std::string& name)
-{
-    const std::size_t at = name.rfind("-mj");
-    if (at == std::string::npos || at == 0 || name.size() - at != 12)
-        return false;
-    for (std::size_t i = at + 3; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
-            return false;
-    }
-    return name[name.size() - 3] == '9';
-}
 
 bool isJournalName(const std::string& name)
 {
@@ -75,7 +75,7 @@ std::string standIn(const char* path)
     if (!path)
         return {};
     const auto [folder, name] = split(path);
-    const bool super = isSuperJournalName(name);
+    const bool super = IsSuperJournalName(name);
     if (!super && !(g_anyResolved.load() && isJournalName(name)))
         return {};
     Folders& f = folders();

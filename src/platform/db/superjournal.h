@@ -14,7 +14,13 @@
 // journals it names, in that folder. Rolled back from any path, both files
 // come back whole and the super-journal goes.
 
+#include <string>
+
 namespace lm {
+
+// "<main file>-mjXXXXXX9XX", the name SQLite gives a super-journal, and no
+// other file's.
+bool IsSuperJournalName(const std::string& name);
 
 // Registers the layer and makes it the default for new connections (once).
 void InstallJournalVfs();
