@@ -245,11 +245,8 @@ QString foreignCode(lm::Database& db)
 // lacks them all, and a message names a few.
 QString missingText(const char* one, const char* many, const QStringList& names)
 {
-    constexpr int kNamed = 6;
-    QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
-    if (names.size() > kNamed)
-        list += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
-    return QString::fromLatin1(names.size() == 1 ? one : many) + QLatin1Char(' ') + list + QStringLiteral(" missing");
+    return QString::fromLatin1(names.size() == 1 ? one : many) + QLatin1Char(' ') + FewNames(names)
+        + QStringLiteral(" missing");
 }
 
 // The tables and fields of the file that the upgrade cannot add, for the
@@ -292,6 +289,15 @@ QString missingLayout(lm::Database& db, const QString& name)
 }
 
 } // namespace
+
+QString FewNames(const QStringList& names)
+{
+    constexpr int kNamed = 6;
+    QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        list += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    return list;
+}
 
 QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
 {

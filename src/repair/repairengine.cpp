@@ -167,16 +167,6 @@ QStringList tablesOfKind(const QString& name)
     return tables;
 }
 
-// "A, B and C", a few names and how many more.
-QString namedTables(const QStringList& tables)
-{
-    constexpr int kNamed = 6;
-    QString text = tables.mid(0, kNamed).join(QStringLiteral(", "));
-    if (tables.size() > kNamed)
-        text += QStringLiteral(" and %1 more").arg(tables.size() - kNamed);
-    return text;
-}
-
 // The tables the rebuild `rebuilt` holds no rows of although they matter:
 // the company or settings table no data set is without, and every table
 // with rows in the good copy `goodBak` (when there is one).
@@ -310,7 +300,7 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
             }
         }
         if (!empty.isEmpty())
-            why = QStringLiteral("no rows of ") + namedTables(empty) + QStringLiteral(" could be read from it");
+            why = QStringLiteral("no rows of ") + lmbas::FewNames(empty) + QStringLiteral(" could be read from it");
         if (!why.isEmpty()) {
             removeDatabaseFile(temp);
             if (db)
