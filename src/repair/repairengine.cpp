@@ -303,8 +303,6 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
             why = QStringLiteral("no rows of ") + lmbas::FewNames(empty) + QStringLiteral(" could be read from it");
         if (!why.isEmpty()) {
             removeDatabaseFile(temp);
-            if (db)
-                db->close();
             m_offer = name;
             QString text = shown + QStringLiteral(" could not be repaired: ") + why
                            + QStringLiteral(".  The damaged file was left as it is, and its bytes kept as ")
