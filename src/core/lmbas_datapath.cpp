@@ -253,10 +253,7 @@ QString missingText(const char* one, const char* many, const QStringList& names)
 // kind of file `name` names; empty when it has them all.
 QString missingLayout(lm::Database& db, const QString& name)
 {
-    const schema::DbFile* kind = nullptr;
-    for (const schema::DbFile& f : schema::allFiles())
-        if (schema::fileName(f).compare(name, Qt::CaseInsensitive) == 0)
-            kind = &f;
+    const std::optional<schema::DbFile> kind = schema::fileOf(name);
     if (!kind)
         return {};
     QStringList tables;

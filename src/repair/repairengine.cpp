@@ -157,13 +157,10 @@ QStringList tablesOfKind(const QString& name)
     const QString always = alwaysFilled(name);
     if (!always.isEmpty())
         tables << always;
-    for (schema::DbFile kind : schema::allFiles()) {
-        if (schema::fileName(kind).compare(name + QStringLiteral(".mdb"), Qt::CaseInsensitive) != 0)
-            continue;
-        for (const schema::TableDef* t : schema::tablesOf(kind))
+    if (const std::optional<schema::DbFile> kind = schema::fileOf(name + QStringLiteral(".mdb")))
+        for (const schema::TableDef* t : schema::tablesOf(*kind))
             if (t->name != always)
                 tables << t->name;
-    }
     return tables;
 }
 
