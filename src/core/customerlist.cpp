@@ -27,6 +27,12 @@ lm::PickListModel* kept(std::unique_ptr<lm::PickListModel>& slot, const QString&
     return slot.get();
 }
 
+// A name without its other part still shows: "ACME MOTORS, ".
+QString nameAndFirstName()
+{
+    return QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')");
+}
+
 // Made on first use, so they go before what they read from at the program's end.
 std::unique_ptr<lm::PickListModel>& allCustomersSlot()
 {
@@ -52,10 +58,7 @@ void refreshTwin(std::unique_ptr<lm::PickListModel>& twin, const lm::PickListMod
 
 lm::PickListModel* AllCustomers()
 {
-    // A name without its other part still shows: "ACME MOTORS, ".
-    lm::PickListModel* list = kept(allCustomersSlot(),
-                                   QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
-                                   QStringLiteral(", "));
+    lm::PickListModel* list = kept(allCustomersSlot(), nameAndFirstName(), QStringLiteral(", "));
     refreshTwin(buyerTableSlot(), list);
     return list;
 }
@@ -63,15 +66,14 @@ lm::PickListModel* AllCustomers()
 lm::PickListModel* BuyerTable()
 {
     auto& list = buyerTableSlot();
-    lm::PickListModel* table = kept(list, QStringLiteral("ifnull([Last/CoName], '') || ', ' || ifnull([FirstName], '')"),
-                QStringLiteral(", "), [](lm::PickListModel& l) {
-                    l.setColumns({{QStringLiteral("Cust ID#"), QStringLiteral("[Cust_ID]")},
-                                  {QStringLiteral("Customer"), QString()},
-                                  {QStringLiteral("Address"), QStringLiteral("[Address]")},
-                                  {QStringLiteral("City"), QStringLiteral("[City]")},
-                                  {QStringLiteral("State"), QStringLiteral("[State]")},
-                                  {QStringLiteral("ZipCode"), QStringLiteral("[ZipCode]")}});
-                });
+    lm::PickListModel* table = kept(list, nameAndFirstName(), QStringLiteral(", "), [](lm::PickListModel& l) {
+        l.setColumns({{QStringLiteral("Cust ID#"), QStringLiteral("[Cust_ID]")},
+                      {QStringLiteral("Customer"), QString()},
+                      {QStringLiteral("Address"), QStringLiteral("[Address]")},
+                      {QStringLiteral("City"), QStringLiteral("[City]")},
+                      {QStringLiteral("State"), QStringLiteral("[State]")},
+                      {QStringLiteral("ZipCode"), QStringLiteral("[ZipCode]")}});
+    });
     refreshTwin(allCustomersSlot(), table);
     return table;
 }

@@ -5,6 +5,7 @@
 // is not (lmbas_errors.cpp).
 
 #include <QString>
+#include <QStringList>
 
 namespace lmbas {
 
@@ -22,6 +23,10 @@ enum class DbCheck { Layout, Quick, Full };
 // not, in a few words ("the file is empty"). Raises what is no fault of the
 // file (3356 when another program holds it locked).
 QString DatabaseFault(const QString& path, const QString& name, DbCheck depth);
+
+// The first few of `names` and how many more, as a message about a file
+// names its tables: "A, B, C, D, E, F and 20 more".
+QString FewNames(const QStringList& names);
 
 // The damaged-database question "Repair Database?" (ReturnCode 3049); Yes
 // closes every screen and opens the repair screen. False for No.

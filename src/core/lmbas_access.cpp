@@ -73,11 +73,7 @@ bool Chk_Access(int rightFlag)
 
 bool Chk_OwnerAccess()
 {
-    if (SecurityOn == 0 || CurrentUser.IsOwner != 0)
-        return true;
-    lm::Beep();
-    lm::MsgBox(kAccessDenied, lm::vbExclamation, QStringLiteral("Access Denied"));
-    return false;
+    return Chk_Access(CurrentUser.IsOwner);
 }
 
 void No_AccessMsg()

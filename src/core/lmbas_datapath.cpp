@@ -245,21 +245,15 @@ QString foreignCode(lm::Database& db)
 // lacks them all, and a message names a few.
 QString missingText(const char* one, const char* many, const QStringList& names)
 {
-    constexpr int kNamed = 6;
-    QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
-    if (names.size() > kNamed)
-        list += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
-    return QString::fromLatin1(names.size() == 1 ? one : many) + QLatin1Char(' ') + list + QStringLiteral(" missing");
+    return QString::fromLatin1(names.size() == 1 ? one : many) + QLatin1Char(' ') + FewNames(names)
+        + QStringLiteral(" missing");
 }
 
 // The tables and fields of the file that the upgrade cannot add, for the
 // kind of file `name` names; empty when it has them all.
 QString missingLayout(lm::Database& db, const QString& name)
 {
-    const schema::DbFile* kind = nullptr;
-    for (const schema::DbFile& f : schema::allFiles())
-        if (schema::fileName(f).compare(name, Qt::CaseInsensitive) == 0)
-            kind = &f;
+    const std::optional<schema::DbFile> kind = schema::fileOf(name);
     if (!kind)
         return {};
     QStringList tables;
@@ -292,6 +286,15 @@ QString missingLayout(lm::Database& db, const QString& name)
 }
 
 } // namespace
+
+QString FewNames(const QStringList& names)
+{
+    constexpr int kNamed = 6;
+    QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        list += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    return list;
+}
 
 QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
 {

@@ -97,10 +97,7 @@ namespace {
 
 bool isDatabaseFile(const QString& name)
 {
-    for (schema::DbFile f : schema::allFiles())
-        if (name.compare(schema::fileName(f), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return schema::fileOf(name).has_value();
 }
 
 // Moves the whole set from the staging folder into place, one rename a file

@@ -25,6 +25,14 @@ const QList<DbFile>& allFiles()
     return files;
 }
 
+std::optional<DbFile> fileOf(const QString& name)
+{
+    for (DbFile f : allFiles())
+        if (name.compare(fileName(f), Qt::CaseInsensitive) == 0)
+            return f;
+    return std::nullopt;
+}
+
 const FieldDef* TableDef::field(QStringView fieldName) const
 {
     for (const FieldDef& f : fields)

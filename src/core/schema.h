@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/db/schema.h"
 
@@ -19,6 +20,8 @@ enum class DbFile { Main, System, Credit, Features, Amort };
 // "lotmark.mdb", "lotmark1.mdb", "credit.mdb", "features.mdb", "amort.mdb".
 QString fileName(DbFile file);
 const QList<DbFile>& allFiles();
+// The file its name names, in any case ("LOTMARK.MDB"); none for another name.
+std::optional<DbFile> fileOf(const QString& name);
 
 // A field as the description gives it: the platform's field (kind as the
 // data layer's type code, size, default as an SQL literal, required,

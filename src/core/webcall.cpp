@@ -172,19 +172,28 @@ QString TlsWatch::text() const
         + QLatin1Char('.');
 }
 
-Received Receive(QNetworkReply* reply, int timeoutSeconds)
+namespace {
+
+// Qt's HTTP thread waits while the reply's read buffer is full, so a fast or
+// chunked reply cannot pile up in memory ahead of the reads. The thread hears
+// of the size only once the request has started there, and a POST starts
+// from the event loop: the size is told again from the loop, right behind
+// that start and so before any byte of the answer, and once more when the
+// headers arrive (the connection returned).
+QMetaObject::Connection limitReadBuffer(QNetworkReply* reply)
 {
-    // Qt's HTTP thread waits while this buffer is full, so a fast or chunked
-    // reply cannot pile up in memory ahead of the reads below. The thread
-    // hears of the size only once the request has started there, and a POST
-    // starts from the event loop: the size is told again from the loop, right
-    // behind that start and so before any byte of the answer, and once more
-    // when the headers arrive.
     constexpr qint64 kReadBuffer = 64 * 1024;
     reply->setReadBufferSize(kReadBuffer);
     QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBuffer); }, Qt::QueuedConnection);
-    const QMetaObject::Connection limiting = QObject::connect(
-        reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kReadBuffer); });
+    return QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                            [reply] { reply->setReadBufferSize(kReadBuffer); });
+}
+
+} // namespace
+
+Received Receive(QNetworkReply* reply, int timeoutSeconds)
+{
+    const QMetaObject::Connection limiting = limitReadBuffer(reply);
     Received r;
     auto take = [reply, &r] {
         if (r.tooLarge)
@@ -213,11 +222,7 @@ Received Receive(QNetworkReply* reply, int timeoutSeconds)
 
 void Discard(QNetworkReply* reply)
 {
-    constexpr qint64 kReadBuffer = 64 * 1024;
-    // As in Receive: the small buffer reaches Qt's HTTP thread before the answer does.
-    reply->setReadBufferSize(kReadBuffer);
-    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadBuffer); }, Qt::QueuedConnection);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] { reply->setReadBufferSize(kReadBuffer); });
+    limitReadBuffer(reply);
     auto read = std::make_shared<qint64>(0);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, read] {
         char buffer[16 * 1024];

@@ -157,24 +157,11 @@ QStringList tablesOfKind(const QString& name)
     const QString always = alwaysFilled(name);
     if (!always.isEmpty())
         tables << always;
-    for (schema::DbFile kind : schema::allFiles()) {
-        if (schema::fileName(kind).compare(name + QStringLiteral(".mdb"), Qt::CaseInsensitive) != 0)
-            continue;
-        for (const schema::TableDef* t : schema::tablesOf(kind))
+    if (const std::optional<schema::DbFile> kind = schema::fileOf(name + QStringLiteral(".mdb")))
+        for (const schema::TableDef* t : schema::tablesOf(*kind))
             if (t->name != always)
                 tables << t->name;
-    }
     return tables;
-}
-
-// "A, B and C", a few names and how many more.
-QString namedTables(const QStringList& tables)
-{
-    constexpr int kNamed = 6;
-    QString text = tables.mid(0, kNamed).join(QStringLiteral(", "));
-    if (tables.size() > kNamed)
-        text += QStringLiteral(" and %1 more").arg(tables.size() - kNamed);
-    return text;
 }
 
 // The tables the rebuild `rebuilt` holds no rows of although they matter:
@@ -310,11 +297,9 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
             }
         }
         if (!empty.isEmpty())
-            why = QStringLiteral("no rows of ") + namedTables(empty) + QStringLiteral(" could be read from it");
+            why = QStringLiteral("no rows of ") + lmbas::FewNames(empty) + QStringLiteral(" could be read from it");
         if (!why.isEmpty()) {
             removeDatabaseFile(temp);
-            if (db)
-                db->close();
             m_offer = name;
             QString text = shown + QStringLiteral(" could not be repaired: ") + why
                            + QStringLiteral(".  The damaged file was left as it is, and its bytes kept as ")

@@ -34,6 +34,31 @@ protected:
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    // The data folder as a new one has it, for the next case of a table.
+    void startAfresh()
+    {
+        lmtest::DataFolder fresh(true);
+        for (const QString& n : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(file(n));
+        for (const QString& n : QDir(fresh.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(fresh.path()).filePath(n), file(n)));
+    }
+    void cutToHalf(const QString& name)
+    {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    // The error FIX_DB raised; none when it raised none.
+    std::optional<lm::RuntimeError> fixError(const QString& name)
+    {
+        try {
+            engine.FIX_DB(name, 0);
+        } catch (const lm::RuntimeError& e) {
+            return e;
+        }
+        return std::nullopt;
+    }
 
     RecordingView view;
     repair::RepairEngine engine{data.path(), view};
@@ -255,11 +280,6 @@ TEST_F(FixDb, ARebuildThatLosesEveryRowOfATableSaysSoAndLeavesTheFile)
         f.seek(qint64(root - 1) * pageSize);
         f.write(QByteArray(pageSize, char(0x5a)));
     };
-    const auto cutToHalf = [&](const QString& mdb) {
-        QFile f(file(mdb));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.resize(f.size() / 2));
-    };
     const auto junk = [&](const QString& mdb) {
         QFile f(file(mdb));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -286,11 +306,7 @@ TEST_F(FixDb, ARebuildThatLosesEveryRowOfATableSaysSoAndLeavesTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        lmtest::DataFolder fresh(true);
-        for (const QString& n : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(file(n));
-        for (const QString& n : QDir(fresh.path()).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(fresh.path()).filePath(n), file(n)));
+        ASSERT_NO_FATAL_FAILURE(startAfresh());
         ASSERT_NO_FATAL_FAILURE(fill("credit.mdb", "CreditInfo", "[Cust_ID], [Employer], [Occupation]",
                                      "i, printf('EMPLOYER %05d OF THE CITY', i), 'MECHANIC'", 1419));
         ASSERT_NO_FATAL_FAILURE(fill("credit.mdb", "Bureaus", "[Profile#], [AppLast], [City]",
@@ -306,12 +322,7 @@ TEST_F(FixDb, ARebuildThatLosesEveryRowOfATableSaysSoAndLeavesTheFile)
         c.damage();
         const QByteArray damaged = bytes(mdb);
 
-        std::optional<lm::RuntimeError> error;
-        try {
-            engine.FIX_DB(c.name, 0);
-        } catch (const lm::RuntimeError& e) {
-            error = e;
-        }
+        const std::optional<lm::RuntimeError> error = fixError(c.name);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->number(), lm::dbErrDamaged);
         EXPECT_EQ(error->description(), QString::fromLatin1(c.name).toUpper() + ".MDB could not be repaired: no rows of "
@@ -339,17 +350,9 @@ TEST_F(FixDb, DamagedBytesOutliveEveryLaterRepair)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(junk.repeated(300));
     };
-    const auto bytes = [&](const QString& name) {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    };
     const auto refused = [&] {
-        try {
-            engine.FIX_DB("amort", 0);
-        } catch (const lm::RuntimeError& e) {
-            return e.description();
-        }
-        return QString();
+        const std::optional<lm::RuntimeError> error = fixError("amort");
+        return error ? error->description() : QString();
     };
 
     damage("first damage ");
@@ -368,11 +371,6 @@ TEST_F(FixDb, DamagedBytesOutliveEveryLaterRepair)
 
 TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
 {
-    const auto truncateToHalf = [&](const QString& name) {
-        QFile f(file(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.resize(f.size() / 2));
-    };
     const auto junk = [&](const QString& name) {
         QFile f(file(name));
         const qint64 half = f.size() / 2;
@@ -398,11 +396,7 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        lmtest::DataFolder fresh(true);
-        for (const QString& n : QDir(data.path()).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(file(n));
-        for (const QString& n : QDir(fresh.path()).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(QDir(fresh.path()).filePath(n), file(n)));
+        ASSERT_NO_FATAL_FAILURE(startAfresh());
         const QString mdb = QString::fromLatin1(c.name) + ".mdb";
         const QString bak = QString::fromLatin1(c.name) + ".bak";
         if (c.bakFirst)
@@ -411,15 +405,10 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
         if (c.unreadable)
             junk(mdb);
         else
-            truncateToHalf(mdb);
+            cutToHalf(mdb);
         const QByteArray damaged = bytes(mdb);
 
-        std::optional<lm::RuntimeError> error;
-        try {
-            engine.FIX_DB(c.name, 0);
-        } catch (const lm::RuntimeError& e) {
-            error = e;
-        }
+        const std::optional<lm::RuntimeError> error = fixError(c.name);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->number(), lm::dbErrDamaged);
         const QString text = error->description();

@@ -1,6 +1,7 @@
 #include "platform/db/dbvalue.h"
 #include "platform/db/dberror.h"
 #include "platform/currency.h"
+#include "platform/truthtext.h"
 
 #include <sqlite3.h>
 #include <cctype>
@@ -192,11 +193,10 @@ QVariant toStorage(const QVariant& value, int type)
         if (id == QMetaType::Bool)
             return value.toBool() ? -1 : 0;
         if (isText) {
-            const QString s = value.toString().trimmed();
-            if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                return -1;
-            if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-                return 0;
+            const std::optional<bool> on = TruthOfText(value.toString());
+            if (!on)
+                conversionError();
+            return *on ? -1 : 0;
         }
         bool ok = false;
         const double d = value.toDouble(&ok);
