@@ -60,6 +60,11 @@ QString HashPassword(const QString& password)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 
+bool IsPasswordHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String("pbkdf2$"));
+}
+
 bool VerifyPassword(const QString& password, const QString& stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));

@@ -18,5 +18,8 @@ QString HashPassword(const QString& password);
 // True when the password matches the stored text; compares in constant time.
 // An empty or malformed stored text matches nothing.
 bool VerifyPassword(const QString& password, const QString& stored);
+// True when `stored` is in the stored form above rather than a password kept
+// as typed.
+bool IsPasswordHash(const QString& stored);
 
 } // namespace lmserver

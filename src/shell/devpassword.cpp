@@ -16,11 +16,6 @@ QString stored()
     return lm::GetSetting(lmbas::AppName, kSection, kKey, QString());
 }
 
-bool isHash(const QString& text)
-{
-    return text.startsWith(QLatin1String("pbkdf2$"));
-}
-
 } // namespace
 
 bool DeveloperLogOnIsSet()
@@ -33,7 +28,7 @@ bool DeveloperPasswordMatches(const QString& typed)
     const QString kept = stored();
     if (kept.isEmpty() || typed.isEmpty())
         return false;
-    if (isHash(kept))
+    if (lmserver::IsPasswordHash(kept))
         return lmserver::VerifyPassword(typed, kept);
     // Set by hand as plain text: it matches, and from now on only its hash is kept.
     if (typed != kept)
