@@ -59,7 +59,19 @@ std::optional<int> PendingOf(const QString& statusText)
 
 QStringList StatusList() { return {kPendingText, kDeliveredText, kQuoteText}; }
 
-StatusChoice PlanStatusChoice(const QString& priorStatus, const QString& chosen)
+QString DeliveredOnAnotherDeal(lm::Database& mainDb, const QVariant& company, const QString& stock,
+                               const QString& dealNumber)
+{
+    if (inventory::NoVehicleStock(stock))
+        return QString();
+    const QVariant other = mainDb.scalar(
+        QStringLiteral("Select [Deal_Number] From [DealInfo] Where [Co_Link] = ? And [Stock#] = ? "
+                       "And [Pending] = ? And [Deal_Number] <> ? Order By [Deal_Number] Limit 1"),
+        {company, stock, kDelivered, static_cast<qlonglong>(lm::Val(dealNumber))});
+    return other.isNull() ? QString() : lm::Str(other.toDouble()).trimmed();
+}
+
+StatusChoice PlanStatusChoice(const QString& priorStatus, const QString& chosen, const QString& heldBy)
 {
     StatusChoice c;
     if (chosen == priorStatus)
@@ -75,11 +87,17 @@ StatusChoice PlanStatusChoice(const QString& priorStatus, const QString& chosen)
         c.message = QStringLiteral("Changing the status of this deal to DELIVERED will remove the sold unit from "
                                    "inventory and place any trades into inventory!  Click 'Yes' to continue or 'No' "
                                    "to cancel.");
-    } else {
+    } else if (heldBy.isEmpty()) {
         c.message = QStringLiteral("Changing the status of this deal back to %1 will place the sold unit back into "
                                    "inventory and remove any trades from inventory!  Click 'Yes' to continue or 'No' "
                                    "to cancel.")
                         .arg(chosen == kQuoteText ? QStringLiteral("QUOTE") : QStringLiteral("PENDING"));
+    } else {
+        // The change leaves a unit another deal has handed over where it is.
+        c.message = QStringLiteral("Changing the status of this deal back to %1 will remove any trades from "
+                                   "inventory!  The sold unit stays delivered on deal #%2.  Click 'Yes' to continue "
+                                   "or 'No' to cancel.")
+                        .arg(chosen == kQuoteText ? QStringLiteral("QUOTE") : QStringLiteral("PENDING"), heldBy);
     }
     return c;
 }
@@ -144,15 +162,7 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
 
     // A vehicle may stand on several quotes or pending deals at once, but only
     // one deal can have handed it over.
-    heldBy_.clear();
-    if (!inventory::NoVehicleStock(sold)) {
-        const QVariant other = db.scalar(
-            QStringLiteral("Select [Deal_Number] From [DealInfo] Where [Co_Link] = ? And [Stock#] = ? "
-                           "And [Pending] = ? And [Deal_Number] <> ? Order By [Deal_Number] Limit 1"),
-            {company_, sold, kDelivered, number});
-        if (!other.isNull())
-            heldBy_ = lm::Str(other.toDouble()).trimmed();
-    }
+    heldBy_ = DeliveredOnAnotherDeal(db, company_, sold, dealNumber);
     if (!heldBy_.isEmpty() && newStatus == kDeliveredText)
         return StatusChange::DeliveredElsewhere;
 
@@ -182,9 +192,10 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
             const QString buyer = lm::Str(lm::Val(field("Buyer_ID").toString())).trimmed();
             vehicles.UpdateDMVAttached(sold, keep, keep, keep, keep, buyer);
         }
+        // A trade-in that another deal has sold and handed over stays with that deal.
         for (const QString& trade : trades)
             if (trade != kNoStock)
-                if (const auto v = find(trade))
+                if (const auto v = find(trade); v && v->status != inventory::Delivered)
                     setStatus(*v, inventory::InStock);
     } else if (newStatus == kPendingText || newStatus == kQuoteText) {
         for (const QString& trade : trades)

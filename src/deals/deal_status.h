@@ -38,7 +38,13 @@ struct StatusChoice {
     bool withDate = false; // Confirm: the deal's delivery date goes with the change
 };
 inline constexpr char kStatusChangeTitle[] = "Status Change";
-StatusChoice PlanStatusChoice(const QString& priorStatus, const QString& chosen);
+// `heldBy`: the other deal that holds the deal's sold unit delivered, if any;
+// taking the deal back out of Delivered then leaves the unit with that deal.
+StatusChoice PlanStatusChoice(const QString& priorStatus, const QString& chosen, const QString& heldBy = QString());
+// The number of another deal of the company that holds `stock` delivered;
+// empty when none does (or the deal sells no vehicle).
+QString DeliveredOnAnotherDeal(lm::Database& mainDb, const QVariant& company, const QString& stock,
+                               const QString& dealNumber);
 
 // Read-only when a deal is loaded: a non-owner, while "Allow Edit" is on,
 // may not edit a delivered deal.

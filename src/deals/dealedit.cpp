@@ -428,7 +428,10 @@ void frmDeals::stampRow()
 {
     if (!Data1->hasCurrentRow())
         return;
-    const QString name = deals::BuyerLastName(*Data1->database(), dbcBuyers(0)->BoundText());
+    // Pointed at its file again for the next deal, the control opens the file
+    // only when it re-reads; the row it leaves is still the one stamped.
+    const lm::DatabasePtr db = Data1->database() ? Data1->database() : lm::Database::open(Data1->DatabaseName());
+    const QString name = deals::BuyerLastName(*db, dbcBuyers(0)->BoundText());
     if (labLName->text() != name)
         labLName->setText(name);
     txtActivity->setDate(lm::Today());

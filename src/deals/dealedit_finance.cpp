@@ -186,6 +186,11 @@ void frmDeals::payoff_Change()
         return;
     tradeTotal_Change();
     lm::Skip([this] { labLNetTrd->setText(deals::netTrade(txtLAllow->text(), txtPO1->text(), txtPO2->text())); });
+    // A payoff is typed on the Vendors tab, where no key works the payment
+    // out: the Finance tab's figures follow it at once. The loading works
+    // them out itself once the whole deal is shown.
+    if (!loading_)
+        GetPayment();
 }
 
 void frmDeals::txtVSI_Change(int index)

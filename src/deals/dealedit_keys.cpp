@@ -130,7 +130,13 @@ void frmDeals::cboStatus_Click()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     lmbas::CurrentDealNum = int(lm::Val(labDealNum->text()));
     const QString chosen = cboStatus->currentText();
-    const deals::StatusChoice plan = deals::PlanStatusChoice(PriorStatus, chosen);
+    QString heldBy;
+    if (PriorStatus == QLatin1String("Delivered"))
+        lm::Skip([&] {
+            heldBy = deals::DeliveredOnAnotherDeal(*Data1->database(), lm::Form<frmInfo>()->companyValue(),
+                                                   labStk->text().trimmed(), labDealNum->text());
+        });
+    const deals::StatusChoice plan = deals::PlanStatusChoice(PriorStatus, chosen, heldBy);
     if (plan.kind == deals::StatusChoice::Rewrite) {
         lm::Trap([&] {
             labPend->setText(QString::number(plan.pending));

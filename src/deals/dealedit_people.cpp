@@ -196,8 +196,11 @@ void frmDeals::dbcVehicles_LostFocus()
         return;
     lm::Trap([this] {
         // "NONE" (or nothing) is how the box shows the id 0: the deal keeps "0".
-        const QString shown = dbcVehicles->currentText();
+        // Blanks typed around a stock number are no part of it.
+        const QString shown = dbcVehicles->currentText().trimmed();
         const QString stock = inventory::NoVehicleStock(shown) ? QStringLiteral("0") : shown;
+        if (dbcVehicles->currentText() != shown)
+            dbcVehicles->setEditText(shown);
         labStk->setText(stock);
         // The value follows the text when the company has that vehicle; the
         // label carries the number either way.

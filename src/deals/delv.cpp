@@ -18,7 +18,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace {
@@ -27,6 +29,35 @@ const char kModule[] = "DELV.FRM";
 const QString kFormName = QStringLiteral("frmDelv");
 
 enum Col { Mark, Deal, Customer, Delivery, Stock };
+
+// The whole Mark cell is the deal's tick box: a click anywhere in it ticks or
+// unticks the deal, not only one on the small box drawn inside. The click
+// counts where it began, so a drag from another cell ticks nothing.
+class MarkCell : public QStyledItemDelegate {
+public:
+    explicit MarkCell(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        const Qt::ItemFlags flags = model->flags(index);
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !(flags & Qt::ItemIsUserCheckable)
+            || !(flags & Qt::ItemIsEnabled))
+            return false;
+        // The second click of a double click ticks again on its release.
+        if (type == QEvent::MouseButtonDblClick || index != view_->currentIndex())
+            return true;
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+private:
+    QAbstractItemView* view_;
+};
 
 QVariant company()
 {
@@ -51,6 +82,7 @@ frmDelv::frmDelv()
                                                  QStringLiteral("Delivery Date"), QStringLiteral("Stock#")}),
                         "grdList");
     grdList->setToolTip(QStringLiteral("List of all pending deals that have a delivery date."));
+    grdList->setItemDelegateForColumn(Mark, new MarkCell(grdList));
     LM_NEW(chkRecap, QStringLiteral("Automatically Print A Deal Recap For Each Deal That I Mark Delivered."), this)
         ->setToolTip(QStringLiteral(
             "Check this box if you want the system to automatically print a recap when Deals are marked as delivered."));

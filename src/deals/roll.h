@@ -61,6 +61,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Esc cancels as Cancel does: the roll has no close box, and a hidden
+    // roll would come back with the last payment typed.
+    void reject() override { lm::Unload(this); }
 
 private:
     void Form_Activate();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,6 +49,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress)
+            return escapeCloses(watched, static_cast<QKeyEvent*>(event));
         if (event->type() != QEvent::Close)
             return false;
         auto* form = qobject_cast<QWidget*>(watched);
@@ -81,6 +84,20 @@ protected:
     }
 
 private:
+    // Esc that no control of a dialog took: QDialog's own handling would only
+    // hide it, leaving a loaded form behind that the next use shows again with
+    // whatever was typed and never written. A dialog with a close box closes
+    // as that box closes it; one without keeps its own Esc.
+    bool escapeCloses(QObject* watched, QKeyEvent* key)
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !key->matches(QKeySequence::Cancel) || indexOf(dialog) < 0 || !dialog->isVisible()
+            || !hasCloseBox(dialog))
+            return false;
+        dialog->close();
+        return true;
+    }
+
     static bool hasCloseBox(const QWidget* window)
     {
         const Qt::WindowFlags flags = window->windowFlags();

@@ -74,6 +74,32 @@ protected:
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     }
+    // Types a stock number into the vehicle box over what it shows and leaves
+    // the box with Tab, as the user does.
+    static void typeVehicle(frmDeals* f, const QString& stock)
+    {
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->tabDeal->setCurrentIndex(deals::PageVehicles);
+        f->dbcVehicles->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        f->dbcVehicles->lineEdit()->selectAll();
+        QTest::keyClicks(f->dbcVehicles->lineEdit(), stock);
+        f->txtMiles(0)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    int stockType(const char* stock)
+    {
+        return mainDb()->scalar("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt();
+    }
+    // A new pending deal with no vehicle yet.
+    frmDeals* openNewDeal(int deal)
+    {
+        mainDb()->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [Stock#], [Buyer_ID]) "
+                          "Values (0, ?, -1, '0', 1)",
+                          {deal});
+        return open(deal);
+    }
     // What a box shows against what the row holds, by the kind of box.
     ::testing::AssertionResult shows(QWidget* w, const QVariant& value)
     {
@@ -310,9 +336,6 @@ TEST_F(DealEditor, QuoteAndPendingChangeIntoEachOtherWithoutAQuestion)
 
 TEST_F(DealEditor, DeliveringAndUndeliveringMoveTheSoldUnitAndShowTheNewStatus)
 {
-    auto stockType = [this](const char* stock) {
-        return mainDb()->scalar("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt();
-    };
     frmDeals* f = open(7); // pending, with trade-in 1032
     prompts.answer(lm::vbYes);
     choose(f->cboStatus, "Delivered");
@@ -357,15 +380,7 @@ TEST_F(DealEditor, AVehicleAnotherDealHoldsDeliveredIsNeitherDeliveredAgainNorPu
     ASSERT_EQ(unit(), soldOnDealOne);
 
     frmDeals* f = open(8);
-    f->show();
-    QApplication::setActiveWindow(f);
-    f->tabDeal->setCurrentIndex(deals::PageVehicles);
-    f->dbcVehicles->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    f->dbcVehicles->lineEdit()->selectAll();
-    QTest::keyClicks(f->dbcVehicles->lineEdit(), "1001");
-    f->txtMiles(0)->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
+    typeVehicle(f, "1001");
     ASSERT_EQ(stored(8, "Stock#").toString(), "1001");
 
     prompts.answer(lm::vbYes).answer(lm::vbOK);
@@ -383,6 +398,11 @@ TEST_F(DealEditor, AVehicleAnotherDealHoldsDeliveredIsNeitherDeliveredAgainNorPu
     ASSERT_EQ(f->cboStatus->currentText(), "Delivered");
     prompts.answer(lm::vbYes);
     choose(f->cboStatus, "Quote");
+    // The question says where the unit stays, not that it goes back into stock.
+    EXPECT_EQ(prompts.last().title, "Status Change");
+    EXPECT_EQ(prompts.last().text, "Changing the status of this deal back to QUOTE will remove any trades from "
+                                   "inventory!  The sold unit stays delivered on deal #1.  Click 'Yes' to continue "
+                                   "or 'No' to cancel.");
     EXPECT_EQ(stored(8, "Pending").toInt(), -2);
     EXPECT_EQ(f->cboStatus->currentText(), "Quote");
     EXPECT_EQ(unit(), soldOnDealOne);
@@ -390,6 +410,58 @@ TEST_F(DealEditor, AVehicleAnotherDealHoldsDeliveredIsNeitherDeliveredAgainNorPu
     f = open(8);
     EXPECT_EQ(f->cboStatus->currentText(), "Quote");
     EXPECT_EQ(f->dbcVehicles->currentText(), "1001");
+}
+
+// A stock number typed with blanks around it is the stock number itself: it
+// is stored and shown trimmed, and the delivery rule sees the unit (1001,
+// delivered on deal 1).
+TEST_F(DealEditor, ATypedStockNumberIsTrimmedBeforeItIsLookedUpAndStored)
+{
+    frmDeals* f = openNewDeal(11);
+    typeVehicle(f, " 1001 ");
+    EXPECT_EQ(stored(11, "Stock#").toString(), "1001");
+    EXPECT_EQ(f->dbcVehicles->currentText(), "1001");
+    EXPECT_EQ(f->labStk->text(), "1001");
+
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    choose(f->cboStatus, "Delivered");
+    EXPECT_EQ(prompts.last().text, "The status of this deal cannot be changed to Delivered because the vehicle that "
+                                   "you are selling has already been delivered on deal #1!");
+    EXPECT_EQ(stored(11, "Pending").toInt(), -1);
+}
+
+// Trade-in 1032 stands on pending deal 7 (Incoming). Deal 11 sells it and
+// delivers it. Delivering deal 7 then leaves 1032 delivered on deal 11 with
+// no word about it; taking deal 7 back to Pending is refused for its
+// delivered trade-in, and nothing moves.
+TEST_F(DealEditor, ATradeInAnotherDealDeliveredStaysWithThatDeal)
+{
+    frmDeals* f = openNewDeal(11);
+    typeVehicle(f, "1032");
+    prompts.answer(lm::vbYes);
+    choose(f->cboStatus, "Delivered");
+    ASSERT_EQ(stored(11, "Pending").toInt(), 0);
+    ASSERT_EQ(stockType("1032"), 2);
+    close();
+
+    f = open(7);
+    prompts.clear();
+    prompts.answer(lm::vbYes);
+    choose(f->cboStatus, "Delivered");
+    EXPECT_EQ(prompts.messages().size(), 1) << prompts.messages().join(" | ").toStdString(); // the question alone
+    EXPECT_EQ(stored(7, "Pending").toInt(), 0);
+    EXPECT_EQ(stockType("1007"), 2);
+    EXPECT_EQ(stockType("1032"), 2);
+
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    choose(f->cboStatus, "Pending");
+    EXPECT_EQ(prompts.last().title, "Note");
+    EXPECT_EQ(prompts.last().text, "The status of this deal cannot be changed because it has a trade-in that has "
+                                   "been delivered!");
+    EXPECT_EQ(stored(7, "Pending").toInt(), 0);
+    EXPECT_EQ(f->cboStatus->currentText(), "Delivered");
+    EXPECT_EQ(stockType("1007"), 2);
+    EXPECT_EQ(stockType("1032"), 2);
 }
 
 TEST_F(DealEditor, ABrokerWithoutRatesIsToldAboutAndStillTakesItsPercentages)

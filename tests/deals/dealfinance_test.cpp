@@ -10,6 +10,7 @@
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
+#include "deals/roll.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -352,6 +354,44 @@ TEST_F(DealPanels, TotalsCaptionsAndMirroredBoxesFollowTheirBoxes)
     EXPECT_EQ(f->lab(60)->text(), f->chkFlat->isChecked() ? "Reserve Amt" : "Reserve%");
 }
 
+// A payoff is typed on the Vendors tab; the Finance tab's figures take it in
+// at once. 10,000.00 less a 2,500.00 allowance at 12 % for 36 months finances
+// 7,500.00; a 1,200.00 payoff on trade 1 makes the net trade 1,300.00 and the
+// amount financed 8,700.00, payment 8700 x 0.01 / (1 - 1.01^-36) = 288.96;
+// the payoff taken back to 0 gives 7,500.00 and 249.11 again.
+TEST_F(DealPanels, ATypedPayoffWorksTheFinanceFiguresOutAtOnce)
+{
+    frmDeals* f = open(8);
+    clearBuyFigures(f);
+    choose(f->cboFreq, "Monthly");
+    type(f->txtFI_APR, "12");
+    type(f->txtFI_Term, "36");
+    type(f->txtFI_Sell, "10000");
+    type(f->txtFI_Allow, "2500");
+    ASSERT_EQ(f->txtAmtFin->text(), "7500.00");
+    ASSERT_EQ(f->txtFI_MonthlyPayment->text(), "249.11");
+
+    const struct {
+        const char* payoff;
+        const char* netTrade;
+        const char* financed;
+        const char* payment;
+    } steps[] = {{"1200", "1300.00", "8700.00", "288.96"}, {"0", "2500.00", "7500.00", "249.11"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.payoff);
+        f->tabDeal->setCurrentIndex(deals::PageVendors);
+        f->optVendor(1)->click(); // Trade Payoffs
+        type(f->txtPO1, step.payoff);
+        f->tabDeal->setCurrentIndex(deals::PageFinance);
+        EXPECT_EQ(f->labNetTrd->text(), step.netTrade);
+        EXPECT_EQ(f->txtAmtFin->text(), step.financed);
+        EXPECT_EQ(f->txtFI_MonthlyPayment->text(), step.payment);
+    }
+    close();
+    EXPECT_DOUBLE_EQ(stored(8, "PayOff1").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(stored(8, "Payment").toDouble(), 249.11);
+}
+
 TEST_F(DealPanels, CalculateTaxGreysItsButtonUntilTheNextCalculation)
 {
     frmDeals* f = open(8);
@@ -414,6 +454,32 @@ TEST_F(DealPanels, RollWritesTheChosenFigureAndRecalculates)
     EXPECT_EQ(f->txtFI_COD->text(), "3000");
     EXPECT_EQ(f->labTotDown->text(), lm::Format(3000 + lm::Val(f->txtFI_CashDeposit->text()), "######0.00"));
     EXPECT_NE(f->txtFI_MonthlyPayment->text(), before);
+}
+
+// Esc in the payment roll cancels it as Cancel does: nothing is taken, and
+// the next roll starts empty.
+TEST_F(DealPanels, EscCancelsTheRollAndTheNextOneStartsEmpty)
+{
+    frmDeals* f = open(8);
+    const QString payment = f->txtFI_MonthlyPayment->text();
+    QString typedBefore = "(not shown)";
+    const auto roll = [&](bool typeFirst) {
+        QTimer::singleShot(0, [&, typeFirst] {
+            frmRoll* r = lm::Form<frmRoll>();
+            typedBefore = r->txtNew->text();
+            if (typeFirst)
+                QTest::keyClicks(r->txtNew, "199");
+            QTest::keyClick(r->txtNew, Qt::Key_Escape);
+        });
+        f->cmdRoll->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    roll(true);
+    EXPECT_FALSE(lm::IsLoaded<frmRoll>());
+    EXPECT_EQ(f->txtFI_MonthlyPayment->text(), payment);
+    roll(false);
+    EXPECT_EQ(typedBefore, "");
+    EXPECT_FALSE(lm::IsLoaded<frmRoll>());
 }
 
 // ---- commissions

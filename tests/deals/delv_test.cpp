@@ -5,9 +5,11 @@
 #include "platform/prompter.h"
 #include "screenshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -70,6 +72,40 @@ TEST_F(MarkDeliveries, TicksStayInTheDealsUntilDelivered)
     f->cmdDeselect->click();
     f->cmdDone->click();
     EXPECT_FALSE(lm::IsLoaded<frmDelv>());
+}
+
+// A click anywhere in a deal's Mark cell ticks it and the next one unticks
+// it; a click on the small box drawn in the cell ticks once, as before. Done
+// then asks about the deal ticked by the click.
+TEST_F(MarkDeliveries, AClickAnywhereInTheMarkCellTicksTheDeal)
+{
+    frmDelv* f = open();
+    f->show();
+    QApplication::setActiveWindow(f);
+    QTableWidget* grid = f->grdList;
+    const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+    ASSERT_GT(cell.width(), 40);
+    const QPoint rightOfTheBox(cell.right() - 4, cell.center().y());
+    const QPoint onTheBox(cell.left() + 9, cell.center().y());
+    const auto ticked = [&] {
+        return QStringLiteral("%1 %2")
+            .arg(f->IsMarked(1))
+            .arg(field("Select [Int3] From [DealInfo] Where [Deal_Number] = ?", {f->DealAt(1)}));
+    };
+    const struct {
+        QPoint at;
+        const char* after; // shown tick, stored mark
+    } clicks[] = {{rightOfTheBox, "1 -1"}, {rightOfTheBox, "0 0"}, {onTheBox, "1 -1"}};
+    for (const auto& c : clicks) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(ticked(), c.after);
+    }
+    EXPECT_FALSE(f->IsMarked(0));
+
+    prompts.answer(lm::vbNo);
+    f->cmdDone->click();
+    EXPECT_EQ(prompts.last().text, "You have selected 1 deal to be marked as delivered. Ok?");
+    EXPECT_TRUE(lm::IsLoaded<frmDelv>());
 }
 
 TEST_F(MarkDeliveries, DoneDeliversTheTickedDealsAfterTheirRecap)

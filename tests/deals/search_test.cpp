@@ -4,6 +4,7 @@
 #include "killatsync.h"
 #include "dealrecords_env.h"
 #include "deals/dealedit.h"
+#include "deals/dealrecord.h"
 #include "deals/search.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -281,6 +283,47 @@ TEST_F(DealRecords, EditAndAddOpenTheEditorOnTheDeal)
     f->Form_Activate();
     EXPECT_TRUE(f->windowTitle().endsWith("   [READ ONLY]"));
     lmbas::SecurityOn = 0;
+}
+
+// Esc in the editor closes it as its close box does: what the deal shows is
+// written, and the next Edit on the same browser opens a fresh editor on it.
+TEST_F(DealRecords, EscClosesTheEditorAsItsCloseBoxDoesAndTheNextEditStartsAfresh)
+{
+    frmSearch* f = open();
+    f->Combo1->setCurrentIndex(3); // all deals: 8 is a quote
+    ASSERT_TRUE(f->FindDeal("8"));
+    QPointer<frmDeals> first;
+    QTimer::singleShot(0, [&] {
+        first = lm::Form<frmDeals>();
+        first->tabDeal->setCurrentIndex(deals::PageFinance);
+        const int weekly = first->cboFreq->findText("Weekly");
+        first->cboFreq->setCurrentIndex(weekly);
+        emit first->cboFreq->activated(weekly);
+        first->tabDeal->setCurrentIndex(deals::PageMisc);
+        first->txtComment->setFocus();
+        first->txtComment->selectAll();
+        QTest::keyClicks(first->txtComment, "CALL MONDAY");
+        QTest::keyClick(first->txtComment, Qt::Key_Escape);
+    });
+    f->cmdEdit->click();
+    EXPECT_FALSE(lm::IsLoaded<frmDeals>());
+    EXPECT_EQ(value("Select [Comments] From [DealInfo] Where [Deal_Number] = 8").toString(), "CALL MONDAY");
+    EXPECT_EQ(value("Select [PmtFrequency] From [DealInfo] Where [Deal_Number] = 8").toString(), "Weekly");
+
+    QString shown;
+    bool fresh = false;
+    QTimer::singleShot(0, [&] {
+        frmDeals* again = lm::Form<frmDeals>();
+        fresh = again != first;
+        shown = again->labDealNum->text().trimmed() + u'/' + again->txtComment->text() + u'/'
+              + again->cboFreq->currentText();
+        lm::Unload(again);
+    });
+    f->cmdEdit->click();
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(shown, "8/CALL MONDAY/Weekly");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
 }
 
 TEST_F(DealRecords, DeleteTakesOnlyPendingDealsAndTheirOwnTradeIns)

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,27 @@ class frmBeta : public QWidget {
 
 class frmDialog : public QDialog {
     Q_OBJECT
+};
+
+// A dialog with a close box that writes what it shows when it closes, and
+// one that Esc may not close.
+class frmEditor : public QDialog, public FormHooks {
+    Q_OBJECT
+public:
+    frmEditor() : txtName(new QLineEdit(this)) {}
+    bool queryUnload(UnloadMode) override { return !refuseUnload; }
+    void formUnload() override { ++unloadHookRuns; }
+    QLineEdit* txtName;
+};
+
+class frmStays : public QDialog {
+    Q_OBJECT
+public:
+    frmStays() : txtName(new QLineEdit(this)) {}
+    QLineEdit* txtName;
+
+protected:
+    void reject() override {}
 };
 
 void flushDeletes()
@@ -138,6 +160,35 @@ TEST_F(FormsTest, ShowModalOfAPlainFormWaitsUntilItIsUnloaded)
 
     QTimer::singleShot(0, [] { Form<frmDialog>()->done(5); });
     EXPECT_EQ(ShowModal<frmDialog>(), 5);
+}
+
+// Esc is the close box: the dialog is unloaded with its checks, or stays up
+// when they refuse; it is never left loaded and hidden.
+TEST_F(FormsTest, EscClosesADialogAsItsCloseBoxDoes)
+{
+    QPointer<frmEditor> editor = Form<frmEditor>();
+    editor->show();
+    refuseUnload = true;
+    QTest::keyClick(editor->txtName, Qt::Key_Escape);
+    EXPECT_TRUE(IsLoaded<frmEditor>());
+    EXPECT_TRUE(editor->isVisible());
+
+    refuseUnload = false;
+    QTest::keyClick(editor->txtName, Qt::Key_Escape);
+    EXPECT_FALSE(IsLoaded<frmEditor>());
+    EXPECT_EQ(unloadHookRuns, 1);
+    flushDeletes();
+    EXPECT_TRUE(editor.isNull());
+
+    // Modal, the same; the caller's wait ends.
+    QTimer::singleShot(0, [] { QTest::keyClick(Form<frmEditor>()->txtName, Qt::Key_Escape); });
+    EXPECT_EQ(ShowModal<frmEditor>(), QDialog::Rejected);
+    EXPECT_FALSE(IsLoaded<frmEditor>());
+
+    // A dialog whose Esc does nothing keeps it so.
+    Form<frmStays>()->show();
+    QTest::keyClick(Form<frmStays>()->txtName, Qt::Key_Escape);
+    EXPECT_TRUE(Form<frmStays>()->isVisible());
 }
 
 TEST_F(FormsTest, ActiveFormIsTheActiveChildOfTheFrame)
