@@ -123,6 +123,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // No close box: only Done closes it, with its settings written. Esc
+    // would only hide it, and the next opening would show it again as left.
+    void reject() override {}
 
 private:
     QString databasePath(int index) const;

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace mainttest;
 
@@ -80,6 +81,19 @@ TEST_F(TechTools, TheViewerListsTheDealersTablesAndOpensOneWithAnOddName)
     choose(t, QStringLiteral("Empty One"));
     EXPECT_TRUE(t->labWarn->isHidden());
     EXPECT_EQ(t->panCount->text(), QStringLiteral("0"));
+}
+
+// The toolbox has no close box: Esc leaves it up and loaded, and Done
+// closes it.
+TEST_F(TechTools, EscLeavesTheToolboxUpAndDoneClosesIt)
+{
+    frmTech* t = lm::Form<frmTech>();
+    t->show();
+    QTest::keyClick(t->cboTable, Qt::Key_Escape);
+    EXPECT_TRUE(lm::IsLoaded<frmTech>());
+    EXPECT_TRUE(t->isVisible());
+    t->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmTech>());
 }
 
 // A raw table has no widths of its own: each column shows its field's whole
