@@ -55,6 +55,14 @@ TEST(DealStatusRules, TextsChoicesAndLocks)
         }
     }
 
+    // Out of Delivered while another deal holds the unit delivered, the
+    // question says where the unit stays; into Delivered it is the usual one.
+    EXPECT_EQ(deals::PlanStatusChoice("Delivered", "Pending", "1").message,
+              "Changing the status of this deal back to PENDING will remove any trades from inventory!  The sold unit "
+              "stays delivered on deal #1.  Click 'Yes' to continue or 'No' to cancel.");
+    EXPECT_EQ(deals::PlanStatusChoice("Pending", "Delivered", "1").message,
+              deals::PlanStatusChoice("Pending", "Delivered").message);
+
     // Only the owner edits a delivered deal while "Allow Edit" is on.
     EXPECT_TRUE(deals::LockedAtLoad(false, 1, "Delivered"));
     EXPECT_FALSE(deals::LockedAtLoad(true, 1, "Delivered"));
