@@ -374,7 +374,7 @@ TEST_F(HelpPagesTest, WhatThePagesSayOfTypingIsWhatTheScreensDo)
     const Claim claims[] = {
         {{7940, 8530}, "\"Credit Trade-In\" is a number|In \"Credit Trade-In\" type -1", "tick[^.]*\"Credit Trade-In\"",
          creditTradeInIsANumber},
-        {{6300, 3130}, "the grid shows the vendor's number", "enter the date, the vendor|date, vendor, description",
+        {{6300, 3130}, "the grid (then )?shows the vendor's number", "enter the date, the vendor|date, vendor, description",
          expenseVendorShownByNumber},
         {{6970, 6990, 7030, 7040, 7930},
          "lists the zip codes of the customers",
