@@ -148,6 +148,11 @@ private:
                 fail(QStringLiteral("iif needs a test and two values"));
             sql = QStringLiteral("(CASE WHEN ") + test + QStringLiteral(" <> 0 THEN ") + yes + QStringLiteral(" ELSE ") + sum()
                 + QStringLiteral(" END)");
+        } else if (fn == QLatin1String("round")) {
+            const QString value = sum();
+            if (!take(u','))
+                fail(QStringLiteral("round needs a number and its decimals"));
+            sql = QStringLiteral("round(") + value + QStringLiteral(", ") + sum() + u')';
         } else if (fn == QLatin1String("power")) {
             const QString base = sum();
             if (!take(u','))
