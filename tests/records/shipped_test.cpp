@@ -388,6 +388,9 @@ TEST(ShippedReports, TheLeaseQuoteWorksItsRentChargeFromTheLeasesOwnFiguresNotFr
                                     QStringLiteral("Rent Charge Per Payment | ") + QLatin1String(c.rent),
                                     QStringLiteral("PAYMENT | ") + QLatin1String(c.payment)})
             EXPECT_TRUE(joined.contains(line)) << line.toStdString() << " not in:\n" << joined.join(u'\n').toStdString();
+        if (QByteArray(c.deal) == "30")
+            SavePrintedPage(doc, QStringLiteral("lease-quote"),
+                            QStringLiteral("Lease Quote with a stale stored payment, as printed"));
     }
 }
 
