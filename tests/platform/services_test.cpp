@@ -342,6 +342,17 @@ void clickOnText(QWidget* help, QTextBrowser* browser, const char* text)
     QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
 }
 
+// A help folder of the index, the page `id` (its title, a link to 130.html,
+// then `more`) and the linked page, made the help's folder.
+void writeLinkedHelp(const QTemporaryDir& dir, const char* id, const char* title, const QByteArray& more = {})
+{
+    setHelpFolder(dir.path());
+    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
+    writeFile(dir.filePath(QStringLiteral("%1.html").arg(QLatin1String(id))),
+              "<h1>" + QByteArray(title) + "</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>" + more);
+    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+}
+
 } // namespace
 
 // Help asked for on a modal screen is read and clicked while the screen stays
@@ -349,10 +360,7 @@ void clickOnText(QWidget* help, QTextBrowser* browser, const char* text)
 TEST(Help, TheHelpOfAModalScreenTakesClicksWhileTheScreenIsOpen)
 {
     QTemporaryDir dir;
-    setHelpFolder(dir.path());
-    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
-    writeFile(dir.filePath("3100.html"), "<h1>Reminders</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>");
-    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+    writeLinkedHelp(dir, "3100", "Reminders");
 
     QDialog screen;
     screen.setWindowModality(Qt::ApplicationModal);
@@ -384,18 +392,15 @@ TEST(Help, TheHelpOfAModalScreenTakesClicksWhileTheScreenIsOpen)
 }
 
 // Help opened before a modal screen (the first-run help, then the log-on)
-// goes over to the screen: it is not blocked by it, and takes clicks and the
-// wheel as the window system delivers them.
+// joins the screen: it is not blocked by it, and takes clicks and the wheel
+// as the window system delivers them.
 TEST(Help, HelpOpenedBeforeAModalScreenStaysReadableBesideIt)
 {
     QTemporaryDir dir;
-    setHelpFolder(dir.path());
-    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
-    QByteArray page = "<h1>Getting Started</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>";
+    QByteArray lines;
     for (int i = 0; i < 200; ++i)
-        page += "<p>A line to scroll past.</p>";
-    writeFile(dir.filePath("8530.html"), page);
-    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+        lines += "<p>A line to scroll past.</p>";
+    writeLinkedHelp(dir, "8530", "Getting Started", lines);
 
     HelpWindowViewer real;
     real.showContext(8530);
@@ -443,10 +448,7 @@ TEST(Help, HelpOpenedBeforeAModalScreenStaysReadableBesideIt)
 TEST(Help, HelpBesideAModalScreenKeepsItsPlaceAndLeavesTheKeysWithTheScreen)
 {
     QTemporaryDir dir;
-    setHelpFolder(dir.path());
-    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
-    writeFile(dir.filePath("8530.html"), "<h1>Getting Started</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>");
-    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+    writeLinkedHelp(dir, "8530", "Getting Started");
 
     HelpWindowViewer real;
     real.showContext(8530);

@@ -174,6 +174,20 @@ QList<QStringList> FormLines(const Document& doc)
     return out;
 }
 
+// A deal's form as printed; nothing (a failure told) when it does not build.
+std::optional<Document> PrintedDealForm(const lmtest::DataFolder& df, const char* file, const char* deal)
+{
+    ReportRequest r;
+    r.path = QDir(df.path()).filePath(QLatin1String(file));
+    r.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + QLatin1String(deal);
+    try {
+        return BuildReport(r);
+    } catch (const lm::RuntimeError& e) {
+        ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+        return std::nullopt;
+    }
+}
+
 // One figure as printed: "Less" marks what is taken off.
 struct Figure {
     QString caption;
@@ -262,16 +276,10 @@ TEST(ShippedReports, TheBillOfSaleAddsUpToItsBalanceForAFinancedACashAndALeaseDe
     const QStringList balances = {QStringLiteral("Amt Financed"), QStringLiteral("Balance Due"), QStringLiteral("Net Cap Cost")};
     for (const BillCase& c : cases) {
         SCOPED_TRACE(c.deal);
-        ReportRequest r;
-        r.path = QDir(df.path()).filePath(QStringLiteral("billsale.rep"));
-        r.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + QLatin1String(c.deal);
-        Document doc;
-        try {
-            doc = BuildReport(r);
-        } catch (const lm::RuntimeError& e) {
-            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+        const std::optional<Document> printed = PrintedDealForm(df, "billsale.rep", c.deal);
+        if (!printed)
             continue;
-        }
+        const Document& doc = *printed;
         ASSERT_EQ(doc.pages.size(), 1);
         const QList<QStringList> lines = FormLines(doc);
         QList<Figure> figures;
@@ -370,16 +378,10 @@ TEST(ShippedReports, TheLeaseQuoteWorksItsRentChargeFromTheLeasesOwnFiguresNotFr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deal);
-        ReportRequest r;
-        r.path = QDir(df.path()).filePath(QStringLiteral("quote1.rep"));
-        r.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + QLatin1String(c.deal);
-        Document doc;
-        try {
-            doc = BuildReport(r);
-        } catch (const lm::RuntimeError& e) {
-            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+        const std::optional<Document> printed = PrintedDealForm(df, "quote1.rep", c.deal);
+        if (!printed)
             continue;
-        }
+        const Document& doc = *printed;
         QStringList joined;
         for (const QStringList& l : FormLines(doc))
             joined << l.join(QStringLiteral(" | "));

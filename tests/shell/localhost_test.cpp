@@ -70,6 +70,23 @@ protected:
     {
         lm::SaveSetting(lmbas::AppName, QStringLiteral("Defaults"), QStringLiteral("HostPort"), QString::number(port));
     }
+    // The backup screen after a backup to the stick and every customer then
+    // deleted: `saved` is what a restore brings back.
+    frmBackup* backUpThenLoseTheCustomers(qint64& saved)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("stick")));
+        mounter.map(QStringLiteral("E:"), dir.filePath(QStringLiteral("stick")));
+        lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Backup Drive"), QStringLiteral("E:"));
+        frmBackup* screen = lm::Form<frmBackup>();
+        prompts.answer(lm::vbOK);
+        screen->SSCommand1->click();
+        EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")))
+            << prompts.last().text.toStdString();
+        saved = customers();
+        lm::Database::open(data.mainDb())->execute(QStringLiteral("Delete From [Customers]"));
+        return screen;
+    }
+    qint64 customers() { return count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")); }
     std::unique_ptr<lmtest::Workstation> station(int n)
     {
         const QString address = QStringLiteral("127.0.0.%1").arg(n);
@@ -145,22 +162,10 @@ TEST_F(LocalChannelHost, WithoutTheNetworkLinkTheMessengerSaysSoAndClosesAlone)
 
 TEST_F(LocalChannelHost, ARestoreWithNoOtherWorkstationGoesAheadAndWaitsForOne)
 {
-    QDir().mkpath(dir.filePath(QStringLiteral("stick")));
-    mounter.map(QStringLiteral("E:"), dir.filePath(QStringLiteral("stick")));
-    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Backup Drive"), QStringLiteral("E:"));
     const QMap<QString, QString> before = rowsOf(data.path());
-    frmBackup* screen = lm::Form<frmBackup>();
-    prompts.answer(lm::vbOK);
-    screen->SSCommand1->click();
-    ASSERT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")))
-        << prompts.last().text.toStdString();
-    const auto customers = [this] { return count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")); };
-    const qint64 saved = customers();
+    qint64 saved = 0;
+    frmBackup* screen = backUpThenLoseTheCustomers(saved);
     ASSERT_GT(saved, 0);
-    {
-        const lm::DatabasePtr main = lm::Database::open(data.mainDb());
-        main->execute(QStringLiteral("Delete From [Customers]"));
-    }
     screen->Combo1->setCurrentIndex(1);
 
     // A workstation is connected: nothing is restored.
@@ -188,20 +193,9 @@ TEST_F(LocalChannelHost, ARestoreWithNoOtherWorkstationGoesAheadAndWaitsForOne)
 // without one this host is alone and the restore goes ahead.
 TEST_F(LocalChannelHost, ARestoreThatCannotReachTheServerSaysSoNamingThePort)
 {
-    QDir().mkpath(dir.filePath(QStringLiteral("stick")));
-    mounter.map(QStringLiteral("E:"), dir.filePath(QStringLiteral("stick")));
-    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Backup Drive"), QStringLiteral("E:"));
-    frmBackup* screen = lm::Form<frmBackup>();
-    prompts.answer(lm::vbOK);
-    screen->SSCommand1->click();
-    ASSERT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")))
-        << prompts.last().text.toStdString();
-    const auto customers = [this] { return count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")); };
-    const qint64 saved = customers();
-    {
-        const lm::DatabasePtr main = lm::Database::open(data.mainDb());
-        main->execute(QStringLiteral("Delete From [Customers]"));
-    }
+    qint64 saved = 0;
+    frmBackup* screen = backUpThenLoseTheCustomers(saved);
+    ASSERT_GT(saved, 0);
 
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
