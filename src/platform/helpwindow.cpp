@@ -79,12 +79,23 @@ protected:
         // joins it, where it is. Closed: the help follows the modal screen
         // under it, if any.
         if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
-            QMetaObject::invokeMethod(
-                this, [this] { companionOf(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
+            followTheModalWindow();
         return QWidget::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_companion && event->type() == QEvent::Hide)
+            followTheModalWindow();
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
+    // Once the modal windows have settled, as showing one runs through this.
+    void followTheModalWindow()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { companionOf(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
+    }
     void companionOf(QWidget* modal)
     {
         QWindow* own = windowHandle();
@@ -94,16 +105,17 @@ private:
         if (own->transientParent() == to)
             return;
         QObject::disconnect(m_gone);
+        if (m_companion)
+            m_companion->removeEventFilter(this);
         own->setTransientParent(to);
-        // A message box goes without a word to the help: the modal screen
-        // under it, if any, takes its place.
-        if (to)
-            m_gone = connect(to, &QObject::destroyed, this, [this] {
-                QMetaObject::invokeMethod(
-                    this, [this] { companionOf(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
-            });
+        // A window hidden or gone tells the help nothing of itself: the modal
+        // window under it, if any, takes its place.
+        m_companion = to ? modal->window() : nullptr;
+        if (m_companion) {
+            m_companion->installEventFilter(this);
+            m_gone = connect(to, &QObject::destroyed, this, [this] { followTheModalWindow(); });
+        }
     }
-    QMetaObject::Connection m_gone;
     // Beside the screen, not over it: to its right, left, below or above,
     // the first side with room for the whole help; with none, the side with
     // the most room, kept on the screen.
@@ -136,6 +148,9 @@ private:
         const int y = std::clamp(best->at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
         move(x, y);
     }
+
+    QMetaObject::Connection m_gone;
+    QPointer<QWidget> m_companion;
 };
 
 QPointer<HelpWindow> window;
