@@ -104,6 +104,17 @@ constexpr Link kLinks[] = {
      "SELECT count(*) FROM (SELECT 1 FROM credit.CreditInfo GROUP BY Cust_ID HAVING count(*) > 1)"},
     {"bureau profile of an unknown customer",
      "SELECT count(*) FROM credit.Bureaus b WHERE b.[Profile#] NOT IN (SELECT Cust_ID FROM Customers)"},
+    // Leases priced as the lease page prices them from their own figures:
+    // the residual value from its percentage of the MSRP and hard adds, and
+    // the money-factor payment on the capitalized cost, taxes in it.
+    {"lease whose residual value is not its percentage of the MSRP",
+     "SELECT count(*) FROM DealInfo WHERE Lease <> 0 AND abs(ResidualValue - round([Residual%] / 100.0 * "
+     "(MSRP + HardAdds), 2)) > 0.005"},
+    {"lease whose payment is not what its own figures give",
+     "SELECT count(*) FROM (SELECT Payment, Term, MFactor, ResidualValue AS rv, round(SellingPrice + SetUpFee + "
+     "SoftAdds + WarrantySell + HardAdds + GapIns + AdminFees + TitleFee + TaxFin - (COD + Allowance - PayOff1 - "
+     "PayOff2 - OrigFee), 2) AS cap FROM DealInfo WHERE Lease <> 0 AND coalesce(Int2, 0) = 0 AND Term >= 1) "
+     "WHERE abs(Payment - round((cap - rv) / Term + (cap + rv) * MFactor, 2)) > 0.005"},
     // In-house accounts as the program's own routines make them.
     {"in-house deal with no payment to make",
      "SELECT count(*) FROM DealInfo d WHERE d.Payment <= 0 AND d.Bank_ID IN (SELECT Vend_ID FROM Vendors WHERE "

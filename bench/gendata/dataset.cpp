@@ -52,6 +52,14 @@ Val when(const QDate& d) { return d.isValid() ? Val(iso(d)) : Val(); }
 std::string num(int64_t v) { return std::to_string(v); }
 std::string phone(Rng& r) { return "(417) 555-" + QStringLiteral("%1").arg(r.between(0, 9999), 4, 10, QLatin1Char('0')).toStdString(); }
 
+// A lease's own figures as the lease page prices them: the MSRP, the residual
+// value at its percentage of it, and the money-factor payment on the
+// capitalized cost (taxes in it) with the money factor of the rate.
+constexpr double kLeaseResidualPct = 55.0;
+double leaseMsrp(double price) { return cents(price * 1.08); }
+double leaseResidual(double price) { return cents(leaseMsrp(price) * kLeaseResidualPct / 100.0); }
+double moneyFactor(double apr) { return apr / 2400.0; }
+
 double monthlyPayment(double amount, double apr, int term)
 {
     const double r = apr / 1200.0;
@@ -106,6 +114,15 @@ struct Deal {
     int account = -1;
     int seq = 0;
 };
+
+// The payment a lease's own figures give: the depreciation plus the rent of
+// the money factor, on the capitalized cost less the cash down and net trade.
+double leasePayment(const Deal& d)
+{
+    const double cap = cents(d.price + d.warrSell + d.admin + d.title + d.tax - (d.cod + d.allowance - d.payoff));
+    const double residual = leaseResidual(d.price);
+    return cents((cap - residual) / d.term + (cap + residual) * moneyFactor(d.apr));
+}
 
 struct Sizes {
     int vehicles, customers, accounts, payments, history;
@@ -597,7 +614,10 @@ private:
             d.term = 36;
             d.apr = std::round(rng_.uniform(3.0, 9.0) * 100.0) / 100.0;
             d.cod = std::round(rng_.uniform(0, 2000) / 100.0) * 100.0;
-            d.payment = cents((d.price - d.cod) * 0.55 / 36.0 + (d.price * 1.45) * d.apr / 2400.0);
+            // Enough cash down to lower the payment, never so much that the
+            // capitalized cost falls below the residual value.
+            d.cod = std::min(d.cod, std::round(d.price * 0.1 / 100.0) * 100.0);
+            d.payment = leasePayment(d);
             break;
         }
         if (d.kind == Kind::Cash && pending == 0 && rng_.chance(0.4))
@@ -803,7 +823,7 @@ private:
             }
             const bool lease = d.kind == Kind::Lease;
             const bool financed = d.kind == Kind::Bank || d.kind == Kind::InHouse || lease;
-            const double residual = lease ? cents(d.price * 0.55) : 0.0;
+            const double residual = lease ? leaseResidual(d.price) : 0.0;
             deal.row({d.co, number, d.pending, iso(d.date), d.kind == Kind::Wholesale ? -1 : 0, lease ? -1 : 0,
                       d.warranty ? 0 : -1, 0, d.batch, d.buyer, d.cobuyer, 0, lastName(buyer).substr(0, 40),
                       v.stock, trade, "0", d.bank, d.warranty, 0, d.lienholder,
@@ -814,8 +834,8 @@ private:
                       0.0, 0.0, 0.0, 0.0, d.taxRate, d.notes > 0 ? 1.0 : 0.0, 0.0, 0.0, 0.0, d.tax, d.apr, d.term, d.payment, "Monthly",
                       30, d.buyRate, d.reserve, 100.0, 0, 0.0, 0.0, 0.0, 0.0, "NO INSURANCE",
                       d.cobuyer ? "AND" : "BUYER ONLY", d.warrSell, d.warrCost, d.warranty ? 100.0 : 0.0,
-                      d.warrTerm, d.warrMiles, lease ? cents(d.price * 1.08) : 0.0, 0.0,
-                      lease ? d.apr / 2400.0 : 0.0, lease ? 55.0 : 0.0, residual, iso(d.date),
+                      d.warrTerm, d.warrMiles, lease ? leaseMsrp(d.price) : 0.0, 0.0,
+                      lease ? moneyFactor(d.apr) : 0.0, lease ? kLeaseResidualPct : 0.0, residual, iso(d.date),
                       d.pending == 0 ? Val() : when(d.date.addDays(3)), "", "",
                       d.account >= 0 ? 10 : 0, "5%", balance});
             const double net = cents(d.price - v.acv - v.costAdjust - packs_[std::size_t(d.co - 1)]);

@@ -9,6 +9,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "deals/amort.h"
+#include "inventory/invent_rules.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/entryrules.h"
@@ -585,7 +586,7 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         const QString typed = lm::InputBox(
             QStringLiteral("When indicating a repossession the system will add the vehicle back into your inventory.")
                 + QStringLiteral("\r\r") + QStringLiteral("Enter the new Stock# for the repossessed vehicle?"),
-            QStringLiteral("Repossession"), QString(10, u' '));
+            QStringLiteral("Repossession"), QString(10, u' '), inventory::kStockLength);
         const accounts::RepoAnswer answer = accounts::ReadRepoAnswer(typed);
         switch (answer.kind) {
         case accounts::RepoAnswer::Cancelled:

@@ -99,8 +99,9 @@ RepoAnswer ReadRepoAnswer(const QString& typed)
         a.kind = RepoAnswer::Blank;
         return a;
     }
-    a.stock = stock;
-    a.kind = stock == QLatin1String("0") ? RepoAnswer::NoVehicle : RepoAnswer::Stock;
+    // Every other screen reads the stock number NONE as "no vehicle", so it means what "0" means.
+    a.stock = stock == QLatin1String("NONE") ? QStringLiteral("0") : stock;
+    a.kind = a.stock == QLatin1String("0") ? RepoAnswer::NoVehicle : RepoAnswer::Stock;
     return a;
 }
 

@@ -230,7 +230,8 @@ frmCredit::frmCredit()
     LM_NEW(cmdCancel, QStringLiteral("&Done"), this)->setToolTip(QStringLiteral("Exit Credit Info screen."));
     LM_NEW(cmdHelp, QStringLiteral("Help"), this)->setToolTip(QStringLiteral("Displays help for this screen."));
     LM_NEW(SSCommand2, QStringLiteral("&Credit Reports"), this)->setToolTip(QStringLiteral("Run credit reports."));
-    LM_NEW(SSRibbon1, QStringLiteral("Custom Apps"), this)
+    // The header sends the user to "the Print button to the right": this is it.
+    LM_NEW(SSRibbon1, QStringLiteral("Print Custom Apps"), this)
         ->setToolTip(QStringLiteral("Display list of custom credit apps."));
     SSRibbon1->setCheckable(true);
     for (QPushButton* b : {cmdCancel, cmdHelp, SSCommand2, SSRibbon1})

@@ -137,8 +137,10 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
         if (picked != droppedDate_)
             QMetaObject::invokeMethod(txtAmtRcvd, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     });
-    // Enter walks the date, the amount and then the grid.
-    (new lm::EntryRules(this))->enterMoves(lm::EnterOrder::inOrder({dteRcvd, txtAmtRcvd, dbgPost}));
+    // Enter walks the date, the amount and then the grid; the grid is no
+    // input field of its own, so it is named as where Enter goes from the amount.
+    (new lm::EntryRules(this))
+        ->enterMoves(lm::EnterOrder::inOrder({dteRcvd, txtAmtRcvd, dbgPost}).whenNone(dbgPost));
     connect(txtAmtRcvd, &QLineEdit::textEdited, this, [this] {
         tab_.txtAmtRcvd = txtAmtRcvd->text();
         tab_.gridEditable = !tab_.chkShowAll && lm::Val(tab_.txtAmtRcvd) > 0;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace core {
 namespace {
@@ -105,8 +106,13 @@ void SetUpListGrid(lm::DataGrid* grid, lm::DataControl* data, const ListColumn* 
     }
     grid->setItemDelegate(new ListDelegate(columns, count, grid));
     const auto widths = [grid, columns, count] {
-        for (int c = 0; c < int(count); ++c)
-            grid->setColumnWidth(c, grid->fontMetrics().averageCharWidth() * columns[c].width + 12);
+        const QFontMetrics metrics = grid->fontMetrics();
+        for (int c = 0; c < int(count); ++c) {
+            int chars = metrics.averageCharWidth() * columns[c].width;
+            if (columns[c].fits)
+                chars = std::max(chars, metrics.horizontalAdvance(QLatin1String(columns[c].fits)));
+            grid->setColumnWidth(c, chars + 12);
+        }
     };
     widths();
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, widths);

@@ -32,6 +32,9 @@ struct ListColumn {
     const char* field;
     Look look;
     int width; // in average characters: a big list is never measured row by row
+    // The widest value the field can hold, when the average would cut it
+    // (a stock number of ten wide capitals); the column is at least as wide.
+    const char* fits = nullptr;
 };
 
 // Sets the grid up on `data` with the columns, widths kept on every reload,

@@ -75,6 +75,7 @@ frmInvEdit::frmInvEdit() : VehicleEditor(kFormName, kModule, QStringLiteral("Inv
                                 txtTtlState, dteStkDate, Text1,      txtACV,      txtPack,    txtRetail};
     lm::EnterOrder enter = lm::EnterOrder::inOrder(order);
     enter.wrap(0, 23, 0);
+    passOverCover(enter, order);
     (new lm::EntryRules(this))
         ->capitals()
         .enterMoves(enter)

@@ -67,6 +67,7 @@ frmInvEditor::frmInvEditor() : VehicleEditor(kFormName, kModule, QStringLiteral(
                           txtControl, SSDBCombo1,   SSDBCombo2,  SSDBCombo3, SSDBCombo4};
     lm::EnterOrder enter = lm::EnterOrder::inOrder(order);
     enter.wrap(0, 23, 0).wrap(24, 27, 25).wrap(28, 32, 29);
+    passOverCover(enter, order);
     (new lm::EntryRules(this))
         ->capitals()
         .enterMoves(enter)

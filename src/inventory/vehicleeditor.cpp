@@ -10,6 +10,7 @@
 #include "platform/basic.h"
 #include "platform/db/dbsave.h"
 #include "platform/db/recordset.h"
+#include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/prompter.h"
@@ -163,6 +164,17 @@ void VehicleEditor::coverCosts(bool covered)
     panCover->setVisible(covered);
     for (QWidget* box : {static_cast<QWidget*>(txtACV), static_cast<QWidget*>(txtPack)})
         box->setEnabled(!covered && !m_locked);
+}
+
+void VehicleEditor::passOverCover(lm::EnterOrder& enter, const QList<QWidget*>& order)
+{
+    enter.nextBy([this, order](int position) {
+        int next = position + 1;
+        while (next < order.size() && !panCover->isHidden()
+               && (order.at(next) == txtACV || order.at(next) == txtPack))
+            ++next;
+        return next;
+    });
 }
 
 void VehicleEditor::lockControls()

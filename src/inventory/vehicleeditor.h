@@ -18,6 +18,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace lm {
+struct EnterOrder;
+}
+
 namespace inventory {
 
 class VehicleEditor : public QDialog, public lm::FormHooks {
@@ -96,6 +100,10 @@ protected:
     // no focus and no input, so no key or click reaches a cost the user
     // cannot see; uncovered, it is open again unless the form is locked.
     void coverCosts(bool covered);
+    // Enter passes over the boxes under the cover to the next open one: a
+    // stop there would hold the focus on the box before, whose text the next
+    // value typed would replace. `order` is the editor's Enter order.
+    void passOverCover(lm::EnterOrder& enter, const QList<QWidget*>& order);
     // Locks the bound boxes for a user who may only look.
     void lockControls();
     static bool securityOn();

@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 namespace lm {
 
@@ -27,9 +30,12 @@ QString indexPage()
 }
 
 // One help window for the whole program, kept until quit. It stands beside
-// the program like a program of its own: a modal screen blocks every window
-// but its own, so while one is open the help belongs to it, and it can be
-// read, scrolled and clicked with that screen still open.
+// the program like a program of its own, in the place and at the size the
+// user gave it. A modal screen blocks every window outside its own family:
+// while one is open the help counts as that screen's companion (its
+// transient), so it can be read, scrolled and clicked beside the screen. It
+// never moves, shows or takes the focus when a screen or a message box opens
+// or closes: the keys stay with the screen until the user clicks into the help.
 class HelpWindow : public QWidget {
 public:
     HelpWindow()
@@ -46,10 +52,21 @@ public:
             browser->setHtml(QStringLiteral("<p>No help is available for this topic.</p>"));
         else
             browser->setSource(QUrl::fromLocalFile(path));
-        belongTo(QApplication::activeModalWidget());
-        m_open = true;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != this) {
+            // Asked for from a modal screen: shown beside it, the screen keeping the keys.
+            if (isHidden() || frameGeometry().intersects(modal->frameGeometry()))
+                placeBeside(modal);
+            setAttribute(Qt::WA_ShowWithoutActivating, true);
+            show();
+            setAttribute(Qt::WA_ShowWithoutActivating, false);
+            companionOf(modal);
+            raise();
+            modal->activateWindow();
+            return;
+        }
         show();
-        m_placed = true;
+        companionOf(nullptr);
         raise();
         activateWindow();
     }
@@ -58,61 +75,82 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        // A modal screen opened after the help would leave it blocked behind
-        // the screen until it closes; the help goes over to that screen. Done
-        // once the screen's own showing is over, as re-parenting re-creates
-        // the window.
-        if (event->type() == QEvent::WindowBlocked && m_open)
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    QWidget* modal = QApplication::activeModalWidget();
-                    if (!m_open || !modal || modal == m_owner)
-                        return;
-                    belongTo(modal);
-                    show();
-                },
-                Qt::QueuedConnection);
+        // A modal screen or message box opened while the help is up: the help
+        // joins it, where it is. Closed: the help follows the modal screen
+        // under it, if any.
+        if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+            followTheModalWindow();
         return QWidget::event(event);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The screen it belonged to closes: the help stays open, now for the
-        // modal screen under it, if any.
-        if (watched == m_owner && event->type() == QEvent::Hide) {
-            QWidget* next = QApplication::activeModalWidget();
-            belongTo(next == m_owner ? nullptr : next);
-            if (m_open)
-                show();
-        }
+        if (watched == m_companion && event->type() == QEvent::Hide)
+            followTheModalWindow();
         return QWidget::eventFilter(watched, event);
-    }
-    void closeEvent(QCloseEvent* event) override
-    {
-        m_open = false;
-        QWidget::closeEvent(event);
     }
 
 private:
-    void belongTo(QWidget* owner)
+    // Once the modal windows have settled, as showing one runs through this.
+    void followTheModalWindow()
     {
-        if (owner == this || owner == parentWidget())
+        QMetaObject::invokeMethod(
+            this, [this] { companionOf(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
+    }
+    void companionOf(QWidget* modal)
+    {
+        QWindow* own = windowHandle();
+        if (!own || modal == this)
             return;
-        const QRect where = geometry();
-        if (m_owner)
-            m_owner->removeEventFilter(this);
-        // Kept as a window of its own (not a dialog of its owner's), where it was.
-        setParent(owner, Qt::Window);
-        if (m_placed)
-            setGeometry(where);
-        m_owner = owner;
-        if (owner)
-            owner->installEventFilter(this);
+        QWindow* to = modal ? modal->window()->windowHandle() : nullptr;
+        if (own->transientParent() == to)
+            return;
+        QObject::disconnect(m_gone);
+        if (m_companion)
+            m_companion->removeEventFilter(this);
+        own->setTransientParent(to);
+        // A window hidden or gone tells the help nothing of itself: the modal
+        // window under it, if any, takes its place.
+        m_companion = to ? modal->window() : nullptr;
+        if (m_companion) {
+            m_companion->installEventFilter(this);
+            m_gone = connect(to, &QObject::destroyed, this, [this] { followTheModalWindow(); });
+        }
+    }
+    // Beside the screen, not over it: to its right, left, below or above,
+    // the first side with room for the whole help; with none, the side with
+    // the most room, kept on the screen.
+    void placeBeside(QWidget* modal)
+    {
+        const QRect taken = modal->frameGeometry();
+        const QScreen* screen = modal->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        const struct {
+            QPoint at;
+            int space;
+            int needed;
+        } sides[] = {
+            {{taken.right() + 1, taken.top()}, room.right() - taken.right(), outer.width()},
+            {{taken.left() - outer.width(), taken.top()}, taken.left() - room.left(), outer.width()},
+            {{taken.left(), taken.bottom() + 1}, room.bottom() - taken.bottom(), outer.height()},
+            {{taken.left(), taken.top() - outer.height()}, taken.top() - room.top(), outer.height()},
+        };
+        const auto* best = &sides[0];
+        for (const auto& side : sides) {
+            if (side.space >= side.needed) {
+                best = &side;
+                break;
+            }
+            if (side.space - side.needed > best->space - best->needed)
+                best = &side;
+        }
+        const int x = std::clamp(best->at.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+        const int y = std::clamp(best->at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+        move(x, y);
     }
 
-    QPointer<QWidget> m_owner;
-    bool m_open = false;
-    bool m_placed = false;
+    QMetaObject::Connection m_gone;
+    QPointer<QWidget> m_companion;
 };
 
 QPointer<HelpWindow> window;

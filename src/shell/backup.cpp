@@ -18,6 +18,7 @@
 #include "platform/settings.h"
 #include "platform/volumes.h"
 #include "shell/mdilm.h"
+#include "shell/svrconfig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,21 +51,31 @@ void paintNow(QWidget* w)
 
 // Whether another workstation is connected: the server lists one address a
 // workstation, this one included. A server that cannot be asked counts as
-// shared, so a restore is never run blind.
-bool othersConnected()
+// shared, so a restore is never run blind; `unreachable` tells that case apart.
+bool othersConnected(bool& unreachable)
 {
-    try {
-        return shell::ConnectedWorkstations() > 1;
-    } catch (const lm::RuntimeError&) {
-        return true;
-    }
+    const std::optional<int> count = shell::CountConnectedWorkstations();
+    unreachable = !count;
+    return !count || *count > 1;
 }
 
-QString failureText(int result, const QString& operation)
+// A restore held back because the server could not be asked is no fault of
+// other users: the stored port is the usual cause, so the text names it.
+QString unreachableText()
+{
+    return QStringLiteral("LMServer could not be reached at port %1, so the workstations using the data could not be "
+                          "counted; nothing was restored.")
+               .arg(shell::HostPortOrDefault())
+        + QStringLiteral("\r\r")
+        + QStringLiteral("Check that LMServer is running on the host and that Utilities, Network Settings give the "
+                         "port it listens on (the Information window of its tray menu shows it), then restore again.");
+}
+
+QString failureText(int result, const QString& operation, const QString& reason = QString())
 {
     QString text = QStringLiteral("Error #") + QString::number(result) + QStringLiteral("... ") + operation
                    + QStringLiteral(" Operation Unsuccessful!");
-    const QString why = maint::ZipErrorText(result);
+    const QString why = reason.isEmpty() ? maint::ZipErrorText(result) : reason;
     if (!why.isEmpty())
         text += QStringLiteral("\r\r") + why;
     return text;
@@ -218,12 +229,19 @@ void frmBackup::restore()
     ProgressBar->setValue(0);
     int result = 0;
     QString why;
+    bool unreachable = false;
     {
         lm::Hourglass busy;
         result = maint::RestoreBackup(
-            m_archive, DataPath, maint::ArchivePassword(), othersConnected, [this](int p) { progress(p); },
+            m_archive, DataPath, maint::ArchivePassword(), [&unreachable] { return othersConnected(unreachable); },
+            [this](int p) { progress(p); },
             [this](const QString& file) { status(QStringLiteral("Restoring ... (") + file + QLatin1Char(')')); },
             &why);
+    }
+    if (result == maint::ZipInUse && unreachable) {
+        lm::MsgBox(failureText(result, QStringLiteral("Restore"), unreachableText()), lm::vbCritical,
+                   QStringLiteral("WARNING"));
+        return;
     }
     if (result != 0) {
         lm::MsgBox(failureText(result, QStringLiteral("Restore")) + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),

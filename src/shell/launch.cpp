@@ -58,7 +58,10 @@ struct Switches {
     QCommandLineOption noServer{{QStringLiteral("N"), QStringLiteral("n")},
                                 QStringLiteral("On the host, do not start LMServer.")};
     QCommandLineOption port{{QStringLiteral("P"), QStringLiteral("p")},
-                            QStringLiteral("The server's TCP port, above 1000 (stored)."), QStringLiteral("port")};
+                            QStringLiteral("The server's TCP port, 1001 to 9999 (stored; any other value is passed over without a "
+                                           "word). The connection dialog takes 1000 to 3000 only, so keep the server's "
+                                           "port within 1000 to 3000."),
+                            QStringLiteral("port")};
     QCommandLineOption timeOut{{QStringLiteral("O"), QStringLiteral("o")},
                                QStringLiteral("Seconds to wait for the server (stored)."), QStringLiteral("seconds")};
 

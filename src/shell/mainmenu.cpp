@@ -268,9 +268,14 @@ void frmMain::openStandard(int index)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     lm::Unload(this);
     QGuiApplication::restoreOverrideCursor();
-    if (index == shell::menu::LogOnAgain)
+    if (index == shell::menu::LogOnAgain) {
         lm::ShowModal<frmLogin>();
-    else
+        // Nothing brings the frame to the fore once the log-on box is gone
+        // (a help window beside it may well take the activation): the menu
+        // comes back here, whether the log-on was answered or cancelled.
+        if (lm::IsLoaded<mdiLM>())
+            lm::Form<mdiLM>()->MenuClosed();
+    } else
         shell::OpenScreen(QString::fromLatin1(b.form));
 }
 

@@ -73,22 +73,49 @@ int CountAddresses(const QString& reply)
 
 } // namespace
 
-int ConnectedWorkstations()
+namespace {
+
+QString userListRequest()
 {
-    const QString request = BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {});
-    if (serverLink().mode() == LinkMode::Tcp)
-        return CountAddresses(ServerRequest(request)); // this workstation's own address included
-    // The server lists its workstations over TCP only. On the local channel
-    // this program asks over a loopback link of its own, which the list then
-    // holds in this program's place.
+    return BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {});
+}
+
+// The server lists its workstations over TCP only. On the local channel this
+// program asks over a loopback link of its own, which the list then holds in
+// this program's place. Nothing when the server is not to be reached over TCP
+// here: a host without a network is alone, one with a network may have
+// workstations that cannot be counted.
+std::optional<int> countOverLoopback()
+{
     LoopbackLink loopback;
     if (loopback.open(HostPortOrDefault())) {
-        if (const auto reply = AskOnce(loopback.link(), request))
+        if (const auto reply = AskOnce(loopback.link(), userListRequest()))
             return CountAddresses(*reply);
     }
-    // Not to be reached over TCP here: a host without a network is alone;
-    // one with a network may have workstations that cannot be counted.
-    return LocalAddress().isEmpty() ? 1 : 2;
+    if (LocalAddress().isEmpty())
+        return 1;
+    return std::nullopt;
+}
+
+} // namespace
+
+int ConnectedWorkstations()
+{
+    if (serverLink().mode() == LinkMode::Tcp)
+        return CountAddresses(ServerRequest(userListRequest())); // this workstation's own address included
+    return countOverLoopback().value_or(2);
+}
+
+std::optional<int> CountConnectedWorkstations()
+{
+    if (serverLink().mode() == LinkMode::Tcp) {
+        try {
+            return CountAddresses(ServerRequest(userListRequest()));
+        } catch (const lm::RuntimeError&) {
+            return std::nullopt;
+        }
+    }
+    return countOverLoopback();
 }
 
 } // namespace shell

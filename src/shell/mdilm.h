@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QMdiArea;
 
@@ -17,6 +18,9 @@ bool IsNewerVersion(const QString& stored, int major, int revision);
 QString RunningVersionText(int major, int revision);
 // How many workstations the server program serves now (this one included).
 int ConnectedWorkstations();
+// The same count, or nothing when the server cannot be reached to be asked
+// (a host with a network counts as shared then).
+std::optional<int> CountConnectedWorkstations();
 } // namespace shell
 
 class mdiLM : public QMainWindow, public lm::FormHooks {

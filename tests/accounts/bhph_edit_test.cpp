@@ -254,6 +254,7 @@ TEST_F(AccountEditor, RepossessionTakesTheVehicleBackAndUndoRemovesIt)
     EXPECT_EQ(ask.kind, lm::PromptKind::Input);
     EXPECT_EQ(ask.title, "Repossession");
     EXPECT_EQ(ask.defaultText, QString(10, ' '));
+    EXPECT_EQ(ask.maxLength, 10); // the inventory's stock number field
     EXPECT_TRUE(ask.text.endsWith("\r\rEnter the new Stock# for the repossessed vehicle?"));
     EXPECT_EQ(prompts.last().text, "2019 HONDA ACCORD was added to your inventory as stock# R55!");
     EXPECT_EQ(prompts.last().title, "Vehicle Added");
@@ -297,6 +298,8 @@ TEST_F(AccountEditor, RepossessionAnswersThatAddNoVehicle)
         {"", nullptr, accounts::NotClosed, 0},                // Cancel
         {"   ", nullptr, accounts::Repossess, 1},             // blanks: beep
         {"0", nullptr, accounts::Repossess, 0},               // no vehicle taken back
+        {"none", nullptr, accounts::Repossess, 0},            // NONE is no vehicle on every screen
+        {"NONE", nullptr, accounts::Repossess, 0},
         {"1002", "This stock# is already in use!  Please enter a different stock#.", accounts::Repossess, 0},
     };
     const int before = main->scalar("Select Count(*) From [Inventory]").toInt();
@@ -548,6 +551,50 @@ TEST_F(AccountEditor, ARowIsAppliedByItsButtonAndATypedAmountEnteredByTab)
     EXPECT_EQ(grid->item(0, accounts::post::Principal)->text().trimmed(), "93.00");
     EXPECT_EQ(grid->item(0, accounts::post::Interest)->text().trimmed(), "7.00");
     EXPECT_EQ(p->labUnapplied->text().trimmed(), "255");
+}
+
+// Enter in Amt Received goes on to the grid, and the amount is spread as it
+// is when the box is left by Tab: the same rows and the same unapplied rest.
+TEST_F(AccountEditor, EnterInTheAmountReceivedMovesToTheGridAndAppliesTheAmountAsTabDoes)
+{
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
+    QTableWidget* grid = p->dbgPost;
+    const auto shown = [p, grid] {
+        QStringList cells{p->txtAmtRcvd->text(), p->labUnapplied->text().trimmed()};
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                cells << grid->item(r, c)->text().trimmed();
+        return cells.join('|').toStdString();
+    };
+    const auto typeAndLeave = [p](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        p->txtAmtRcvd->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(p->txtAmtRcvd, "120");
+        QTest::keyClick(p->txtAmtRcvd, key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    typeAndLeave(Qt::Key_Tab, Qt::NoModifier);
+    const std::string byTab = shown();
+    EXPECT_NE(byTab.find("120.00|"), std::string::npos) << byTab;
+
+    const struct {
+        const char* how;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Enter", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        p->txtAmtRcvd->setText("355");
+        p->txtAmtRcvd_LostFocus();
+        ASSERT_NE(shown(), byTab);
+        typeAndLeave(c.key, c.modifiers);
+        EXPECT_TRUE(grid->hasFocus());
+        EXPECT_EQ(shown(), byTab);
+    }
 }
 
 TEST_F(AccountEditor, ReadOnlyUserCannotCloseTheAccount)

@@ -42,6 +42,9 @@ TEST(AccountClosure, RepossessionAnswerIsReadAsTyped)
         {"", accounts::RepoAnswer::Cancelled, ""},
         {"          ", accounts::RepoAnswer::Blank, ""},
         {" 0 ", accounts::RepoAnswer::NoVehicle, "0"},
+        {"none", accounts::RepoAnswer::NoVehicle, "0"},
+        {" NoNe ", accounts::RepoAnswer::NoVehicle, "0"},
+        {"nones", accounts::RepoAnswer::Stock, "NONES"},
         {"  r12a ", accounts::RepoAnswer::Stock, "R12A"},
     };
     for (const Case& c : cases) {

@@ -239,6 +239,26 @@ TEST_F(DealPanels, TypedLeaseFiguresGiveTheWorkedLeasePayment)
     EXPECT_NE(f->txtLPament->text(), "262.22");
 }
 
+// The sample company's leases hold the payment their own figures give: the
+// lease page works out the same payment on opening as the row stores.
+TEST_F(DealPanels, TheSampleLeasesHoldThePaymentTheirOwnFiguresGive)
+{
+    const lm::QueryResult leases = mainDb()->query("Select [Deal_Number] From [DealInfo] Where [Lease] <> 0");
+    ASSERT_FALSE(leases.rows.empty());
+    for (const QVariantList& row : leases.rows) {
+        const QVariant deal = row.at(0);
+        SCOPED_TRACE(deal.toInt());
+        frmDeals* f = open(deal.toInt());
+        ASSERT_EQ(f->tabFinance->currentIndex(), deals::FinanceLease);
+        ASSERT_FALSE(f->chkTaxExclude->isChecked());
+        EXPECT_EQ(f->txtLPament->text(), lm::Format(stored(deal.toInt(), "Payment").toDouble(), "#####0.00"));
+        close();
+    }
+    // Deal 9 by hand: cap cost 25,766.10 - 2,050.00 = 23,716.10, residual 55 % of 31,990.00 = 17,594.50;
+    // 6,121.60 / 36 = 170.04 and (23,716.10 + 17,594.50) x 0.0021 = 86.75.
+    EXPECT_DOUBLE_EQ(stored(9, "Payment").toDouble(), 256.80);
+}
+
 TEST_F(DealPanels, PageChangeStoresTheKindOfDealAtOnceAndRecalculates)
 {
     frmDeals* f = open(8);

@@ -888,6 +888,58 @@ TEST_F(VehicleEditor, CoveredCostsTakeNoFocusOrInputInEitherEditor)
     }
 }
 
+// Enter from the field before the covered costs goes on to the next open
+// field (the retail price), so the price typed next lands there and not over
+// the field the focus would otherwise have stayed in.
+TEST_F(VehicleEditor, EnterPassesOverTheCoveredCostsToTheNextOpenFieldInEitherEditor)
+{
+    lmbas::SecurityOn = -1;
+    lmbas::CurrentUser.Inventory = 1;
+    lmbas::CurrentUser.HideCost = 1;
+    frmInvEditor* full = edit("1009");
+    full->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(full->panCover->isVisible());
+    // Full editor: State, Fuel Type, then past ACV and Pack to Retail, then the memo.
+    full->txtTtlState->setFocus();
+    QTest::keyClick(full->txtTtlState, Qt::Key_Return);
+    EXPECT_EQ(full->focusWidget(), full->cboGas);
+    const QString fuel = full->cboGas->currentText();
+    QTest::keyClick(full->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(full->focusWidget(), full->txtRetail);
+    QTest::keyClicks(full->focusWidget(), "12995");
+    EXPECT_EQ(full->txtRetail->text(), "12995");
+    EXPECT_EQ(full->cboGas->currentText(), fuel);
+    QTest::keyClick(full->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(full->focusWidget(), full->Text1);
+    full->cmdDone->click();
+
+    // Compact editor, covered for the user and, without security, by DETAILS
+    // unticked: the memo, then past ACV and Pack to Retail, then the VIN.
+    for (const bool security : {true, false}) {
+        SCOPED_TRACE(security ? "costs blocked" : "DETAILS unticked");
+        lmbas::SecurityOn = security ? -1 : 0;
+        frmInvEdit* e = lm::Form<frmInvEdit>();
+        e->Set_Car("1009", 1);
+        e->Form_Activate();
+        if (!security)
+            e->chkDetail->setChecked(false);
+        e->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(e->panCover->isVisible());
+        e->Text1->setFocus();
+        e->Text1->setText("CLEAN");
+        QTest::keyClick(e->Text1, Qt::Key_Return);
+        EXPECT_EQ(e->focusWidget(), e->txtRetail);
+        QTest::keyClicks(e->focusWidget(), "12995");
+        EXPECT_EQ(e->Text1->text(), "CLEAN");
+        QTest::keyClick(e->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(e->focusWidget(), e->txtVin);
+        e->cmdDone(frmInvEdit::Cancel)->click();
+        lm::Unload<frmInvEdit>();
+    }
+}
+
 // An unfloored vehicle: the cover lies over every floor-plan field, whatever
 // the window's size, and no key reaches the fields under it.
 TEST_F(VehicleEditor, UnflooredFloorPlanIsCoveredAtEverySizeScreenshot)

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,6 +182,31 @@ TEST_F(InventList, HeaderSortLastsUntilTheNextRebuildUnlessSaved)
     EXPECT_EQ(setting("Sorting"), " ORDER BY [STKNUM] DESC");
     list->Update_Invent();
     EXPECT_EQ(stocks(list).first(), "1031");
+}
+
+// A stock number as long as the field holds shows whole in the Stock# column,
+// in the list and in the frozen columns beside it, in capitals of any width.
+TEST_F(InventList, TheStockNumberColumnShowsTheLongestStockNumberWhole)
+{
+    for (const char* stock : {"ABCDEFGHIJ", "WWWWWWWWWW", "MMMMMMMMMM"}) {
+        SCOPED_TRACE(stock);
+        main->execute(QStringLiteral("Update [Inventory] Set [StkNum] = '%1' Where [Co_Link] = 0 And [StkNum] = '1006'")
+                          .arg(QLatin1String(stock)));
+        frmInvent* list = open();
+        list->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(stocks(list).contains(QLatin1String(stock)));
+        for (QTableView* view : {static_cast<QTableView*>(list->dbgInvent), list->dbgInvent->splitView()}) {
+            ASSERT_NE(view, nullptr);
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const int room = view->columnWidth(2) - 2 * margin;
+            EXPECT_GE(room, view->fontMetrics().horizontalAdvance(QLatin1String(stock))) << room;
+        }
+        EXPECT_EQ(list->dbgInvent->model()->headerData(2, Qt::Horizontal).toString(), "Stock#");
+        lm::Unload(list);
+        main->execute(QStringLiteral("Update [Inventory] Set [StkNum] = '1006' Where [Co_Link] = 0 And [StkNum] = '%1'")
+                          .arg(QLatin1String(stock)));
+    }
 }
 
 TEST_F(InventList, ActivationRestoresSettingsAndTheLastVehicle)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QDir>
@@ -341,6 +342,17 @@ void clickOnText(QWidget* help, QTextBrowser* browser, const char* text)
     QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
 }
 
+// A help folder of the index, the page `id` (its title, a link to 130.html,
+// then `more`) and the linked page, made the help's folder.
+void writeLinkedHelp(const QTemporaryDir& dir, const char* id, const char* title, const QByteArray& more = {})
+{
+    setHelpFolder(dir.path());
+    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
+    writeFile(dir.filePath(QStringLiteral("%1.html").arg(QLatin1String(id))),
+              "<h1>" + QByteArray(title) + "</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>" + more);
+    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+}
+
 } // namespace
 
 // Help asked for on a modal screen is read and clicked while the screen stays
@@ -348,10 +360,7 @@ void clickOnText(QWidget* help, QTextBrowser* browser, const char* text)
 TEST(Help, TheHelpOfAModalScreenTakesClicksWhileTheScreenIsOpen)
 {
     QTemporaryDir dir;
-    setHelpFolder(dir.path());
-    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
-    writeFile(dir.filePath("3100.html"), "<h1>Reminders</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>");
-    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+    writeLinkedHelp(dir, "3100", "Reminders");
 
     QDialog screen;
     screen.setWindowModality(Qt::ApplicationModal);
@@ -383,18 +392,15 @@ TEST(Help, TheHelpOfAModalScreenTakesClicksWhileTheScreenIsOpen)
 }
 
 // Help opened before a modal screen (the first-run help, then the log-on)
-// goes over to the screen: it is not blocked by it, and takes clicks and the
-// wheel as the window system delivers them.
+// joins the screen: it is not blocked by it, and takes clicks and the wheel
+// as the window system delivers them.
 TEST(Help, HelpOpenedBeforeAModalScreenStaysReadableBesideIt)
 {
     QTemporaryDir dir;
-    setHelpFolder(dir.path());
-    writeFile(dir.filePath("index.html"), "<h1>Contents</h1>");
-    QByteArray page = "<h1>Getting Started</h1><p>See <a href=\"130.html\">Mark Deliveries</a>.</p>";
+    QByteArray lines;
     for (int i = 0; i < 200; ++i)
-        page += "<p>A line to scroll past.</p>";
-    writeFile(dir.filePath("8530.html"), page);
-    writeFile(dir.filePath("130.html"), "<h1>Mark Deliveries</h1>");
+        lines += "<p>A line to scroll past.</p>";
+    writeLinkedHelp(dir, "8530", "Getting Started", lines);
 
     HelpWindowViewer real;
     real.showContext(8530);
@@ -431,6 +437,84 @@ TEST(Help, HelpOpenedBeforeAModalScreenStaysReadableBesideIt)
     screen.hide();
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->parentWidget(), nullptr);
+    real.quit();
+    setHelpFolder({});
+}
+
+// Help beside a modal screen keeps the place and size the user gave it and
+// never takes the keys on its own: the screen opens, a message box of the
+// screen opens and closes, and the keys still go to the screen's box.
+// Asked for from the screen itself, the help comes up beside it, not over it.
+TEST(Help, HelpBesideAModalScreenKeepsItsPlaceAndLeavesTheKeysWithTheScreen)
+{
+    QTemporaryDir dir;
+    writeLinkedHelp(dir, "8530", "Getting Started");
+
+    HelpWindowViewer real;
+    real.showContext(8530);
+    QWidget* help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const QRect placed(720, 60, 500, 420); // where the user put it
+    help->setGeometry(placed);
+    QCoreApplication::processEvents();
+
+    QDialog screen;
+    screen.setWindowModality(Qt::ApplicationModal);
+    auto* box = new QLineEdit(&screen);
+    screen.setGeometry(40, 60, 320, 200);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    box->setFocus();
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), &screen);
+    EXPECT_EQ(help->geometry(), placed);
+
+    {
+        QDialog message(&screen);
+        message.setModal(true);
+        message.show();
+        message.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&message));
+        settle();
+        EXPECT_EQ(QApplication::activeWindow(), &message);
+        EXPECT_EQ(help->geometry(), placed);
+        message.hide();
+        screen.activateWindow(); // as the window manager does when the box goes
+        settle();
+    }
+    settle();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
+    EXPECT_EQ(QApplication::activeWindow(), &screen);
+    EXPECT_EQ(help->geometry(), placed);
+    EXPECT_TRUE(help->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    EXPECT_EQ(box->text(), "abc");
+    EXPECT_TRUE(box->hasFocus());
+
+    // Still the user's to read and click beside the screen.
+    auto* browser = help->findChild<QTextBrowser*>("browser");
+    ASSERT_NE(browser, nullptr);
+    clickOnText(help, browser, "Mark Deliveries");
+    EXPECT_EQ(browser->source().fileName(), "130.html");
+
+    // Closed, then asked for from the screen, where it would lie over it.
+    help->close();
+    help->setGeometry(QRect(60, 80, 360, 300));
+    real.showContext(8530);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    settle();
+    EXPECT_FALSE(help->frameGeometry().intersects(screen.frameGeometry()));
+    EXPECT_EQ(help->size(), QSize(360, 300));
+    EXPECT_EQ(QApplication::activeWindow(), &screen);
+
+    screen.hide();
+    EXPECT_TRUE(help->isVisible());
     real.quit();
     setHelpFolder({});
 }

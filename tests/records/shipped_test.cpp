@@ -174,6 +174,20 @@ QList<QStringList> FormLines(const Document& doc)
     return out;
 }
 
+// A deal's form as printed; nothing (a failure told) when it does not build.
+std::optional<Document> PrintedDealForm(const lmtest::DataFolder& df, const char* file, const char* deal)
+{
+    ReportRequest r;
+    r.path = QDir(df.path()).filePath(QLatin1String(file));
+    r.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + QLatin1String(deal);
+    try {
+        return BuildReport(r);
+    } catch (const lm::RuntimeError& e) {
+        ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+        return std::nullopt;
+    }
+}
+
 // One figure as printed: "Less" marks what is taken off.
 struct Figure {
     QString caption;
@@ -262,16 +276,10 @@ TEST(ShippedReports, TheBillOfSaleAddsUpToItsBalanceForAFinancedACashAndALeaseDe
     const QStringList balances = {QStringLiteral("Amt Financed"), QStringLiteral("Balance Due"), QStringLiteral("Net Cap Cost")};
     for (const BillCase& c : cases) {
         SCOPED_TRACE(c.deal);
-        ReportRequest r;
-        r.path = QDir(df.path()).filePath(QStringLiteral("billsale.rep"));
-        r.selection = QStringLiteral("{DealInfo.Deal_Number} = ") + QLatin1String(c.deal);
-        Document doc;
-        try {
-            doc = BuildReport(r);
-        } catch (const lm::RuntimeError& e) {
-            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+        const std::optional<Document> printed = PrintedDealForm(df, "billsale.rep", c.deal);
+        if (!printed)
             continue;
-        }
+        const Document& doc = *printed;
         ASSERT_EQ(doc.pages.size(), 1);
         const QList<QStringList> lines = FormLines(doc);
         QList<Figure> figures;
@@ -308,6 +316,83 @@ TEST(ShippedReports, TheBillOfSaleAddsUpToItsBalanceForAFinancedACashAndALeaseDe
 
         if (QByteArray(c.deal) == "20")
             SavePrintedPage(doc, QStringLiteral("billsale-financed"), QStringLiteral("Bill of Sale of a financed deal with a trade, as printed"));
+    }
+}
+
+// ---- the lease recap keeps its figures apart
+
+// The payment and the residual caption beside it on a lease's recap are set
+// apart by a clear gap, not printed as one run of text.
+TEST(ShippedReports, TheLeaseRecapPrintsThePaymentApartFromTheResidualCaption)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    FillFixtureCompany(df);
+    reporttest::ExecSql(df.mainDb(), QStringLiteral("UPDATE DealInfo SET Payment = 25680.00, [Residual%] = 55 WHERE Deal_Number = 13;"));
+    ReportRequest r;
+    r.path = QDir(df.path()).filePath(QStringLiteral("recap.rep"));
+    r.selection = QStringLiteral("{DealInfo.Deal_Number} = 13");
+    const Document doc = BuildReport(r);
+    std::optional<QRectF> payment, residual;
+    for (const DrawOp& op : doc.pages.value(0).ops) {
+        if (op.kind != DrawOp::Kind::Text)
+            continue;
+        if (op.text == QLatin1String("25,680.00"))
+            payment = op.rect;
+        else if (op.text == QLatin1String("Residual %"))
+            residual = op.rect;
+    }
+    ASSERT_TRUE(payment && residual);
+    EXPECT_NEAR(payment->center().y(), residual->center().y(), 0.05); // one line
+    // The amount is set to the right of its box: the gap runs from the box's right edge.
+    EXPECT_GE(residual->left() - payment->right(), 0.3) << payment->right() << " " << residual->left();
+}
+
+// ---- the lease quote's rent charge follows from its own figures
+
+TEST(ShippedReports, TheLeaseQuoteWorksItsRentChargeFromTheLeasesOwnFiguresNotFromTheStoredPayment)
+{
+    lmtest::DataFolder df;
+    ASSERT_TRUE(df.ok()) << df.error().toStdString();
+    FillFixtureCompany(df);
+    // Net capitalized cost 20,000.00 (taxes counted in it), residual value 12,000.00, 36 payments:
+    // depreciation 8,000.00 / 36 = 222.22 every time. Each stored payment is stale on purpose.
+    reporttest::ExecSql(df.mainDb(), QStringLiteral(
+        "INSERT INTO DealInfo (Deal_Number, Co_Link, Pending, Lease, Buyer_ID, [Stock#], SellingPrice, TaxFin, COD, OrigFee, Term,"
+        " Payment, MSRP, ResidualValue, MFactor, Int2, DeliveryDate) VALUES"
+        " (30, 3, -1, 1, 101, 'A2', 19280, 720, 500, 500, 36, 181.32, 24000, 12000, 0.00125, 0, '2004-03-30'),"
+        " (31, 3, -1, 1, 101, 'A2', 20000, 0, 0, 0, 36, 300.00, 24000, 12000, 3, -1, '2004-03-31'),"
+        " (32, 3, -1, 1, 101, 'A2', 20000, 0, 0, 0, 36, 250.00, 24000, 12000, 0, -1, '2004-04-01');"));
+    const struct {
+        const char* deal;
+        const char* depreciation;
+        const char* rent;
+        const char* payment; // as stored
+    } cases[] = {
+        // money factor: (20,000.00 + 12,000.00) x 0.00125 = 40.00, whatever the stored payment
+        {"30", "222.22", "40.00", "181.32"},
+        // chart rate 3 %: an annuity in advance at 0.25 % a month, 261.99, less the depreciation
+        {"31", "222.22", "39.77", "300.00"},
+        // chart rate 0: the payment is the depreciation alone
+        {"32", "222.22", "0.00", "250.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deal);
+        const std::optional<Document> printed = PrintedDealForm(df, "quote1.rep", c.deal);
+        if (!printed)
+            continue;
+        const Document& doc = *printed;
+        QStringList joined;
+        for (const QStringList& l : FormLines(doc))
+            joined << l.join(QStringLiteral(" | "));
+        for (const QString& line : {QStringLiteral("Adjusted Capitalized Cost | 20,000.00"),
+                                    QStringLiteral("Depreciation Per Payment | ") + QLatin1String(c.depreciation),
+                                    QStringLiteral("Rent Charge Per Payment | ") + QLatin1String(c.rent),
+                                    QStringLiteral("PAYMENT | ") + QLatin1String(c.payment)})
+            EXPECT_TRUE(joined.contains(line)) << line.toStdString() << " not in:\n" << joined.join(u'\n').toStdString();
+        if (QByteArray(c.deal) == "30")
+            SavePrintedPage(doc, QStringLiteral("lease-quote"),
+                            QStringLiteral("Lease Quote with a stale stored payment, as printed"));
     }
 }
 

@@ -505,6 +505,7 @@ TEST_F(ReportEngine, CalculatedFieldsAddDaysAndBandsAndRefuseWhatTheyCannotRead)
     <calc name="Days" expr="days({Inventory.StkDate})"/>
     <calc name="Band" expr="band({Calc.Days}, 30, 60)"/>
     <calc name="Marked" expr="({Inventory.Retail} - 1000) * 2 / {Inventory.InventType}"/>
+    <calc name="Weeks" expr="round({Calc.Days} / 7, 2)"/>
   </data>
   <group field="{Calc.Band}"/>
   <band kind="groupheader" height="0.3">
@@ -514,6 +515,7 @@ TEST_F(ReportEngine, CalculatedFieldsAddDaysAndBandsAndRefuseWhatTheyCannotRead)
   <band kind="detail" height="0.25">
     <field ref="{Inventory.StkNum}" x="0.2" w="1"/><field ref="{Calc.Days}" x="1.3" w="0.6" format="0"/>
     <field ref="{Calc.Marked}" x="2" w="1.5" align="right" format="#,##0.00"/>
+    <field ref="{Calc.Weeks}" x="3.6" w="1" align="right" format="0.00"/>
   </band>
   <band kind="groupfooter" height="0.3"><sum ref="{Calc.Marked}" x="2" w="1.5" align="right" format="#,##0.00"/></band>
 </report>)rep");
@@ -521,9 +523,11 @@ TEST_F(ReportEngine, CalculatedFieldsAddDaysAndBandsAndRefuseWhatTheyCannotRead)
     ReportRequest r = request({});
     r.path = folder.file(QStringLiteral("aging.rep"));
     const QString text = PdfPages(RunReport(r)).join(u'\n');
-    // A1 30 days, A2 50 days, A3 91 days, Z9 86 days (divided by 0: nothing)
-    EXPECT_TRUE(InOrder(text, {"UP TO 30", "A1", "30", "8,001.00", "8,001.00", "UP TO 60", "A2", "50", "6,000.00", "6,000.00",
-                               "OVER 60", "A3", "91", "22,000.00", "Z9", "86", "22,000.00"}))
+    // A1 30 days, A2 50 days, A3 91 days, Z9 86 days (divided by 0: nothing); whole days
+    // divided into weeks keep their fractions, rounded to two decimals
+    EXPECT_TRUE(InOrder(text, {"UP TO 30", "A1", "30", "8,001.00", "4.29", "8,001.00", "UP TO 60", "A2", "50", "6,000.00",
+                               "7.14", "6,000.00", "OVER 60", "A3", "91", "22,000.00", "13.00", "Z9", "86", "12.29",
+                               "22,000.00"}))
         << text.toStdString();
 
     folder.write(QStringLiteral("badcalc.rep"),

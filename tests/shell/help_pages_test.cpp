@@ -34,6 +34,7 @@
 #include "shell_env.h"
 
 #include "core/help.h"
+#include "core/lmbas.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/helpwindow.h"
@@ -336,7 +337,45 @@ TEST_F(HelpPagesTest, WhatThePagesSayOfTypingIsWhatTheScreensDo)
         }
         return afterEnter == QStringLiteral("0.00") && item->text() == QStringLiteral("12.34");
     };
+    const auto creditTradeInIsANumber = [this] {
+        // The tax grid's "Credit Trade-In" cell holds a number, no tick box.
+        lm::Database::open(data.sysDb())
+            ->execute(QStringLiteral("Insert Into [Taxes] ([State], [County], [Allow]) Values ('MO', 'GREENE', -1)"));
+        auto* pref = lm::Form<frmPref>();
+        QAbstractItemModel* taxes = pref->dbgTaxes->model();
+        int column = -1;
+        for (int c = 0; c < taxes->columnCount(); ++c)
+            if (taxes->headerData(c, Qt::Horizontal).toString() == QLatin1String("Credit Trade-In"))
+                column = c;
+        if (column < 0 || taxes->rowCount() == 0)
+            return false;
+        const QModelIndex cell = taxes->index(0, column);
+        bool number = false;
+        taxes->data(cell, Qt::EditRole).toString().toInt(&number);
+        const bool tick = (taxes->flags(cell) & Qt::ItemIsUserCheckable) || taxes->data(cell, Qt::CheckStateRole).isValid();
+        lm::Unload(pref);
+        return number && !tick;
+    };
+    const auto expenseVendorShownByNumber = [] {
+        // Vehicle 1001's expense is with vendor 8: the grid's Vendor cell shows the 8.
+        lmbas::CurrentStkNum = QStringLiteral("1001");
+        auto* h = lm::Form<frmHist>();
+        h->Form_Activate();
+        QAbstractItemModel* lines = h->SSDBGrid1->model();
+        int column = -1;
+        for (int c = 0; c < lines->columnCount(); ++c)
+            if (lines->headerData(c, Qt::Horizontal).toString() == QLatin1String("Vendor"))
+                column = c;
+        const bool byNumber = column >= 0 && lines->rowCount() > 0
+                              && lines->index(0, column).data().toString().trimmed() == QLatin1String("8");
+        lm::Unload(h);
+        return byNumber;
+    };
     const Claim claims[] = {
+        {{7940, 8530}, "\"Credit Trade-In\" is a number|In \"Credit Trade-In\" type -1", "tick[^.]*\"Credit Trade-In\"",
+         creditTradeInIsANumber},
+        {{6300, 3130}, "the grid (then )?shows the vendor's number", "enter the date, the vendor|date, vendor, description",
+         expenseVendorShownByNumber},
         {{6970, 6990, 7030, 7040, 7930},
          "lists the zip codes of the customers",
          "zip code fills city|fill city, state and county from|fills city, state and county",
@@ -353,7 +392,8 @@ TEST_F(HelpPagesTest, WhatThePagesSayOfTypingIsWhatTheScreensDo)
         for (long id : c.pages) {
             QString title;
             const QString page = pageText(id, &title);
-            EXPECT_TRUE(page.contains(QLatin1String(c.said), Qt::CaseInsensitive)) << id << " " << c.said;
+            EXPECT_TRUE(page.contains(QRegularExpression(QLatin1String(c.said), QRegularExpression::CaseInsensitiveOption)))
+                << id << " " << c.said;
             EXPECT_FALSE(page.contains(QRegularExpression(QLatin1String(c.unsaid),
                                                           QRegularExpression::CaseInsensitiveOption)))
                 << id << " " << c.unsaid;
@@ -415,4 +455,7 @@ TEST(HelpPages, GettingStartedAndTheReadmeGiveTheFirstSteps)
                                  "Employees", "Backup"})
             EXPECT_TRUE(text.contains(QLatin1String(must), Qt::CaseInsensitive)) << must;
     }
+    // The README leads to Getting Started by the Help menu's own path.
+    EXPECT_TRUE(readme.simplified().contains(QStringLiteral("Help → Important Topics → Getting Started")));
+    EXPECT_FALSE(readme.simplified().contains(QStringLiteral("Help → Getting Started")));
 }

@@ -70,6 +70,23 @@ protected:
     {
         lm::SaveSetting(lmbas::AppName, QStringLiteral("Defaults"), QStringLiteral("HostPort"), QString::number(port));
     }
+    // The backup screen after a backup to the stick and every customer then
+    // deleted: `saved` is what a restore brings back.
+    frmBackup* backUpThenLoseTheCustomers(qint64& saved)
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("stick")));
+        mounter.map(QStringLiteral("E:"), dir.filePath(QStringLiteral("stick")));
+        lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Backup Drive"), QStringLiteral("E:"));
+        frmBackup* screen = lm::Form<frmBackup>();
+        prompts.answer(lm::vbOK);
+        screen->SSCommand1->click();
+        EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")))
+            << prompts.last().text.toStdString();
+        saved = customers();
+        lm::Database::open(data.mainDb())->execute(QStringLiteral("Delete From [Customers]"));
+        return screen;
+    }
+    qint64 customers() { return count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")); }
     std::unique_ptr<lmtest::Workstation> station(int n)
     {
         const QString address = QStringLiteral("127.0.0.%1").arg(n);
@@ -145,22 +162,10 @@ TEST_F(LocalChannelHost, WithoutTheNetworkLinkTheMessengerSaysSoAndClosesAlone)
 
 TEST_F(LocalChannelHost, ARestoreWithNoOtherWorkstationGoesAheadAndWaitsForOne)
 {
-    QDir().mkpath(dir.filePath(QStringLiteral("stick")));
-    mounter.map(QStringLiteral("E:"), dir.filePath(QStringLiteral("stick")));
-    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("Backup Drive"), QStringLiteral("E:"));
     const QMap<QString, QString> before = rowsOf(data.path());
-    frmBackup* screen = lm::Form<frmBackup>();
-    prompts.answer(lm::vbOK);
-    screen->SSCommand1->click();
-    ASSERT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")))
-        << prompts.last().text.toStdString();
-    const auto customers = [this] { return count(data.mainDb(), QStringLiteral("Select count(*) From [Customers]")); };
-    const qint64 saved = customers();
+    qint64 saved = 0;
+    frmBackup* screen = backUpThenLoseTheCustomers(saved);
     ASSERT_GT(saved, 0);
-    {
-        const lm::DatabasePtr main = lm::Database::open(data.mainDb());
-        main->execute(QStringLiteral("Delete From [Customers]"));
-    }
     screen->Combo1->setCurrentIndex(1);
 
     // A workstation is connected: nothing is restored.
@@ -179,5 +184,49 @@ TEST_F(LocalChannelHost, ARestoreWithNoOtherWorkstationGoesAheadAndWaitsForOne)
     EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
     EXPECT_EQ(customers(), saved);
     EXPECT_EQ(rowsOf(data.path()), before);
+    EXPECT_FALSE(ended);
+}
+
+// The stored port is one no server listens on: the count of workstations
+// cannot be learnt. With a network the restore is held back and says why
+// (the server at that port, what to check), not that others must exit;
+// without one this host is alone and the restore goes ahead.
+TEST_F(LocalChannelHost, ARestoreThatCannotReachTheServerSaysSoNamingThePort)
+{
+    qint64 saved = 0;
+    frmBackup* screen = backUpThenLoseTheCustomers(saved);
+    ASSERT_GT(saved, 0);
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 deaf = probe.serverPort();
+    probe.close();
+    setHostPort(deaf);
+
+    screen->Combo1->setCurrentIndex(1);
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    screen->SSCommand1->click();
+    const QString text = prompts.last().text;
+    if (lmbas::LocalAddress().isEmpty()) {
+        EXPECT_EQ(text, QStringLiteral("Restore Operation Successful!"));
+        EXPECT_EQ(customers(), saved);
+    } else {
+        EXPECT_EQ(text, QStringLiteral("Error #3356... Restore Operation Unsuccessful!\r\r"
+                                       "LMServer could not be reached at port %1, so the workstations using the data "
+                                       "could not be counted; nothing was restored.\r\r"
+                                       "Check that LMServer is running on the host and that Utilities, Network Settings "
+                                       "give the port it listens on (the Information window of its tray menu shows it), "
+                                       "then restore again.")
+                            .arg(deaf));
+        EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
+        EXPECT_EQ(customers(), 0);
+        // With the right port, the restore works at once.
+        setHostPort(server->LocalPort());
+        prompts.answer(lm::vbOK).answer(lm::vbOK);
+        screen->SSCommand1->click();
+        EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
+        EXPECT_EQ(customers(), saved);
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("networked users exit")));
     EXPECT_FALSE(ended);
 }

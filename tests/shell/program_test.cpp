@@ -44,6 +44,11 @@ TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
                 EXPECT_TRUE(out.contains(QStringLiteral("--version"))) << out.toStdString();
                 if (QByteArray(name) == "Lotmark") {
                     EXPECT_TRUE(out.contains(QStringLiteral("-N"))) << out.toStdString();
+                    // The ranges the port switch and the connection dialog take, so a port that would be
+                    // dropped or clamped is never chosen for the server.
+                    const QString flat = out.simplified();
+                    for (const char* range : {"1001 to 9999", "1000 to 3000 only", "keep the server's port within 1000 to 3000"})
+                        EXPECT_TRUE(flat.contains(QLatin1String(range))) << range << "\n" << out.toStdString();
                 }
             } else {
                 EXPECT_TRUE(out.startsWith(QString::fromLatin1(name) + QLatin1Char(' '))) << out.toStdString();

@@ -967,6 +967,42 @@ TEST_F(StartupTest, ConnectedWorkstationsCountsEveryConnectionThisOneIncluded)
     EXPECT_TRUE(runUntil([] { return shell::ConnectedWorkstations() == 1; }, 5));
 }
 
+// Log On Again from the menu, answered by Cancel or by a log-on: the main
+// menu shows again without the pointer having to pass over the frame.
+TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
+{
+    startServer();
+    ASSERT_NO_FATAL_FAILURE(turnSecurityOn());
+    int logins = 0;
+    bool cancel = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
+            return;
+        auto* login = lm::Form<frmLogin>();
+        ++logins;
+        if (cancel) {
+            login->cmdCancel_Click();
+            return;
+        }
+        login->cboUserName->setEditText(QStringLiteral("OWNER"));
+        login->txtPassword->setText(QStringLiteral("QUINTA"));
+        login->cmdOK_Click();
+    });
+    watcher.start(0);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    ASSERT_EQ(logins, 1);
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "Cancel" : "log-on");
+        cancel = cancelled;
+        lm::Form<frmMain>()->cmdMenu(shell::menu::LogOnAgain)->click();
+        EXPECT_FALSE(lm::IsLoaded<frmLogin>());
+        EXPECT_TRUE(runUntil(atMainMenu, 5));
+    }
+    EXPECT_EQ(logins, 3);
+}
+
 TEST_F(StartupTest, ClosingTheMainMenuWindowBringsTheMenuBack)
 {
     startServer();

@@ -55,7 +55,8 @@ private:
             if (take(u'*'))
                 sql += QStringLiteral(" * ") + factor();
             else if (take(u'/'))
-                sql = QStringLiteral("(%1 / nullif(%2, 0))").arg(sql, factor()); // nothing divided by 0
+                // Nothing divided by 0; whole numbers divide as amounts do (SQLite would cut 8000 / 36 to 222).
+                sql = QStringLiteral("(CAST(%1 AS REAL) / nullif(%2, 0))").arg(sql, factor());
             else
                 return sql;
         }
@@ -147,6 +148,16 @@ private:
                 fail(QStringLiteral("iif needs a test and two values"));
             sql = QStringLiteral("(CASE WHEN ") + test + QStringLiteral(" <> 0 THEN ") + yes + QStringLiteral(" ELSE ") + sum()
                 + QStringLiteral(" END)");
+        } else if (fn == QLatin1String("round")) {
+            const QString value = sum();
+            if (!take(u','))
+                fail(QStringLiteral("round needs a number and its decimals"));
+            sql = QStringLiteral("round(") + value + QStringLiteral(", ") + sum() + u')';
+        } else if (fn == QLatin1String("power")) {
+            const QString base = sum();
+            if (!take(u','))
+                fail(QStringLiteral("power needs a number and its exponent"));
+            sql = QStringLiteral("pow(") + base + QStringLiteral(", ") + sum() + u')';
         } else {
             fail(QStringLiteral("Unknown function %1").arg(fn));
         }

@@ -7,6 +7,8 @@
 //   <calc name="Band" expr="band({Calc.Days}, 30, 60, 90)"/>      1 up to 30, 2 up to 60, ... 4 above
 //   <calc name="Down" expr="iif({DealInfo.Lease}, {DealInfo.COD}, {DealInfo.Deposit} + {DealInfo.COD})"/>
 //                                                 the second value where the first is not 0, else the third
+//   <calc name="Growth" expr="power(1 + {DealInfo.APR} / 1200, {DealInfo.Term})"/>   a number to a power
+//   <calc name="Cents" expr="round({Calc.Front} / 3, 2)"/>          rounded to so many decimals
 //
 // Reports read them as {Calc.Name}. Numbers and field references are the only
 // operands; an empty number field counts as 0.
