@@ -554,6 +554,13 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
                 const auto clickAt = [edit](int x) {
                     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
                 };
+                // A click as a hand makes it: the mouse moves a little while the button is down.
+                const auto handClickAt = [edit](int x) {
+                    const int y = edit->height() / 2;
+                    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(x, y));
+                    QTest::mouseMove(edit, QPoint(x + 5, y));
+                    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(x + 5, y));
+                };
                 const auto textUpTo = [edit](int characters) {
                     return edit->fontMetrics().horizontalAdvance(edit->displayText().left(characters)) + 4;
                 };
@@ -613,9 +620,9 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
                          return true;
                      },
                      "01012027"},
-                    {"a second click on the month", [&] { clickAt(textUpTo(10) + 4); settle(); clickAt(textUpTo(1)); return true; }, "01012027"},
-                    {"a second click on the day", [&] { clickAt(textUpTo(1)); settle(); clickAt(textUpTo(4)); return true; }, "01012027"},
-                    {"a second click on the year", [&] { clickAt(textUpTo(1)); settle(); clickAt(textUpTo(8)); return true; }, "01012027"},
+                    {"a second click on the month", [&] { clickAt(textUpTo(10) + 4); settle(); handClickAt(textUpTo(1)); return true; }, "01012027"},
+                    {"a second click on the day", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(4)); return true; }, "01012027"},
+                    {"a second click on the year", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(8)); return true; }, "01012027"},
                     {"Tab inside it and Shift+Tab back", [&] { return leaveAndComeBack(true); }, "01012027"},
                     {"Shift+Tab inside it and Tab back", [&] { return leaveAndComeBack(false); }, "01012027"},
                     {"the focus back from a message box", [&] { messageBox(); return true; }, "01012027"},
@@ -641,6 +648,11 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
                             findings << where + way.how + QStringLiteral(": not entered");
                             continue;
                         }
+                        // Whatever was typed before, the whole date is there to be typed over.
+                        if (!edit->displayText().isEmpty() && edit->selectedText() != edit->displayText())
+                            findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
+                                            + QStringLiteral(": selected \"") + edit->selectedText() + QStringLiteral("\" of ")
+                                            + edit->displayText();
                         QTest::keyClicks(box, QString::fromLatin1(way.typed));
                         QDate got = DateShown(box);
                         if (!bound && !dates) {
