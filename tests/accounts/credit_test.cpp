@@ -303,6 +303,13 @@ TEST_F(CreditApp, AnImpossibleBirthDateIsToldByItsBoxBeforeAnApplicationPrints)
     f->SSRibbon1->click();
     f->grdApps->setCurrentCell(0, 0);
     prompts.answer(lm::vbOK);
+    QTimer printing; // a print dialog that came up all the same is closed, not waited on
+    printing.setSingleShot(true);
+    QObject::connect(&printing, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    printing.start(0);
     f->SSCommand1_Click();
     ASSERT_EQ(prompts.shown().size(), 1);
     EXPECT_TRUE(prompts.last().text.endsWith(" must be a date from 01/01/1800 to 12/31/9999.")) << prompts.last().text.toStdString();
