@@ -470,6 +470,25 @@ QList<QWidget*> DateBoxes(QWidget* window)
     return dates;
 }
 
+// Visits once each box that `find` lists on any page of the window, with the
+// window active, when it can be typed in; `edit` is the box's line edit.
+void ForEachBoxToType(QWidget* window, const std::function<QList<QWidget*>()>& find,
+                      const std::function<void(QWidget* box, QLineEdit* edit)>& visit)
+{
+    window->activateWindow();
+    settle();
+    QSet<QWidget*> tried;
+    lm::test::ForEachPage(window, [&](const QString&) {
+        for (QWidget* box : find()) {
+            auto* edit = qobject_cast<QLineEdit*>(box) ? qobject_cast<QLineEdit*>(box) : box->findChild<QLineEdit*>();
+            if (tried.contains(box) || !box->isVisible() || !box->isEnabled() || !edit || edit->isReadOnly())
+                continue;
+            tried.insert(box);
+            visit(box, edit);
+        }
+    });
+}
+
 // Every date box of every screen refuses what it cannot store with a
 // message that names it: a bound one by the caption beside it and its range,
 // a plain one by its caption, an empty plain one allowed.
@@ -537,144 +556,135 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
     int boxes = 0;
     const Look typing = [&boxes](QWidget* window, const QString& screen) {
         QStringList findings;
-        window->activateWindow();
-        settle();
-        QSet<QWidget*> tried;
-        lm::test::ForEachPage(window, [&](const QString&) {
-            for (QWidget* box : DateBoxes(window)) {
-                auto* edit = qobject_cast<QLineEdit*>(box) ? qobject_cast<QLineEdit*>(box) : box->findChild<QLineEdit*>();
-                auto* bound = dynamic_cast<lm::BoundDateEdit*>(box);
-                auto* dates = qobject_cast<QDateTimeEdit*>(box);
-                if (tried.contains(box) || !box->isVisible() || !box->isEnabled() || !edit || edit->isReadOnly())
-                    continue;
-                tried.insert(box);
-                ++boxes;
-                const QString was = edit->text();
-                const bool changed = bound && bound->DataChanged();
-                const auto clickAt = [edit](int x) {
-                    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
-                };
-                // A click as a hand makes it: the mouse moves a little while the button is down.
-                const auto handClickAt = [edit](int x) {
-                    const int y = edit->height() / 2;
-                    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(x, y));
-                    QTest::mouseMove(edit, QPoint(x + 5, y));
-                    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(x + 5, y));
-                };
-                const auto textUpTo = [edit](int characters) {
-                    return edit->fontMetrics().horizontalAdvance(edit->displayText().left(characters)) + 4;
-                };
-                // Leaves the box by Tab or Shift+Tab; the focus comes back as
-                // the other key brings it (where the screen's own order leads
-                // that key elsewhere, it is given back with that key's reason).
-                const auto leaveAndComeBack = [&](bool forward) {
-                    clickAt(textUpTo(4));
+        ForEachBoxToType(window, [window] { return DateBoxes(window); }, [&](QWidget* box, QLineEdit* edit) {
+            auto* bound = dynamic_cast<lm::BoundDateEdit*>(box);
+            auto* dates = qobject_cast<QDateTimeEdit*>(box);
+            ++boxes;
+            const QString was = edit->text();
+            const bool changed = bound && bound->DataChanged();
+            const auto clickAt = [edit](int x) {
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            };
+            // A click as a hand makes it: the mouse moves a little while the button is down.
+            const auto handClickAt = [edit](int x) {
+                const int y = edit->height() / 2;
+                QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(x, y));
+                QTest::mouseMove(edit, QPoint(x + 5, y));
+                QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(x + 5, y));
+            };
+            const auto textUpTo = [edit](int characters) {
+                return edit->fontMetrics().horizontalAdvance(edit->displayText().left(characters)) + 4;
+            };
+            // Leaves the box by Tab or Shift+Tab; the focus comes back as
+            // the other key brings it (where the screen's own order leads
+            // that key elsewhere, it is given back with that key's reason).
+            const auto leaveAndComeBack = [&](bool forward) {
+                clickAt(textUpTo(4));
+                settle();
+                const QDate before = DateShown(box);
+                QTest::keyClick(box, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                settle();
+                QWidget* next = QApplication::focusWidget();
+                if (!next || box->hasFocus() || box->isAncestorOf(next) || DateShown(box) != before)
+                    return false;
+                box->setFocus(forward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                return true;
+            };
+            // Another window takes the focus and gives it back, as a message box does.
+            const auto messageBox = [&] {
+                clickAt(textUpTo(4));
+                settle();
+                QTest::keyClick(box, Qt::Key_End); // the whole date no longer selected
+                QDialog note(window);
+                note.setWindowTitle(QStringLiteral("Notice"));
+                note.show();
+                note.activateWindow();
+                settle();
+                note.close();
+                window->activateWindow();
+                settle();
+            };
+            const auto calendarClosed = [&] {
+                clickAt(textUpTo(4));
+                settle();
+                QTest::keyClick(box, Qt::Key_End);
+                box->clearFocus(); // as a calendar dropped takes it
+                box->setFocus(Qt::PopupFocusReason);
+            };
+            const struct {
+                const char* how;
+                std::function<bool()> enter; // false: the focus did not go as the way goes
+                const char* typed;
+            } ways[] = {
+                {"a click right of its text", [&] { clickAt(textUpTo(10) + 4); return true; }, "01012027"},
+                {"a click on the day", [&] { clickAt(textUpTo(4)); return true; }, "01/01/2027"},
+                {"Tab", [&] { box->setFocus(Qt::TabFocusReason); return true; }, "01/01/2027"},
+                {"Ctrl+A",
+                 [&] {
+                     clickAt(textUpTo(1));
+                     settle(); // the click's own selection made
+                     QTest::keyClick(box, Qt::Key_End);
+                     // As the window system sends it: the control character, not
+                     // the letter a screen's key rules would judge.
+                     QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
+                                         Qt::ControlModifier);
+                     return true;
+                 },
+                 "01012027"},
+                {"a second click on the month", [&] { clickAt(textUpTo(10) + 4); settle(); handClickAt(textUpTo(1)); return true; }, "01012027"},
+                {"a second click on the day", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(4)); return true; }, "01012027"},
+                {"a second click on the year", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(8)); return true; }, "01012027"},
+                {"Tab inside it and Shift+Tab back", [&] { return leaveAndComeBack(true); }, "01012027"},
+                {"Shift+Tab inside it and Tab back", [&] { return leaveAndComeBack(false); }, "01012027"},
+                {"the focus back from a message box", [&] { messageBox(); return true; }, "01012027"},
+                {"the focus back from a calendar", [&] { calendarClosed(); return true; }, "01012027"},
+            };
+            const QString where = screen + u'/' + box->objectName() + QStringLiteral(" after ");
+            for (const auto& way : ways) {
+                for (const QString& start : {was, QString()}) {
+                    // A box that may be empty is tried empty as well.
+                    if (start.isEmpty() && dates)
+                        continue;
+                    if (!dates)
+                        edit->setText(start);
+                    box->clearFocus();
                     settle();
-                    const QDate before = DateShown(box);
-                    QTest::keyClick(box, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                    const bool went = way.enter();
                     settle();
-                    QWidget* next = QApplication::focusWidget();
-                    if (!next || box->hasFocus() || box->isAncestorOf(next) || DateShown(box) != before)
-                        return false;
-                    box->setFocus(forward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-                    return true;
-                };
-                // Another window takes the focus and gives it back, as a message box does.
-                const auto messageBox = [&] {
-                    clickAt(textUpTo(4));
-                    settle();
-                    QTest::keyClick(box, Qt::Key_End); // the whole date no longer selected
-                    QDialog note(window);
-                    note.setWindowTitle(QStringLiteral("Notice"));
-                    note.show();
-                    note.activateWindow();
-                    settle();
-                    note.close();
-                    window->activateWindow();
-                    settle();
-                };
-                const auto calendarClosed = [&] {
-                    clickAt(textUpTo(4));
-                    settle();
-                    QTest::keyClick(box, Qt::Key_End);
-                    box->clearFocus(); // as a calendar dropped takes it
-                    box->setFocus(Qt::PopupFocusReason);
-                };
-                const struct {
-                    const char* how;
-                    std::function<bool()> enter; // false: the focus did not go as the way goes
-                    const char* typed;
-                } ways[] = {
-                    {"a click right of its text", [&] { clickAt(textUpTo(10) + 4); return true; }, "01012027"},
-                    {"a click on the day", [&] { clickAt(textUpTo(4)); return true; }, "01/01/2027"},
-                    {"Tab", [&] { box->setFocus(Qt::TabFocusReason); return true; }, "01/01/2027"},
-                    {"Ctrl+A",
-                     [&] {
-                         clickAt(textUpTo(1));
-                         settle(); // the click's own selection made
-                         QTest::keyClick(box, Qt::Key_End);
-                         // As the window system sends it: the control character, not
-                         // the letter a screen's key rules would judge.
-                         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
-                                             Qt::ControlModifier);
-                         return true;
-                     },
-                     "01012027"},
-                    {"a second click on the month", [&] { clickAt(textUpTo(10) + 4); settle(); handClickAt(textUpTo(1)); return true; }, "01012027"},
-                    {"a second click on the day", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(4)); return true; }, "01012027"},
-                    {"a second click on the year", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(8)); return true; }, "01012027"},
-                    {"Tab inside it and Shift+Tab back", [&] { return leaveAndComeBack(true); }, "01012027"},
-                    {"Shift+Tab inside it and Tab back", [&] { return leaveAndComeBack(false); }, "01012027"},
-                    {"the focus back from a message box", [&] { messageBox(); return true; }, "01012027"},
-                    {"the focus back from a calendar", [&] { calendarClosed(); return true; }, "01012027"},
-                };
-                const QString where = screen + u'/' + box->objectName() + QStringLiteral(" after ");
-                for (const auto& way : ways) {
-                    for (const QString& start : {was, QString()}) {
-                        // A box that may be empty is tried empty as well.
-                        if (start.isEmpty() && dates)
-                            continue;
-                        if (!dates)
-                            edit->setText(start);
-                        box->clearFocus();
-                        settle();
-                        const bool went = way.enter();
-                        settle();
-                        if (!went) {
-                            findings << where + way.how + QStringLiteral(": the focus stayed in the box, or its date changed");
-                            continue;
-                        }
-                        if (!box->hasFocus()) {
-                            findings << where + way.how + QStringLiteral(": not entered");
-                            continue;
-                        }
-                        // Whatever was typed before, the whole date is there to be typed over.
-                        if (!edit->displayText().isEmpty() && edit->selectedText() != edit->displayText())
-                            findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
-                                            + QStringLiteral(": selected \"") + edit->selectedText() + QStringLiteral("\" of ")
-                                            + edit->displayText();
-                        QTest::keyClicks(box, QString::fromLatin1(way.typed));
-                        QDate got = DateShown(box);
-                        if (!bound && !dates) {
-                            box->clearFocus(); // left, the box keeps the date in its text form
-                            settle();
-                            got = QDate::fromString(edit->text(), QStringLiteral("MM/dd/yyyy"));
-                        }
-                        if (got != QDate(2027, 1, 1))
-                            findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
-                                            + QStringLiteral(": typed ") + QString::fromLatin1(way.typed)
-                                            + QStringLiteral(", shows ") + edit->displayText()
-                                            + (lm::TypesWholeDates(box) ? QString() : QStringLiteral(" (no date typing given)"));
+                    if (!went) {
+                        findings << where + way.how + QStringLiteral(": the focus stayed in the box, or its date changed");
+                        continue;
                     }
+                    if (!box->hasFocus()) {
+                        findings << where + way.how + QStringLiteral(": not entered");
+                        continue;
+                    }
+                    // Whatever was typed before, the whole date is there to be typed over.
+                    if (!edit->displayText().isEmpty() && edit->selectedText() != edit->displayText())
+                        findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
+                                        + QStringLiteral(": selected \"") + edit->selectedText() + QStringLiteral("\" of ")
+                                        + edit->displayText();
+                    QTest::keyClicks(box, QString::fromLatin1(way.typed));
+                    QDate got = DateShown(box);
+                    if (!bound && !dates) {
+                        box->clearFocus(); // left, the box keeps the date in its text form
+                        settle();
+                        got = QDate::fromString(edit->text(), QStringLiteral("MM/dd/yyyy"));
+                    }
+                    if (got != QDate(2027, 1, 1))
+                        findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
+                                        + QStringLiteral(": typed ") + QString::fromLatin1(way.typed)
+                                        + QStringLiteral(", shows ") + edit->displayText()
+                                        + (lm::TypesWholeDates(box) ? QString() : QStringLiteral(" (no date typing given)"));
                 }
-                box->clearFocus();
-                if (dates)
-                    dates->setDate(QDate::fromString(was, dates->displayFormat()));
-                else
-                    edit->setText(was);
-                if (bound)
-                    bound->setDataChanged(changed);
             }
+            box->clearFocus();
+            if (dates)
+                dates->setDate(QDate::fromString(was, dates->displayFormat()));
+            else
+                edit->setText(was);
+            if (bound)
+                bound->setDataChanged(changed);
         });
         return findings;
     };
@@ -691,42 +701,41 @@ TEST_F(LayoutCheck, EveryMaskedBoxTypesFromAClickInTheMiddle)
     int boxes = 0;
     const Look typing = [&boxes](QWidget* window, const QString& screen) {
         QStringList findings;
-        window->activateWindow();
-        settle();
-        QSet<QWidget*> tried;
-        lm::test::ForEachPage(window, [&](const QString&) {
-            for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-                if (tried.contains(box) || box->inputMask().isEmpty() || DateBoxes(window).contains(box) || !box->isVisible()
-                    || !box->isEnabled() || box->isReadOnly())
-                    continue;
-                tried.insert(box);
-                ++boxes;
-                const QString was = box->text();
-                box->clear();
-                box->clearFocus();
-                settle();
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
-                settle();
-                // A digit for each open place of the mask, as the mask shows it empty.
-                const QString empty = box->displayText();
-                const QString blank = box->inputMask().section(u';', 1);
-                const QChar open = blank.isEmpty() ? u' ' : blank.at(0);
-                QString typed;
-                QString expected = empty;
-                for (qsizetype i = 0; i < empty.size(); ++i) {
-                    if (empty.at(i) == open) {
-                        const QChar digit = QChar(char16_t(u'0' + (typed.size() * 7 + 4) % 10));
-                        typed += digit;
-                        expected[i] = digit;
-                    }
+        const auto masked = [window] {
+            QList<QWidget*> boxes;
+            const QList<QWidget*> dates = DateBoxes(window);
+            for (QLineEdit* box : window->findChildren<QLineEdit*>())
+                if (!box->inputMask().isEmpty() && !dates.contains(box))
+                    boxes << box;
+            return boxes;
+        };
+        ForEachBoxToType(window, masked, [&](QWidget*, QLineEdit* box) {
+            ++boxes;
+            const QString was = box->text();
+            box->clear();
+            box->clearFocus();
+            settle();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+            settle();
+            // A digit for each open place of the mask, as the mask shows it empty.
+            const QString empty = box->displayText();
+            const QString blank = box->inputMask().section(u';', 1);
+            const QChar open = blank.isEmpty() ? u' ' : blank.at(0);
+            QString typed;
+            QString expected = empty;
+            for (qsizetype i = 0; i < empty.size(); ++i) {
+                if (empty.at(i) == open) {
+                    const QChar digit = QChar(char16_t(u'0' + (typed.size() * 7 + 4) % 10));
+                    typed += digit;
+                    expected[i] = digit;
                 }
-                QTest::keyClicks(box, typed);
-                if (box->displayText() != expected)
-                    findings << screen + u'/' + box->objectName() + QStringLiteral(": typed ") + typed + QStringLiteral(" after a click in the middle, shows ")
-                                    + box->displayText();
-                box->setText(was);
-                box->clearFocus();
             }
+            QTest::keyClicks(box, typed);
+            if (box->displayText() != expected)
+                findings << screen + u'/' + box->objectName() + QStringLiteral(": typed ") + typed + QStringLiteral(" after a click in the middle, shows ")
+                                + box->displayText();
+            box->setText(was);
+            box->clearFocus();
         });
         return findings;
     };
