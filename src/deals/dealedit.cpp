@@ -367,9 +367,9 @@ void frmDeals::cmddone_Click(int index)
     if (!lmbas::Chk_Access(lmbas::CurrentUser.Billing))
         return;
     // Billing reads the deal from the file: it is worked out and kept first.
-    if (!Locked && !datesAcceptable(this))
-        return;
     if (!Locked) {
+        if (!datesAcceptable(this))
+            return;
         GetPayment();
         SaveDeal();
     }
