@@ -731,6 +731,10 @@ void frmCredit::SSCommand1_Click()
     if (row < 0 || row >= m_templates.size())
         return;
     const Template chosen = m_templates[row];
+    // A date the file cannot take is told as the box's own, and nothing is written or printed.
+    for (const lm::DataControl* d : {Data1, Data2, Data3, Data4})
+        if (!lm::BoundDateEdit::EditsAcceptable(d))
+            return;
     Save_All();
     lm::Trap([&chosen] { PrintHandOver(chosen.file, chosen.caption); });
     afterModal();

@@ -11,6 +11,7 @@
 #include "deals/quote.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetext.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
@@ -343,6 +344,17 @@ void frmDeals::cmdRates_Click(int index)
     });
 }
 
+namespace {
+
+// A date box holding what is no date is told and put right before the deal is
+// written, rather than the whole write refused by the file.
+bool datesAcceptable(const frmDeals* f)
+{
+    return lm::BoundDateEdit::EditsAcceptable(f->Data1) && lm::DatesAcceptable(f);
+}
+
+} // namespace
+
 void frmDeals::cmddone_Click(int index)
 {
     lm::ProcScope scope("DEALS.FRM", "cmddone_Click");
@@ -356,6 +368,8 @@ void frmDeals::cmddone_Click(int index)
         return;
     // Billing reads the deal from the file: it is worked out and kept first.
     if (!Locked) {
+        if (!datesAcceptable(this))
+            return;
         GetPayment();
         SaveDeal();
     }
@@ -440,6 +454,8 @@ void frmDeals::stampRow()
 bool frmDeals::queryUnload(lm::UnloadMode)
 {
     lm::ProcScope scope("DEALS.FRM", "Form_QueryUnload");
+    if (!Locked && !datesAcceptable(this))
+        return false;
     // Closing for any reason writes what the deal shows.
     lm::Trap([this] {
         if (Locked)

@@ -5,6 +5,7 @@
 #include "deals/quote.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
+#include "platform/datetext.h"
 #include "platform/db/datagrid.h"
 #include "platform/errorkit.h"
 
@@ -224,6 +225,7 @@ void frmDeals::buildVendors(QWidget* page)
                        {"Payoff Trade 2", txtPO2},
                        {"Verified With", txtVerified1},
                        {"Good Til", txtGoodTil1}});
+    lm::HoldDates(txtGoodTil1, QStringLiteral("Good Til"));
     // Slot 2: auto insurance.
     QWidget* agent = lm::AddPage(tabVend, QStringLiteral("tabVend2"), QStringLiteral("Auto Insurance"));
     LM_NEW(txtVerified2, agent);
@@ -256,6 +258,7 @@ void frmDeals::buildVendors(QWidget* page)
                         {"Miles", txtWarrMiles, "Months", txtWarrMos},
                         {"Cost", txtWarrCost, "Deductible", txtWarrDed},
                         {nullptr, nullptr, nullptr, cmdRates(1)}});
+    lm::HoldDates(dteWarExp, QStringLiteral("Expiration Date"));
     // Slot 5: credit insurance.
     QWidget* lah = lm::AddPage(tabVend, QStringLiteral("tabVend5"), QStringLiteral("LA&&H"));
     LM_NEW(txtLife, lah)->setMaxLength(6);
@@ -575,6 +578,7 @@ void frmDeals::buildMisc(QWidget* page)
     LM_NEW(txtFollow, misc);
     LM_NEW(txtComment, misc)->setMaxLength(250);
     LM_NEW(chkASIS, misc)->setText(QStringLiteral("As Is Sale"));
+    lm::HoldDates(txtGoodTil2, QStringLiteral("Tag Expiration"));
     lm::Grid(misc, {{"Tag Number", txtTag, "Tag Expiration", txtGoodTil2},
                     {"Recourse?", cboRecourse, "Deal Type", cboRetWhsl},
                     {"Activity Date", txtActivity, "Days From Delivery", txtDays},

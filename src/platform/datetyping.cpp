@@ -1,5 +1,6 @@
 #include "platform/datetyping.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
@@ -32,16 +33,34 @@ protected:
         switch (e->type()) {
         case QEvent::FocusIn:
             if (watched == box_)
-                entered(static_cast<QFocusEvent*>(e)->reason());
+                entered();
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == text_) {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                pressedAt_ = m->position().toPoint();
+                selecting_ = m->modifiers() & Qt::ShiftModifier;
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (watched == text_)
+                selecting_ = true;
             break;
         case QEvent::MouseButtonRelease:
-            // After the box has placed its cursor; a part the user dragged
-            // over (or double-clicked) stays selected.
+            // After the box has placed its cursor or chosen its section: a
+            // click, on a box that has the focus or not, is a date to type
+            // over. What the user dragged over, double-clicked or extended
+            // with Shift stays selected.
             if (watched == text_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && box_->hasFocus()
-                && !text_->hasSelectedText())
+                && !selecting_
+                && (static_cast<QMouseEvent*>(e)->position().toPoint() - pressedAt_).manhattanLength()
+                       < QApplication::startDragDistance())
                 selectWhole();
             break;
         case QEvent::KeyPress:
+            if (watched == box_ && dates_ && leavesBox(static_cast<QKeyEvent*>(e)))
+                return false;
+            [[fallthrough]];
         case QEvent::KeyRelease:
             if (watched == box_ && dates_ && text_)
                 return keyForSections(static_cast<QKeyEvent*>(e));
@@ -52,11 +71,10 @@ protected:
     }
 
 private:
-    void entered(Qt::FocusReason reason)
+    // Every way back into the box, a message box or a calendar closed as
+    // much as a click or Tab, gives a whole date to type over.
+    void entered()
     {
-        // A window coming back or a closed pop-up gives the box back as it was.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return;
         // After the box has placed its own cursor or chosen its own section.
         QMetaObject::invokeMethod(
             this,
@@ -75,6 +93,24 @@ private:
             dates_->selectAll();
         else if (text_)
             text_->selectAll();
+    }
+
+    // Tab and Shift+Tab leave the box for the next or previous control, as
+    // from every other box of a form; a date edit would move between its own
+    // sections instead, and the next thing typed would run into the year.
+    // Its sections are moved by typing, the slash and the arrow keys.
+    bool leavesBox(const QKeyEvent* e)
+    {
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const bool back = e->key() == Qt::Key_Backtab || (e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ShiftModifier));
+        if (!back && e->key() != Qt::Key_Tab)
+            return false;
+        typing_ = false;
+        dropping_ = 0;
+        // From its outermost section the edit hands Tab on to the form.
+        dates_->setCurrentSection(dates_->sectionAt(back ? 0 : dates_->sectionCount() - 1));
+        return true;
     }
 
     bool wholeSelected() const
@@ -158,6 +194,8 @@ private:
     int dropping_ = 0; // digits of a refused date still to come
     bool pressed_ = false;
     QString textAtPress_;
+    QPoint pressedAt_;       // of the mouse button, to tell a click from a drag
+    bool selecting_ = false; // the mouse is making a selection of its own
 };
 
 } // namespace

@@ -8,9 +8,12 @@ class QWidget;
 namespace lm {
 
 // Gives `box` (a QDateTimeEdit, or a line edit masked as a date) that typing.
-// Entering the box selects its whole date; the first digit typed over the
-// whole date starts at the month. A part of the date the user selected with
-// the mouse stays selected. Attaching twice is harmless.
+// Every way into the box (a click, a second click on a box that has the
+// focus, Tab, the focus coming back from a message box or a calendar) selects
+// its whole date; the first digit typed over the whole date starts at the
+// month. A part of the date the user dragged over or double-clicked stays
+// selected. Tab and Shift+Tab leave the box as from any other box. Attaching
+// twice is harmless.
 void TypeWholeDates(QWidget* box);
 // Whether `box` has that typing.
 bool TypesWholeDates(const QWidget* box);

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetext.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
@@ -243,6 +244,8 @@ frmMargin::frmMargin(QWidget* parent) : QDialog(parent)
         d->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
         d->installEventFilter(this);
     }
+    lm::HoldDates(dteFrom, QStringLiteral("Date Range From"));
+    lm::HoldDates(dteTo, QStringLiteral("Date Range To"));
     lm::AddElements(cmdPrint, 0, {QStringLiteral("Print to &Screen"), QStringLiteral("Print to &Printer")}, this);
     LM_NEW(cmdPrtSU, QStringLiteral("Printer Setup"), this);
     LM_NEW(SSCommand1, QStringLiteral("&Done"), this);
@@ -387,6 +390,9 @@ void frmMargin::PrintTo(int dest)
 void frmMargin::PrintTo(int dest, const CurrentRows& rows)
 {
     lm::ProcScope scope("MARGIN.FRM", "cmdPrint_Click");
+    // A range end that is no date is put right first, never read as no bound.
+    if (!lm::DatesAcceptable(this))
+        return;
     try {
         // The row is shared by every workstation and company: the run is always the active company's.
         stampCompany(rows);
@@ -408,8 +414,8 @@ void frmMargin::PrintTo(int dest, const CurrentRows& rows)
         lm::report::RunParams run;
         run.company = int(lm::Val(labID->text()));
         run.desc = cboDate->currentText();
-        run.from = lm::CDate(dteFrom->text());
-        run.to = lm::CDate(dteTo->text());
+        run.from = lm::DateIn(dteFrom);
+        run.to = lm::DateIn(dteTo);
         lm::Form<frmAux>()->Print_Report(lmbas::GetFilePath(QStringLiteral("\\") + file), labMenuCap->text(), choice.selection,
                                          choice.sort, QString::number(dest), txtLeft->text(), txtRight->text(), txtTop->text(),
                                          txtBottom->text(), run);

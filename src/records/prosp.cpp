@@ -5,9 +5,11 @@
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetext.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/masktyping.h"
 #include "platform/prompter.h"
 #include "records/margin.h"
 #include "records/prospmatch.h"
@@ -72,11 +74,14 @@ frmProspect::frmProspect(QWidget* parent) : QDialog(parent)
     auto* info = new QGroupBox(QStringLiteral("Prospect Information"), editor);
     LM_NEW(labID, info);
     LM_NEW(dteDate, info)->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+    lm::HoldDates(dteDate, QStringLiteral("Date"));
     LM_NEW(txtLast, info);
     LM_NEW(txtFirst, info);
     LM_NEW(txtMI, info)->setMaxLength(1);
     LM_NEW(mskHome, info)->setInputMask(QStringLiteral("(999) 999-9999;_"));
     LM_NEW(mskWork, info)->setInputMask(QStringLiteral("(999) 999-9999;_"));
+    for (QLineEdit* phone : {mskHome, mskWork})
+        lm::TypeFromFirstOpen(phone);
     LM_NEW(dbdRep, info);
     LM_NEW(txtDown, info);
     LM_NEW(txtPmts, info);
@@ -267,26 +272,32 @@ void frmProspect::ShowProspect(qint64 id)
 {
     if (id == current_.id)
         return;
-    SaveProspect();
+    if (!SaveProspect())
+        return;
     toBoxes(records::ProspectStore(mainDb()).load(id));
 }
 
-void frmProspect::SaveProspect()
+bool frmProspect::SaveProspect()
 {
     if (current_.id == 0)
-        return;
+        return true;
+    // A typed date is stored as a date or put right first, never stored empty.
+    if (!lm::CheckDate(dteDate))
+        return false;
     const records::Prospect p = fromBoxes();
     records::ProspectStore store(mainDb());
     store.save(p);
     // The boxes show what was kept: blank numbers as 0.
     toBoxes(store.load(p.id));
+    return true;
 }
 
 void frmProspect::tabChanged(int tab)
 {
     if (lastTab_ == 1 && tab != 1) {
         const qint64 keep = current_.id;
-        SaveProspect();
+        if (!SaveProspect())
+            return; // the refusal has brought the editor back
         GetData();
         const int row = int(ids_.indexOf(keep));
         if (row >= 0) {
@@ -305,7 +316,8 @@ void frmProspect::cmdAdd_Click()
     if (lm::MsgBox(QStringLiteral("Add New Record?  Are you sure?"), lm::vbYesNo | lm::vbQuestion, QStringLiteral("Add Record")) != lm::vbYes)
         return;
     lm::Skip([this] {
-        SaveProspect();
+        if (!SaveProspect())
+            return;
         const qint64 id = records::ProspectStore(mainDb()).add(lm::Today());
         toBoxes(records::ProspectStore(mainDb()).load(id));
         tabProsp->setCurrentIndex(1);
@@ -335,10 +347,16 @@ void frmProspect::cmdPrint_Click()
 
 void frmProspect::SSCommand1_Click()
 {
-    SaveProspect();
+    if (!SaveProspect())
+        return;
     const records::SqlQuery q = records::MatchQuery(core::ActiveCompanyId(), current_);
     lm::Form<frmProspMatch>()->Get_Matches(q);
     lm::Unload<frmProspMatch>();
+}
+
+bool frmProspect::queryUnload(lm::UnloadMode)
+{
+    return current_.id == 0 || lm::CheckDate(dteDate);
 }
 
 void frmProspect::formUnload()

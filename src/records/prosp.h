@@ -30,7 +30,8 @@ public:
     void SSCommand1_Click();
     // Shows prospect `id` in the editor; saves the one being left.
     void ShowProspect(qint64 id);
-    void SaveProspect();
+    // False, the user told, when the prospect's date is no date: nothing is saved.
+    bool SaveProspect();
     qint64 currentID() const { return current_.id; }
     int listedCount() const;
 
@@ -72,6 +73,7 @@ public:
     QPushButton* cmdDone = nullptr;
 
 protected:
+    bool queryUnload(lm::UnloadMode mode) override;
     void formUnload() override;
 
 private:

@@ -217,6 +217,10 @@ void RecordEditor::cmdDone_Click(int index)
 {
     lm::ProcScope scope(spec_.form, "cmdDone_Click");
     if (index == 0) {
+        // A date the file cannot take is told as the box's own, once, and
+        // the editor stays open with what was typed.
+        if (!lm::BoundDateEdit::EditsAcceptable(Data1))
+            return;
         try {
             save();
         } catch (const lm::RuntimeError& e) {

@@ -9,6 +9,7 @@
 #include "deals/calc/dbsources.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetext.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -105,6 +106,8 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent)
     LM_NEW(dteTo, panOpts(1))->setToolTip(QStringLiteral("report end date."));
     for (QLineEdit* d : {dteFrom, dteTo})
         d->setPlaceholderText(QStringLiteral("MM/DD/YYYY"));
+    lm::HoldDates(dteFrom, QStringLiteral("From"));
+    lm::HoldDates(dteTo, QStringLiteral("To"));
     lm::LabelledRows(panOpts(1), {{"Range", cboDate}, {"From", dteFrom}, {"To", dteTo}});
     LM_NEW(cboRep, panOpts(2));
     LM_NEW(lstRep, panOpts(2))->hide();
@@ -554,6 +557,9 @@ void frmReports::PrintTo(int dest)
     if (current_ < 0 || current_ >= rows_.size())
         return;
     const Row& r = rows_[current_];
+    // A range end that is no date is put right first, never read as no bound.
+    if (!lm::DatesAcceptable(this))
+        return;
     if (!cboSort->currentText().contains(u'.') && cboSort->count() > 1)
         cboSort->setCurrentIndex(1);
     if (lmbas::SecurityOn == -1 && lmbas::CurrentUser.IsOwner != -1
@@ -580,8 +586,8 @@ void frmReports::PrintTo(int dest)
             }
             selection_ = records::CommissionSelection(selection_, labRep->text());
         }
-        const QDate from = lm::CDate(dteFrom->text());
-        const QDate to = lm::CDate(dteTo->text());
+        const QDate from = lm::DateIn(dteFrom);
+        const QDate to = lm::DateIn(dteTo);
         selection_ += records::DeliveryDateClauses(tabReports->currentIndex(), from, to);
         prepReportsTable();
         // The run carries its own range; an open end reads as the widest range

@@ -507,6 +507,34 @@ TEST_F(AccountEditor, ADateTypedIntoTheReceivedBoxIsTheDateReceived)
     }
 }
 
+// Tab from any part of the date received goes on to the amount and Shift+Tab
+// back out of the box, as from any other box: the amount typed next is the
+// amount, never the year of the date (03/01/2026 stays).
+TEST_F(AccountEditor, TabInTheReceivedBoxGoesOnToTheAmount)
+{
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
+    auto* edit = p->dteRcvd->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    for (int character : {1, 4, 8}) { // on the month, the day, the year
+        SCOPED_TRACE(character);
+        const int x = edit->fontMetrics().horizontalAdvance(edit->text().left(character)) + 3;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClick(p->dteRcvd, Qt::Key_Tab);
+        ASSERT_TRUE(p->txtAmtRcvd->hasFocus());
+        QTest::keyClicks(p->txtAmtRcvd, "491.93");
+        EXPECT_EQ(p->txtAmtRcvd->text(), "491.93");
+        EXPECT_EQ(p->dteRcvd->text(), "03/01/2026");
+
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClick(p->dteRcvd, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_FALSE(p->dteRcvd->hasFocus());
+        EXPECT_EQ(p->dteRcvd->text(), "03/01/2026");
+    }
+}
+
 // As the page's help teaches it: one click on a row's "..." applies the
 // money to that row and a second takes it off; an amount typed in the grid
 // is entered with Tab (Enter leaves the cell open). Received 03/01/2026:

@@ -8,6 +8,7 @@
 #include "accounts_env.h"
 #include "deals/search.h"
 #include "manycustomers.h"
+#include "records/margin.h"
 #include "records/sysdata.h"
 #include "records/sysdata_lists.h"
 #include "screenshot.h"
@@ -284,6 +285,37 @@ TEST_F(CreditApp, PrintHandOverRowNamesTheApplicants)
     open("1", "2")->Save_All();
     EXPECT_EQ(main->scalar("Select Count(*) From [CreditLink]").toInt(), 1);
     EXPECT_EQ(main->scalar("Select [CoBuyerID] From [CreditLink]").toInt(), 2);
+}
+
+// An application printed with a birth date that is no date: the box names
+// itself once, nothing is written and nothing prints.
+TEST_F(CreditApp, AnImpossibleBirthDateIsToldByItsBoxBeforeAnApplicationPrints)
+{
+    main->execute("Insert Into [Forms] ([FileName], [MenuCaption], [Type], [InActive]) "
+                  "Values ('credapp.rep', 'CREDIT APPLICATION', 3, 0)");
+    frmCredit* f = open("2", "0");
+    const QVariant before = main->scalar("Select [DOB] From [Customers] Where [Cust_ID] = 2");
+    const QVariant linked = main->scalar("Select [BuyerID] From [CreditLink]");
+    auto* dob = f->BoxAs<lm::BoundDateEdit>(QStringLiteral("dteDOB"), 0);
+    ASSERT_NE(dob, nullptr);
+    dob->clear();
+    QTest::keyClicks(dob, "02302020");
+    f->SSRibbon1->click();
+    f->grdApps->setCurrentCell(0, 0);
+    prompts.answer(lm::vbOK);
+    QTimer printing; // a print dialog that came up all the same is closed, not waited on
+    printing.setSingleShot(true);
+    QObject::connect(&printing, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    printing.start(0);
+    f->SSCommand1_Click();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.last().text.endsWith(" must be a date from 01/01/1800 to 12/31/9999.")) << prompts.last().text.toStdString();
+    EXPECT_EQ(main->scalar("Select [DOB] From [Customers] Where [Cust_ID] = 2"), before);
+    EXPECT_EQ(main->scalar("Select [BuyerID] From [CreditLink]"), linked);
+    EXPECT_FALSE(lm::IsLoaded<frmMargin>());
 }
 
 TEST_F(CreditApp, FromTheDealBrowserAndBack)

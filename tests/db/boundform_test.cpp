@@ -5,8 +5,11 @@
 #include "platform/db/datagrid.h"
 #include "platform/db/dbsave.h"
 #include "platform/formkit.h"
+#include "platform/prompter.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 using namespace lm;
@@ -444,4 +447,51 @@ TEST_F(BoundFormTest, OptionSetStoresTheChosenIndex)
     db->execute(QStringLiteral("UPDATE [DealInfo] SET [Term] = NULL WHERE [Deal#] = 1"));
     data->Refresh();
     EXPECT_EQ(opt->Value(), -1); // Null: no option chosen
+}
+
+// A masked box is typed from its first open place after a click anywhere in
+// its empty part, and a character the mask cannot take is answered with a
+// beep; a click on what was typed stays where it was put.
+TEST(MaskedBox, AClickInTheEmptyPartTypesFromTheFirstOpenPlace)
+{
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    QWidget window;
+    auto* box = new BoundMaskedEdit(&window);
+    box->resize(220, 26);
+    window.show();
+    const struct {
+        const char* mask;
+        const char* start;  // typed before the click
+        int at;             // characters of the shown text left of the click; -1 right of them all
+        const char* typed;
+        const char* shown;
+        int beeps;
+    } cases[] = {
+        {"(###) ###-####", "", 7, "4178875000", "(417) 887-5000", 0},   // in the middle
+        {"(###) ###-####", "", 12, "4178875000", "(417) 887-5000", 0},  // near the end
+        {"(###) ###-####", "", -1, "4178875000", "(417) 887-5000", 0},  // right of the mask
+        {"(###) ###-####", "", 0, "4178875000", "(417) 887-5000", 0},   // at the left edge
+        {"(###) ###-####", "417", 11, "8875000", "(417) 887-5000", 0},  // after what was typed
+        {"(###) ###-####", "4178875000", 7, "9", "(417) 897-5000", 0},  // on a typed digit
+        {"(###) ###-####", "", 7, "41788750001", "(417) 887-5000", 1},  // one digit too many
+        {"(###) ###-####", "", 7, "417X", "(417) ___-____", 1},         // a letter in a digit's place
+        {"###-##-####", "", 5, "123456789", "123-45-6789", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " at " + std::to_string(c.at) + ": " + c.typed);
+        box->setMask(QString::fromLatin1(c.mask));
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(c.start));
+        box->clearFocus();
+        QApplication::processEvents();
+        const QString shown = box->displayText();
+        const int x = c.at < 0 ? box->width() - 6 : box->fontMetrics().horizontalAdvance(shown.left(c.at)) + 3;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+        QApplication::processEvents();
+        const int beeps = prompts.beeps();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(prompts.beeps() - beeps, c.beeps);
+    }
 }

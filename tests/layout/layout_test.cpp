@@ -9,6 +9,7 @@
 #include "datafolder.h"
 #include "layoutcheck.h"
 #include "platform/clock.h"
+#include "platform/datetext.h"
 #include "platform/datetyping.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
@@ -21,6 +22,7 @@
 #include "accounts/bhph_edit1.h"
 #include "accounts/bureau.h"
 #include "accounts/credit.h"
+#include "accounts/payoff.h"
 #include "deals/dealedit.h"
 #include "inventory/invedit.h"
 #include "inventory/inveditor.h"
@@ -29,6 +31,7 @@
 #include "records/e_emp.h"
 #include "records/e_inv.h"
 #include "records/e_vnd.h"
+#include "records/margin.h"
 #include "shell/devpassword.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
@@ -37,8 +40,10 @@
 #include "shell/shareddata.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -47,6 +52,7 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -375,6 +381,8 @@ protected:
                  lm::Form<frmInvEdit>()->Set_Car(QStringLiteral("1010"), 0);
                  lm::ShowModal<frmInvEdit>();
              }},
+            {"frmMargin", [] { PrintHandOver(QStringLiteral("Prospect.rep"), QStringLiteral("Prospecting Report")); }},
+            {"frmPO", [] { lm::ShowModal<frmPO>(); }},
             {"frmE_Cust", [] { records::frmE_Cust::EditRecord(40); }},
             {"frmE_Co", [] { records::frmE_Co::EditRecord(0); }},
             {"frmE_Emp", [] { records::frmE_Emp::AddRecord(); }},
@@ -431,16 +439,89 @@ TEST_F(LayoutCheck, TheMenuTheLoginAndTheEditors)
     expectClean(findings);
 }
 
-// Every bound date box of every screen refuses what it cannot store with a
-// message that names it by the caption beside it, and the box's range.
-TEST_F(LayoutCheck, EveryBoundDateBoxNamesItselfWhenItRefusesADate)
+// The date a date box shows; an invalid date when none.
+QDate DateShown(QWidget* box)
+{
+    if (auto* dates = qobject_cast<QDateTimeEdit*>(box))
+        return dates->date();
+    if (auto* bound = dynamic_cast<lm::BoundDateEdit*>(box))
+        return bound->dateValue().toDate();
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    return edit ? lm::DateIn(edit) : QDate();
+}
+
+// The date boxes of a window: date edits, bound date boxes, and the plain
+// text boxes that hold a date, found by what they hold (a date, room for
+// one, a date mask) rather than by what they are.
+QList<QWidget*> DateBoxes(QWidget* window)
+{
+    QList<QWidget*> dates;
+    for (QDateTimeEdit* box : window->findChildren<QDateTimeEdit*>())
+        dates << box;
+    static const QRegularExpression date(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        // The text part of a date edit, or of a drop-down, is no box of its own.
+        if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()) || qobject_cast<QComboBox*>(box->parentWidget()))
+            continue;
+        if (dynamic_cast<lm::BoundDateEdit*>(box) || lm::HoldsDates(box) || date.match(box->text()).hasMatch()
+            || box->placeholderText() == QLatin1String("MM/DD/YYYY") || box->inputMask().startsWith(QLatin1String("99/99/9999")))
+            dates << box;
+    }
+    return dates;
+}
+
+// Visits once each box that `find` lists on any page of the window, with the
+// window active, when it can be typed in; `edit` is the box's line edit.
+void ForEachBoxToType(QWidget* window, const std::function<QList<QWidget*>()>& find,
+                      const std::function<void(QWidget* box, QLineEdit* edit)>& visit)
+{
+    window->activateWindow();
+    settle();
+    QSet<QWidget*> tried;
+    lm::test::ForEachPage(window, [&](const QString&) {
+        for (QWidget* box : find()) {
+            auto* edit = qobject_cast<QLineEdit*>(box) ? qobject_cast<QLineEdit*>(box) : box->findChild<QLineEdit*>();
+            if (tried.contains(box) || !box->isVisible() || !box->isEnabled() || !edit || edit->isReadOnly())
+                continue;
+            tried.insert(box);
+            visit(box, edit);
+        }
+    });
+}
+
+// Every date box of every screen refuses what it cannot store with a
+// message that names it: a bound one by the caption beside it and its range,
+// a plain one by its caption, an empty plain one allowed.
+TEST_F(LayoutCheck, EveryDateBoxNamesItselfWhenItRefusesADate)
 {
     int boxes = 0;
-    const Look refusals = [&boxes](QWidget* window, const QString& screen) {
+    int plain = 0;
+    const Look refusals = [&](QWidget* window, const QString& screen) {
         QStringList findings;
-        for (lm::BoundDateEdit* box : window->findChildren<lm::BoundDateEdit*>()) {
+        for (QWidget* found : DateBoxes(window)) {
+            const QString where = screen + u'/' + found->objectName() + QStringLiteral(": ");
+            auto* box = dynamic_cast<lm::BoundDateEdit*>(found);
+            auto* edit = qobject_cast<QLineEdit*>(found);
+            if (!box && edit && !edit->isReadOnly() && !edit->isHidden()) {
+                ++plain;
+                const QString was = edit->text();
+                const auto told = [edit](const QString& typed) {
+                    edit->setText(typed);
+                    edit->setModified(true);
+                    return lm::DateRefusal(edit);
+                };
+                const QString refused = told(QStringLiteral("13/45/2026"));
+                if (!lm::HoldsDates(edit))
+                    findings << where + QStringLiteral("holds a date but is no date box");
+                else if (refused.isEmpty() || refused.startsWith(QLatin1String(" must")))
+                    findings << where + QStringLiteral("told \"") + refused + u'"';
+                if (!told(QString()).isEmpty() || !told(QStringLiteral("01012027")).isEmpty())
+                    findings << where + QStringLiteral("refused an empty box or a date without slashes");
+                edit->setText(was);
+                continue;
+            }
             // A box with no row to store into refuses nothing.
-            if (box->DataField().isEmpty() || box->isReadOnly() || !box->DataSource()->hasCurrentRow())
+            if (!box || box->DataField().isEmpty() || box->isReadOnly() || !box->DataSource()->hasCurrentRow())
                 continue;
             ++boxes;
             const QString was = box->text();
@@ -449,7 +530,6 @@ TEST_F(LayoutCheck, EveryBoundDateBoxNamesItselfWhenItRefusesADate)
             const QString told = box->refusal();
             box->setText(was);
             box->setDataChanged(changed);
-            const QString where = screen + u'/' + box->objectName() + QStringLiteral(": ");
             if (box->Caption().isEmpty())
                 findings << where + QStringLiteral("no caption to name it by");
             else if (told != box->Caption() + QStringLiteral(" must be a date from ") +
@@ -461,100 +541,206 @@ TEST_F(LayoutCheck, EveryBoundDateBoxNamesItselfWhenItRefusesADate)
     };
     const QStringList findings = everyWindow(refusals);
     EXPECT_GT(boxes, 10);
+    EXPECT_GE(plain, 8); // the report menu's, the print dialog's, the prospect's and the deal editor's
     expectClean(findings);
 }
 
 // Every date box of every screen takes a date typed whole, with or without
-// its slashes, however it was entered: a click right of its text or on its
-// day, Tab, or Ctrl+A after a click.
+// its slashes, however it was entered: a click right of its text or on any
+// of its parts, a second click on a part, Tab, Ctrl+A after a click, the
+// focus coming back from a message box or a calendar, and after Tab or
+// Shift+Tab has left the box and the other has brought the focus back. A
+// plain box keeps the date typed in its text form "MM/DD/YYYY".
 TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
 {
     int boxes = 0;
     const Look typing = [&boxes](QWidget* window, const QString& screen) {
         QStringList findings;
-        window->activateWindow();
-        settle();
-        QSet<QWidget*> tried;
-        lm::test::ForEachPage(window, [&](const QString&) {
-            QList<QWidget*> dates;
-            for (QDateTimeEdit* box : window->findChildren<QDateTimeEdit*>())
-                dates << box;
-            for (lm::BoundDateEdit* box : window->findChildren<lm::BoundDateEdit*>())
-                dates << box;
-            for (QWidget* box : dates) {
-                auto* edit = qobject_cast<QLineEdit*>(box) ? qobject_cast<QLineEdit*>(box) : box->findChild<QLineEdit*>();
-                auto* bound = dynamic_cast<lm::BoundDateEdit*>(box);
-                if (tried.contains(box) || !box->isVisible() || !box->isEnabled() || !edit || edit->isReadOnly())
-                    continue;
-                tried.insert(box);
-                ++boxes;
-                const QString was = edit->text();
-                const bool changed = bound && bound->DataChanged();
-                const auto clickAt = [edit](int x) {
-                    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
-                };
-                const auto textUpTo = [edit](int characters) {
-                    return edit->fontMetrics().horizontalAdvance(edit->displayText().left(characters)) + 4;
-                };
-                const struct {
-                    const char* how;
-                    std::function<void()> enter;
-                    const char* typed;
-                } ways[] = {
-                    {"a click right of its text", [&] { clickAt(textUpTo(10) + 4); }, "01012027"},
-                    {"a click on the day", [&] { clickAt(textUpTo(4)); }, "01/01/2027"},
-                    {"Tab", [&] { box->setFocus(Qt::TabFocusReason); }, "01/01/2027"},
-                    {"Ctrl+A",
-                     [&] {
-                         clickAt(textUpTo(1));
-                         settle(); // the click's own selection made
-                         QTest::keyClick(box, Qt::Key_End);
-                         // As the window system sends it: the control character, not
-                         // the letter a screen's key rules would judge.
-                         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
-                                             Qt::ControlModifier);
-                     },
-                     "01012027"},
-                };
-                const QString where = screen + u'/' + box->objectName() + QStringLiteral(" after ");
-                for (const auto& way : ways) {
-                    for (const QString& start : {was, QString()}) {
-                        // A box that may be empty is tried empty as well.
-                        if (start.isEmpty() && !bound)
-                            continue;
-                        if (bound)
-                            bound->setText(start);
-                        box->clearFocus();
-                        settle();
-                        way.enter();
-                        settle();
-                        if (!box->hasFocus()) {
-                            findings << where + way.how + QStringLiteral(": not entered");
-                            continue;
-                        }
-                        QTest::keyClicks(box, QString::fromLatin1(way.typed));
-                        const QDate got = bound ? bound->dateValue().toDate()
-                                                : qobject_cast<QDateTimeEdit*>(box)->date();
-                        if (got != QDate(2027, 1, 1))
-                            findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
-                                            + QStringLiteral(": typed ") + QString::fromLatin1(way.typed)
-                                            + QStringLiteral(", shows ") + edit->displayText()
-                                            + (lm::TypesWholeDates(box) ? QString() : QStringLiteral(" (no date typing given)"));
+        ForEachBoxToType(window, [window] { return DateBoxes(window); }, [&](QWidget* box, QLineEdit* edit) {
+            auto* bound = dynamic_cast<lm::BoundDateEdit*>(box);
+            auto* dates = qobject_cast<QDateTimeEdit*>(box);
+            ++boxes;
+            const QString was = edit->text();
+            const bool changed = bound && bound->DataChanged();
+            const auto clickAt = [edit](int x) {
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            };
+            // A click as a hand makes it: the mouse moves a little while the button is down.
+            const auto handClickAt = [edit](int x) {
+                const int y = edit->height() / 2;
+                QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(x, y));
+                QTest::mouseMove(edit, QPoint(x + 5, y));
+                QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(x + 5, y));
+            };
+            const auto textUpTo = [edit](int characters) {
+                return edit->fontMetrics().horizontalAdvance(edit->displayText().left(characters)) + 4;
+            };
+            // Leaves the box by Tab or Shift+Tab; the focus comes back as
+            // the other key brings it (where the screen's own order leads
+            // that key elsewhere, it is given back with that key's reason).
+            const auto leaveAndComeBack = [&](bool forward) {
+                clickAt(textUpTo(4));
+                settle();
+                const QDate before = DateShown(box);
+                QTest::keyClick(box, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                settle();
+                QWidget* next = QApplication::focusWidget();
+                if (!next || box->hasFocus() || box->isAncestorOf(next) || DateShown(box) != before)
+                    return false;
+                box->setFocus(forward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                return true;
+            };
+            // Another window takes the focus and gives it back, as a message box does.
+            const auto messageBox = [&] {
+                clickAt(textUpTo(4));
+                settle();
+                QTest::keyClick(box, Qt::Key_End); // the whole date no longer selected
+                QDialog note(window);
+                note.setWindowTitle(QStringLiteral("Notice"));
+                note.show();
+                note.activateWindow();
+                settle();
+                note.close();
+                window->activateWindow();
+                settle();
+            };
+            const auto calendarClosed = [&] {
+                clickAt(textUpTo(4));
+                settle();
+                QTest::keyClick(box, Qt::Key_End);
+                box->clearFocus(); // as a calendar dropped takes it
+                box->setFocus(Qt::PopupFocusReason);
+            };
+            const struct {
+                const char* how;
+                std::function<bool()> enter; // false: the focus did not go as the way goes
+                const char* typed;
+            } ways[] = {
+                {"a click right of its text", [&] { clickAt(textUpTo(10) + 4); return true; }, "01012027"},
+                {"a click on the day", [&] { clickAt(textUpTo(4)); return true; }, "01/01/2027"},
+                {"Tab", [&] { box->setFocus(Qt::TabFocusReason); return true; }, "01/01/2027"},
+                {"Ctrl+A",
+                 [&] {
+                     clickAt(textUpTo(1));
+                     settle(); // the click's own selection made
+                     QTest::keyClick(box, Qt::Key_End);
+                     // As the window system sends it: the control character, not
+                     // the letter a screen's key rules would judge.
+                     QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"),
+                                         Qt::ControlModifier);
+                     return true;
+                 },
+                 "01012027"},
+                {"a second click on the month", [&] { clickAt(textUpTo(10) + 4); settle(); handClickAt(textUpTo(1)); return true; }, "01012027"},
+                {"a second click on the day", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(4)); return true; }, "01012027"},
+                {"a second click on the year", [&] { clickAt(textUpTo(1)); settle(); handClickAt(textUpTo(8)); return true; }, "01012027"},
+                {"Tab inside it and Shift+Tab back", [&] { return leaveAndComeBack(true); }, "01012027"},
+                {"Shift+Tab inside it and Tab back", [&] { return leaveAndComeBack(false); }, "01012027"},
+                {"the focus back from a message box", [&] { messageBox(); return true; }, "01012027"},
+                {"the focus back from a calendar", [&] { calendarClosed(); return true; }, "01012027"},
+            };
+            const QString where = screen + u'/' + box->objectName() + QStringLiteral(" after ");
+            for (const auto& way : ways) {
+                for (const QString& start : {was, QString()}) {
+                    // A box that may be empty is tried empty as well.
+                    if (start.isEmpty() && dates)
+                        continue;
+                    if (!dates)
+                        edit->setText(start);
+                    box->clearFocus();
+                    settle();
+                    const bool went = way.enter();
+                    settle();
+                    if (!went) {
+                        findings << where + way.how + QStringLiteral(": the focus stayed in the box, or its date changed");
+                        continue;
                     }
+                    if (!box->hasFocus()) {
+                        findings << where + way.how + QStringLiteral(": not entered");
+                        continue;
+                    }
+                    // Whatever was typed before, the whole date is there to be typed over.
+                    if (!edit->displayText().isEmpty() && edit->selectedText() != edit->displayText())
+                        findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
+                                        + QStringLiteral(": selected \"") + edit->selectedText() + QStringLiteral("\" of ")
+                                        + edit->displayText();
+                    QTest::keyClicks(box, QString::fromLatin1(way.typed));
+                    QDate got = DateShown(box);
+                    if (!bound && !dates) {
+                        box->clearFocus(); // left, the box keeps the date in its text form
+                        settle();
+                        got = QDate::fromString(edit->text(), QStringLiteral("MM/dd/yyyy"));
+                    }
+                    if (got != QDate(2027, 1, 1))
+                        findings << where + way.how + (start.isEmpty() ? QStringLiteral(" (empty)") : QString())
+                                        + QStringLiteral(": typed ") + QString::fromLatin1(way.typed)
+                                        + QStringLiteral(", shows ") + edit->displayText()
+                                        + (lm::TypesWholeDates(box) ? QString() : QStringLiteral(" (no date typing given)"));
                 }
-                box->clearFocus();
-                if (auto* dates = qobject_cast<QDateTimeEdit*>(box))
-                    dates->setDate(QDate::fromString(was, dates->displayFormat()));
-                else
-                    edit->setText(was);
-                if (bound)
-                    bound->setDataChanged(changed);
             }
+            box->clearFocus();
+            if (dates)
+                dates->setDate(QDate::fromString(was, dates->displayFormat()));
+            else
+                edit->setText(was);
+            if (bound)
+                bound->setDataChanged(changed);
         });
         return findings;
     };
     const QStringList findings = everyWindow(typing);
     EXPECT_GT(boxes, 10);
+    expectClean(findings);
+}
+
+// Every masked box of every screen (a phone, a social security number)
+// takes what is typed after a click in the middle of its empty part from its
+// first open position, every character kept.
+TEST_F(LayoutCheck, EveryMaskedBoxTypesFromAClickInTheMiddle)
+{
+    int boxes = 0;
+    const Look typing = [&boxes](QWidget* window, const QString& screen) {
+        QStringList findings;
+        const auto masked = [window] {
+            QList<QWidget*> boxes;
+            const QList<QWidget*> dates = DateBoxes(window);
+            for (QLineEdit* box : window->findChildren<QLineEdit*>())
+                if (!box->inputMask().isEmpty() && !dates.contains(box))
+                    boxes << box;
+            return boxes;
+        };
+        ForEachBoxToType(window, masked, [&](QWidget*, QLineEdit* box) {
+            ++boxes;
+            const QString was = box->text();
+            box->clear();
+            box->clearFocus();
+            settle();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+            settle();
+            // A digit for each open place of the mask, as the mask shows it empty.
+            const QString empty = box->displayText();
+            const QString blank = box->inputMask().section(u';', 1);
+            const QChar open = blank.isEmpty() ? u' ' : blank.at(0);
+            QString typed;
+            QString expected = empty;
+            for (qsizetype i = 0; i < empty.size(); ++i) {
+                if (empty.at(i) == open) {
+                    const QChar digit = QChar(char16_t(u'0' + (typed.size() * 7 + 4) % 10));
+                    typed += digit;
+                    expected[i] = digit;
+                }
+            }
+            QTest::keyClicks(box, typed);
+            if (box->displayText() != expected)
+                findings << screen + u'/' + box->objectName() + QStringLiteral(": typed ") + typed + QStringLiteral(" after a click in the middle, shows ")
+                                + box->displayText();
+            box->setText(was);
+            box->clearFocus();
+        });
+        return findings;
+    };
+    const QStringList findings = everyWindow(typing);
+    EXPECT_GT(boxes, 5);
     expectClean(findings);
 }
 

@@ -143,22 +143,45 @@ TEST_F(Editors, EditingWritesOnOkOnlyAndAnyOtherCloseDropsTheChange)
     EXPECT_EQ(name(), QStringLiteral("JOAN"));
 }
 
-TEST_F(Editors, ABirthDateThatIsNoDateIsToldAndKeepsTheEditorOpen)
+// A birth date that is no date, typed and then OK clicked: one notice that
+// names the box, never the file's own refusal; nothing is stored and the
+// editor stays with everything typed, the box focused to be put right.
+TEST_F(Editors, ABirthDateThatIsNoDateIsToldOnceAndKeepsTheEditorOpen)
 {
-    const int before = count(QStringLiteral("Select Count(*) From [Customers]"));
-    frmE_Cust* e = lm::Form<frmE_Cust>();
-    e->StartNew();
-    e->txtDOB->setText(QStringLiteral("02/30/1980"));
-    e->cmdDone(0)->click();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("3421")));
-    errors.clear();
-    EXPECT_TRUE(lm::IsLoaded<frmE_Cust>());
-    EXPECT_FALSE(e->SaveFlag());
-    e->txtDOB->setText(QStringLiteral("02/28/1980"));
-    e->cmdDone(0)->click();
-    EXPECT_FALSE(lm::IsLoaded<frmE_Cust>());
-    EXPECT_EQ(count(QStringLiteral("Select Count(*) From [Customers]")), before + 1);
+    exec(QStringLiteral("Insert Into [Customers] ([Cust_ID], [Last/CoName], [FirstName], [DOB]) Values (40, 'DOE', 'JANE', '1980-02-28')"));
+    const auto stored = [&] {
+        const lm::QueryResult r = mainDb->query(QStringLiteral("Select [FirstName], [DOB] From [Customers] Where [Cust_ID] = 40"));
+        return r.isEmpty() ? QVariantList() : r.rows.front();
+    };
+    const QVariantList before = stored();
+    whenModal([this, before, stored] {
+        frmE_Cust* e = lm::Form<frmE_Cust>();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        e->Text(1)->setText(QStringLiteral("JOAN"));
+        QTest::mouseClick(e->txtDOB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(e->txtDOB, QStringLiteral("02302020"));
+        prompts.answer(lm::vbOK);
+        QTest::mouseClick(e->cmdDone(0), Qt::LeftButton);
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents(); // a notice of the box's own leaving would come now
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().text, QStringLiteral("D.O.B. must be a date from 01/01/1800 to 12/31/9999."));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(e->txtDOB->hasFocus());
+        EXPECT_EQ(e->txtDOB->text(), QStringLiteral("02/30/2020"));
+        EXPECT_EQ(e->Text(1)->text(), QStringLiteral("JOAN"));
+
+        QTest::keyClicks(e->txtDOB, QStringLiteral("02282020"));
+        QTest::mouseClick(e->cmdDone(0), Qt::LeftButton);
+    });
+    EXPECT_EQ(frmE_Cust::EditRecord(40), std::optional<qlonglong>(40));
+    const QVariantList after = stored();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0].toString(), QStringLiteral("JOAN"));
+    EXPECT_EQ(after[1].toDate(), QDate(2020, 2, 28));
 }
 
 TEST_F(Editors, ANewCustomerIsActiveWithBlankNamesAndItsAgeFollowsTheBirthDate)

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using reporttest::InOrder;
@@ -272,6 +273,35 @@ TEST_F(PrintDialog, TheDialogPrintsForTheActiveCompanyWhateverTheSharedRowLastHe
     ASSERT_EQ(printed().size(), 1);
     EXPECT_TRUE(InOrder(PdfPages(printed().first()).value(0), {"3", "MTD"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT [ID#] FROM [Reports]"))[0][0].toInt(), 3);
+}
+
+// A range typed without slashes is the range the report reads; one that is
+// no date is refused by name and nothing prints.
+TEST_F(PrintDialog, ATypedRangeIsKeptAsDatesAndANonDateIsRefused)
+{
+    clock.setNow(QDateTime(QDate(2004, 3, 15), QTime(10, 0)));
+    frmMargin* dlg = lm::Form<frmMargin>();
+    ASSERT_TRUE(dlg->FindForm(QStringLiteral("stktag.rep"), QStringLiteral("Stock Tag")));
+    dlg->show();
+    const auto type = [](QLineEdit* box, const char* typed) {
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+    };
+    type(dlg->dteFrom, "02012004");
+    type(dlg->dteTo, "");
+    prompts.answer(lm::vbOK);
+    dlg->PrintTo(1, current);
+    ASSERT_EQ(printed().size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [DateFrom], [DateTo] FROM [Reports]"))[0],
+              (QVariantList{QStringLiteral("2004-02-01"), QVariant()}));
+    EXPECT_EQ(dlg->dteFrom->text(), QStringLiteral("02/01/2004"));
+
+    type(dlg->dteTo, "3/45/2004");
+    prompts.answer(lm::vbOK);
+    dlg->PrintTo(1, current);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Date Range To must be a date (MM/DD/YYYY), or empty."));
+    EXPECT_EQ(printed().size(), 1);
+    EXPECT_EQ(dlg->dteTo->text(), QStringLiteral("3/45/2004"));
 }
 
 TEST_F(PrintDialog, AFailingReportIsToldOnceAndItsNumberReturned)

@@ -127,6 +127,58 @@ TEST_F(Prospects, AddedProspectIsSavedWhenTheEditorIsLeftWithBlankNumbersAsZero)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Prospects] WHERE [ID] = ?"), {id}), 0);
 }
 
+// The prospect's date is typed with or without slashes and stored as that
+// date; emptied, it is stored empty. A text that is no date is refused by
+// name when the editor is left: the editor stays, what was typed kept,
+// nothing stored.
+TEST_F(Prospects, ATypedDateIsStoredAndANonDateIsRefused)
+{
+    auto* p = lm::Form<frmProspect>();
+    prompts.answer(lm::vbYes);
+    p->cmdAdd->click();
+    const qint64 id = p->currentID();
+    const struct {
+        const char* typed;
+        const char* stored; // null: refused
+    } cases[] = {
+        {"12012026", "2026-12-01"},
+        {"1/2/2027", "2027-01-02"},
+        {"", nullptr},
+        {"DEC 1", nullptr},
+        {"13/01/2026", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("UPDATE [Prospects] SET [Date] = '2020-05-05' WHERE [ID] = ?"), {id});
+        p->tabProsp->setCurrentIndex(1);
+        p->dteDate->clear();
+        QTest::keyClicks(p->dteDate, QString::fromLatin1(c.typed));
+        const qsizetype told = prompts.shown().size();
+        if (*c.typed && !c.stored)
+            prompts.answer(lm::vbOK);
+        p->tabProsp->setCurrentIndex(0);
+        const QVariant stored = scalar(QStringLiteral("SELECT [Date] FROM [Prospects] WHERE [ID] = ?"), {id});
+        if (!*c.typed) {
+            EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+        } else if (c.stored) {
+            EXPECT_EQ(stored.toString(), QString::fromLatin1(c.stored));
+            EXPECT_EQ(prompts.shown().size(), told);
+        } else {
+            ASSERT_EQ(prompts.shown().size(), told + 1);
+            EXPECT_EQ(prompts.last().text, QStringLiteral("Date must be a date (MM/DD/YYYY), or empty."));
+            EXPECT_EQ(p->tabProsp->currentIndex(), 1);
+            EXPECT_EQ(p->dteDate->text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(stored.toString(), QStringLiteral("2020-05-05"));
+        }
+    }
+    // Left with what is no date, the screen stays open until it is put right.
+    prompts.answer(lm::vbOK);
+    EXPECT_FALSE(lm::Unload(p));
+    EXPECT_TRUE(lm::IsLoaded<frmProspect>());
+    p->dteDate->setText(QStringLiteral("12/24/2026"));
+    EXPECT_TRUE(lm::Unload(p));
+}
+
 TEST_F(Prospects, MatchFindsTheCompanysIncomingAndInStockVehicles)
 {
     // Another company's Honda never matches; a delivered one neither.

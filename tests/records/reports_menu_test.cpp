@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 
 using records::BuildSelection;
 using records::FilterLine;
@@ -203,6 +204,53 @@ TEST_F(ReportMenu, EverySampleReportPrintsItsRowsAndTotals)
     }
     // The range of the last print is the shared Reports row's.
     EXPECT_EQ(scalar(QStringLiteral("SELECT [Desc] FROM [Reports]")).toString(), QStringLiteral("ALL"));
+}
+
+// The range typed into From and To, with or without slashes, is the
+// report's range; an empty end is no bound, and an end that is no date is
+// refused by name before anything prints, what was typed kept.
+TEST_F(ReportMenu, ATypedRangeIsTheReportsRangeAndANonDateIsRefused)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* refused; // the notice, when the range is refused
+        QStringList expected;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"08012026", "08312026", "", {"From", "08/01/2026", "To", "08/31/2026", "ANDERSON", "EVANS", "Deals", "4"}, {"FOSTER", "KELLER"}},
+        {"08/01/2026", "8/31/2026", "", {"From", "08/01/2026", "To", "08/31/2026", "ANDERSON", "EVANS", "Deals", "4"}, {"FOSTER", "KELLER"}},
+        {"", "08312026", "", {"ANDERSON", "EVANS", "Deals", "4"}, {"FOSTER", "KELLER"}},
+        {"AUG 1", "08312026", "From must be a date (MM/DD/YYYY), or empty.", {}, {}},
+        {"08012026", "08/32/2026", "To must be a date (MM/DD/YYYY), or empty.", {}, {}},
+    };
+    auto* menu = open(4);
+    choose(menu, QStringLiteral("psales.smp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " - " + c.to);
+        for (const auto& [box, typed] : {std::pair{menu->dteFrom, c.from}, std::pair{menu->dteTo, c.to}}) {
+            box->clear();
+            QTest::keyClicks(box, QString::fromLatin1(typed));
+        }
+        if (*c.refused) {
+            const qsizetype prints = printed().size();
+            prompts.answer(lm::vbOK);
+            menu->cmdPrinter->click();
+            EXPECT_EQ(prompts.last().text, QString::fromLatin1(c.refused));
+            EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+            EXPECT_EQ(printed().size(), prints);
+            // The refused end keeps what was typed (a date at the other end is put in its form).
+            EXPECT_EQ((c.refused[0] == 'F' ? menu->dteFrom : menu->dteTo)->text(),
+                      QString::fromLatin1(c.refused[0] == 'F' ? c.from : c.to));
+            continue;
+        }
+        const QString text = printOne([menu] { menu->cmdPrinter->click(); });
+        EXPECT_TRUE(InOrder(text, c.expected)) << text.toStdString();
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(text.contains(a)) << a.toStdString();
+        EXPECT_EQ(menu->dteTo->text(), QStringLiteral("08/31/2026"));
+    }
 }
 
 TEST_F(ReportMenu, CommissionReportWithoutARepRefusesToPrint)

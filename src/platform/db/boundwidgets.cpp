@@ -5,7 +5,9 @@
 #include "platform/db/shownvalue.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetext.h"
 #include "platform/datetyping.h"
+#include "platform/masktyping.h"
 #include "platform/prompter.h"
 #include <QCompleter>
 #include <QStandardItemModel>
@@ -214,16 +216,6 @@ QIcon calendarArrow(const QPalette& palette)
     return QIcon(pixmap);
 }
 
-// Shows the pages of tab controls the box lies on.
-void bringIntoView(QWidget* box)
-{
-    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i)->isAncestorOf(box))
-                    tabs->setCurrentIndex(i);
-}
-
 } // namespace
 
 BoundDateEdit::BoundDateEdit(QWidget* parent)
@@ -317,7 +309,7 @@ bool BoundDateEdit::checkDate()
     if (why.isEmpty())
         return true;
     m_telling = true;
-    bringIntoView(this);
+    BringIntoView(this);
     Beep();
     MsgBox(why, vbExclamation, QStringLiteral("Notice"));
     setFocus();
@@ -422,6 +414,7 @@ void BoundDateEdit::pick(const QDate& date)
 
 BoundMaskedEdit::BoundMaskedEdit(QWidget* parent) : QLineEdit(parent)
 {
+    TypeFromFirstOpen(this);
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (noteChange())
             emit Change();

@@ -1,0 +1,88 @@
+// The deal editor's dates kept as text (the payoffs' Good Til, the Tag
+// Expiration, the warranty's Expiration Date) are typed like every other
+// date box and stored in their text form "MM/DD/YYYY"; what is no date is
+// refused by name when OK is pressed, the editor kept open with it.
+#include "screens_env.h"
+#include "deals/dealedit.h"
+#include "platform/prompter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DealDates : public dealtest::ScreenEnv {
+protected:
+    frmDeals* open()
+    {
+        // A deal with a warranty, so its page's boxes are open to typing.
+        mainDb()->execute(QStringLiteral("Update [DealInfo] Set [Warranty_ID] = 6, [Trade1Lien_ID] = 2, "
+                                         "[POGoodTil1] = '12/01/2026', [POGoodTil2] = '', [LastLook] = '2033-12-08' "
+                                         "Where [Deal_Number] = 9"));
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QStringLiteral("9"));
+        return f;
+    }
+    QString stored(const char* field)
+    {
+        return mainDb()->scalar(QStringLiteral("Select [%1] From [DealInfo] Where [Deal_Number] = 9").arg(QString::fromLatin1(field))).toString();
+    }
+    static void type(QLineEdit* box, const char* typed)
+    {
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+    }
+};
+
+} // namespace
+
+TEST_F(DealDates, TextDatesTakeATypedDateInTheirFormAndRefuseWhatIsNone)
+{
+    const struct {
+        const char* box;
+        const char* field;
+        const char* caption;
+    } boxes[] = {
+        {"txtGoodTil1", "POGoodTil1", "Good Til"},
+        {"txtGoodTil2", "POGoodTil2", "Tag Expiration"},
+        {"dteWarExp", "LastLook", "Expiration Date"},
+    };
+    const struct {
+        const char* typed;
+        const char* stored; // null: refused
+    } cases[] = {
+        {"01012027", "01/01/2027"}, {"1/2/2027", "01/02/2027"}, {"", ""}, {"13/45/2026", nullptr}, {"SOON", nullptr},
+    };
+    for (const auto& b : boxes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(b.box) + " " + c.typed);
+            frmDeals* f = open();
+            auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(b.box));
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isEnabled());
+            const QString before = stored(b.field);
+            type(box, c.typed);
+            if (c.stored) {
+                f->cmddone(0)->click();
+                ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+                EXPECT_EQ(stored(b.field), QString::fromLatin1(c.stored));
+                continue;
+            }
+            const qsizetype told = prompts.shown().size();
+            prompts.answer(lm::vbOK);
+            f->cmddone(0)->click();
+            ASSERT_TRUE(lm::IsLoaded<frmDeals>());
+            ASSERT_EQ(prompts.shown().size(), told + 1);
+            EXPECT_EQ(prompts.last().text, QString::fromLatin1(b.caption) + QStringLiteral(" must be a date (MM/DD/YYYY), or empty."));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(stored(b.field), before);
+            // Put right, the deal closes with it.
+            type(box, "12312027");
+            f->cmddone(0)->click();
+            ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+            EXPECT_EQ(stored(b.field), QStringLiteral("12/31/2027"));
+        }
+    }
+}
