@@ -53,7 +53,7 @@ QStringList templateFiles(const QString& folder)
     const QDir dir(folder);
     for (const QString& pattern : TemplatePatterns()) {
         const QStringList found =
-            dir.entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+            dir.entryList({pattern}, QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
         for (const QString& name : found)
             if (!files.contains(name))
                 files.append(name);
@@ -127,6 +127,7 @@ bool journalNames(const QString& journal, const QString& name)
 
 void RemoveBackupLeftovers(const QString& folder)
 {
+    RemoveStaleArchiveParts(folder);
     const QDir dir(folder);
     const QStringList names = dir.entryList({QLatin1String(kScratchPrefix) + QLatin1Char('*')},
                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -293,9 +294,11 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
         QFile::remove(lm::Database::lockFilePath(file.to));
         files.append({name, file.to});
     }
+    // The program's own files go in as they are in the folder; a link under
+    // one of their names is left out, and what it points at with it.
     if (contents.usageLog) {
-        const QString usage = existing(dataFolder, QStringLiteral("usage.dat"));
-        if (!usage.isEmpty())
+        const QString usage = lm::ResolveFileCI(dataFolder, QStringLiteral("usage.dat"));
+        if (lm::IsOwnFile(usage))
             files.append({QStringLiteral("usage.dat"), usage});
     }
     if (contents.templates) {

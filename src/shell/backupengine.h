@@ -40,7 +40,8 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
 
 // What killed backups and killed writes leave in a folder, removed once no
 // live program holds them: the backups' scratch folders (".lm-backup-*",
-// each locked by its backup while it lives) and the super-journals of
+// each locked by its backup while it lives), the files of archive writes
+// ("*.zip.part.*", each write's locked likewise) and the super-journals of
 // two-file writes that no journal names any more. A journal that still
 // names one is rolled back first, by opening its database. Links under those
 // names go as links. Run by the next backup and the next start.
