@@ -350,7 +350,7 @@ bool RepairEngine::OfferEarlierCopy(const QString& name)
         return false;
     const EarlierCopy* newest = &copies.first();
     if (!m_view.confirm(QStringLiteral("Restore %1.mdb from %2 of %3?")
-                            .arg(name, newest->source, newest->when.toString(QStringLiteral("MM/dd/yyyy")))))
+                            .arg(name, newest->source, newest->when.toString(QStringLiteral("MM/dd/yyyy hh:mm")))))
         return false;
     if (QFileInfo::exists(file)) {
         lm::Database::requireSoleUse(file);

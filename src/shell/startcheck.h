@@ -37,6 +37,11 @@ void CheckDatabases();
 // is still missing the program ends, saying why. No new set is made.
 void OfferMissingSet(const QString& folder, const QStringList& earlier);
 
+// The start on a folder where a database name is a link that cannot be
+// reached (its disk or share not mounted): names each link and where it
+// points, and ends the program; nothing is made or moved in its place.
+void EndOnUnreachableDatabases(const QString& folder);
+
 // After the repair screen of a running program: ends it, saying why, while
 // a database the screen repairs is still not whole.
 void EndWhenStillDamaged();

@@ -434,7 +434,7 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
         if (c.answer) {
             EXPECT_EQ(prompts.last().text, QString("Restore %1.mdb from %1.bak of %2?")
                                                .arg(QString::fromLatin1(c.name),
-                                                    QFileInfo(file(bak)).lastModified().toString("MM/dd/yyyy")));
+                                                    QFileInfo(file(bak)).lastModified().toString("MM/dd/yyyy hh:mm")));
             EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
         }
         if (c.answer == lm::vbYes) {

@@ -293,7 +293,7 @@ TEST_F(RepairWindow, AMainDatabaseItCannotMendKeepsItsCopyAndItsDamagedBytes)
         EXPECT_TRUE(prompts.shown()[0].text.startsWith("Error# : 3049 (LOTMARK.MDB could not be repaired: "))
             << prompts.shown()[0].text.toStdString();
         EXPECT_EQ(prompts.last().text, QString("Restore lotmark.mdb from lotmark.bak of %1?")
-                                           .arg(QFileInfo(file("lotmark.bak")).lastModified().toString("MM/dd/yyyy")));
+                                           .arg(QFileInfo(file("lotmark.bak")).lastModified().toString("MM/dd/yyyy hh:mm")));
         EXPECT_EQ(lmtest::ReadBytes(file("lotmark.bak")), goodBak);
         if (c.answer == lm::vbYes) // put back, then its defaults restored by the rest of the run
             EXPECT_EQ(OtherUser(file("lotmark.mdb")).value("SELECT count(*) > 0 FROM [Company]"), "1");

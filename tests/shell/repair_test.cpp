@@ -101,7 +101,7 @@ TEST_F(RepairScreen, AMainDatabaseCutToHalfIsNotReportedRepairedAndItsGoodCopyCo
     EXPECT_TRUE(box.text.contains(QStringLiteral("lotmark.bak holds an earlier copy")));
     EXPECT_EQ(prompts.last().text,
               QStringLiteral("Restore lotmark.mdb from lotmark.bak of %1?")
-                  .arg(QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString(QStringLiteral("MM/dd/yyyy"))));
+                  .arg(QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm"))));
     EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
     EXPECT_GT(count(data.mainDb(), QStringLiteral("Select count(*) From [Company]")), 0);
     EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("lotmark.damaged-*")}).size(), 1);

@@ -602,7 +602,7 @@ TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
         ASSERT_TRUE(QFile::remove(mdb));
         copies.insert(bak, lmtest::ReadBytes(bak));
     }
-    const QString bakDate = QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString("MM/dd/yyyy");
+    const QString bakDate = QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString("MM/dd/yyyy hh:mm");
     for (int start = 1; start <= 20; ++start) {
         SCOPED_TRACE(start);
         prompts.clear();
@@ -638,6 +638,65 @@ TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
     lmtest::FileDb db(data.mainDb(), false);
     EXPECT_EQ(db.rows(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0).value(0).toString(),
               QStringLiteral("A & B MOTORS"));
+}
+
+// The dealer's databases are links to a disk that is not mounted at boot:
+// the start names each link and where it points, makes nothing, and ends.
+TEST_F(StartupTest, DatabaseLinksToADiskNotMountedAreNamedAndNothingIsMadeInTheirPlace)
+{
+    becomeHost();
+    const QString nas = dir.filePath(QStringLiteral("nas"));
+    QDir().mkpath(nas);
+    const QStringList names = {"lotmark.mdb", "lotmark1.mdb", "amort.mdb", "credit.mdb", "features.mdb"};
+    for (const QString& name : names) {
+        ASSERT_TRUE(QFile::rename(QDir(data.path()).filePath(name), QDir(nas).filePath(name)));
+        ASSERT_TRUE(QFile::link(QDir(nas).filePath(name), QDir(data.path()).filePath(name)));
+    }
+    ASSERT_TRUE(QDir(nas).removeRecursively()); // the disk is not there
+    const auto listing = [this] {
+        QStringList out;
+        for (const QFileInfo& f : QDir(data.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                                   QDir::NoDotAndDotDot, QDir::Name))
+            out << f.fileName() + QStringLiteral(" -> ") + f.symLinkTarget();
+        return out;
+    };
+    const QStringList before = listing();
+    QStringList named;
+    for (const QString& name : QStringList{"amort.mdb", "credit.mdb", "features.mdb", "lotmark.mdb", "lotmark1.mdb"})
+        named << QStringLiteral("The database %1 is a link to %2, which cannot be reached.")
+                     .arg(QDir::toNativeSeparators(QDir(data.path()).filePath(name)),
+                          QDir::toNativeSeparators(QDir(nas).filePath(name)));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        EXPECT_THROW(shell::PrepareDataFolder(), ProgramEnded);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().text, (named + QStringList{QStringLiteral(
+                                                   "LOTMARK makes nothing in its place.  Connect the disk or the share "
+                                                   "that holds it and start LOTMARK again, or call your authorized "
+                                                   "support agent.")})
+                                           .join(QStringLiteral("\r\r")));
+        EXPECT_EQ(prompts.last().icon(), lm::vbCritical);
+        EXPECT_EQ(listing(), before);
+        EXPECT_FALSE(QFileInfo::exists(nas));
+    }
+
+    // A workstation's folder with one such link beside the others and its
+    // copy: the start ends before anything puts the copy in its place.
+    lmtest::DataFolder shared;
+    ASSERT_TRUE(shared.ok());
+    ASSERT_TRUE(QFile::copy(shared.creditDb(), QDir(shared.path()).filePath(QStringLiteral("credit.bak"))));
+    ASSERT_TRUE(QFile::remove(shared.creditDb()));
+    ASSERT_TRUE(QFile::link(QDir(nas).filePath(QStringLiteral("credit.mdb")), shared.creditDb()));
+    prompts.clear();
+    prompts.answer(lm::vbOK);
+    EXPECT_THROW(shell::SettleDataFolder(shared.path()), ProgramEnded);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The database %1 is a link to ")
+                                                   .arg(QDir::toNativeSeparators(shared.creditDb()))));
+    EXPECT_EQ(QFileInfo(shared.creditDb()).symLinkTarget(), QDir(nas).filePath(QStringLiteral("credit.mdb")));
+    EXPECT_FALSE(newdata::EnsureDataFolder(data.path()));
 }
 
 // The start-up never goes on without a whole main database, and never makes
@@ -764,7 +823,7 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
         const QByteArray damaged = lmtest::DamagedBytes(damage, schema::DbFile::Main, goodBak, dir.path());
         lmtest::WriteBytes(data.mainDb(), damaged);
         const QString offer = QStringLiteral("Restore lotmark.mdb from lotmark.bak of %1?")
-                                  .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy")));
+                                  .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
         prompts.clear();
         prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
         EXPECT_THROW(
@@ -897,7 +956,7 @@ TEST_F(StartupTest, AFileTheRepairHasHadGoesStraightToTheNewestWholeCopy)
     ASSERT_TRUE(runUntil(atMainMenu));
     EXPECT_EQ(repairs, 0);
     ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore lotmark1.mdb from the daily archive a.zip of 12/01/2026?"));
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore lotmark1.mdb from the daily archive a.zip of 12/01/2026 18:00?"));
     EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Full), QString());
     EXPECT_EQ(lmtest::FileDb(data.sysDb(), false).column("SELECT count(*) FROM [General]"), QStringList{"1"});
     // The damaged bytes were kept already: not twice.
