@@ -11,7 +11,6 @@
 #include "server/lmserver.h"
 #include "server/modlms.h"
 #include "server/passwordhash.h"
-#include "shell/devpassword.h"
 #include "shell/drives.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
@@ -106,6 +105,15 @@ protected:
     }
     // Logs on through the log-on form as a user types it; an empty name is
     // the caption's click, which offers DEVELOPER. True when logged on.
+    // The DEVELOPER password's hash in the server's security database.
+    QString developerHash() const
+    {
+        auto db = lm::Database::open(server->securityDbPath());
+        for (const QVariantList& column : db->query(QStringLiteral("PRAGMA table_info([Owner])")).rows)
+            if (column.value(1).toString() == QLatin1String("DevPW"))
+                return db->scalar(QStringLiteral("SELECT [DevPW] FROM [Owner]")).toString();
+        return {};
+    }
     bool logOn(const QString& name, const QString& keys)
     {
         auto* login = lm::Form<frmLogin>();
@@ -367,7 +375,7 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     ASSERT_TRUE(pref->fraSecurity->isHidden());
     pref->txtDevPassword->setText(QStringLiteral("SNEAKY1"));
     pref->cmdDone->click();
-    EXPECT_EQ(get("Defaults", "Developer Password"), QString());
+    EXPECT_EQ(developerHash(), QString());
 
     // The owner sets it: only its hash is kept.
     lmbas::Set_AccessRights(QStringLiteral("111111111111110"), QStringLiteral("OWNER"), QStringLiteral("0"));
@@ -377,7 +385,9 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     EXPECT_EQ(pref->txtDevPassword->text(), QStringLiteral("DEVPW7"));
     pref->cmdDone->click();
     ASSERT_FALSE(lm::IsLoaded<frmPref>());
-    const QString kept = get("Defaults", "Developer Password");
+    // Kept by the server, beside the owner's; no computer's settings hold it.
+    const QString kept = developerHash();
+    EXPECT_EQ(get("Defaults", "Developer Password"), QString());
     EXPECT_TRUE(kept.startsWith(QLatin1String("pbkdf2$"))) << kept.toStdString();
     EXPECT_FALSE(kept.contains(QLatin1String("DEVPW7")));
 
@@ -396,7 +406,7 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     // Left empty, the box keeps the password; the archives keep theirs.
     pref = open();
     pref->cmdDone->click();
-    EXPECT_EQ(get("Defaults", "Developer Password"), kept);
+    EXPECT_EQ(developerHash(), kept);
     EXPECT_EQ(get("Defaults", "Archive Password"), QStringLiteral("PUBLIC1"));
 }
 

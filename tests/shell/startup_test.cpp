@@ -1163,23 +1163,42 @@ TEST_F(LoginTest, OwnerEmployeeAndDeveloperLogInWithTheirRights)
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
-TEST_F(LoginTest, TypedLettersArriveInCapitalsAndTheDeveloperPasswordIsASetting)
+// Nothing a user writes into his own settings file logs anyone on: the
+// DEVELOPER password is the server's.
+TEST_F(LoginTest, TypedLettersArriveInCapitalsAndADeveloperPasswordInTheLocalSettingsLogsNobodyOn)
 {
-    set("Defaults", "Developer Password", QStringLiteral("OTHER"));
-    auto* form = lm::Form<frmLogin>();
-    EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("OWNER")); // offered first
-    EXPECT_GE(form->cboUserName->findText(QStringLiteral("OWNER")), 0);
-    form->lblRequired_Click();
-    EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("DEVELOPER"));
-    QTest::keyClicks(form->txtPassword, QStringLiteral("other1234"));
-    EXPECT_EQ(form->txtPassword->text(), QStringLiteral("OTHER1234")); // longer than a new one may be
-    form->txtPassword->setText(QStringLiteral("OTHER"));
-    form->cmdOK_Click();
+    const QString off = QStringLiteral(
+        "The DEVELOPER log-on is off until the owner sets its password in Utilities, Preferences, Security.");
+    const QString asHash = lmserver::HashPassword(QStringLiteral("LETMEIN1"));
+    lmbas::LoggedIn = 0;
+    for (const QString& kept : {QStringLiteral("LETMEIN1"), asHash}) {
+        set("Defaults", "Developer Password", kept);
+        auto* form = lm::Form<frmLogin>();
+        EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("OWNER")); // offered first
+        form->lblRequired_Click();
+        EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("DEVELOPER"));
+        QTest::keyClicks(form->txtPassword, QStringLiteral("letmein1"));
+        EXPECT_EQ(form->txtPassword->text(), QStringLiteral("LETMEIN1"));
+        prompts.answer(lm::vbOK);
+        form->cmdOK_Click();
+        EXPECT_EQ(lmbas::LoggedIn, 0);
+        EXPECT_EQ(prompts.last().text, off);
+        lm::Unload<frmLogin>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Once the owner has set one, that one logs on; the local line still does not.
+    shell::SetDeveloperPassword(QStringLiteral("OTHER"));
+    prompts.answer(lm::vbOK);
+    login(QStringLiteral("DEVELOPER"), QStringLiteral("LETMEIN1"));
+    EXPECT_EQ(lmbas::LoggedIn, 0);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Invalid Password, try again!"));
+    lm::Unload<frmLogin>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    login(QStringLiteral("DEVELOPER"), QStringLiteral("OTHER"));
     EXPECT_EQ(lmbas::LoggedIn, -1);
-    // A password set by hand in plain text is kept hashed from its first use on.
-    EXPECT_TRUE(get("Defaults", "Developer Password").startsWith(QLatin1String("pbkdf2$")));
-    EXPECT_TRUE(shell::DeveloperPasswordMatches(QStringLiteral("OTHER")));
-    EXPECT_FALSE(shell::DeveloperPasswordMatches(QStringLiteral("KESTREL")));
+    EXPECT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
+    EXPECT_EQ(get("Defaults", "Developer Password"), asHash); // nothing carried over either way
 }
 
 } // namespace
