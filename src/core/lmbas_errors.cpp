@@ -104,6 +104,9 @@ int Error_Policy(const lm::RuntimeError& error)
         // nothing: without a repair screen the kit handles the error.
         if (!core::hooks().ShowRepairScreen)
             return 0;
+        // A file the repair has already had and could not mend is not
+        // offered to it again, and nothing goes on on it.
+        core::Call(core::hooks().EndWhenStillDamaged);
         OfferRepair();
         return 0;
     default:

@@ -283,6 +283,12 @@ void EndOnUnreachableDatabases(const QString& folder)
     EndProgram();
 }
 
+bool HoldsDamagedDatabase(const QString& folder)
+{
+    const QList<Trouble> found = troubles(folder);
+    return std::any_of(found.begin(), found.end(), [](const Trouble& t) { return !t.missing; });
+}
+
 void EndWhenStillDamaged()
 {
     QList<Trouble> found;

@@ -849,6 +849,58 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
     }
 }
 
+// The settings database's General table unreadable, its header and tables
+// whole: the start's check passes it, loading meets the damage. A repair
+// that cannot mend it and a declined restore end that same start, with the
+// way back; nothing reaches the main menu and no daily archive holds it.
+TEST_F(StartupTest, AFailedRepairAndADeclinedRestoreEndTheStartBeforeTheMenu)
+{
+    startServer();
+    core::hooks().ShowRepairScreen = [] { lm::Form<frmRepair>()->cmdContinue_Click(); };
+    const QString bak = data.path() + QStringLiteral("/lotmark1.bak");
+    ASSERT_TRUE(QFile::copy(data.sysDb(), bak));
+    const QByteArray goodBak = lmtest::ReadBytes(bak);
+    int pageSize = 0, root = 0;
+    {
+        lmtest::FileDb db(data.sysDb(), false);
+        pageSize = db.column(QStringLiteral("PRAGMA page_size")).value(0).toInt();
+        root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'General'")).value(0).toInt();
+    }
+    ASSERT_GT(root, 1);
+    QByteArray damaged = goodBak;
+    damaged.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    lmtest::WriteBytes(data.sysDb(), damaged);
+    ASSERT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Layout), QString());
+
+    prompts.clear();
+    // Repair? Yes; the screen's error; the restore offer, No; the end.
+    prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
+    EXPECT_THROW(
+        {
+            shell::StartProgram();
+            runUntil([] { return false; });
+        },
+        ProgramEnded);
+    const QStringList shown = prompts.messages();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(prompts.shown().at(0).title, QStringLiteral("Repair Database?"));
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("LOTMARK1.MDB could not be repaired: "))) << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(2).startsWith(QStringLiteral("Restore lotmark1.mdb from lotmark1.bak of ")));
+    EXPECT_TRUE(shown.at(3).startsWith(
+        QStringLiteral("The database %1 could not be repaired: ").arg(QDir::toNativeSeparators(data.sysDb()))))
+        << shown.at(3).toStdString();
+    EXPECT_TRUE(shown.at(3).contains(QStringLiteral("The newest whole earlier copy is lotmark1.bak of %1")
+                                         .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")))));
+    EXPECT_TRUE(shown.at(3).contains(QStringLiteral("LOTMARK cannot start until it is whole again")));
+    EXPECT_FALSE(lm::IsLoaded<frmMain>());
+    EXPECT_EQ(lmtest::ReadBytes(data.sysDb()), damaged);
+    EXPECT_EQ(lmtest::ReadBytes(bak), goodBak);
+
+    // Were the exit's daily archive reached, it would not take the damaged file.
+    maint::AutoBackUp();
+    EXPECT_EQ(QDir(lmbas::OwnDataFolder()).entryList({QStringLiteral("?.zip")}), QStringList());
+}
+
 // The settings and the credit databases are checked at start as the main one
 // is: a damaged one gets the repair offer, a missing one is named; the start
 // makes no file, and goes on to the main menu only without the settings
