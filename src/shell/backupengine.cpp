@@ -274,19 +274,12 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
     }
     // One read of every file at one moment: a save over two of them (a deal
     // and its commission) is in the archive whole or not at all.
-    QStringList left;
     try {
-        lm::BackupDatabaseFiles(snapshots, [&](const lm::BackupPair& file, const lm::RuntimeError&) {
-            if (contents.skipUnreadable)
-                left << file.to;
-            return contents.skipUnreadable;
-        });
+        lm::BackupDatabaseFiles(snapshots, {});
     } catch (const lm::RuntimeError& e) {
         return e.number();
     }
     for (const lm::BackupPair& file : snapshots) {
-        if (left.contains(file.to))
-            continue;
         const QString name = QFileInfo(file.to).fileName();
         if (onFile)
             onFile(name);
@@ -328,7 +321,6 @@ int RunDailyBackup(const QString& dataFolder, const QString& programFolder, cons
     const QString next = NextArchiveName(option("BUFile", QStringLiteral("f.zip")));
     BackupContents contents;
     contents.usageLog = true;
-    contents.skipUnreadable = true;
     const int result =
         WriteBackup(dataFolder, QDir(programFolder).filePath(next), contents, ArchivePassword(), progress);
     // Recorded whatever the result: one attempt a day, and the rotation goes on.

@@ -28,13 +28,13 @@ QString ArchivePassword();
 struct BackupContents {
     bool usageLog = false;
     bool templates = false;
-    // A database that cannot be read is left out instead of failing the backup.
-    bool skipUnreadable = false;
 };
 
 // Writes the archive of the data folder. The databases are copied into a
-// scratch folder beside the archive first. 0 or an error number; the older
-// archive of that name is whole whatever happens.
+// scratch folder beside the archive first. Every database the folder holds
+// goes in, or no archive is written: one another program holds locked past
+// the wait, or one that cannot be read, fails the backup. 0 or an error
+// number; the older archive of that name is whole whatever happens.
 int WriteBackup(const QString& dataFolder, const QString& archive, const BackupContents& contents,
                 const QString& password = {}, const Progress& progress = {}, const FileEvent& onFile = {});
 

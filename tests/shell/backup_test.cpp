@@ -173,6 +173,34 @@ TEST_F(Backups, DailyBackupKilledWhileWritingLeavesThePreviousArchiveWhole)
     EXPECT_NE(readFile(a), before);
 }
 
+// Another workstation holds the settings database locked past the wait at
+// this one's exit: no archive without it, and the older one of that name
+// stays whole. A database that is not there is simply not in the archive.
+TEST_F(Backups, ADailyArchiveHoldsEveryDatabasePresentOrIsNotWritten)
+{
+    ASSERT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1)), 0);
+    const QString a = programFolder() + QStringLiteral("/a.zip");
+    const QByteArray before = readFile(a);
+    ASSERT_TRUE(entryNames(a).contains(QStringLiteral("lotmark1.mdb")));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("f.zip"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(data.sysDb()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NE(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 8)), 0);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(readFile(a), before);
+    EXPECT_EQ(option("BUFile"), QStringLiteral("a.zip"));
+    EXPECT_EQ(option("BUDate"), QStringLiteral("12/08/2026"));
+
+    ASSERT_TRUE(QFile::remove(data.creditDb()));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("f.zip"));
+    EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 9)), 0);
+    EXPECT_EQ(entryNames(a), (QStringList{"lotmark.mdb", "lotmark1.mdb", "features.mdb", "amort.mdb"}));
+}
+
 TEST_F(Backups, LeftoversOfKilledWritesGoAtTheNextBackupWhileALiveWriteKeepsItsOwn)
 {
     const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
@@ -209,7 +237,7 @@ TEST_F(Backups, ManualBackupAndRestoreBringEveryRowBack)
     writeFile(data.path() + QStringLiteral("/stock.SMP"), "<sample/>");
     const QMap<QString, QString> before = rowsOf(data.path());
     const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
-    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {false, true, false}), 0);
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {false, true}), 0);
     EXPECT_TRUE(entryNames(archive).contains(QStringLiteral("deal.rep")));
     EXPECT_TRUE(entryNames(archive).contains(QStringLiteral("stock.SMP")));
 
@@ -244,7 +272,7 @@ TEST_F(Backups, BackupOfDatabasesOnlyAndOfAnEmptyFolder)
     // Nothing to back up: reported, and the archive there is kept.
     QDir().mkpath(dir.filePath(QStringLiteral("empty")));
     const QByteArray kept = readFile(archive);
-    EXPECT_EQ(maint::WriteBackup(dir.filePath(QStringLiteral("empty")), archive, {false, true, false}),
+    EXPECT_EQ(maint::WriteBackup(dir.filePath(QStringLiteral("empty")), archive, {false, true}),
               maint::ZipNothingToZip);
     EXPECT_EQ(readFile(archive), kept);
 }
