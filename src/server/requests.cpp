@@ -313,6 +313,10 @@ Outcome Requests::SaveUserProfile(const QList<QByteArray>& f, Session& session)
                         // Security may have been switched on while the hash was made.
                         if (!MayWriteProfiles(s))
                             return QByteArray(ReplyNo);
+                        // A log-on finds one profile by its name: another
+                        // employee's of the same name could never log on.
+                        if (const auto holder = db().FindUserByName(name); holder && holder->id != id)
+                            return QByteArray(ReplyNo);
                         dbForWrite().SaveUser(id, name, hash, rights, reports);
                         return QByteArray(ReplyDone);
                     });

@@ -294,6 +294,57 @@ TEST_F(PrefsTest, ANewProfileNeedsAPasswordAndSavesItsLevelsAndReports)
     EXPECT_FALSE(lmbas::ReportAccess(QStringLiteral("3"), pref->lstReports->item(0)->text()));
 }
 
+// A log-on finds one profile by its user name: a second one of that name
+// could never log on, so it is never saved.
+TEST_F(PrefsTest, AUserNameAnotherEmployeesProfileHasIsRefusedNamingThatEmployee)
+{
+    const lm::QueryResult employees = lm::Database::open(lmbas::MainDBPath)->query(
+        QStringLiteral("Select [Emp_ID], [FName], [LName] From Employees Order By [LName] Asc"));
+    ASSERT_GE(employees.rows.size(), 2u);
+    const QString otherId = employees.rows[1][0].toString();
+    const QString otherName = employees.rows[1][1].toString().trimmed() + QLatin1Char(' ')
+                              + employees.rows[1][2].toString().trimmed();
+    prompts.answer(lm::vbOK);
+    lmbas::SaveUserProfile(otherId, QStringLiteral("TYLER BROOKS"), QStringLiteral("OTHERPW"),
+                           QStringLiteral("111111111111110"), nullptr);
+    ASSERT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+
+    auto* pref = open();
+    prompts.answer(lm::vbOK);
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    ASSERT_EQ(pref->txtUser->text(), QStringLiteral("TYLER BROOKS"));
+    const QString ownId = pref->labID->text();
+    ASSERT_NE(ownId, otherId);
+    QTest::keyClicks(pref->txtPassword(1), QStringLiteral("SECRET"));
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("The user name TYLER BROOKS is already used by %1 (Employee ID %2).  Each employee needs a "
+                             "user name of his own: type another one.")
+                  .arg(otherName, otherId));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+    EXPECT_EQ(login(QStringLiteral("TYLER BROOKS"), QStringLiteral("SECRET")), lmbas::PasswordCheck::WrongPassword);
+    EXPECT_EQ(login(QStringLiteral("TYLER BROOKS"), QStringLiteral("OTHERPW")), lmbas::PasswordCheck::Accepted);
+
+    // A name of his own saves; so does his own name again.
+    pref->txtUser->setText(QStringLiteral("TBROOKS"));
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+    pref->txtPassword(1)->clear();
+    QTest::keyClicks(pref->txtPassword(1), QStringLiteral("SECRET"));
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+
+    // The server keeps to it whoever asks: no second profile of that name.
+    const qsizetype shown = prompts.shown().size();
+    lmbas::SaveUserProfile(ownId, QStringLiteral("TYLER BROOKS"), QStringLiteral("SECRET"),
+                           QStringLiteral("111111111111110"), nullptr);
+    EXPECT_EQ(prompts.shown().size(), shown); // no "Profile Saved!"
+    EXPECT_EQ(login(QStringLiteral("TBROOKS"), QStringLiteral("SECRET")), lmbas::PasswordCheck::Accepted);
+}
+
 TEST_F(PrefsTest, ASavedProfileComesBackKeepsItsPasswordAsksBeforeLeavingAndIsDeleted)
 {
     auto* pref = open();
