@@ -356,7 +356,10 @@ bool RepairEngine::OfferEarlierCopy(const QString& name)
         lm::Database::requireSoleUse(file);
         if (keptCopyOf(name).isEmpty())
             keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
-        QFile::remove(file + QStringLiteral("-journal")); // the damaged file's, not the copy's
+        // The damaged file's journal or WAL, not the copy's: left beside it,
+        // the next open would play it into the copy.
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(side));
     }
     putInPlace(newest->file, file);
     return true;
