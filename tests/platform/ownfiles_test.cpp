@@ -22,6 +22,18 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// A file of someone else's outside the shared folder, and a link to it
+// planted there under `name`.
+void plantLink(const QTemporaryDir& shared, const QString& name, const QString& target, const QByteArray& bytes)
+{
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(bytes);
+    t.close();
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(shared.filePath(name)).constData()),
+              0);
+}
+
 struct Writer {
     const char* how;
     std::function<bool(const QString& path)> write;
@@ -53,12 +65,8 @@ TEST(OwnFiles, AWriteUnderTheProgramsOwnNameNeverReachesALinksTarget)
     for (const Writer& w : kWriters) {
         QTemporaryDir shared, elsewhere;
         const QString target = elsewhere.filePath("private.txt");
-        QFile t(target);
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write("the owner's own text\n");
-        t.close();
+        ASSERT_NO_FATAL_FAILURE(plantLink(shared, "usage.dat", target, "the owner's own text\n"));
         const QString name = shared.filePath("usage.dat");
-        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
 
         EXPECT_TRUE(w.write(name)) << w.how;
         EXPECT_EQ(bytesOf(target), "the owner's own text\n") << w.how;
@@ -89,13 +97,8 @@ TEST(OwnFiles, AppendsAddToTheProgramsOwnFileAndReadsRefuseALink)
     EXPECT_EQ(bytesOf(log), "three\r\n");
     EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"usage.dat"});
 
-    const QString target = elsewhere.filePath("private.txt");
-    QFile t(target);
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write("secret");
-    t.close();
+    ASSERT_NO_FATAL_FAILURE(plantLink(shared, "zz.rpt", elsewhere.filePath("private.txt"), "secret"));
     const QString link = shared.filePath("zz.rpt");
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
     QFile read(link);
     EXPECT_FALSE(OpenOwnFile(read, QIODevice::ReadOnly));
     EXPECT_EQ(OpenOwnFileForReading(link), -1);

@@ -150,6 +150,16 @@ protected:
         StartupTest* test_;
     };
 
+    // Starts the program, which is to end before its main menu.
+    void startUntilTheEnd()
+    {
+        EXPECT_THROW(
+            {
+                shell::StartProgram();
+                runUntil([] { return false; });
+            },
+            ProgramEnded);
+    }
     static bool atMainMenu()
     {
         return lm::IsLoaded<mdiLM>() && lm::Form<mdiLM>()->isVisible() && lm::IsLoaded<frmMain>()
@@ -710,12 +720,7 @@ TEST_F(StartupTest, AMissingMainDatabaseAsksAgainUntilFoundAndNoEndsTheProgram)
     startServer();
     prompts.answer(lm::vbYes).answer(lm::vbNo);
     // The activation may run while the form is shown.
-    EXPECT_THROW(
-        {
-            shell::StartProgram();
-            runUntil([] { return false; });
-        },
-        ProgramEnded);
+    startUntilTheEnd();
     ASSERT_EQ(prompts.shown().size(), 2);
     for (const auto& shown : prompts.shown()) {
         EXPECT_EQ(shown.title, QStringLiteral("Network Error"));
@@ -771,12 +776,7 @@ TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensThe
         prompts.answer(c.answer);
         if (c.answer == lm::vbYes)
             prompts.answer(lm::vbOK);
-        EXPECT_THROW(
-            {
-                shell::StartProgram();
-                runUntil([] { return false; });
-            },
-            ProgramEnded);
+        startUntilTheEnd();
         ASSERT_EQ(prompts.shown().size(), c.answer == lm::vbYes ? 2 : 1);
         EXPECT_EQ(prompts.shown().first().title, QStringLiteral("Repair Database?"));
         if (c.answer == lm::vbYes) {
@@ -826,12 +826,7 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
                                   .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
         prompts.clear();
         prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
-        EXPECT_THROW(
-            {
-                shell::StartProgram();
-                runUntil([] { return false; });
-            },
-            ProgramEnded);
+        startUntilTheEnd();
         const QStringList shown = prompts.messages();
         ASSERT_EQ(shown.size(), 4);
         EXPECT_EQ(prompts.shown().at(0).title, QStringLiteral("Repair Database?"));
@@ -875,12 +870,7 @@ TEST_F(StartupTest, AFailedRepairAndADeclinedRestoreEndTheStartBeforeTheMenu)
     prompts.clear();
     // Repair? Yes; the screen's error; the restore offer, No; the end.
     prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
-    EXPECT_THROW(
-        {
-            shell::StartProgram();
-            runUntil([] { return false; });
-        },
-        ProgramEnded);
+    startUntilTheEnd();
     const QStringList shown = prompts.messages();
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(prompts.shown().at(0).title, QStringLiteral("Repair Database?"));
@@ -942,12 +932,7 @@ TEST_F(StartupTest, AMissingEmptyOrHalfSettingsOrCreditDatabaseIsToldAtStart)
             shell::StartProgram();
             EXPECT_TRUE(runUntil(atMainMenu));
         } else {
-            EXPECT_THROW(
-                {
-                    shell::StartProgram();
-                    runUntil([] { return false; });
-                },
-                ProgramEnded);
+            startUntilTheEnd();
             EXPECT_FALSE(lm::IsLoaded<frmMain>());
         }
         EXPECT_EQ(repairs, state == u"missing" ? 0 : 1);
@@ -1049,12 +1034,7 @@ TEST_F(StartupTest, WithoutASettingsRowTheLoginIsStillAsked)
         }
     });
     watcher.start(0);
-    EXPECT_THROW(
-        {
-            shell::StartProgram();
-            runUntil([] { return false; });
-        },
-        ProgramEnded);
+    startUntilTheEnd();
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(lmbas::LoggedIn, 0);
 }
