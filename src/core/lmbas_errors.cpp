@@ -9,6 +9,7 @@
 #include "platform/errorkit.h"
 #include "platform/mailer.h"
 #include "platform/prompter.h"
+#include "platform/scratchfiles.h"
 #include "platform/settings.h"
 
 #include <QFileInfo>
@@ -153,7 +154,10 @@ void Mail_ErrorLog(const QString& note, int& sent, const QString& companyName)
         mail.subject = QStringLiteral("Remote Error Report From ") + companyName;
         mail.body = note;
         mail.to = SupportMailbox();
-        mail.attachment = lm::errorLog().path();
+        // The program's own log only: a link planted under its name would
+        // send whatever it points at.
+        if (!lm::IsLink(lm::errorLog().path()))
+            mail.attachment = lm::errorLog().path();
         mail.attachmentName = QStringLiteral("fserror.log");
         const lm::MailResult result = lm::mailer().send(mail);
         if (result.sent && !result.savedTo.isEmpty()) {
