@@ -360,6 +360,10 @@ bool RepairEngine::OfferEarlierCopy(const QString& name)
         // the next open would play it into the copy.
         for (const char* side : {"-journal", "-wal", "-shm"})
             QFile::remove(file + QLatin1String(side));
+        // This program's own connection lets go of the damaged file: kept
+        // open, it would go on reading the old pages after the copy is in place.
+        if (const lm::DatabasePtr open = lm::Database::find(file))
+            open->close();
     }
     putInPlace(newest->file, file);
     return true;

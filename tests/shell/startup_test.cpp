@@ -848,6 +848,7 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
 // whole: the start's check passes it, loading meets the damage. A repair
 // that cannot mend it and a declined restore end that same start, with the
 // way back; nothing reaches the main menu and no daily archive holds it.
+// A restore taken goes on to the menu on the copy.
 TEST_F(StartupTest, AFailedRepairAndADeclinedRestoreEndTheStartBeforeTheMenu)
 {
     startServer();
@@ -889,6 +890,18 @@ TEST_F(StartupTest, AFailedRepairAndADeclinedRestoreEndTheStartBeforeTheMenu)
     // Were the exit's daily archive reached, it would not take the damaged file.
     maint::AutoBackUp();
     EXPECT_EQ(QDir(lmbas::OwnDataFolder()).entryList({QStringLiteral("?.zip")}), QStringList());
+    restart();
+
+    // Yes to the copy instead: the start goes on to the main menu on it, and
+    // is not asked about the damaged file again.
+    for (const QString& kept : QDir(data.path()).entryList({QStringLiteral("lotmark1.damaged-*")}))
+        QFile::remove(QDir(data.path()).filePath(kept));
+    prompts.clear();
+    prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbYes);
+    shell::StartProgram();
+    EXPECT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(prompts.shown().size(), 3);
+    EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Full), QString());
 }
 
 // The settings and the credit databases are checked at start as the main one
