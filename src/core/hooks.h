@@ -17,6 +17,10 @@ struct Hooks {
     // The database repair screen, modal; empty while the program has none,
     // and then no repair is offered.
     std::function<void()> ShowRepairScreen;
+    // Ends the program, saying why, while a database the repair screen
+    // repairs is known damaged (the repair has had it and could not mend it,
+    // or the start's check finds it damaged); returns when none is.
+    std::function<void()> EndWhenStillDamaged;
     // The start-up hand-overs: the start-up form (frmLaunch) shown anew, and
     // the two connection-error dialogs (frmSvrConfig, frmSvrDDE), modal.
     std::function<void()> ShowLaunch;

@@ -9,6 +9,7 @@
 #include "platform/errorkit.h"
 #include "platform/mailer.h"
 #include "platform/prompter.h"
+#include "platform/scratchfiles.h"
 #include "platform/settings.h"
 
 #include <QFileInfo>
@@ -104,6 +105,9 @@ int Error_Policy(const lm::RuntimeError& error)
         // nothing: without a repair screen the kit handles the error.
         if (!core::hooks().ShowRepairScreen)
             return 0;
+        // A file the repair has already had and could not mend is not
+        // offered to it again, and nothing goes on on it.
+        core::Call(core::hooks().EndWhenStillDamaged);
         OfferRepair();
         return 0;
     default:
@@ -150,7 +154,10 @@ void Mail_ErrorLog(const QString& note, int& sent, const QString& companyName)
         mail.subject = QStringLiteral("Remote Error Report From ") + companyName;
         mail.body = note;
         mail.to = SupportMailbox();
-        mail.attachment = lm::errorLog().path();
+        // The program's own log only: a link planted under its name would
+        // send whatever it points at.
+        if (!lm::IsLink(lm::errorLog().path()))
+            mail.attachment = lm::errorLog().path();
         mail.attachmentName = QStringLiteral("fserror.log");
         const lm::MailResult result = lm::mailer().send(mail);
         if (result.sent && !result.savedTo.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/ownfiles.h"
 #include "platform/settings.h"
 
 #include <QFile>
@@ -79,7 +80,7 @@ void LogUsage(const QString& direction, const QString& formName)
     const QString line = UsageLine(direction, formName, lm::Timer(), lm::Today(), Free_Memory());
     lm::Trap([&] {
         QFile f(DataPath + QStringLiteral("/usage.dat"));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!lm::OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Append))
             lm::Raise(f.exists() ? 75 : 76, {}, QStringLiteral("Lotmark"));
         if (f.write(line.toLatin1()) != line.size())
             lm::Raise(75, {}, QStringLiteral("Lotmark"));

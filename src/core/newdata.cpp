@@ -52,6 +52,11 @@ bool loadRows(const QString& dbPath, const QString& sqlPath, QString* error)
     return true;
 }
 
+bool isDatabaseFile(const QString& name)
+{
+    return schema::fileOf(name).has_value();
+}
+
 } // namespace
 
 QString ResourceFolder()
@@ -66,6 +71,20 @@ bool HasDatabase(const QString& folder)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QList<DatabaseLink> UnreachableDatabaseLinks(const QString& folder)
+{
+    QList<DatabaseLink> found;
+    const QDir dir(folder);
+    // Listed with what QDir counts as system entries: a link to nowhere is one.
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const QString path = dir.filePath(entry);
+        if (isDatabaseFile(entry) && lm::IsLink(path) && !QFileInfo::exists(path))
+            found.append({path, QFileInfo(path).symLinkTarget()});
+    }
+    return found;
 }
 
 QString InstallAgreement(const QString& folder)
@@ -94,11 +113,6 @@ QString FilledMark(const QString& folder)
 }
 
 namespace {
-
-bool isDatabaseFile(const QString& name)
-{
-    return schema::fileOf(name).has_value();
-}
 
 // Moves the whole set from the staging folder into place, one rename a file
 // and the main database last: whatever cuts this short leaves a folder
@@ -141,7 +155,8 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
         return fail(error, QStringLiteral("cannot make folder ") + folder);
     const QDir target(folder);
     for (schema::DbFile f : schema::allFiles())
-        if (QFileInfo::exists(lm::Database::resolvePath(target.filePath(schema::fileName(f)))))
+        if (const QString path = lm::Database::resolvePath(target.filePath(schema::fileName(f)));
+            QFileInfo::exists(path) || lm::IsLink(path))
             return fail(error, QStringLiteral("file exists: ") + target.filePath(schema::fileName(f)));
     // A staging folder left by a run that was cut short holds nothing worth keeping.
     const QString staging = StagingFolder(folder);
@@ -201,6 +216,11 @@ bool EnsureDataFolder(const QString& folder, QString* error)
 {
     if (HasDatabase(folder))
         return true;
+    // A database under a link whose disk is not there is the dealer's own: a
+    // new set would take its name, and the link with it.
+    if (const QList<DatabaseLink> links = UnreachableDatabaseLinks(folder); !links.isEmpty())
+        return fail(error, links.first().link + QStringLiteral(" points to ") + links.first().target
+                               + QStringLiteral(", which cannot be reached"));
     // A link planted under the staging folder's name is no set of ours.
     lm::RemoveLink(StagingFolder(folder));
     if (lm::IsOwnFile(FilledMark(folder)))

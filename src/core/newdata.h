@@ -5,6 +5,7 @@
 // settings row, the vendors sample-data removal keeps, the default equipment
 // lists, the report catalogue) and, normally, the sample company 0.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,10 +32,22 @@ QStringList EarlierData(const QString& folder);
 // Start-up: a data folder without a main database gets a new set, sample
 // company included, only when it holds nothing of a set of ours
 // (EarlierData): a new set there would in time replace the copies of the
-// real one. A set that was whole but cut short while it was moved into place
-// is completed, one cut short while it was filled is made again. True when
-// the folder holds a database afterwards.
+// real one, nor while a database name is a link that cannot be reached
+// (UnreachableDatabaseLinks). A set that was whole but cut short while it
+// was moved into place is completed, one cut short while it was filled is
+// made again. True when the folder holds a database afterwards.
 bool EnsureDataFolder(const QString& folder, QString* error = nullptr);
+
+// A database name of a folder that is a link, and where the link points.
+struct DatabaseLink {
+    QString link;
+    QString target;
+};
+
+// The database names of `folder` (in any case) that are links whose target
+// cannot be reached: a disk or share not mounted. Each is still the dealer's
+// database; nothing may be made in its place.
+QList<DatabaseLink> UnreachableDatabaseLinks(const QString& folder);
 
 // The dealer agreement of the credit-report service (dlragree.pdf), which a
 // dealer prints before the first order: copied into `folder` when it holds no

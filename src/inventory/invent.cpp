@@ -20,6 +20,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
+#include "platform/ownfiles.h"
 #include "platform/prompter.h"
 #include "inventory/wsticker.h"
 #include "records/margin.h"
@@ -775,7 +776,7 @@ void frmInvent::mnuExport_Click()
     bool written = false;
     lm::Trap([this, &path, &written] {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        if (!lm::OpenOwnFile(file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
             lm::Raise(75, QStringLiteral("Path/File access error"));
         QTextStream out(&file);
         lm::RecordsetModel* model = dbgInvent->recordsetModel();

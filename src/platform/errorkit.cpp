@@ -4,6 +4,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/errorwindow.h"
+#include "platform/ownfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -227,7 +228,7 @@ bool ErrorLog::append(const ErrorRecord& record) const
     if (path_.isEmpty())
         return false;
     QFile f(path_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     const QByteArray bytes = formatEntry(record).toLatin1();
     return f.write(bytes) == bytes.size();

@@ -1,10 +1,11 @@
 #include "platform/files.h"
 
+#include "platform/ownfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace lm {
 
@@ -80,20 +81,16 @@ QStringList ReadLatin1Lines(const QString& path, bool* ok)
 
 bool WriteLatin1Lines(const QString& path, const QStringList& lines, const QString& lineEnd)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray data;
     for (const QString& line : lines)
         data += (line + lineEnd).toLatin1();
-    file.write(data);
-    return file.commit();
+    return ReplaceOwnFile(path, data);
 }
 
 bool AppendLatin1Line(const QString& path, const QString& line, const QString& lineEnd)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!OpenOwnFile(file, QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QByteArray data = (line + lineEnd).toLatin1();
     return file.write(data) == data.size();

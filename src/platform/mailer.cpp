@@ -1,4 +1,5 @@
 #include "platform/mailer.h"
+#include "platform/ownfiles.h"
 #include "platform/service.h"
 
 #include "platform/launcher.h"
@@ -89,11 +90,7 @@ QString writeEml(const MailMessage& message, const QString& folder)
     QString path = QDir(folder).filePath(QStringLiteral("mail-%1.eml").arg(stamp));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("mail-%1-%2.eml").arg(stamp).arg(n));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(emlText(message));
-    return file.commit() ? path : QString();
+    return ReplaceOwnFile(path, emlText(message)) ? path : QString();
 }
 
 DesktopMailer::DesktopMailer(QString outbox) : outbox_(std::move(outbox)) {}

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/ownfiles.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -285,7 +286,7 @@ void frmReminder::formUnload()
 {
     lm::Skip([this] {
         QFile f(layoutFile());
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (lm::OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(SSSplitter1->saveState());
     });
     lmbas::LogUsage(QStringLiteral("OUT"), kFormName);

@@ -7,15 +7,33 @@
 
 namespace {
 
-// --help and --version print and end the program here.
-void ProcessCommandLine(const QCoreApplication& app)
+void addOptions(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("LOTMARK - database repair: repairs, compacts and cleans the database files of the data "
                        "folder named in the main program's settings, then starts the main program again."));
     parser.addHelpOption();
     parser.addVersionOption();
+}
+
+// A switch the program does not know, or a stray argument: judged by the same
+// options that tell it.
+bool CommandLineFaulty(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    addOptions(parser);
+    return !parser.parse(arguments);
+}
+
+// --help and --version print and end the program here; so does an unknown
+// switch, with its error.
+void ProcessCommandLine(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
     parser.process(app);
 }
 
@@ -23,11 +41,12 @@ void ProcessCommandLine(const QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
-    if (lm::AsksForHelpOrVersion(argc, argv)) {
+    // What only prints and ends runs without a display.
+    if (lm::AsksForHelpOrVersion(argc, argv) || CommandLineFaulty(argc, argv)) {
         QCoreApplication app(argc, argv);
         lm::NameProgram(QStringLiteral("repair"));
-        ProcessCommandLine(app);
-        return 0;
+        ProcessCommandLine(app); // prints and ends
+        return 1;
     }
     QApplication app(argc, argv);
     lm::UseQtPrompter();

@@ -45,12 +45,11 @@ QString Get_DataPath()
     return path;
 }
 
-QString MainProgramFile(const QString& dataFolder)
+QString MainProgramFile()
 {
-    // An installation may keep the programs apart from the shared data.
-    const QString inData = lm::ResolveFileCI(dataFolder, kMainName);
-    if (const QFileInfo fi(inData); fi.isFile() && fi.isExecutable())
-        return fi.absoluteFilePath();
+    // Only the program installed beside this one: the data folder is shared,
+    // and whatever anyone put there must not run with the rights of whoever
+    // runs the repair.
     const QString beside = QDir(lmbas::BinaryFolder()).filePath(kMainName);
     if (const QFileInfo fi(beside); fi.isFile() && fi.isExecutable())
         return fi.absoluteFilePath();
@@ -174,7 +173,7 @@ bool frmRepair::queryUnload(lm::UnloadMode)
     if (m_runFinished && CancelFlag != 1 && !m_unloaded) {
         m_unloaded = true;
         // A main program that cannot be started is not reported.
-        const QString program = MainProgramFile(DataPath);
+        const QString program = MainProgramFile();
         if (!program.isEmpty())
             lm::launcher().start(program, {}, DataPath);
     }

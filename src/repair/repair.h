@@ -22,9 +22,9 @@ namespace repair {
 // else under the main program's, else the program's own folder.
 QString Get_DataPath();
 
-// The main program's file: in the data folder, else beside this program;
-// empty when neither holds it.
-QString MainProgramFile(const QString& dataFolder);
+// The main program's file beside this program; empty when it is not there.
+// Never one in the data folder.
+QString MainProgramFile();
 
 // The repair program: shows its window and returns (the exit code) once the
 // window has gone.

@@ -350,13 +350,20 @@ bool RepairEngine::OfferEarlierCopy(const QString& name)
         return false;
     const EarlierCopy* newest = &copies.first();
     if (!m_view.confirm(QStringLiteral("Restore %1.mdb from %2 of %3?")
-                            .arg(name, newest->source, newest->when.toString(QStringLiteral("MM/dd/yyyy")))))
+                            .arg(name, newest->source, newest->when.toString(QStringLiteral("MM/dd/yyyy hh:mm")))))
         return false;
     if (QFileInfo::exists(file)) {
         lm::Database::requireSoleUse(file);
         if (keptCopyOf(name).isEmpty())
             keepDamagedBytes(file, QFileInfo(file).absolutePath() + QLatin1Char('/') + name);
-        QFile::remove(file + QStringLiteral("-journal")); // the damaged file's, not the copy's
+        // The damaged file's journal or WAL, not the copy's: left beside it,
+        // the next open would play it into the copy.
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(side));
+        // This program's own connection lets go of the damaged file: kept
+        // open, it would go on reading the old pages after the copy is in place.
+        if (const lm::DatabasePtr open = lm::Database::find(file))
+            open->close();
     }
     putInPlace(newest->file, file);
     return true;

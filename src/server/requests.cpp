@@ -24,6 +24,8 @@ namespace {
 
 // Rights of the built-in owner login: everything but the cost-hiding flag.
 const QString OwnerRights = QStringLiteral("111111111111110");
+// The built-in log-on with every right, whose password the owner sets.
+const char DeveloperName[] = "DEVELOPER";
 // Position of the Preferences right in a rights string (the right the
 // preferences screen checks before it lets anyone change profiles).
 constexpr int PreferencesRight = 11;
@@ -168,7 +170,8 @@ Outcome Requests::Guarded(const QByteArray& word, const std::function<Outcome()>
     m_profiles.clear();
     m_profilesStamp = -1;
     const bool answersNo = word == cmd::SaveUserProfile || word == cmd::DeleteUserProfile
-                           || word == cmd::SaveOwnerProfile || word == cmd::UserReportAccess;
+                           || word == cmd::SaveOwnerProfile || word == cmd::SaveDeveloperPassword
+                           || word == cmd::UserReportAccess;
     return Outcome{answersNo ? QByteArray(ReplyNo) : QByteArray(), std::nullopt};
 }
 
@@ -189,6 +192,8 @@ std::optional<Outcome> Requests::Start(const QByteArray& word, const QList<QByte
         run = [&] { return Outcome{GetOwnerProfile(), std::nullopt}; };
     else if (word == cmd::SaveOwnerProfile)
         run = [&] { return SaveOwnerProfile(fields, session); };
+    else if (word == cmd::SaveDeveloperPassword)
+        run = [&] { return SaveDeveloperPassword(fields, session); };
     else
         return std::nullopt;
     return Guarded(word, run);
@@ -246,6 +251,14 @@ Outcome Requests::GetUserPassword(const QList<QByteArray>& f, Session& session)
         stored = dbForWrite().EnsureOwner([this] { return DefaultOwnerHash(); }).gapw;
         passed = Session{true, true, 0, name, OwnerRights};
         reply = Fields({QStringLiteral("0"), QString(), OwnerRights});
+    } else if (name == QLatin1String(DeveloperName)) {
+        // Off (no such user) until the owner sets its password.
+        stored = db().DeveloperHash();
+        if (stored.isEmpty())
+            return Outcome{NotFound(), std::nullopt};
+        // Every right, but not the owner's own: his password, and this one, stay his.
+        passed = Session{true, false, 0, name, OwnerRights};
+        reply = Fields({QString(), QString(), OwnerRights}); // no employee of the dealer's
     } else {
         const auto user = db().FindUserByName(name);
         if (!user)
@@ -300,6 +313,10 @@ Outcome Requests::SaveUserProfile(const QList<QByteArray>& f, Session& session)
                         // Security may have been switched on while the hash was made.
                         if (!MayWriteProfiles(s))
                             return QByteArray(ReplyNo);
+                        // A log-on finds one profile by its name: another
+                        // employee's of the same name could never log on.
+                        if (const auto holder = db().FindUserByName(name); holder && holder->id != id)
+                            return QByteArray(ReplyNo);
                         dbForWrite().SaveUser(id, name, hash, rights, reports);
                         return QByteArray(ReplyDone);
                     });
@@ -344,6 +361,20 @@ Outcome Requests::SaveOwnerProfile(const QList<QByteArray>& f, Session& session)
         // The connection that has just set the owner's password knows it.
         if (hash)
             s = Session{true, true, 0, QStringLiteral("OWNER"), OwnerRights};
+        return QByteArray(ReplyDone);
+    });
+}
+
+// "SaveDeveloperPassword": the owner's; a blank password changes nothing.
+Outcome Requests::SaveDeveloperPassword(const QList<QByteArray>& f, Session& session)
+{
+    if (!MayWriteOwner(session))
+        return Outcome{QByteArray(ReplyNo), std::nullopt};
+    return WithHash(Field(f, 0), session, [this](const std::optional<QString>& hash, Session& s) {
+        if (!MayWriteOwner(s))
+            return QByteArray(ReplyNo);
+        if (hash)
+            dbForWrite().SaveDeveloperHash(*hash, [this] { return DefaultOwnerHash(); });
         return QByteArray(ReplyDone);
     });
 }

@@ -70,6 +70,7 @@ public:
     QByteArray DeleteUserProfile(const QList<QByteArray>& f, Session& session);
     QByteArray GetOwnerProfile();
     Outcome SaveOwnerProfile(const QList<QByteArray>& f, Session& session);
+    Outcome SaveDeveloperPassword(const QList<QByteArray>& f, Session& session);
 
 private:
     SecurityDb& db();

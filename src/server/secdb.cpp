@@ -39,7 +39,8 @@ void SecurityDb::Create_SecDB(const QString& path)
     db->executeScript(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS [Owner] ("
         " [GAPW] VARCHAR(100) COLLATE NOCASE DEFAULT '',"
-        " [Sec_ON] VARCHAR(100) COLLATE NOCASE DEFAULT '');"
+        " [Sec_ON] VARCHAR(100) COLLATE NOCASE DEFAULT '',"
+        " [DevPW] VARCHAR(100) COLLATE NOCASE DEFAULT '');"
         "CREATE TABLE IF NOT EXISTS [Users] ("
         " [ID] INTEGER DEFAULT 0,"
         " [UserName] VARCHAR(100) COLLATE NOCASE DEFAULT '',"
@@ -150,6 +151,32 @@ void SecurityDb::SaveOwner(const std::optional<QString>& gapwHash, const QString
                       {*gapwHash, X(secOn), rowid});
     else
         m_db->execute(QStringLiteral("UPDATE [Owner] SET [Sec_ON] = ? WHERE rowid = ?"), {X(secOn), rowid});
+    t.commit();
+}
+
+bool SecurityDb::HasDeveloperColumn()
+{
+    for (const QVariantList& row : m_db->query(QStringLiteral("PRAGMA table_info([Owner])")).rows)
+        if (row.value(1).toString().compare(QLatin1String(DeveloperColumn), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString SecurityDb::DeveloperHash()
+{
+    if (!HasDeveloperColumn())
+        return {};
+    return Text(m_db->scalar(QStringLiteral("SELECT [DevPW] FROM [Owner] ORDER BY rowid LIMIT 1")));
+}
+
+void SecurityDb::SaveDeveloperHash(const QString& hash, const std::function<QString()>& defaultHash)
+{
+    lm::Transaction t(*m_db);
+    if (!HasDeveloperColumn())
+        m_db->execute(QStringLiteral("ALTER TABLE [Owner] ADD COLUMN [DevPW] VARCHAR(100) COLLATE NOCASE DEFAULT ''"));
+    EnsureOwner(defaultHash);
+    const QVariant rowid = m_db->scalar(QStringLiteral("SELECT rowid FROM [Owner] ORDER BY rowid LIMIT 1"));
+    m_db->execute(QStringLiteral("UPDATE [Owner] SET [DevPW] = ? WHERE rowid = ?"), {hash, rowid});
     t.commit();
 }
 

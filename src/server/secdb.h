@@ -1,6 +1,7 @@
 #pragma once
 // bfn.mdb, the security database: the owner's password hash and security
-// switch, the user profiles and each user's reports. Names, rights, report
+// switch, the DEVELOPER log-on's password hash, the user profiles and each
+// user's reports. Names, rights, report
 // names and the switch are stored scrambled (XOREncription); passwords only
 // as salted hashes. Every value reaches SQL as a bound parameter.
 
@@ -28,6 +29,10 @@ struct OwnerRow {
     QString gapw; // hash text
     QString secOn;
 };
+
+// The owner row's column of the DEVELOPER password hash; a file of an earlier
+// release has none until the owner sets that password.
+inline constexpr const char* DeveloperColumn = "DevPW";
 
 class SecurityDb {
 public:
@@ -63,7 +68,15 @@ public:
     void SaveOwner(const std::optional<QString>& gapwHash, const QString& secOn,
                    const std::function<QString()>& defaultHash);
 
+    // The DEVELOPER password's hash; empty while none is set (the log-on is
+    // off), as in a file of an earlier release.
+    QString DeveloperHash();
+    // Keeps the hash as the DEVELOPER password, adding its column to a file
+    // of an earlier release.
+    void SaveDeveloperHash(const QString& hash, const std::function<QString()>& defaultHash);
+
 private:
+    bool HasDeveloperColumn();
     std::optional<UserRow> FindUser(const QString& where, const QVariant& value);
     std::shared_ptr<lm::Database> m_db;
     Scrambler X;

@@ -1,5 +1,7 @@
 #include "server/serverlog.h"
 
+#include "platform/ownfiles.h"
+
 #include <QDateTime>
 
 namespace lmserver {
@@ -8,7 +10,7 @@ bool ServerLog::Open(const QString& path)
 {
     m_file.close();
     m_file.setFileName(path);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    return lm::OpenOwnFile(m_file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
 }
 
 void ServerLog::Error(const QString& source, const QString& description)

@@ -19,6 +19,7 @@
 #include "platform/volumes.h"
 #include "shell/mdilm.h"
 #include "shell/svrconfig.h"
+#include "shell/startcheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -361,6 +362,12 @@ void AutoBackUp()
 {
     // Without a data folder there is nothing of the dealer's to keep.
     if (DataPath.trimmed().isEmpty() || !DailyBackupDue(lm::Today()))
+        return;
+    // An archive of a file known damaged would in time rotate out the whole
+    // ones the dealer may need to put it back.
+    bool damaged = false;
+    lm::Skip([&damaged] { damaged = shell::HoldsDamagedDatabase(DataPath); });
+    if (damaged)
         return;
     lm::Hourglass busy;
     frmAutBU* window = nullptr;

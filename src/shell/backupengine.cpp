@@ -53,7 +53,7 @@ QStringList templateFiles(const QString& folder)
     const QDir dir(folder);
     for (const QString& pattern : TemplatePatterns()) {
         const QStringList found =
-            dir.entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+            dir.entryList({pattern}, QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
         for (const QString& name : found)
             if (!files.contains(name))
                 files.append(name);
@@ -127,6 +127,7 @@ bool journalNames(const QString& journal, const QString& name)
 
 void RemoveBackupLeftovers(const QString& folder)
 {
+    RemoveStaleArchiveParts(folder);
     const QDir dir(folder);
     const QStringList names = dir.entryList({QLatin1String(kScratchPrefix) + QLatin1Char('*')},
                                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -273,19 +274,12 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
     }
     // One read of every file at one moment: a save over two of them (a deal
     // and its commission) is in the archive whole or not at all.
-    QStringList left;
     try {
-        lm::BackupDatabaseFiles(snapshots, [&](const lm::BackupPair& file, const lm::RuntimeError&) {
-            if (contents.skipUnreadable)
-                left << file.to;
-            return contents.skipUnreadable;
-        });
+        lm::BackupDatabaseFiles(snapshots, {});
     } catch (const lm::RuntimeError& e) {
         return e.number();
     }
     for (const lm::BackupPair& file : snapshots) {
-        if (left.contains(file.to))
-            continue;
         const QString name = QFileInfo(file.to).fileName();
         if (onFile)
             onFile(name);
@@ -293,9 +287,11 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
         QFile::remove(lm::Database::lockFilePath(file.to));
         files.append({name, file.to});
     }
+    // The program's own files go in as they are in the folder; a link under
+    // one of their names is left out, and what it points at with it.
     if (contents.usageLog) {
-        const QString usage = existing(dataFolder, QStringLiteral("usage.dat"));
-        if (!usage.isEmpty())
+        const QString usage = lm::ResolveFileCI(dataFolder, QStringLiteral("usage.dat"));
+        if (lm::IsOwnFile(usage))
             files.append({QStringLiteral("usage.dat"), usage});
     }
     if (contents.templates) {
@@ -325,7 +321,6 @@ int RunDailyBackup(const QString& dataFolder, const QString& programFolder, cons
     const QString next = NextArchiveName(option("BUFile", QStringLiteral("f.zip")));
     BackupContents contents;
     contents.usageLog = true;
-    contents.skipUnreadable = true;
     const int result =
         WriteBackup(dataFolder, QDir(programFolder).filePath(next), contents, ArchivePassword(), progress);
     // Recorded whatever the result: one attempt a day, and the rotation goes on.

@@ -28,19 +28,20 @@ QString ArchivePassword();
 struct BackupContents {
     bool usageLog = false;
     bool templates = false;
-    // A database that cannot be read is left out instead of failing the backup.
-    bool skipUnreadable = false;
 };
 
 // Writes the archive of the data folder. The databases are copied into a
-// scratch folder beside the archive first. 0 or an error number; the older
-// archive of that name is whole whatever happens.
+// scratch folder beside the archive first. Every database the folder holds
+// goes in, or no archive is written: one another program holds locked past
+// the wait, or one that cannot be read, fails the backup. 0 or an error
+// number; the older archive of that name is whole whatever happens.
 int WriteBackup(const QString& dataFolder, const QString& archive, const BackupContents& contents,
                 const QString& password = {}, const Progress& progress = {}, const FileEvent& onFile = {});
 
 // What killed backups and killed writes leave in a folder, removed once no
 // live program holds them: the backups' scratch folders (".lm-backup-*",
-// each locked by its backup while it lives) and the super-journals of
+// each locked by its backup while it lives), the files of archive writes
+// ("*.zip.part.*", each write's locked likewise) and the super-journals of
 // two-file writes that no journal names any more. A journal that still
 // names one is rolled back first, by opening its database. Links under those
 // names go as links. Run by the next backup and the next start.

@@ -1,20 +1,15 @@
 #pragma once
-// The DEVELOPER log-on's password, kept in this computer's settings
-// ([Defaults] "Developer Password" of Lotmark.ini) as a salted hash. There is
-// no built-in password: until the owner sets one, the DEVELOPER log-on is off.
+// The DEVELOPER log-on's password is the server's: kept as a salted hash in
+// the security database beside the owner's, checked by the server through the
+// log-on's password request, and set only by the owner. No computer's own
+// settings hold it. Until the owner sets one, the DEVELOPER log-on is off.
 
 #include <QString>
 
 namespace shell {
 
-// True once a password has been set for the DEVELOPER log-on.
-bool DeveloperLogOnIsSet();
-
-// True when `typed` is the DEVELOPER password. A password an earlier release
-// kept as plain text still matches once, and is then kept hashed.
-bool DeveloperPasswordMatches(const QString& typed);
-
-// Keeps `password` (hashed) as the DEVELOPER password; an empty one changes nothing.
+// Sends `password` to the server as the DEVELOPER password; an empty one
+// changes nothing. The server takes it only from the owner's connection.
 void SetDeveloperPassword(const QString& password);
 
 } // namespace shell

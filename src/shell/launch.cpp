@@ -229,6 +229,8 @@ void PrepareDataFolder()
         lm::GetSetting(AppName, QStringLiteral("Network"), QStringLiteral("Path"), QString()).trimmed();
     if (!configured.isEmpty())
         return;
+    // A dealer's database on a disk that is not mounted stays his.
+    EndOnUnreachableDatabases(own);
     // A restore cut short is settled before the folder is judged empty or whole.
     maint::FinishInterruptedRestore(own);
     // A folder that lost its main database but holds other files of its set
@@ -243,6 +245,7 @@ void PrepareDataFolder()
 
 void SettleDataFolder(const QString& folder)
 {
+    EndOnUnreachableDatabases(folder);
     maint::FinishInterruptedRestore(folder);
     // What killed backups and killed two-file writes left behind.
     lm::Skip([&folder] {

@@ -53,8 +53,9 @@ bool ServerRunsHere();
 void PrepareDataFolder();
 
 // The start's step before anything opens a database of the data folder: a
-// restore cut short is settled, and what killed backups and killed two-file
-// writes left there (and in the own data folder) is cleared away.
+// database name that is a link to nowhere ends the start, a restore cut
+// short is settled, and what killed backups and killed two-file writes left
+// there (and in the own data folder) is cleared away.
 void SettleDataFolder(const QString& folder);
 
 // Where "a:" points on a new installation: a folder outside the data folder,

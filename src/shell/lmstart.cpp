@@ -160,7 +160,12 @@ void frmLMStart::Form_Activate()
         EndProgram();
     }
     panLoading->setValue(10);
-    lm::Skip([] { lm::Form<mdiLM>(); });
+    // A frame that fails to load is passed over; the end of the program a
+    // damaged database met while loading may call is no failure and goes through.
+    try {
+        lm::Form<mdiLM>();
+    } catch (const std::exception&) {
+    }
     m_keyPressed = false;
     // The bar fills in ten short pauses; a key on the splash ends it at once,
     // and no other input is taken meanwhile.

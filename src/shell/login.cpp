@@ -7,7 +7,6 @@
 #include "platform/formkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
-#include "shell/devpassword.h"
 #include "shell/mainmenu.h"
 #include "shell/shareddata.h"
 
@@ -106,8 +105,13 @@ void frmLogin::cmdOK_Click()
     bool accepted = false;
     QString rights;
     QString userID;
-    if (name == QLatin1String("DEVELOPER")) {
-        if (!shell::DeveloperLogOnIsSet()) {
+    // The server compares the password, the owner's and the developer's as
+    // well as an employee's; no password ever comes back from it.
+    for (const QString& password : std::as_const(tries)) {
+        PasswordCheck check = PasswordCheck::WrongPassword;
+        if (!lm::Trap([&] { check = UserPassword(name, password, rights, userID); }))
+            return;
+        if (check == PasswordCheck::UnknownUser && name == QLatin1String("DEVELOPER")) {
             lm::MsgBox(QStringLiteral("The DEVELOPER log-on is off until the owner sets its password in "
                                       "Utilities, Preferences, Security."),
                        lm::vbExclamation, QStringLiteral("Login"));
@@ -115,28 +119,17 @@ void frmLogin::cmdOK_Click()
             txtPassword->selectAll();
             return;
         }
-        accepted = std::any_of(tries.cbegin(), tries.cend(),
-                               [](const QString& password) { return shell::DeveloperPasswordMatches(password); });
-        rights = kAllRights;
-    } else {
-        for (const QString& password : std::as_const(tries)) {
-            // The server compares the password, the owner's as well as an
-            // employee's; no password ever comes back from it.
-            PasswordCheck check = PasswordCheck::WrongPassword;
-            if (!lm::Trap([&] { check = UserPassword(name, password, rights, userID); }))
-                return;
-            if (check == PasswordCheck::UnknownUser) {
-                lm::MsgBox(QStringLiteral("(") + name + QStringLiteral(") is not a valid User Name!"),
-                           lm::vbInformation, QStringLiteral("Notice"));
-                return;
-            }
-            accepted = check == PasswordCheck::Accepted;
-            if (accepted)
-                break;
+        if (check == PasswordCheck::UnknownUser) {
+            lm::MsgBox(QStringLiteral("(") + name + QStringLiteral(") is not a valid User Name!"), lm::vbInformation,
+                       QStringLiteral("Notice"));
+            return;
         }
-        if (accepted && name == QLatin1String("OWNER"))
-            rights = kAllRights;
+        accepted = check == PasswordCheck::Accepted;
+        if (accepted)
+            break;
     }
+    if (accepted && (name == QLatin1String("OWNER") || name == QLatin1String("DEVELOPER")))
+        rights = kAllRights;
     if (!accepted) {
         lm::MsgBox(QStringLiteral("Invalid Password, try again!"), lm::vbCritical, QStringLiteral("Login"));
         txtPassword->setFocus();

@@ -7,6 +7,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/basic.h"
+#include "platform/db/database.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
@@ -173,6 +174,24 @@ private:
 QString dotLeader(const QString& label)
 {
     return label + QLatin1Char(' ') + QString(qMax(3, 34 - int(label.size())), QLatin1Char('.'));
+}
+
+// The employee other than `ownId` whose profile has the user name `userName`,
+// as the list shows him, with his ID; "" when no other one has it. A log-on
+// finds one profile by its name: a second one of that name could never log on.
+QString UserNameHolder(const QString& userName, const QString& ownId)
+{
+    const lm::QueryResult employees = lm::Database::open(MainDBPath)->query(
+        QStringLiteral("Select [Emp_ID], [FName], [LName] From Employees Order By [Emp_ID]"));
+    for (const QVariantList& row : employees.rows) {
+        const QString id = row.value(0).toString();
+        if (id == ownId.trimmed())
+            continue;
+        QString name, password, rights;
+        if (GetUserProfile(id, name, password, rights, nullptr) && name == userName)
+            return QStringLiteral("%1 (Employee ID %2)").arg(prefs::EmployeeUserName(row.value(1), row.value(2)), id);
+    }
+    return {};
 }
 
 } // namespace
@@ -1043,6 +1062,17 @@ void frmPref::cmdSave_Click()
         lm::MsgBox(prefs::RefusalText(refusal), lm::vbExclamation, QStringLiteral("Notice"));
         if (refusal == prefs::ProfileRefusal::NoPassword)
             txtPassword(1)->setFocus();
+        return;
+    }
+    QString holder;
+    if (!lm::Trap([&] { holder = UserNameHolder(txtUser->text().trimmed(), labID->text()); }))
+        return;
+    if (!holder.isEmpty()) {
+        lm::MsgBox(QStringLiteral("The user name %1 is already used by %2.  Each employee needs a user name of his "
+                                  "own: type another one.")
+                       .arg(txtUser->text().trimmed(), holder),
+                   lm::vbExclamation, QStringLiteral("Notice"));
+        txtUser->setFocus();
         return;
     }
     const QString rights = prefs::RightsString(shownLevels());

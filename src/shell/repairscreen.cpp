@@ -9,7 +9,6 @@
 #include "platform/prompter.h"
 #include "repair/run.h"
 #include "shell/mainmenu.h"
-#include "shell/mdilm.h"
 #include "shell/startcheck.h"
 
 #include <QGroupBox>
@@ -106,11 +105,9 @@ void frmRepair::cmdContinue_Click()
     options.busyAfterError = true;
     repair::Run(engine, *this, options);
     lm::Unload(this);
-    // The program does not go back to its main menu on a database that
-    // would only be damaged further. At start-up (no frame yet) the start's
-    // own check comes next.
-    if (lm::IsLoaded<mdiLM>())
-        shell::EndWhenStillDamaged();
+    // The program does not go on to its main menu, or back to it, on a
+    // database that would only be damaged further.
+    shell::EndWhenStillDamaged();
 }
 
 void frmRepair::cmdCancel_Click()

@@ -45,6 +45,7 @@
 #include "shell/prefs.h"
 #include "shell/shareddata.h"
 #include "shell/setup.h"
+#include "shell/startcheck.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
 #include "shell/svrmsg.h"
@@ -178,6 +179,7 @@ void InstallHooks()
     // Through the table, so the offer after a damaged-database error opens
     // whatever stands on the repair screen's line.
     h.ShowRepairScreen = [] { OpenScreen(QStringLiteral("frmRepair")); };
+    h.EndWhenStillDamaged = [] { EndWhenStillDamaged(); };
     h.ShowLaunch = [] { lm::Form<frmLaunch>()->show(); };
     h.ShowSvrConfig = [] { lm::ShowModal<frmSvrConfig>(); };
     h.ShowSvrDDE = [] { lm::ShowModal<frmSvrDDE>(); };

@@ -4,6 +4,7 @@
 #include "core/folders.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
+#include "core/newdata.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
@@ -263,6 +264,29 @@ void OfferMissingSet(const QString& folder, const QStringList& earlier)
                lm::vbCritical, QStringLiteral("Notice"));
     CloseAllForms(QString());
     EndProgram();
+}
+
+void EndOnUnreachableDatabases(const QString& folder)
+{
+    const QList<newdata::DatabaseLink> links = newdata::UnreachableDatabaseLinks(folder);
+    if (links.isEmpty())
+        return;
+    lm::ProcScope scope("LAUNCH.FRM", "EndOnUnreachableDatabases");
+    QStringList lines;
+    for (const newdata::DatabaseLink& l : links)
+        lines << QStringLiteral("The database %1 is a link to %2, which cannot be reached.")
+                     .arg(QDir::toNativeSeparators(l.link), QDir::toNativeSeparators(l.target));
+    lines << QStringLiteral("LOTMARK makes nothing in its place.  Connect the disk or the share that holds it and "
+                            "start LOTMARK again, or call your authorized support agent.");
+    lm::MsgBox(lines.join(QStringLiteral("\r\r")), lm::vbCritical, QStringLiteral("Notice"));
+    CloseAllForms(QString());
+    EndProgram();
+}
+
+bool HoldsDamagedDatabase(const QString& folder)
+{
+    const QList<Trouble> found = troubles(folder);
+    return std::any_of(found.begin(), found.end(), [](const Trouble& t) { return !t.missing; });
 }
 
 void EndWhenStillDamaged()

@@ -37,8 +37,19 @@ void CheckDatabases();
 // is still missing the program ends, saying why. No new set is made.
 void OfferMissingSet(const QString& folder, const QStringList& earlier);
 
-// After the repair screen of a running program: ends it, saying why, while
-// a database the screen repairs is still not whole.
+// The start on a folder where a database name is a link that cannot be
+// reached (its disk or share not mounted): names each link and where it
+// points, and ends the program; nothing is made or moved in its place.
+void EndOnUnreachableDatabases(const QString& folder);
+
+// After the repair screen, at start-up or later, and when a damaged database
+// is met while the program loads or runs: ends the program, saying why,
+// while a database the screen repairs is still not whole (the repair has had
+// it and could not mend it, or the start's check finds it damaged).
 void EndWhenStillDamaged();
+
+// Whether a database of `folder` is known damaged: the start's check finds
+// it damaged, or it is the file a repair could not mend. A missing one is not.
+bool HoldsDamagedDatabase(const QString& folder);
 
 } // namespace shell

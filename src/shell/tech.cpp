@@ -22,6 +22,7 @@
 #include "platform/forms.h"
 #include "platform/gridsplit.h"
 #include "platform/prompter.h"
+#include "platform/scratchfiles.h"
 #include "platform/settings.h"
 #include "platform/volumes.h"
 #include "shell/screens.h"
@@ -614,7 +615,7 @@ void frmTech::cmdZip_Click()
         files.append({item->text(), Folder() + item->text()});
     const int count = int(files.size());
     const QString usage = lm::ResolveFileCI(DataPath, QStringLiteral("usage.dat"));
-    if (QFileInfo(usage).isFile())
+    if (lm::IsOwnFile(usage))
         files.append({QStringLiteral("usage.dat"), usage});
     if (files.isEmpty())
         return;

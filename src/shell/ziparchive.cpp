@@ -1,11 +1,13 @@
 #include "shell/ziparchive.h"
 
 #include "platform/db/backup.h"
+#include "platform/ownfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cstdint>
@@ -102,27 +104,29 @@ private:
     QString m_name;
 };
 
-// Removes what killed writes of `archive` left: every "<archive>.part.*"
-// file whose write's lock is free. A write still going on (here or on
-// another computer sharing the folder) keeps its files.
-void removeStaleParts(const QString& archive)
+// Removes what killed writes left in `folder`: the "<archive>.part.XXXXXX"
+// lock of each write whose lock is free, with every file named after it (the
+// archive it was writing, libzip's scratch copy). `archive` alone is looked
+// at when given. A write still going on (here or on another computer sharing
+// the folder) keeps its files.
+void removeStaleParts(const QString& folder, const QString& archive = {})
 {
-    const QFileInfo info(archive);
-    const QDir dir = info.absoluteDir();
-    const QString prefix = info.fileName() + QStringLiteral(".part.");
-    QFile::remove(archive + QStringLiteral(".part")); // the single scratch name of earlier releases
+    const QDir dir(folder);
+    static const QRegularExpression partName(QStringLiteral("^(.+\\.zip\\.part\\.[^.]{6})(\\..*)?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     QMap<QString, QStringList> writes; // lock name -> the other files of its write
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.startsWith(prefix) || name.size() < prefix.size() + 6)
+        const QRegularExpressionMatch m = partName.match(name);
+        if (!m.hasMatch() || (!archive.isEmpty() && !name.startsWith(archive + QStringLiteral(".part."))))
             continue;
-        const QString lock = name.left(prefix.size() + 6);
+        const QString lock = m.captured(1);
         QStringList& files = writes[lock];
         if (name != lock)
             files << name;
     }
     for (auto it = writes.cbegin(); it != writes.cend(); ++it) {
         const QByteArray lock = QFile::encodeName(dir.filePath(it.key()));
-        const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+        const int fd = ::open(lock.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             continue;
@@ -132,9 +136,20 @@ void removeStaleParts(const QString& archive)
         if (fd >= 0) {
             ::unlink(lock.constData());
             ::close(fd);
+        } else {
+            QFile::remove(dir.filePath(it.key())); // a link under a lock's name goes as a link
         }
     }
 }
+
+} // namespace
+
+void RemoveStaleArchiveParts(const QString& folder)
+{
+    removeStaleParts(folder);
+}
+
+namespace {
 
 // Puts a finished file in place of `target` in one step.
 bool replaceWith(const QString& part, const QString& target)
@@ -300,7 +315,8 @@ int WriteZip(const QString& archive, const QList<ZipSource>& files, const QStrin
 {
     if (files.isEmpty())
         return ZipNothingToZip;
-    removeStaleParts(archive);
+    QFile::remove(archive + QStringLiteral(".part")); // the single scratch name of earlier releases
+    removeStaleParts(QFileInfo(archive).absolutePath(), QFileInfo(archive).fileName());
     PartLock lock;
     if (!lock.create(archive))
         return ZIP_ER_TMPOPEN;
@@ -311,19 +327,28 @@ int WriteZip(const QString& archive, const QList<ZipSource>& files, const QStrin
         return code ? code : ZIP_ER_OPEN;
     const QByteArray secret = password.toLatin1();
     for (const ZipSource& file : files) {
-        const QFileInfo info(file.filePath);
-        if (!info.isFile())
+        // Each file is packed by its own bytes: a link under its name is not
+        // followed to a file outside the folder.
+        const int fd = lm::OpenOwnFileForReading(file.filePath);
+        struct stat st {};
+        FILE* stream = fd >= 0 && ::fstat(fd, &st) == 0 ? ::fdopen(fd, "rb") : nullptr;
+        if (!stream) {
+            if (fd >= 0)
+                ::close(fd);
             return ZIP_ER_NOENT;
-        zip_source_t* source = zip_source_file(za.get(), QFile::encodeName(file.filePath).constData(), 0, -1);
-        if (!source)
+        }
+        zip_source_t* source = zip_source_filep(za.get(), stream, 0, -1);
+        if (!source) {
+            std::fclose(stream);
             return archiveError(za.get());
+        }
         const zip_int64_t index =
             zip_file_add(za.get(), file.entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(source);
             return archiveError(za.get());
         }
-        zip_file_set_mtime(za.get(), zip_uint64_t(index), time_t(info.lastModified().toSecsSinceEpoch()), 0);
+        zip_file_set_mtime(za.get(), zip_uint64_t(index), st.st_mtime, 0);
         if (!secret.isEmpty()
             && zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, secret.constData()) != 0)
             return archiveError(za.get());

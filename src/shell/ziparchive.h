@@ -47,6 +47,10 @@ struct ZipEntryInfo {
     QDateTime modified;
 };
 
+// Removes what killed archive writes left in `folder` ("*.zip.part.*" of
+// writes whose lock is free); a write going on keeps its files.
+void RemoveStaleArchiveParts(const QString& folder);
+
 // Writes `archive` from the files (in their order), each entry encrypted with
 // the traditional PKWARE method when `password` is not empty. The archive is
 // written under a locked name of its own, "<archive>.part.XXXXXX", and renamed

@@ -220,6 +220,13 @@ TEST_F(ErrorPolicy, ErrorLogMail)
     EXPECT_EQ(prompts.last().text, "The message was successfully placed in you email out box!");
     EXPECT_EQ(prompts.last().title, "Email Notification");
 
+    // A link planted under the log's name sends nothing of what it points at.
+    ASSERT_TRUE(QFile::link(dir.path() + "/private.txt", dir.path() + "/Fserror.log"));
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    lmbas::Mail_ErrorLog("It crashed", sent, "SMITH MOTORS");
+    ASSERT_EQ(mail.messages().size(), 2);
+    EXPECT_EQ(mail.messages().last().attachment, QString());
+
     mail.setResult({false, {}, "no mail program"});
     prompts.answer(lm::vbYes).answer(lm::vbOK);
     lmbas::Mail_ErrorLog("Again", sent, "SMITH MOTORS");

@@ -32,7 +32,6 @@
 #include "records/e_inv.h"
 #include "records/e_vnd.h"
 #include "records/margin.h"
-#include "shell/devpassword.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
@@ -787,17 +786,19 @@ TEST_F(LayoutCheck, ControlNamesStayAsRecorded)
 // ---------------------------------------------------------------------------
 // The keyboard path
 
-TEST_F(LayoutCheck, EnterInTheLoginsPasswordBoxLogsIn)
+// No server answers here: the log-on's OK shows itself by what it asks for.
+TEST_F(LayoutCheck, EnterInTheLoginsPasswordBoxPressesOK)
 {
-    shell::SetDeveloperPassword(QStringLiteral("KESTREL"));
     auto* login = lm::Form<frmLogin>();
     login->show();
     settle();
-    login->cboUserName->setEditText(QStringLiteral("DEVELOPER"));
+    login->cboUserName->setEditText(QString());
     QTest::keyClicks(login->txtPassword, QStringLiteral("kestrel"));
+    prompts.clear();
     QTest::keyClick(login->txtPassword, Qt::Key_Return);
-    EXPECT_EQ(lmbas::LoggedIn, -1);
-    EXPECT_FALSE(lm::IsLoaded<frmLogin>());
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Please enter a User Name"));
+    EXPECT_TRUE(lm::IsLoaded<frmLogin>());
 }
 
 } // namespace

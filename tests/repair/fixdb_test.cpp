@@ -434,7 +434,7 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
         if (c.answer) {
             EXPECT_EQ(prompts.last().text, QString("Restore %1.mdb from %1.bak of %2?")
                                                .arg(QString::fromLatin1(c.name),
-                                                    QFileInfo(file(bak)).lastModified().toString("MM/dd/yyyy")));
+                                                    QFileInfo(file(bak)).lastModified().toString("MM/dd/yyyy hh:mm")));
             EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
         }
         if (c.answer == lm::vbYes) {
@@ -447,6 +447,38 @@ TEST_F(FixDb, ARebuildThatKeepsNothingIsRefusedAndAGoodBakIsOffered)
         // Asked once only.
         engine.OfferEarlierCopy();
     }
+}
+
+// Another program's database in WAL mode under the main database's name,
+// with its changes still in its WAL: Yes to the copy puts the copy in place,
+// and that WAL is never played into it.
+TEST_F(FixDb, YesToTheCopyOverAForeignWalDatabaseRestoresTheCopy)
+{
+    engine.FIX_DB("lotmark", 0);
+    const QByteArray goodCopy = bytes("lotmark.bak");
+    const QString foreign = QDir(data.path()).filePath("foreign.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                           "CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT); INSERT INTO Notes (Body) VALUES ('x');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Taken while the WAL still holds the changes, as another program left them.
+    for (const char* part : {"", "-wal"}) {
+        QFile::remove(file("lotmark.mdb") + part);
+        ASSERT_TRUE(QFile::copy(foreign + part, file("lotmark.mdb") + part)) << part;
+    }
+    sqlite3_close(db);
+    ASSERT_GT(QFileInfo(file("lotmark.mdb-wal")).size(), 0);
+
+    prompts.answer(lm::vbYes);
+    EXPECT_TRUE(engine.OfferEarlierCopy("lotmark"));
+    EXPECT_TRUE(prompts.last().text.startsWith("Restore lotmark.mdb from lotmark.bak of "));
+    EXPECT_EQ(bytes("lotmark.mdb"), goodCopy);
+    EXPECT_EQ(OtherUser(file("lotmark.mdb")).value("SELECT COUNT(*) > 0 FROM [Company]"), "1");
+    EXPECT_EQ(OtherUser(file("lotmark.mdb")).value("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Notes'"), "0");
+    EXPECT_EQ(bytes("lotmark.bak"), goodCopy);
 }
 
 TEST_F(FixDb, EveryMissingDatabaseIsPutBackFromItsBak)

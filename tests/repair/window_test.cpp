@@ -293,7 +293,7 @@ TEST_F(RepairWindow, AMainDatabaseItCannotMendKeepsItsCopyAndItsDamagedBytes)
         EXPECT_TRUE(prompts.shown()[0].text.startsWith("Error# : 3049 (LOTMARK.MDB could not be repaired: "))
             << prompts.shown()[0].text.toStdString();
         EXPECT_EQ(prompts.last().text, QString("Restore lotmark.mdb from lotmark.bak of %1?")
-                                           .arg(QFileInfo(file("lotmark.bak")).lastModified().toString("MM/dd/yyyy")));
+                                           .arg(QFileInfo(file("lotmark.bak")).lastModified().toString("MM/dd/yyyy hh:mm")));
         EXPECT_EQ(lmtest::ReadBytes(file("lotmark.bak")), goodBak);
         if (c.answer == lm::vbYes) // put back, then its defaults restored by the rest of the run
             EXPECT_EQ(OtherUser(file("lotmark.mdb")).value("SELECT count(*) > 0 FROM [Company]"), "1");
@@ -368,14 +368,28 @@ TEST(RepairDataPath, OwnSettingThenMainProgramsThenTheOwnDataFolder)
     lmbas::SetOwnDataFolder(QString());
 }
 
-TEST_F(RepairWindow, MainProgramIsLookedForInTheDataFolderFirst)
+TEST_F(RepairWindow, OnlyTheMainProgramBesideTheRepairIsStartedNeverOneInTheDataFolder)
 {
-    EXPECT_EQ(repair::MainProgramFile(data.path()), mainProgram);
-    const QString inData = makeProgram(data.path());
-    EXPECT_EQ(repair::MainProgramFile(data.path()), inData);
-    ASSERT_TRUE(QFile::remove(inData));
+    // Whoever can write the shared folder could plant a program there under
+    // the main program's name, in any case.
+    for (const char* planted : {"LOTMARK", "lotmark", "Lotmark"}) {
+        const QString path = QDir(data.path()).filePath(planted);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ntouch planted-ran\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    window()->cmdContinue_Click();
+    EXPECT_TRUE(mainProgramStarted());
+
+    // With no main program beside the repair, nothing starts, and nothing is said.
     ASSERT_TRUE(QFile::remove(mainProgram));
-    EXPECT_EQ(repair::MainProgramFile(data.path()), QString());
+    prompts.clear();
+    window()->cmdContinue_Click();
+    EXPECT_EQ(launcher.starts().size(), 1);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(repair::MainProgramFile(), QString());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/db/database.h"
 #include "server/modlms.h"
+#include "server/passwordhash.h"
 
 using namespace lmtest;
 using lm::serverlink::ReplyFramer;
@@ -117,6 +118,72 @@ TEST_F(ServerTest, WithSecurityOnOnlyCheckedLoginsMayWriteProfiles)
     // The blank password kept the owner's.
     EXPECT_EQ(b->ask(W("GetUserPassword|OWNER|HOLLY|")), W("0||111111111111110|"));
     EXPECT_EQ(b->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|0|"));
+}
+
+// The DEVELOPER log-on's password is kept and checked here, beside the
+// owner's, and only the owner sets it.
+TEST_F(ServerTest, TheDeveloperPasswordIsTheServersAndOnlyTheOwnerSetsIt)
+{
+    auto owner = station(2);
+    // Off (no such log-on) until it is set.
+    EXPECT_EQ(owner->ask(W("GetUserPassword|DEVELOPER|KESTREL|")), W("N/A|"));
+    EXPECT_EQ(owner->ask(W("SaveDeveloperPassword||")), "DONE"); // blank: nothing set
+    EXPECT_EQ(owner->ask(W("GetUserPassword|DEVELOPER|KESTREL|")), W("N/A|"));
+    ASSERT_EQ(owner->ask(W("SaveUserProfile|7|PAM|MANAGER|111111111111111|")), "DONE");
+    ASSERT_EQ(owner->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE");
+
+    auto b = station(3);
+    const struct {
+        const char* login; // checked on the connection first; "" for none
+        const char* reply;
+    } setters[] = {
+        {"", "NO"},
+        {"GetUserPassword|PAM|MANAGER|", "NO"}, // every right, still not the owner
+        {"GetUserPassword|OWNER|HOLLY|", "DONE"},
+    };
+    for (const auto& c : setters) {
+        SCOPED_TRACE(c.login);
+        if (*c.login) {
+            ASSERT_NE(b->ask(W(c.login)), "NO");
+        }
+        EXPECT_EQ(b->ask(W("SaveDeveloperPassword|DEVPW7|")), W(c.reply));
+    }
+    EXPECT_EQ(b->ask(W("GetUserPassword|DEVELOPER|DEVPW7|")), W("||111111111111110|"));
+    EXPECT_EQ(b->ask(W("GetUserPassword|DEVELOPER|KESTREL|")), "NO");
+    // The developer's log-on neither chooses its own password nor the owner's.
+    ASSERT_EQ(b->ask(W("GetUserPassword|DEVELOPER|DEVPW7|")), W("||111111111111110|"));
+    EXPECT_EQ(b->ask(W("SaveDeveloperPassword|MINE|")), "NO");
+    EXPECT_EQ(b->ask(W("SaveOwnerProfile|MINE|1|")), "NO");
+    EXPECT_EQ(b->ask(W("GetUserPassword|DEVELOPER|DEVPW7|")), W("||111111111111110|"));
+
+    auto db = lm::Database::open(server->securityDbPath());
+    const QString kept = db->scalar(QStringLiteral("SELECT [DevPW] FROM [Owner]")).toString();
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("pbkdf2$")));
+    EXPECT_FALSE(kept.contains(QStringLiteral("DEVPW7")));
+}
+
+TEST_F(ServerTest, ASecurityDatabaseOfAnEarlierReleaseOpensWithTheDeveloperOff)
+{
+    server.reset();
+    const QString path = dir.filePath(QStringLiteral("bfn.mdb"));
+    QFile::remove(path);
+    {
+        auto db = lm::Database::open(path, lm::Database::OpenMode::Create);
+        db->executeScript(QStringLiteral(
+            "CREATE TABLE [Owner] ([GAPW] VARCHAR(100) DEFAULT '', [Sec_ON] VARCHAR(100) DEFAULT '');"
+            "CREATE TABLE [Users] ([ID] INTEGER DEFAULT 0, [UserName] VARCHAR(100) DEFAULT '',"
+            " [Password] VARCHAR(100) DEFAULT '', [Rights] VARCHAR(200) DEFAULT '');"
+            "CREATE TABLE [Reports] ([ID] INTEGER DEFAULT 0, [ReportName] VARCHAR(100) DEFAULT '');"));
+        db->execute(QStringLiteral("INSERT INTO [Owner] ([GAPW], [Sec_ON]) VALUES (?, ?)"),
+                    {lmserver::HashPassword(QStringLiteral("HOLLY")), lmserver::XOREncription(QStringLiteral("0"))});
+    }
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    auto a = station(2);
+    EXPECT_EQ(a->ask(W("GetUserPassword|OWNER|HOLLY|")), W("0||111111111111110|"));
+    EXPECT_EQ(a->ask(W("GetUserPassword|DEVELOPER|DEVPW7|")), W("N/A|"));
+    EXPECT_EQ(a->ask(W("SaveDeveloperPassword|DEVPW7|")), "DONE");
+    EXPECT_EQ(a->ask(W("GetUserPassword|DEVELOPER|DEVPW7|")), W("||111111111111110|"));
+    EXPECT_EQ(a->ask(W("GetUserPassword|OWNER|HOLLY|")), W("0||111111111111110|"));
 }
 
 TEST_F(ServerTest, IdsThatAreNoWholeNumbersChangeNothing)

@@ -7,6 +7,7 @@
 #include "shell/restoreswap.h"
 #include "shell/ziparchive.h"
 #include "platform/db/backup.h"
+#include "platform/scratchfiles.h"
 #include "platform/settings.h"
 
 #include "killatsync.h"
@@ -172,6 +173,34 @@ TEST_F(Backups, DailyBackupKilledWhileWritingLeavesThePreviousArchiveWhole)
     EXPECT_NE(readFile(a), before);
 }
 
+// Another workstation holds the settings database locked past the wait at
+// this one's exit: no archive without it, and the older one of that name
+// stays whole. A database that is not there is simply not in the archive.
+TEST_F(Backups, ADailyArchiveHoldsEveryDatabasePresentOrIsNotWritten)
+{
+    ASSERT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1)), 0);
+    const QString a = programFolder() + QStringLiteral("/a.zip");
+    const QByteArray before = readFile(a);
+    ASSERT_TRUE(entryNames(a).contains(QStringLiteral("lotmark1.mdb")));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("f.zip"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(data.sysDb()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NE(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 8)), 0);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(readFile(a), before);
+    EXPECT_EQ(option("BUFile"), QStringLiteral("a.zip"));
+    EXPECT_EQ(option("BUDate"), QStringLiteral("12/08/2026"));
+
+    ASSERT_TRUE(QFile::remove(data.creditDb()));
+    lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("f.zip"));
+    EXPECT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 9)), 0);
+    EXPECT_EQ(entryNames(a), (QStringList{"lotmark.mdb", "lotmark1.mdb", "features.mdb", "amort.mdb"}));
+}
+
 TEST_F(Backups, LeftoversOfKilledWritesGoAtTheNextBackupWhileALiveWriteKeepsItsOwn)
 {
     const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
@@ -208,7 +237,7 @@ TEST_F(Backups, ManualBackupAndRestoreBringEveryRowBack)
     writeFile(data.path() + QStringLiteral("/stock.SMP"), "<sample/>");
     const QMap<QString, QString> before = rowsOf(data.path());
     const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
-    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {false, true, false}), 0);
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, {false, true}), 0);
     EXPECT_TRUE(entryNames(archive).contains(QStringLiteral("deal.rep")));
     EXPECT_TRUE(entryNames(archive).contains(QStringLiteral("stock.SMP")));
 
@@ -243,7 +272,7 @@ TEST_F(Backups, BackupOfDatabasesOnlyAndOfAnEmptyFolder)
     // Nothing to back up: reported, and the archive there is kept.
     QDir().mkpath(dir.filePath(QStringLiteral("empty")));
     const QByteArray kept = readFile(archive);
-    EXPECT_EQ(maint::WriteBackup(dir.filePath(QStringLiteral("empty")), archive, {false, true, false}),
+    EXPECT_EQ(maint::WriteBackup(dir.filePath(QStringLiteral("empty")), archive, {false, true}),
               maint::ZipNothingToZip);
     EXPECT_EQ(readFile(archive), kept);
 }
@@ -477,6 +506,51 @@ TEST_F(Backups, LinksPlantedUnderTheProgramsOwnNamesAreNeverFollowed)
     EXPECT_TRUE(lm::PassesIntegrityCheck(*lm::Database::open(data.mainDb())));
 }
 
+TEST_F(Backups, TheProgramsOwnFilesUnderLinksAreNeitherWrittenNorPackedButALinkedDatabaseIs)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    const QMap<QString, QByteArray> targets = {{QStringLiteral("usage.dat"), "someone else's log"},
+                                               {QStringLiteral("zz.rpt"), "someone else's letter"}};
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+        writeFile(QDir(elsewhere).filePath(it.key()), it.value());
+        ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath(it.key()), data.path() + QLatin1Char('/') + it.key()));
+    }
+    // The dealer keeps his main database on another disk.
+    const QString realMain = QDir(elsewhere).filePath(QStringLiteral("dealer.mdb"));
+    ASSERT_TRUE(QFile::rename(data.mainDb(), realMain));
+    ASSERT_TRUE(QFile::link(realMain, data.mainDb()));
+    const auto untouched = [&] {
+        for (auto it = targets.cbegin(); it != targets.cend(); ++it)
+            if (readFile(QDir(elsewhere).filePath(it.key())) != it.value())
+                return false;
+        return true;
+    };
+
+    const QString archive = dir.filePath(QStringLiteral("LOTMARK.ZIP"));
+    maint::BackupContents everything;
+    everything.usageLog = true;
+    everything.templates = true;
+    ASSERT_EQ(maint::WriteBackup(data.path(), archive, everything), 0);
+    ASSERT_EQ(maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1)), 0);
+    for (const QString& zip : {archive, programFolder() + QStringLiteral("/a.zip")}) {
+        const QStringList names = entryNames(zip);
+        EXPECT_TRUE(names.contains(QStringLiteral("lotmark.mdb"))) << zip.toStdString();
+        EXPECT_FALSE(names.contains(QStringLiteral("usage.dat"))) << zip.toStdString();
+        EXPECT_FALSE(names.contains(QStringLiteral("zz.rpt"))) << zip.toStdString();
+    }
+    // The dealer's own report files still go in.
+    EXPECT_GT(entryNames(archive).filter(QStringLiteral(".rep")).size(), 0);
+
+    // Every screen's use is logged in a file of the program's own.
+    lmbas::LogUsage(QStringLiteral("IN"), QStringLiteral("frmInvent"));
+    EXPECT_TRUE(untouched());
+    EXPECT_TRUE(lm::IsOwnFile(data.path() + QStringLiteral("/usage.dat")));
+    EXPECT_TRUE(readFile(data.path() + QStringLiteral("/usage.dat")).contains("frmInvent"));
+    EXPECT_TRUE(lm::IsLink(data.mainDb()));
+    EXPECT_TRUE(lm::PassesIntegrityCheck(*lm::Database::open(data.mainDb())));
+}
+
 namespace {
 
 // A deal's save over both files: the deal's row and its commission row take
@@ -588,12 +662,25 @@ TEST_F(Backups, WhatKilledBackupsLeaveGoesWithTheNextBackupOrStartButALiveBackup
     ASSERT_EQ(maint::WriteBackup(data.path(), archive, {}), 0);
     EXPECT_EQ(scratchIn(dir.path()), QStringList());
 
-    // The daily backup's, in this computer's own folder, goes with the next start.
+    // The daily backup's, in this computer's own folder, goes with the next
+    // start, the half-written archive's files with it.
+    const auto partsIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("*.zip.part*")}, QDir::Files | QDir::Hidden);
+    };
     ASSERT_NO_FATAL_FAILURE(killedMidway(
         [&](const maint::Progress& p) { maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1), p); }));
     ASSERT_EQ(scratchIn(programFolder()).size(), 1);
+    ASSERT_FALSE(partsIn(programFolder()).isEmpty());
     shell::SettleDataFolder(data.path());
     EXPECT_EQ(scratchIn(programFolder()), QStringList());
+    EXPECT_EQ(partsIn(programFolder()), QStringList());
+
+    // A backup into the folder clears what a killed write of another archive left.
+    ASSERT_NO_FATAL_FAILURE(killedMidway(
+        [&](const maint::Progress& p) { maint::WriteBackup(data.path(), archive, {}, QString(), p); }));
+    ASSERT_FALSE(partsIn(dir.path()).isEmpty());
+    ASSERT_EQ(maint::WriteBackup(data.path(), dir.filePath(QStringLiteral("OTHER.ZIP")), {}), 0);
+    EXPECT_EQ(partsIn(dir.path()), QStringList());
 }
 
 // A deal's save killed at each of its syncs: the next start on the folder

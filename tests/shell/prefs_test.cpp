@@ -11,7 +11,6 @@
 #include "server/lmserver.h"
 #include "server/modlms.h"
 #include "server/passwordhash.h"
-#include "shell/devpassword.h"
 #include "shell/drives.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
@@ -106,6 +105,15 @@ protected:
     }
     // Logs on through the log-on form as a user types it; an empty name is
     // the caption's click, which offers DEVELOPER. True when logged on.
+    // The DEVELOPER password's hash in the server's security database.
+    QString developerHash() const
+    {
+        auto db = lm::Database::open(server->securityDbPath());
+        for (const QVariantList& column : db->query(QStringLiteral("PRAGMA table_info([Owner])")).rows)
+            if (column.value(1).toString() == QLatin1String("DevPW"))
+                return db->scalar(QStringLiteral("SELECT [DevPW] FROM [Owner]")).toString();
+        return {};
+    }
     bool logOn(const QString& name, const QString& keys)
     {
         auto* login = lm::Form<frmLogin>();
@@ -286,6 +294,57 @@ TEST_F(PrefsTest, ANewProfileNeedsAPasswordAndSavesItsLevelsAndReports)
     EXPECT_FALSE(lmbas::ReportAccess(QStringLiteral("3"), pref->lstReports->item(0)->text()));
 }
 
+// A log-on finds one profile by its user name: a second one of that name
+// could never log on, so it is never saved.
+TEST_F(PrefsTest, AUserNameAnotherEmployeesProfileHasIsRefusedNamingThatEmployee)
+{
+    const lm::QueryResult employees = lm::Database::open(lmbas::MainDBPath)->query(
+        QStringLiteral("Select [Emp_ID], [FName], [LName] From Employees Order By [LName] Asc"));
+    ASSERT_GE(employees.rows.size(), 2u);
+    const QString otherId = employees.rows[1][0].toString();
+    const QString otherName = employees.rows[1][1].toString().trimmed() + QLatin1Char(' ')
+                              + employees.rows[1][2].toString().trimmed();
+    prompts.answer(lm::vbOK);
+    lmbas::SaveUserProfile(otherId, QStringLiteral("TYLER BROOKS"), QStringLiteral("OTHERPW"),
+                           QStringLiteral("111111111111110"), nullptr);
+    ASSERT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+
+    auto* pref = open();
+    prompts.answer(lm::vbOK);
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    ASSERT_EQ(pref->txtUser->text(), QStringLiteral("TYLER BROOKS"));
+    const QString ownId = pref->labID->text();
+    ASSERT_NE(ownId, otherId);
+    QTest::keyClicks(pref->txtPassword(1), QStringLiteral("SECRET"));
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("The user name TYLER BROOKS is already used by %1 (Employee ID %2).  Each employee needs a "
+                             "user name of his own: type another one.")
+                  .arg(otherName, otherId));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Notice"));
+    EXPECT_EQ(login(QStringLiteral("TYLER BROOKS"), QStringLiteral("SECRET")), lmbas::PasswordCheck::WrongPassword);
+    EXPECT_EQ(login(QStringLiteral("TYLER BROOKS"), QStringLiteral("OTHERPW")), lmbas::PasswordCheck::Accepted);
+
+    // A name of his own saves; so does his own name again.
+    pref->txtUser->setText(QStringLiteral("TBROOKS"));
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+    pref->txtPassword(1)->clear();
+    QTest::keyClicks(pref->txtPassword(1), QStringLiteral("SECRET"));
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+
+    // The server keeps to it whoever asks: no second profile of that name.
+    const qsizetype shown = prompts.shown().size();
+    lmbas::SaveUserProfile(ownId, QStringLiteral("TYLER BROOKS"), QStringLiteral("SECRET"),
+                           QStringLiteral("111111111111110"), nullptr);
+    EXPECT_EQ(prompts.shown().size(), shown); // no "Profile Saved!"
+    EXPECT_EQ(login(QStringLiteral("TBROOKS"), QStringLiteral("SECRET")), lmbas::PasswordCheck::Accepted);
+}
+
 TEST_F(PrefsTest, ASavedProfileComesBackKeepsItsPasswordAsksBeforeLeavingAndIsDeleted)
 {
     auto* pref = open();
@@ -367,7 +426,7 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     ASSERT_TRUE(pref->fraSecurity->isHidden());
     pref->txtDevPassword->setText(QStringLiteral("SNEAKY1"));
     pref->cmdDone->click();
-    EXPECT_EQ(get("Defaults", "Developer Password"), QString());
+    EXPECT_EQ(developerHash(), QString());
 
     // The owner sets it: only its hash is kept.
     lmbas::Set_AccessRights(QStringLiteral("111111111111110"), QStringLiteral("OWNER"), QStringLiteral("0"));
@@ -377,7 +436,9 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     EXPECT_EQ(pref->txtDevPassword->text(), QStringLiteral("DEVPW7"));
     pref->cmdDone->click();
     ASSERT_FALSE(lm::IsLoaded<frmPref>());
-    const QString kept = get("Defaults", "Developer Password");
+    // Kept by the server, beside the owner's; no computer's settings hold it.
+    const QString kept = developerHash();
+    EXPECT_EQ(get("Defaults", "Developer Password"), QString());
     EXPECT_TRUE(kept.startsWith(QLatin1String("pbkdf2$"))) << kept.toStdString();
     EXPECT_FALSE(kept.contains(QLatin1String("DEVPW7")));
 
@@ -396,7 +457,7 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     // Left empty, the box keeps the password; the archives keep theirs.
     pref = open();
     pref->cmdDone->click();
-    EXPECT_EQ(get("Defaults", "Developer Password"), kept);
+    EXPECT_EQ(developerHash(), kept);
     EXPECT_EQ(get("Defaults", "Archive Password"), QStringLiteral("PUBLIC1"));
 }
 

@@ -101,7 +101,7 @@ TEST_F(RepairScreen, AMainDatabaseCutToHalfIsNotReportedRepairedAndItsGoodCopyCo
     EXPECT_TRUE(box.text.contains(QStringLiteral("lotmark.bak holds an earlier copy")));
     EXPECT_EQ(prompts.last().text,
               QStringLiteral("Restore lotmark.mdb from lotmark.bak of %1?")
-                  .arg(QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString(QStringLiteral("MM/dd/yyyy"))));
+                  .arg(QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm"))));
     EXPECT_EQ(prompts.last().buttons(), lm::vbYesNo);
     EXPECT_GT(count(data.mainDb(), QStringLiteral("Select count(*) From [Company]")), 0);
     EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("lotmark.damaged-*")}).size(), 1);
@@ -140,12 +140,11 @@ TEST_F(RepairScreen, ASettingsFileTheRepairCouldNotMendNeverReachesTheMainMenu)
                                            "the data as it was then.")
                                 .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
 
-    // The screen: the repair is refused, the copy declined; the running
-    // program then ends instead of going back to its main menu.
+    // The screen: the repair is refused, the copy declined; the screen then
+    // ends the program instead of letting it go on to its main menu.
     prompts.answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
     screen = lm::Form<frmRepair>();
-    screen->cmdContinue_Click();
-    EXPECT_THROW(shell::EndWhenStillDamaged(), lmtest::ProgramEnded);
+    EXPECT_THROW(screen->cmdContinue_Click(), lmtest::ProgramEnded);
     ASSERT_EQ(prompts.shown().size(), 3);
     EXPECT_TRUE(prompts.shown().at(0).text.contains(QStringLiteral("LOTMARK1.MDB could not be repaired: no rows of General")));
     EXPECT_TRUE(prompts.shown().at(1).text.startsWith(QStringLiteral("Restore lotmark1.mdb from lotmark1.bak of ")));

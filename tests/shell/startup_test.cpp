@@ -150,6 +150,16 @@ protected:
         StartupTest* test_;
     };
 
+    // Starts the program, which is to end before its main menu.
+    void startUntilTheEnd()
+    {
+        EXPECT_THROW(
+            {
+                shell::StartProgram();
+                runUntil([] { return false; });
+            },
+            ProgramEnded);
+    }
     static bool atMainMenu()
     {
         return lm::IsLoaded<mdiLM>() && lm::Form<mdiLM>()->isVisible() && lm::IsLoaded<frmMain>()
@@ -602,7 +612,7 @@ TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
         ASSERT_TRUE(QFile::remove(mdb));
         copies.insert(bak, lmtest::ReadBytes(bak));
     }
-    const QString bakDate = QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString("MM/dd/yyyy");
+    const QString bakDate = QFileInfo(data.path() + QStringLiteral("/lotmark.bak")).lastModified().toString("MM/dd/yyyy hh:mm");
     for (int start = 1; start <= 20; ++start) {
         SCOPED_TRACE(start);
         prompts.clear();
@@ -640,6 +650,65 @@ TEST_F(StartupTest, AMissingSetIsOfferedBackFromItsCopiesAndNeverMadeAnew)
               QStringLiteral("A & B MOTORS"));
 }
 
+// The dealer's databases are links to a disk that is not mounted at boot:
+// the start names each link and where it points, makes nothing, and ends.
+TEST_F(StartupTest, DatabaseLinksToADiskNotMountedAreNamedAndNothingIsMadeInTheirPlace)
+{
+    becomeHost();
+    const QString nas = dir.filePath(QStringLiteral("nas"));
+    QDir().mkpath(nas);
+    const QStringList names = {"lotmark.mdb", "lotmark1.mdb", "amort.mdb", "credit.mdb", "features.mdb"};
+    for (const QString& name : names) {
+        ASSERT_TRUE(QFile::rename(QDir(data.path()).filePath(name), QDir(nas).filePath(name)));
+        ASSERT_TRUE(QFile::link(QDir(nas).filePath(name), QDir(data.path()).filePath(name)));
+    }
+    ASSERT_TRUE(QDir(nas).removeRecursively()); // the disk is not there
+    const auto listing = [this] {
+        QStringList out;
+        for (const QFileInfo& f : QDir(data.path()).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                                   QDir::NoDotAndDotDot, QDir::Name))
+            out << f.fileName() + QStringLiteral(" -> ") + f.symLinkTarget();
+        return out;
+    };
+    const QStringList before = listing();
+    QStringList named;
+    for (const QString& name : QStringList{"amort.mdb", "credit.mdb", "features.mdb", "lotmark.mdb", "lotmark1.mdb"})
+        named << QStringLiteral("The database %1 is a link to %2, which cannot be reached.")
+                     .arg(QDir::toNativeSeparators(QDir(data.path()).filePath(name)),
+                          QDir::toNativeSeparators(QDir(nas).filePath(name)));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        EXPECT_THROW(shell::PrepareDataFolder(), ProgramEnded);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().text, (named + QStringList{QStringLiteral(
+                                                   "LOTMARK makes nothing in its place.  Connect the disk or the share "
+                                                   "that holds it and start LOTMARK again, or call your authorized "
+                                                   "support agent.")})
+                                           .join(QStringLiteral("\r\r")));
+        EXPECT_EQ(prompts.last().icon(), lm::vbCritical);
+        EXPECT_EQ(listing(), before);
+        EXPECT_FALSE(QFileInfo::exists(nas));
+    }
+
+    // A workstation's folder with one such link beside the others and its
+    // copy: the start ends before anything puts the copy in its place.
+    lmtest::DataFolder shared;
+    ASSERT_TRUE(shared.ok());
+    ASSERT_TRUE(QFile::copy(shared.creditDb(), QDir(shared.path()).filePath(QStringLiteral("credit.bak"))));
+    ASSERT_TRUE(QFile::remove(shared.creditDb()));
+    ASSERT_TRUE(QFile::link(QDir(nas).filePath(QStringLiteral("credit.mdb")), shared.creditDb()));
+    prompts.clear();
+    prompts.answer(lm::vbOK);
+    EXPECT_THROW(shell::SettleDataFolder(shared.path()), ProgramEnded);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("The database %1 is a link to ")
+                                                   .arg(QDir::toNativeSeparators(shared.creditDb()))));
+    EXPECT_EQ(QFileInfo(shared.creditDb()).symLinkTarget(), QDir(nas).filePath(QStringLiteral("credit.mdb")));
+    EXPECT_FALSE(newdata::EnsureDataFolder(data.path()));
+}
+
 // The start-up never goes on without a whole main database, and never makes
 // one in a folder that holds the other databases.
 TEST_F(StartupTest, AMissingMainDatabaseAsksAgainUntilFoundAndNoEndsTheProgram)
@@ -651,12 +720,7 @@ TEST_F(StartupTest, AMissingMainDatabaseAsksAgainUntilFoundAndNoEndsTheProgram)
     startServer();
     prompts.answer(lm::vbYes).answer(lm::vbNo);
     // The activation may run while the form is shown.
-    EXPECT_THROW(
-        {
-            shell::StartProgram();
-            runUntil([] { return false; });
-        },
-        ProgramEnded);
+    startUntilTheEnd();
     ASSERT_EQ(prompts.shown().size(), 2);
     for (const auto& shown : prompts.shown()) {
         EXPECT_EQ(shown.title, QStringLiteral("Network Error"));
@@ -712,12 +776,7 @@ TEST_F(StartupTest, AnEmptyOrCutShortMainDatabaseOffersTheRepairAndNeverOpensThe
         prompts.answer(c.answer);
         if (c.answer == lm::vbYes)
             prompts.answer(lm::vbOK);
-        EXPECT_THROW(
-            {
-                shell::StartProgram();
-                runUntil([] { return false; });
-            },
-            ProgramEnded);
+        startUntilTheEnd();
         ASSERT_EQ(prompts.shown().size(), c.answer == lm::vbYes ? 2 : 1);
         EXPECT_EQ(prompts.shown().first().title, QStringLiteral("Repair Database?"));
         if (c.answer == lm::vbYes) {
@@ -764,15 +823,10 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
         const QByteArray damaged = lmtest::DamagedBytes(damage, schema::DbFile::Main, goodBak, dir.path());
         lmtest::WriteBytes(data.mainDb(), damaged);
         const QString offer = QStringLiteral("Restore lotmark.mdb from lotmark.bak of %1?")
-                                  .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy")));
+                                  .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")));
         prompts.clear();
         prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
-        EXPECT_THROW(
-            {
-                shell::StartProgram();
-                runUntil([] { return false; });
-            },
-            ProgramEnded);
+        startUntilTheEnd();
         const QStringList shown = prompts.messages();
         ASSERT_EQ(shown.size(), 4);
         EXPECT_EQ(prompts.shown().at(0).title, QStringLiteral("Repair Database?"));
@@ -788,6 +842,66 @@ TEST_F(StartupTest, AMainDatabaseTheRepairCannotMendKeepsItsCopyAndEndsTheStart)
         EXPECT_EQ(lmtest::ReadBytes(QDir(data.path()).filePath(kept.first())), damaged);
         restart();
     }
+}
+
+// The settings database's General table unreadable, its header and tables
+// whole: the start's check passes it, loading meets the damage. A repair
+// that cannot mend it and a declined restore end that same start, with the
+// way back; nothing reaches the main menu and no daily archive holds it.
+// A restore taken goes on to the menu on the copy.
+TEST_F(StartupTest, AFailedRepairAndADeclinedRestoreEndTheStartBeforeTheMenu)
+{
+    startServer();
+    core::hooks().ShowRepairScreen = [] { lm::Form<frmRepair>()->cmdContinue_Click(); };
+    const QString bak = data.path() + QStringLiteral("/lotmark1.bak");
+    ASSERT_TRUE(QFile::copy(data.sysDb(), bak));
+    const QByteArray goodBak = lmtest::ReadBytes(bak);
+    int pageSize = 0, root = 0;
+    {
+        lmtest::FileDb db(data.sysDb(), false);
+        pageSize = db.column(QStringLiteral("PRAGMA page_size")).value(0).toInt();
+        root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'General'")).value(0).toInt();
+    }
+    ASSERT_GT(root, 1);
+    QByteArray damaged = goodBak;
+    damaged.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    lmtest::WriteBytes(data.sysDb(), damaged);
+    ASSERT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Layout), QString());
+
+    prompts.clear();
+    // Repair? Yes; the screen's error; the restore offer, No; the end.
+    prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbNo).answer(lm::vbOK);
+    startUntilTheEnd();
+    const QStringList shown = prompts.messages();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(prompts.shown().at(0).title, QStringLiteral("Repair Database?"));
+    EXPECT_TRUE(shown.at(1).contains(QStringLiteral("LOTMARK1.MDB could not be repaired: "))) << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(2).startsWith(QStringLiteral("Restore lotmark1.mdb from lotmark1.bak of ")));
+    EXPECT_TRUE(shown.at(3).startsWith(
+        QStringLiteral("The database %1 could not be repaired: ").arg(QDir::toNativeSeparators(data.sysDb()))))
+        << shown.at(3).toStdString();
+    EXPECT_TRUE(shown.at(3).contains(QStringLiteral("The newest whole earlier copy is lotmark1.bak of %1")
+                                         .arg(QFileInfo(bak).lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm")))));
+    EXPECT_TRUE(shown.at(3).contains(QStringLiteral("LOTMARK cannot start until it is whole again")));
+    EXPECT_FALSE(lm::IsLoaded<frmMain>());
+    EXPECT_EQ(lmtest::ReadBytes(data.sysDb()), damaged);
+    EXPECT_EQ(lmtest::ReadBytes(bak), goodBak);
+
+    // Were the exit's daily archive reached, it would not take the damaged file.
+    maint::AutoBackUp();
+    EXPECT_EQ(QDir(lmbas::OwnDataFolder()).entryList({QStringLiteral("?.zip")}), QStringList());
+    restart();
+
+    // Yes to the copy instead: the start goes on to the main menu on it, and
+    // is not asked about the damaged file again.
+    for (const QString& kept : QDir(data.path()).entryList({QStringLiteral("lotmark1.damaged-*")}))
+        QFile::remove(QDir(data.path()).filePath(kept));
+    prompts.clear();
+    prompts.answer(lm::vbYes).answer(lm::vbOK).answer(lm::vbYes);
+    shell::StartProgram();
+    EXPECT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(prompts.shown().size(), 3);
+    EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Full), QString());
 }
 
 // The settings and the credit databases are checked at start as the main one
@@ -831,12 +945,7 @@ TEST_F(StartupTest, AMissingEmptyOrHalfSettingsOrCreditDatabaseIsToldAtStart)
             shell::StartProgram();
             EXPECT_TRUE(runUntil(atMainMenu));
         } else {
-            EXPECT_THROW(
-                {
-                    shell::StartProgram();
-                    runUntil([] { return false; });
-                },
-                ProgramEnded);
+            startUntilTheEnd();
             EXPECT_FALSE(lm::IsLoaded<frmMain>());
         }
         EXPECT_EQ(repairs, state == u"missing" ? 0 : 1);
@@ -897,7 +1006,7 @@ TEST_F(StartupTest, AFileTheRepairHasHadGoesStraightToTheNewestWholeCopy)
     ASSERT_TRUE(runUntil(atMainMenu));
     EXPECT_EQ(repairs, 0);
     ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore lotmark1.mdb from the daily archive a.zip of 12/01/2026?"));
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore lotmark1.mdb from the daily archive a.zip of 12/01/2026 18:00?"));
     EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Full), QString());
     EXPECT_EQ(lmtest::FileDb(data.sysDb(), false).column("SELECT count(*) FROM [General]"), QStringList{"1"});
     // The damaged bytes were kept already: not twice.
@@ -938,12 +1047,7 @@ TEST_F(StartupTest, WithoutASettingsRowTheLoginIsStillAsked)
         }
     });
     watcher.start(0);
-    EXPECT_THROW(
-        {
-            shell::StartProgram();
-            runUntil([] { return false; });
-        },
-        ProgramEnded);
+    startUntilTheEnd();
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(lmbas::LoggedIn, 0);
 }
@@ -1140,23 +1244,42 @@ TEST_F(LoginTest, OwnerEmployeeAndDeveloperLogInWithTheirRights)
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
-TEST_F(LoginTest, TypedLettersArriveInCapitalsAndTheDeveloperPasswordIsASetting)
+// Nothing a user writes into his own settings file logs anyone on: the
+// DEVELOPER password is the server's.
+TEST_F(LoginTest, TypedLettersArriveInCapitalsAndADeveloperPasswordInTheLocalSettingsLogsNobodyOn)
 {
-    set("Defaults", "Developer Password", QStringLiteral("OTHER"));
-    auto* form = lm::Form<frmLogin>();
-    EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("OWNER")); // offered first
-    EXPECT_GE(form->cboUserName->findText(QStringLiteral("OWNER")), 0);
-    form->lblRequired_Click();
-    EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("DEVELOPER"));
-    QTest::keyClicks(form->txtPassword, QStringLiteral("other1234"));
-    EXPECT_EQ(form->txtPassword->text(), QStringLiteral("OTHER1234")); // longer than a new one may be
-    form->txtPassword->setText(QStringLiteral("OTHER"));
-    form->cmdOK_Click();
+    const QString off = QStringLiteral(
+        "The DEVELOPER log-on is off until the owner sets its password in Utilities, Preferences, Security.");
+    const QString asHash = lmserver::HashPassword(QStringLiteral("LETMEIN1"));
+    lmbas::LoggedIn = 0;
+    for (const QString& kept : {QStringLiteral("LETMEIN1"), asHash}) {
+        set("Defaults", "Developer Password", kept);
+        auto* form = lm::Form<frmLogin>();
+        EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("OWNER")); // offered first
+        form->lblRequired_Click();
+        EXPECT_EQ(form->cboUserName->currentText(), QStringLiteral("DEVELOPER"));
+        QTest::keyClicks(form->txtPassword, QStringLiteral("letmein1"));
+        EXPECT_EQ(form->txtPassword->text(), QStringLiteral("LETMEIN1"));
+        prompts.answer(lm::vbOK);
+        form->cmdOK_Click();
+        EXPECT_EQ(lmbas::LoggedIn, 0);
+        EXPECT_EQ(prompts.last().text, off);
+        lm::Unload<frmLogin>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Once the owner has set one, that one logs on; the local line still does not.
+    shell::SetDeveloperPassword(QStringLiteral("OTHER"));
+    prompts.answer(lm::vbOK);
+    login(QStringLiteral("DEVELOPER"), QStringLiteral("LETMEIN1"));
+    EXPECT_EQ(lmbas::LoggedIn, 0);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Invalid Password, try again!"));
+    lm::Unload<frmLogin>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    login(QStringLiteral("DEVELOPER"), QStringLiteral("OTHER"));
     EXPECT_EQ(lmbas::LoggedIn, -1);
-    // A password set by hand in plain text is kept hashed from its first use on.
-    EXPECT_TRUE(get("Defaults", "Developer Password").startsWith(QLatin1String("pbkdf2$")));
-    EXPECT_TRUE(shell::DeveloperPasswordMatches(QStringLiteral("OTHER")));
-    EXPECT_FALSE(shell::DeveloperPasswordMatches(QStringLiteral("KESTREL")));
+    EXPECT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
+    EXPECT_EQ(get("Defaults", "Developer Password"), asHash); // nothing carried over either way
 }
 
 } // namespace

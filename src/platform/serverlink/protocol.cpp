@@ -18,6 +18,7 @@ std::optional<CommandShape> commandShape(const QByteArray& word)
         {cmd::DeleteUserProfile, {1, false}},
         {cmd::GetOwnerProfile, {0, false}},
         {cmd::SaveOwnerProfile, {2, false}},
+        {cmd::SaveDeveloperPassword, {1, false}},
         {cmd::RequestUserList, {0, false}},
         {cmd::Chat_Send, {2, true}},
         {"RequestOwnersInventoryReport", {0, false}},

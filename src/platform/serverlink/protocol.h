@@ -49,6 +49,8 @@ inline constexpr const char* UserReportAccess = "UserReportAccess";
 inline constexpr const char* DeleteUserProfile = "DeleteUserProfile";
 inline constexpr const char* GetOwnerProfile = "GetOwnerProfile";
 inline constexpr const char* SaveOwnerProfile = "SaveOwnerProfile";
+// The DEVELOPER log-on's password, set by the owner; checked by GetUserPassword.
+inline constexpr const char* SaveDeveloperPassword = "SaveDeveloperPassword";
 inline constexpr const char* RequestUserList = "RequestUserList";
 inline constexpr const char* Chat_Send = "Chat_Send";
 } // namespace cmd

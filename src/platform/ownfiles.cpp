@@ -1,0 +1,128 @@
+#include "platform/ownfiles.h"
+
+#include "platform/scratchfiles.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lm {
+
+namespace {
+
+int openFlags(QIODevice::OpenMode mode)
+{
+    const bool reads = mode & QIODevice::ReadOnly;
+    const bool writes = mode & QIODevice::WriteOnly;
+    int flags = O_NOFOLLOW | O_CLOEXEC;
+    if (reads && writes)
+        flags |= O_RDWR;
+    else if (writes)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if (!writes)
+        return flags;
+    if (!(mode & QIODevice::ExistingOnly))
+        flags |= O_CREAT;
+    if (mode & QIODevice::NewOnly)
+        flags |= O_EXCL;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    else if ((mode & QIODevice::Truncate) || !reads)
+        flags |= O_TRUNC;
+    return flags;
+}
+
+// Closes `fd` unless it is a plain file (a folder, a pipe or a device under
+// the name is no file of ours).
+int plainOrClosed(int fd)
+{
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int OpenOwnFileForReading(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    return plainOrClosed(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode)
+{
+    const QString path = file.fileName();
+    if (path.isEmpty())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = openFlags(mode);
+    int fd = -1;
+    // A link planted again between its removal and the open is taken away again.
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        if (flags & (O_WRONLY | O_RDWR))
+            RemoveLink(path);
+        fd = ::open(name.constData(), flags, 0666);
+        if (fd < 0 && errno != ELOOP)
+            return false;
+    }
+    fd = plainOrClosed(fd);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    QByteArray scratch;
+    int fd = -1;
+    // A new name each try, made by this open alone; the file gets the
+    // permissions any new file of the program gets.
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        scratch = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+                                    + QString::number(QRandomGenerator::global()->generate(), 36));
+        fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    const auto fail = [&] {
+        ::close(fd);
+        ::unlink(scratch.constData());
+        return false;
+    };
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail();
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        return fail();
+    ::close(fd);
+    // rename() takes the name itself: a link there is replaced, not followed.
+    if (::rename(scratch.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(scratch.constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace lm
