@@ -10,6 +10,7 @@
 #include "core/lmbas_helpers.h"
 #include "deals/amort_print.h"
 #include "deals/dealedit.h"
+#include "inventory/invent_rules.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
@@ -46,7 +47,7 @@ using core::Look;
 constexpr core::ListColumn kDealColumns[] = {
     {"Account#", "Deal_Number", Look::Text, 9},   {"Account Status", "Account Status", Look::Text, 17},
     {"Customer", "Buyer_LName", Look::Text, 18},  {"Del Date", "DeliveryDate", Look::Date, 11},
-    {"Stock#", "Stock#", Look::Text, 9},          {"Payment", "Payment", Look::Currency, 11},
+    {"Stock#", "Stock#", Look::Text, 9, inventory::kWidestStock}, {"Payment", "Payment", Look::Currency, 11},
     {"In-House Lienholder", "Name", Look::Text, 26},
 };
 constexpr core::ListColumn kPmtColumns[] = {

@@ -2,6 +2,7 @@
 
 #include "accounts/schedule.h"
 #include "core/system_attached.h"
+#include "inventory/invent_rules.h"
 #include "inventory/vehiclefiles.h"
 #include "platform/basic.h"
 #include "platform/db/dberror.h"
@@ -99,9 +100,10 @@ RepoAnswer ReadRepoAnswer(const QString& typed)
         a.kind = RepoAnswer::Blank;
         return a;
     }
-    // Every other screen reads the stock number NONE as "no vehicle", so it means what "0" means.
-    a.stock = stock == QLatin1String("NONE") ? QStringLiteral("0") : stock;
-    a.kind = a.stock == QLatin1String("0") ? RepoAnswer::NoVehicle : RepoAnswer::Stock;
+    // Read as every other screen reads a stock number: NONE is no vehicle, as "0" is.
+    const bool none = inventory::NoVehicleStock(stock);
+    a.stock = none ? QStringLiteral("0") : stock;
+    a.kind = none ? RepoAnswer::NoVehicle : RepoAnswer::Stock;
     return a;
 }
 

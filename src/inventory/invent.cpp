@@ -50,13 +50,11 @@ const QChar kCR(13);
 const core::ListSettings kSettings{QStringLiteral("Inventory")};
 
 // The grid's columns; the selection mark is the only cell the user changes.
-// The stock number's column shows the longest one the field holds, in the widest capitals.
+// The stock number's column shows the longest one the field holds.
 using core::Look;
-constexpr char kWidestStock[] = "WWWWWWWWWW";
-static_assert(sizeof(kWidestStock) - 1 == inventory::kStockLength);
 constexpr core::ListColumn kColumns[] = {
     {"Selected", "Int1", Look::Mark, 8},      {"Stock Date", "StkDate", Look::Date, 11},
-    {"Stock#", "StkNum", Look::Text, 9, kWidestStock}, {"Payments", "Amt3", Look::Money, 9},
+    {"Stock#", "StkNum", Look::Text, 9, inventory::kWidestStock}, {"Payments", "Amt3", Look::Money, 9},
     {"Year", "Year", Look::Text, 6},          {"Make", "Make", Look::Text, 16},
     {"Model", "Model", Look::Text, 19},       {"Type", "Type", Look::Text, 16},
     {"Miles", "Miles", Look::Text, 8},        {"VIN", "VIN", Look::Text, 23},

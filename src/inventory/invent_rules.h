@@ -13,6 +13,10 @@ namespace inventory {
 
 // The stock number field's width (Inventory.StkNum).
 inline constexpr int kStockLength = 10;
+// The widest stock number the field holds, in the widest capitals: what a
+// list's Stock# column is made wide enough to show whole.
+inline constexpr char kWidestStock[] = "WWWWWWWWWW";
+static_assert(sizeof(kWidestStock) - 1 == kStockLength);
 // A stock number that a deal's vehicle slots use for "no vehicle": blank,
 // "0" or "NONE". No vehicle may carry one.
 bool NoVehicleStock(const QString& stock);

@@ -14,6 +14,7 @@
 #include "typing.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -185,6 +187,29 @@ TEST_F(BHPHList, SettingsAndSortSurviveClosing)
     EXPECT_EQ(f->CurrentDeal(), "10");
     EXPECT_FALSE(f->chkSplitter->isChecked());
     EXPECT_EQ(lmbas::CurrentDealNum, 10);
+}
+
+// A stock number as long as the field holds shows whole in the list's Stock#
+// column, in capitals of any width, as in the inventory list.
+TEST_F(BHPHList, TheStockNumberColumnShowsTheLongestStockNumberWhole)
+{
+    for (const char* stock : {"ABCDEFGHIJ", "WWWWWWWWWW"}) {
+        SCOPED_TRACE(stock);
+        main->execute("Update [DealInfo] Set [Stock#] = ? Where [Deal_Number] = 900", {stock});
+        frmBHPH* f = open();
+        f->show();
+        QApplication::processEvents();
+        const QAbstractItemModel* m = f->dbgDeals->model();
+        ASSERT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Stock#");
+        QStringList stocks;
+        for (int r = 0; r < m->rowCount(); ++r)
+            stocks << m->index(r, 4).data().toString().trimmed();
+        ASSERT_TRUE(stocks.contains(QLatin1String(stock))) << stocks.join(' ').toStdString();
+        const int margin = f->dbgDeals->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f->dbgDeals) + 1;
+        const int room = f->dbgDeals->columnWidth(4) - 2 * margin;
+        EXPECT_GE(room, f->dbgDeals->fontMetrics().horizontalAdvance(QLatin1String(stock))) << room;
+        lm::Unload(f);
+    }
 }
 
 TEST_F(BHPHList, HistoryPanelFollowsTheRow)

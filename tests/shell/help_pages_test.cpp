@@ -5,6 +5,7 @@
 #include "accounts/bhph_edit1.h"
 #include "accounts/bureau.h"
 #include "accounts/credit.h"
+#include "accounts/pmtsdue.h"
 #include "deals/dealedit.h"
 #include "deals/delv.h"
 #include "deals/lahrates.h"
@@ -40,6 +41,7 @@
 #include "platform/helpwindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
@@ -337,6 +339,25 @@ TEST_F(HelpPagesTest, WhatThePagesSayOfTypingIsWhatTheScreensDo)
         }
         return afterEnter == QStringLiteral("0.00") && item->text() == QStringLiteral("12.34");
     };
+    const auto amountLeftForTheGridByEnterAndForShowAllByTab = [] {
+        // Amt Received on the Post Payments tab of a shown editor: where each key leaves the focus.
+        auto* editor = lm::Form<frmBHPH_Edit>();
+        editor->show();
+        editor->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor))
+            return false;
+        editor->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+        QStringList reached;
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            editor->tabPost->txtAmtRcvd->setFocus();
+            QCoreApplication::processEvents();
+            QTest::keyClick(editor->tabPost->txtAmtRcvd, key);
+            QCoreApplication::processEvents();
+            reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        lm::Unload(editor);
+        return reached == QStringList{QStringLiteral("dbgPost"), QStringLiteral("chkShowAll")};
+    };
     const auto creditTradeInIsANumber = [this] {
         // The tax grid's "Credit Trade-In" cell holds a number, no tick box.
         lm::Database::open(data.sysDb())
@@ -385,6 +406,8 @@ TEST_F(HelpPagesTest, WhatThePagesSayOfTypingIsWhatTheScreensDo)
          buyerChosenFromTheList},
         {{9840}, "amount typed into the grid itself is entered by Tab", "into the grid[^.]*press Enter",
          gridAmountEnteredByTab},
+        {{9840}, "press Enter: the cursor moves on to the grid[^.]*\\. Tab spreads it the same way and goes on to \"Show All Pmts\"",
+         "Enter \\(or Tab\\): the cursor moves on to the grid", amountLeftForTheGridByEnterAndForShowAllByTab},
     };
     for (const Claim& c : claims) {
         const bool does = c.screenDoesIt();
