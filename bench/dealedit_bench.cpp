@@ -9,7 +9,8 @@
 // built; the clock runs from the Edit to the editor's first paint. The same
 // process then opens the deal again several times, warm, so both figures come
 // from one run; each size gives the median and the worst of several fresh
-// processes beside the 100 ms a first open may take.
+// processes beside the 100 ms a first open may take, and the median time
+// the buyer list then takes to drop down the first time.
 //
 // A key pressed in the deal editor's Finance tab, end to end through the
 // screen: the key goes to the selling-price box, the entry rules pass it,
@@ -190,6 +191,21 @@ public:
     }
 };
 
+// The set of that size and its deal with a co-buyer; false, the benchmark
+// skipped, when the set cannot be made.
+bool scaledDeal(benchmark::State& state, double scale, QString* folder, QString* deal)
+{
+    env();
+    QString error;
+    *folder = lmbench::ScaledSet(scale, &error);
+    if (folder->isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    *deal = dealWithCoBuyer(*folder);
+    return true;
+}
+
 // The editor built, the deal read into it, shown and painted: what Edit on
 // Deal Records does before the editor takes the keyboard. On a display that
 // shows the window later than asked, the wait for its first paint counts.
@@ -247,7 +263,15 @@ int firstOpenChild(const QStringList& args)
         closeEditor();
     }
     std::sort(warm.begin(), warm.end());
-    std::printf("first_ms=%.3f warm_ms=%.3f\n", first, warm.empty() ? 0.0 : warm.at(warm.size() / 2));
+    // The buyer list dropped down the first time: it opens at the deal's own
+    // buyer, the customers read through that one.
+    frmDeals* editor = openEditor(deal);
+    t.restart();
+    editor->dbcBuyers(0)->showPopup();
+    QCoreApplication::processEvents();
+    const double drop = t.nsecsElapsed() / 1e6;
+    std::printf("first_ms=%.3f warm_ms=%.3f buyer_list_ms=%.3f\n", first, warm.empty() ? 0.0 : warm.at(warm.size() / 2),
+                drop);
     std::fflush(stdout);
     _exit(0); // the figures are taken; tearing the screens down is not part of them
 }
@@ -260,8 +284,10 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
 }
 
-// One fresh process: its first open and the median of its warm ones.
-bool runFirstOpen(const QString& folder, const QString& deal, double* first, double* warm, QString* error)
+// One fresh process: its first open, the median of its warm ones and its
+// buyer list's first drop.
+bool runFirstOpen(const QString& folder, const QString& deal, double* first, double* warm, double* drop,
+                  QString* error)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(),
@@ -279,6 +305,7 @@ bool runFirstOpen(const QString& folder, const QString& deal, double* first, dou
     }
     *first = v[QStringLiteral("first_ms")];
     *warm = v[QStringLiteral("warm_ms")];
+    *drop = v[QStringLiteral("buyer_list_ms")];
     return *first > 0;
 }
 
@@ -287,29 +314,28 @@ constexpr double kFirstOpenLimitMs = 100;
 // Each iteration is a fresh process; its time is that process's first open.
 void FirstOpen(benchmark::State& state, double scale)
 {
-    env();
-    QString error;
-    const QString folder = lmbench::ScaledSet(scale, &error);
-    if (folder.isEmpty())
-        return state.SkipWithError(qPrintable(error));
-    const QString deal = dealWithCoBuyer(folder);
+    QString folder, deal, error;
+    if (!scaledDeal(state, scale, &folder, &deal))
+        return;
     lm::Unload<frmInfo>();
-    double first = 0, warm = 0;
+    double first = 0, warm = 0, drop = 0;
     // One process not counted: the set's files into the page cache.
-    if (!runFirstOpen(folder, deal, &first, &warm, &error))
+    if (!runFirstOpen(folder, deal, &first, &warm, &drop, &error))
         return state.SkipWithError(qPrintable(error));
-    std::vector<double> firsts, warms;
+    std::vector<double> firsts, warms, drops;
     for (auto _ : state) {
-        if (!runFirstOpen(folder, deal, &first, &warm, &error))
+        if (!runFirstOpen(folder, deal, &first, &warm, &drop, &error))
             return state.SkipWithError(qPrintable(error));
         state.SetIterationTime(first / 1000.0);
         firsts.push_back(first);
         warms.push_back(warm);
+        drops.push_back(drop);
     }
     const double worst = *std::max_element(firsts.begin(), firsts.end());
     state.counters["first_median_ms"] = median(firsts);
     state.counters["first_worst_ms"] = worst;
     state.counters["warm_median_ms"] = median(warms);
+    state.counters["buyer_list_ms"] = median(drops);
     state.counters["limit_ms"] = kFirstOpenLimitMs;
     state.counters["within_limit"] = worst <= kFirstOpenLimitMs ? 1 : 0;
     state.SetLabel(QStringLiteral("deal %1, %2 fresh processes").arg(deal).arg(firsts.size()).toStdString());
@@ -317,12 +343,9 @@ void FirstOpen(benchmark::State& state, double scale)
 
 void OpenDeal(benchmark::State& state, double scale)
 {
-    env();
-    QString error;
-    const QString folder = lmbench::ScaledSet(scale, &error);
-    if (folder.isEmpty())
-        return state.SkipWithError(qPrintable(error));
-    const QString deal = dealWithCoBuyer(folder);
+    QString folder, deal;
+    if (!scaledDeal(state, scale, &folder, &deal))
+        return;
     static std::map<double, double> meanMs;
     qint64 ns = 0;
     QString buyers;
