@@ -10,7 +10,9 @@
 // process then opens the deal again several times, warm, so both figures come
 // from one run; each size gives the median and the worst of several fresh
 // processes beside the 100 ms a first open may take, and the median time
-// the buyer list then takes to drop down the first time.
+// the buyer list then takes to drop down the first time. The processes paint
+// offscreen unless told otherwise: QT_QPA_PLATFORM=xcb with a DISPLAY (a
+// virtual one will do) times them on a display, as a user sees them.
 //
 // A key pressed in the deal editor's Finance tab, end to end through the
 // screen: the key goes to the selling-price box, the entry rules pass it,
