@@ -264,6 +264,8 @@ TEST_F(DealSlots, AnOpenListFindsTypedTextInItsShownColumnAndOpensAtTheChoice)
     auto* list = qobject_cast<QTableView*>(buyer->view());
     ASSERT_TRUE(list && list->isVisible());
     EXPECT_EQ(list->currentIndex().siblingAtColumn(1).data().toString(), "GARCIA, WILLIAM");
+    EXPECT_EQ(list->currentIndex().siblingAtColumn(0).data().toString(), "7");
+    EXPECT_EQ(list->currentIndex().siblingAtColumn(2).data().toString(), "922 Battlefield Rd");
     EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex()))) << "scrolled to";
     buyer->hidePopup();
 
