@@ -3,6 +3,17 @@
 // names in their boxes; each size prints its growth over the smallest (flat
 // is 1). LM_BENCH_SETS keeps the generated sets between runs.
 //
+// The first open of a session, which is what a user waits for after starting
+// the program: each is a process of its own (this executable again, with a
+// flag) standing on the Deal Records screen, painted, with the editor never
+// built; the clock runs from the Edit to the editor's first paint. The same
+// process then opens the deal again several times, warm, so both figures come
+// from one run; each size gives the median and the worst of several fresh
+// processes beside the 100 ms a first open may take, and the median time
+// the buyer list then takes to drop down the first time. The processes paint
+// offscreen unless told otherwise: QT_QPA_PLATFORM=xcb with a DISPLAY (a
+// virtual one will do) times them on a display, as a user sees them.
+//
 // A key pressed in the deal editor's Finance tab, end to end through the
 // screen: the key goes to the selling-price box, the entry rules pass it,
 // the box changes and the key's release runs the payment with the rates read
@@ -24,17 +35,25 @@
 #include "platform/forms.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "child.h"
+#include "deals/search.h"
 #include "screens.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <map>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -161,30 +180,185 @@ QString dealWithCoBuyer(const QString& folder)
         .toString();
 }
 
-void OpenDeal(benchmark::State& state, double scale)
+// Notes the editor's first paint once its window is on the screen.
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* w = static_cast<QWidget*>(watched);
+        if (e->type() == QEvent::Paint && w->windowHandle() && w->windowHandle()->isExposed())
+            painted = true;
+        return false;
+    }
+};
+
+// The set of that size and its deal with a co-buyer; false, the benchmark
+// skipped, when the set cannot be made.
+bool scaledDeal(benchmark::State& state, double scale, QString* folder, QString* deal)
 {
     env();
     QString error;
-    const QString folder = lmbench::ScaledSet(scale, &error);
-    if (folder.isEmpty())
+    *folder = lmbench::ScaledSet(scale, &error);
+    if (folder->isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    *deal = dealWithCoBuyer(*folder);
+    return true;
+}
+
+// The editor built, the deal read into it, shown and painted: what Edit on
+// Deal Records does before the editor takes the keyboard. On a display that
+// shows the window later than asked, the wait for its first paint counts.
+frmDeals* openEditor(const QString& deal)
+{
+    FirstPaint paint;
+    frmDeals* editor = lm::Form<frmDeals>();
+    editor->installEventFilter(&paint);
+    editor->Set_CurrentDeal(deal);
+    editor->show();
+    editor->repaint();
+    QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (!paint.painted && waited.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    editor->removeEventFilter(&paint);
+    return editor;
+}
+
+void closeEditor()
+{
+    lm::Unload<frmDeals>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- the child: a session's first open, then warm ones --------------------
+
+// Arguments: the data folder, the deal and how many warm opens follow.
+int firstOpenChild(const QStringList& args)
+{
+    if (args.size() != 3) {
+        std::fprintf(stderr, "first-open child: needs a data folder, a deal and a count\n");
+        return 3;
+    }
+    env();
+    lmbench::UseDataFolder(args.at(0), QStringLiteral("1"));
+    const QString deal = args.at(1);
+    // The program as it stands when Edit is clicked: the Deal Records screen
+    // shown and painted, its deals listed.
+    frmSearch* records = lm::Form<frmSearch>();
+    records->show();
+    records->repaint();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    openEditor(deal);
+    const double first = t.nsecsElapsed() / 1e6;
+    closeEditor();
+    std::vector<double> warm;
+    for (int i = 0; i < args.at(2).toInt(); ++i) {
+        t.restart();
+        openEditor(deal);
+        warm.push_back(t.nsecsElapsed() / 1e6);
+        closeEditor();
+    }
+    std::sort(warm.begin(), warm.end());
+    // The buyer list dropped down the first time: it opens at the deal's own
+    // buyer, the customers read through that one.
+    frmDeals* editor = openEditor(deal);
+    t.restart();
+    editor->dbcBuyers(0)->showPopup();
+    QCoreApplication::processEvents();
+    const double drop = t.nsecsElapsed() / 1e6;
+    std::printf("first_ms=%.3f warm_ms=%.3f buyer_list_ms=%.3f\n", first, warm.empty() ? 0.0 : warm.at(warm.size() / 2),
+                drop);
+    std::fflush(stdout);
+    _exit(0); // the figures are taken; tearing the screens down is not part of them
+}
+
+const bool kChildRegistered = lmbench::RegisterChild("--first-open-child", firstOpenChild);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
+}
+
+// One fresh process: its first open, the median of its warm ones and its
+// buyer list's first drop.
+bool runFirstOpen(const QString& folder, const QString& deal, double* first, double* warm, double* drop,
+                  QString* error)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--first-open-child"), folder, deal, QStringLiteral("5")});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("first-open child: ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        p.kill();
+        return false;
+    }
+    std::map<QString, double> v;
+    for (const QByteArray& kv : p.readAllStandardOutput().trimmed().split(' ')) {
+        const int eq = kv.indexOf('=');
+        if (eq > 0)
+            v[QString::fromLatin1(kv.left(eq))] = kv.mid(eq + 1).toDouble();
+    }
+    *first = v[QStringLiteral("first_ms")];
+    *warm = v[QStringLiteral("warm_ms")];
+    *drop = v[QStringLiteral("buyer_list_ms")];
+    return *first > 0;
+}
+
+constexpr double kFirstOpenLimitMs = 100;
+
+// Each iteration is a fresh process; its time is that process's first open.
+void FirstOpen(benchmark::State& state, double scale)
+{
+    QString folder, deal, error;
+    if (!scaledDeal(state, scale, &folder, &deal))
+        return;
+    lm::Unload<frmInfo>();
+    double first = 0, warm = 0, drop = 0;
+    // One process not counted: the set's files into the page cache.
+    if (!runFirstOpen(folder, deal, &first, &warm, &drop, &error))
         return state.SkipWithError(qPrintable(error));
-    const QString deal = dealWithCoBuyer(folder);
+    std::vector<double> firsts, warms, drops;
+    for (auto _ : state) {
+        if (!runFirstOpen(folder, deal, &first, &warm, &drop, &error))
+            return state.SkipWithError(qPrintable(error));
+        state.SetIterationTime(first / 1000.0);
+        firsts.push_back(first);
+        warms.push_back(warm);
+        drops.push_back(drop);
+    }
+    const double worst = *std::max_element(firsts.begin(), firsts.end());
+    state.counters["first_median_ms"] = median(firsts);
+    state.counters["first_worst_ms"] = worst;
+    state.counters["warm_median_ms"] = median(warms);
+    state.counters["buyer_list_ms"] = median(drops);
+    state.counters["limit_ms"] = kFirstOpenLimitMs;
+    state.counters["within_limit"] = worst <= kFirstOpenLimitMs ? 1 : 0;
+    state.SetLabel(QStringLiteral("deal %1, %2 fresh processes").arg(deal).arg(firsts.size()).toStdString());
+}
+
+void OpenDeal(benchmark::State& state, double scale)
+{
+    QString folder, deal;
+    if (!scaledDeal(state, scale, &folder, &deal))
+        return;
     static std::map<double, double> meanMs;
     qint64 ns = 0;
     QString buyers;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        frmDeals* editor = lm::Form<frmDeals>();
-        editor->Set_CurrentDeal(deal);
-        editor->show();
-        editor->repaint();
-        QCoreApplication::processEvents();
+        frmDeals* editor = openEditor(deal);
         ns += t.nsecsElapsed();
         state.PauseTiming();
         buyers = editor->dbcBuyers(0)->currentText() + QStringLiteral(" / ") + editor->dbcBuyers(1)->currentText();
-        lm::Unload<frmDeals>();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeEditor();
         state.ResumeTiming();
     }
     const double ms = state.iterations() ? ns / 1e6 / double(state.iterations()) : 0;
@@ -199,6 +373,10 @@ void OpenDeal(benchmark::State& state, double scale)
 BENCHMARK_CAPTURE(OpenDeal, scale_0_25, 0.25)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(OpenDeal, scale_1, 1.0)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(OpenDeal, scale_4, 4.0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+BENCHMARK_CAPTURE(FirstOpen, scale_0_25, 0.25)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_CAPTURE(FirstOpen, scale_1, 1.0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_CAPTURE(FirstOpen, scale_4, 4.0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 BENCHMARK_CAPTURE(KeyInFinancePanel, sample_company, &sample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(KeyInFinancePanel, ten_year_set, &tenYear)->Unit(benchmark::kMillisecond);

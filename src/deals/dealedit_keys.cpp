@@ -10,6 +10,7 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dbsave.h"
+#include "platform/namedwidgets.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
@@ -23,8 +24,9 @@
 void frmDeals::installEntryRules()
 {
     lm::EnterOrder order;
+    const lm::NamedWidgets named(this);
     for (const auto& [position, name] : deals::TabPositions())
-        if (QWidget* w = findChild<QWidget*>(name))
+        if (QWidget* w = named.widget<QWidget>(name))
             order.at(position, w);
     // Enter cycles within the page shown (the Finance page by its sub-page).
     const int pages[][2] = {{deals::PageBuyers, 0},    {deals::PageVehicles, 0}, {deals::PageVendors, 0},

@@ -8,6 +8,7 @@
 #include "platform/datetext.h"
 #include "platform/db/datagrid.h"
 #include "platform/errorkit.h"
+#include "platform/namedwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -619,9 +620,10 @@ void frmDeals::bindFields()
 {
     // Each bound box by its name, so the table in dealrecord.cpp is the one
     // place that says which field a box shows.
-    auto bind = [this](lm::DataControl* data, const QVector<deals::BoundField>& fields) {
+    const lm::NamedWidgets named(this);
+    auto bind = [&named](lm::DataControl* data, const QVector<deals::BoundField>& fields) {
         for (const deals::BoundField& f : fields) {
-            auto* box = dynamic_cast<lm::BoundControl*>(findChild<QWidget*>(f.control));
+            auto* box = dynamic_cast<lm::BoundControl*>(named.widget<QWidget>(f.control));
             if (!box)
                 lm::Raise(424, QStringLiteral("Object required: ") + f.control, QStringLiteral("frmDeals"));
             box->setDataSource(data, f.field);
@@ -636,9 +638,10 @@ void frmDeals::bindFields()
 
 void frmDeals::setTabPositions()
 {
+    const lm::NamedWidgets named(this);
     QWidget* previous = nullptr;
     for (const auto& [position, name] : deals::TabPositions()) {
-        QWidget* w = findChild<QWidget*>(name);
+        QWidget* w = named.widget<QWidget>(name);
         if (!w)
             continue;
         if (previous)

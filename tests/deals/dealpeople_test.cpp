@@ -245,6 +245,68 @@ TEST_F(DealSlots, EachListDropsDownWithItsColumnsHeadedAndWideEnoughToRead)
         EXPECT_EQ(stored(6, c.field).toString(), c.stored) << c.field;
 }
 
+// Typing into a headed list while it is down finds the row by the column the
+// box shows (not by the first), with no choice yet and wherever the mouse left
+// the current cell; Enter takes the row found. A buyer list longer than its
+// first page opens at the deal's own buyer.
+TEST_F(DealSlots, AnOpenListFindsTypedTextInItsShownColumnAndOpensAtTheChoice)
+{
+    // Customers enough that every buyer of the sample is past the list's first page.
+    mainDb()->execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO [Customers] ([Co_Link], [Last/CoName], [FirstName]) SELECT 0, 'AAFILL' || printf('%03d', i), 'X' FROM n"));
+    frmDeals* f = shown(6, deals::PageBuyers);
+    lm::DataCombo* buyer = f->dbcBuyers(0);
+    ASSERT_EQ(buyer->currentText(), "GARCIA, WILLIAM");
+    buyer->setFocus();
+    buyer->showPopup();
+    QCoreApplication::processEvents();
+    auto* list = qobject_cast<QTableView*>(buyer->view());
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(list->currentIndex().siblingAtColumn(1).data().toString(), "GARCIA, WILLIAM");
+    EXPECT_EQ(list->currentIndex().siblingAtColumn(0).data().toString(), "7");
+    EXPECT_EQ(list->currentIndex().siblingAtColumn(2).data().toString(), "922 Battlefield Rd");
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex()))) << "scrolled to";
+    buyer->hidePopup();
+
+    const struct {
+        int page;
+        lm::DataCombo* combo;
+        int shownColumn;
+        int mouseColumn; // the column of the cell the mouse rests on; -1 none
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {deals::PageBuyers, f->dbcBuyers(1), 1, -1, "PARKER", "PARKER, SARAH"},
+        {deals::PageBuyers, f->dbcBuyers(2), 1, 3, "QUI", "QUINN, CHARLES"},
+        {deals::PageBuyers, f->dbcBuyers(0), 1, 0, "REYES", "REYES, KAREN"},
+        {deals::PageVehicles, f->dbcVehicles, 0, 2, "1009", "1009"},
+        {deals::PageVendors, f->dbcVendors(1), 1, -1, "LIB", "LIBERTY AUTO FINANCE"},
+        {deals::PageVendors, f->dbcVendors(0), 1, 2, "HEART", "HEARTLAND CREDIT UNION"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f->tabDeal->setCurrentIndex(c.page);
+        c.combo->setFocus();
+        c.combo->showPopup();
+        QCoreApplication::processEvents();
+        auto* table = qobject_cast<QTableView*>(c.combo->view());
+        ASSERT_TRUE(table && table->isVisible());
+        if (c.mouseColumn >= 0) {
+            // As the list does when the mouse moves over a cell.
+            const QModelIndex at = table->currentIndex();
+            table->setCurrentIndex(at.isValid() ? at.siblingAtColumn(c.mouseColumn)
+                                                : table->model()->index(0, c.mouseColumn));
+        }
+        QTest::keyClicks(table, QString::fromLatin1(c.typed));
+        EXPECT_EQ(table->currentIndex().siblingAtColumn(c.shownColumn).data().toString(), c.found);
+        QTest::keyClick(table, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(table->isVisible());
+        EXPECT_EQ(c.combo->currentText(), c.found);
+    }
+}
+
 TEST_F(DealSlots, ChoosingTheVehicleFillsItsDetailsAndOffersItsPriceOnlyToAnEmptyPrice)
 {
     frmDeals* f = shown(6, deals::PageVehicles);

@@ -13,6 +13,8 @@
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
 
@@ -51,6 +53,48 @@ bool sameId(const QVariant& a, const QVariant& b)
 }
 
 const QString kNone = QStringLiteral("NONE");
+
+// A headed drop-down list. Typing while it is down finds rows by the column
+// the box shows, as the list of that column alone did: the row the mouse
+// rests on may be current in another column, and with no row current the
+// view would look in the first column.
+class ListTable : public QTableView {
+public:
+    ListTable(int shown, QWidget* parent) : QTableView(parent), m_shown(shown) {}
+
+    void keyboardSearch(const QString& search) override
+    {
+        QItemSelectionModel* selection = selectionModel();
+        const QModelIndex current = currentIndex();
+        if (!model() || !selection || model()->rowCount() == 0
+            || (current.isValid() && current.column() == m_shown))
+            return QTableView::keyboardSearch(search);
+        // Moved quietly: neither scrolled to nor read on from.
+        auto standOn = [selection](const QModelIndex& index) {
+            const QSignalBlocker quiet(selection);
+            selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        };
+        // With no row current the search stands on the last, so that it
+        // starts at the top, and is taken back when it finds nothing.
+        standOn(current.isValid() ? current.siblingAtColumn(m_shown)
+                                  : model()->index(model()->rowCount() - 1, m_shown));
+        m_moved = false;
+        QTableView::keyboardSearch(search);
+        if (!current.isValid() && !m_moved && !selection->hasSelection())
+            standOn(QModelIndex());
+    }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        m_moved = true;
+        QTableView::currentChanged(current, previous);
+    }
+
+private:
+    int m_shown;
+    bool m_moved = false;
+};
 
 } // namespace
 
@@ -654,18 +698,31 @@ void DataCombo::setListColumns(const QList<ListColumn>& columns, int shown)
 {
     m_columns = columns;
     m_shown = shown;
-    auto* table = qobject_cast<QTableView*>(view());
-    if (!table) {
-        table = new QTableView(this);
-        table->verticalHeader()->hide();
-        table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->setSelectionMode(QAbstractItemView::SingleSelection);
-        table->setWordWrap(false);
-        table->setShowGrid(false);
-        table->horizontalHeader()->setHighlightSections(false);
-        setView(table);
-    }
     fitTable();
+}
+
+void DataCombo::makeTable()
+{
+    auto* table = new ListTable(m_shown, this);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setWordWrap(false);
+    table->setShowGrid(false);
+    table->horizontalHeader()->setHighlightSections(false);
+    setView(table);
+    fitTable();
+}
+
+void DataCombo::showPopup()
+{
+    if (!m_columns.isEmpty() && !qobject_cast<QTableView*>(view()))
+        makeTable();
+    // The rows of a long list are read through the choice, which the box
+    // then stands on (as the list's new rows are announced).
+    if (m_pick && m_id.isValid() && !m_id.isNull() && !sameId(m_id, 0))
+        m_pick->readThrough(m_id);
+    QComboBox::showPopup();
 }
 
 void DataCombo::fillTable(const QueryResult& r, int idCol)
@@ -675,13 +732,16 @@ void DataCombo::fillTable(const QueryResult& r, int idCol)
         disconnect(m_pick, nullptr, this, nullptr);
         m_pick = nullptr;
     }
-    // The rows are replaced in the model the open list already shows.
+    // The rows are replaced in the box's own model, which the open list
+    // already shows; a new model costs every view and completer of the box
+    // its connections again.
     auto* table = qobject_cast<QStandardItemModel*>(model());
-    if (!table || table->columnCount() != m_columns.size() || table->QObject::parent() != this) {
+    if (!table || table->QObject::parent() != this) {
         table = new QStandardItemModel(0, int(m_columns.size()), this);
         setModel(table);
     }
     table->setRowCount(0);
+    table->setColumnCount(int(m_columns.size()));
     QStringList headers;
     for (const ListColumn& c : std::as_const(m_columns))
         headers << c.header;

@@ -203,6 +203,10 @@ public:
         QString format;
     };
     void setListColumns(const QList<ListColumn>& columns, int shown);
+    // The list drops down at the box's choice. A headed list's table is made
+    // when it first drops down: a screen full of lists nobody opens costs
+    // none of them.
+    void showPopup() override;
     QVariant BoundText() const { return m_id; }
     void setBoundText(const QVariant& id);
     QVariant boundValue() const override { return m_id; }
@@ -218,6 +222,7 @@ private:
     void showId(const QVariant& id);
     void textEdited(const QString& text);
     void fillTable(const QueryResult& r, int idCol);
+    void makeTable();
     void fitTable();
     QList<ListColumn> m_columns;
     int m_shown = 0;

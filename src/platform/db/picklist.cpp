@@ -85,6 +85,8 @@ QVariant PickListModel::data(const QModelIndex& index, int role) const
         return {};
     if (blank)
         return QString();
+    if (!m_rows.at(index.row() - blankRows()).filled)
+        fillAround(index.row() - blankRows());
     const Row& r = m_rows.at(index.row() - blankRows());
     if (index.column() == m_textColumn)
         return r.text;
@@ -117,20 +119,25 @@ void PickListModel::fetchMore(const QModelIndex& parent)
     readRows(kPage, nullptr);
 }
 
-void PickListModel::readRows(int want, const Row* upTo, bool announce)
+void PickListModel::readRows(int want, const Row* upTo, bool announce, bool keysOnly)
 {
     noteRead();
     // Keyset pages on the order field's index: a page costs the same at the
     // list's start and at its end. Rows without an order value come first,
-    // in id order, as the index holds them.
+    // in id order, as the index holds them. Ids and order values alone are
+    // read from the index itself.
     QVector<Row> page;
+    const QString columns =
+        keysOnly ? QStringLiteral("Select %1, Null, %2 From %3 ").arg(m_id, m_order, m_table) : select();
     auto read = [&](QString where, QVariantList params, const QString& order, int limit) {
-        QString sql = select() + where + QStringLiteral(" Order By ") + order;
+        QString sql = columns + where + QStringLiteral(" Order By ") + order;
         if (limit >= 0)
             sql += QStringLiteral(" Limit %1").arg(limit);
         const qsizetype before = page.size();
-        for (const QVariantList& r : m_db->query(sql, params).rows)
+        for (const QVariantList& r : m_db->query(sql, params).rows) {
             page.append(rowFrom(r));
+            page.last().filled = !keysOnly;
+        }
         return int(page.size() - before);
     };
     auto left = [&] { return want < 0 ? -1 : want - int(page.size()); };
@@ -185,8 +192,41 @@ int PickListModel::readThrough(const QVariant& id)
     if (r.isEmpty())
         return -1;
     const Row target{r.rows.front().at(0), QString(), r.rows.front().at(1), {}};
-    readRows(-1, &target);
+    readRows(-1, &target, true, true);
     return rowOf(id);
+}
+
+void PickListModel::fillAround(int row) const
+{
+    // A page's worth of rows about the one asked for: a view shows its rows
+    // one after another, down or up from where it stands.
+    const int first = qMax(0, row - kPage / 2);
+    const int last = qMin(int(m_rows.size()), first + kPage) - 1;
+    QVariantList ids;
+    QStringList marks;
+    for (int i = first; i <= last; ++i)
+        if (!m_rows.at(i).filled) {
+            ids << m_rows.at(i).id;
+            marks << QStringLiteral("?");
+        }
+    QHash<qint64, Row> read;
+    for (const QVariantList& r :
+         m_db->query(select() + QStringLiteral("Where %1 In (%2)").arg(m_id, marks.join(u',')), ids).rows) {
+        const Row filled = rowFrom(r);
+        read.insert(idKey(filled.id), filled);
+    }
+    for (int i = first; i <= last; ++i) {
+        Row& r = m_rows[i];
+        if (r.filled)
+            continue;
+        // A row gone from the file since shows empty, as a row whose text is Null.
+        const auto found = read.constFind(idKey(r.id));
+        if (found != read.constEnd()) {
+            r.text = found->text;
+            r.more = found->more;
+        }
+        r.filled = true;
+    }
 }
 
 void PickListModel::refresh()

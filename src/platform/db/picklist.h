@@ -63,8 +63,8 @@ public:
     // The row read for this id, or -1.
     int rowOf(const QVariant& id) const;
     // The row of this id, its place in the list found by a query and the rows
-    // up to it read in one go (read, not shown: views measure none of them);
-    // -1 when the table has no such row.
+    // up to it read in one go (read, not shown: views measure none of them;
+    // their texts are read as they are shown); -1 when the table has no such row.
     int readThrough(const QVariant& id);
     // The id of the row whose text is `text` (case aside), or an invalid value.
     QVariant idOf(const QString& text) const;
@@ -77,12 +77,16 @@ private:
         QString text;
         QVariant key;
         QVariantList more; // the columns other than the text
+        bool filled = true; // false: read by its id and order value alone
     };
     QString select() const;
     Row rowFrom(const QVariantList& r) const;
     // Reads up to `want` rows after those read (-1: no limit), and with `upTo`
-    // none past that row; `announce` false within a reset.
-    void readRows(int want, const Row* upTo, bool announce = true);
+    // none past that row; `announce` false within a reset; `keysOnly`, each
+    // row's id and order value alone.
+    void readRows(int want, const Row* upTo, bool announce = true, bool keysOnly = false);
+    // Reads the texts of the rows read by their keys alone around `row`.
+    void fillAround(int row) const;
     // Rows whose text starts with (or, `whole`, is) `text`, in list order;
     // with `from`, only that row and those after it.
     QueryResult matching(const QString& text, bool whole, int limit, const Row* from = nullptr) const;
@@ -95,7 +99,7 @@ private:
     QVariant m_blank; // the blank first row's id, when there is one
     QList<Column> m_columns;
     int m_textColumn = 0;
-    QVector<Row> m_rows;
+    mutable QVector<Row> m_rows; // texts filled in as they are shown
     QHash<qint64, int> m_rowOfId;
     mutable QHash<qint64, QString> m_textCache; // rows looked up alone
     bool m_nullsDone = false; // rows without an order value come first
