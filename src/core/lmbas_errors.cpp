@@ -82,6 +82,9 @@ bool OfferRepair()
 int Error_Policy(const lm::RuntimeError& error)
 {
     switch (error.number()) {
+    case lm::dbErrCancelled:
+        // The form that refused the move has told why.
+        return 2;
     case 7:
         CloseAllForms(QString());
         ++MemErrCount;
@@ -99,9 +102,6 @@ int Error_Policy(const lm::RuntimeError& error)
             return 2;
         }
         EndProgram();
-    case lm::dbErrCancelled:
-        // The form that refused the move has told why.
-        return 2;
     case 3049:
         // Offering a repair that cannot run would close every screen for
         // nothing: without a repair screen the kit handles the error.
