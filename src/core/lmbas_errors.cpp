@@ -83,6 +83,9 @@ bool OfferRepair()
 int Error_Policy(const lm::RuntimeError& error)
 {
     switch (error.number()) {
+    case lm::dbErrCancelled:
+        // The form that refused the move has told why.
+        return 2;
     case 7:
         CloseAllForms(QString());
         ++MemErrCount;

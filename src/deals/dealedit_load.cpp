@@ -169,6 +169,10 @@ QString fieldText(lm::DataControl* data, const char* field)
 void frmDeals::Set_CurrentDeal(const QString& dealNumber)
 {
     lm::ProcScope scope("DEALS.FRM", "Set_CurrentDeal");
+    // A typed date the deal shown cannot take keeps it on the screen, told by
+    // its box, before anything of the next deal is read.
+    if (!Locked && !lm::BoundDateEdit::EditsAcceptable(Data1))
+        return;
     loading_ = true;
     // The shared form answers for the active company; it is loaded first so
     // its own start-up work is done before these queries are built.

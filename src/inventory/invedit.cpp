@@ -105,7 +105,8 @@ void frmInvEdit::Set_Car(const QString& stock, int stockType)
 {
     lm::ProcScope scope(kModule, "Set_Car");
     lmbas::CallerForm = kFormName;
-    openVehicle(stock);
+    if (!openVehicle(stock))
+        return;
     QString caption;
     if (!hasVehicle()) {
         caption = QStringLiteral("Add New Inventory Record");

@@ -117,10 +117,11 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
 {
     lm::ProcScope scope(kModule, "GetCar");
     lm::Hourglass wait;
+    if (!openVehicle(stock))
+        return;
     m_loading = true;
     frmInfo* info = lm::Form<frmInfo>();
     const QVariant company = info->companyValue();
-    openVehicle(stock);
     lm::Trap([&] {
         if (!hasVehicle())
             return;

@@ -185,14 +185,18 @@ void VehicleEditor::lockControls()
 
 bool VehicleEditor::securityOn() { return lmbas::SecurityOn == -1; }
 
-void VehicleEditor::openVehicle(const QString& stock)
+bool VehicleEditor::openVehicle(const QString& stock)
 {
+    // Told by its box before anything of the next vehicle is read.
+    if (!lm::BoundDateEdit::EditsAcceptable(Data1))
+        return false;
     m_stock = stock;
     lm::Trap([&] {
         Data1->setRecordSource(QStringLiteral("Select * From [Inventory] Where [Co_Link] = ? and [StkNum] = ?"),
                                {lm::Form<frmInfo>()->companyValue(), stock});
         Data1->Refresh();
     });
+    return true;
 }
 
 bool VehicleEditor::hasVehicle() const { return Data1->recordset() && Data1->recordset()->hasCurrentRow(); }

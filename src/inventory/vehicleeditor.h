@@ -108,8 +108,9 @@ protected:
     void lockControls();
     static bool securityOn();
 
-    // Points Data1 at the active company's vehicle of this stock number.
-    void openVehicle(const QString& stock);
+    // Points Data1 at the active company's vehicle of this stock number;
+    // false, the vehicle shown kept, when a typed date of it is refused.
+    bool openVehicle(const QString& stock);
     bool hasVehicle() const;
     // Whether the boxes' figures follow the row now.
     virtual bool rowCurrent() const { return hasVehicle(); }

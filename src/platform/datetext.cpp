@@ -8,6 +8,7 @@
 
 #include "platform/basic.h"
 #include "platform/datetyping.h"
+#include "platform/db/storecheck.h"
 #include "platform/prompter.h"
 
 namespace lm {
@@ -79,6 +80,7 @@ void HoldDates(QLineEdit* box, const QString& caption)
     box->setProperty(kCaption, caption);
     TypeWholeDates(box);
     new DateText(box);
+    AnswerStoreChecks(box, [box] { return CheckDate(box); });
 }
 
 bool HoldsDates(const QWidget* box) { return box && box->property(kCaption).isValid(); }

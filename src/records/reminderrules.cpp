@@ -26,7 +26,15 @@ const KindText kTexts[] = {
 const QString kDeliveries = QStringLiteral("From [DealInfo] Where [Co_Link] = ?1 and [Pending] = -1 and date([DeliveryDate]) = ?2");
 const QString kFollowUps = QStringLiteral("From [DealInfo] Where [Co_Link] = ?1 and date([FollowDate]) = ?2");
 const QString kFloorPlans = QStringLiteral("From [Inventory] Where [Co_Link] = ?1 and date([DueDate]) = ?2 and [FloorBal] > 0");
-const QString kTrades = QStringLiteral("From [DealInfo] Where [Co_Link] = ?1 and (date([POGoodTil1]) = ?2 or date([POGoodTil2]) = ?2)");
+// The payoff dates are text: "MM/DD/YYYY" as the deal editor keeps them, or
+// the ISO form older rows may hold. Either form of the day matches.
+QString onDay(const char* field)
+{
+    return QStringLiteral("(date([%1]) = ?2 or trim([%1]) = substr(?2, 6, 2) || '/' || substr(?2, 9, 2) || '/' || substr(?2, 1, 4))")
+        .arg(QLatin1String(field));
+}
+const QString kTrades = QStringLiteral("From [DealInfo] Where [Co_Link] = ?1 and (") + onDay("POGoodTil1") + QStringLiteral(" or ")
+    + onDay("POGoodTil2") + u')';
 const QString kPNotes = QStringLiteral("From [PNotes] Where [Co_Link] = ?1 and date([DueDate]) = ?2 and [Amount] < 1");
 const QString kOverdue = QStringLiteral("From [DealInfo] Where [Co_Link] = ?1 and [Pending] = -1 and date([DeliveryDate]) < ?2");
 

@@ -194,6 +194,17 @@ TEST_F(ErrorPolicy, FailedDatabaseWriteIsLoggedAndToldInEveryMode)
     EXPECT_EQ(prompts.shown().size(), 2);
 }
 
+// A move a form refused has been told by the form's box: the statement is
+// skipped without a word, even where the error window would show errors.
+TEST_F(ErrorPolicy, AMoveTheFormRefusedIsPassedOverInEveryMode)
+{
+    for (const char* mode : {"0", "1", "2"}) {
+        set("Options", "Error Tracking", mode);
+        EXPECT_EQ(lmbas::Error_Policy(lm::DbError(lm::dbErrCancelled, "cancelled")), 2) << mode;
+    }
+    EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
 TEST_F(ErrorPolicy, ErrorLogMail)
 {
     lm::setErrorKitOptions({dir.path() + "/Fserror.log", true, false});

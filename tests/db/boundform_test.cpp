@@ -1,5 +1,6 @@
 #include "dbfixture.h"
 #include "platform/clock.h"
+#include "platform/datetext.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
@@ -8,8 +9,10 @@
 #include "platform/prompter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace lm;
@@ -259,6 +262,65 @@ TEST_F(BoundFormTest, LeavingAChangedRowValidatesAndSaves)
     data->recordset()->MoveLast(); // moves of the recordset itself count too
     EXPECT_EQ(stored("Term"), QVariant(36));
     EXPECT_EQ(actions.size(), 2);
+}
+
+// A row whose typed date the file cannot take is not left: every way off it
+// names the box once, and the row stays with all that was typed, unwritten.
+// Put right, the same move writes it.
+TEST_F(BoundFormTest, LeavingARowWithATypedDateItCannotTakeIsRefusedByTheBox)
+{
+    ScriptedPrompter prompts;
+    ScopedPrompter scoped(prompts);
+    auto* label = new QLabel(QStringLiteral("Stock Date:"), form.get());
+    label->setBuddy(txtDate);
+    BoundTextBox* txtGoodTil = bind(new BoundTextBox(form.get()), "Notes");
+    HoldDates(txtGoodTil, QStringLiteral("Good Til"));
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* told;
+    } boxes[] = {
+        {txtDate, "02302020", "Stock Date must be a date from 01/01/1800 to 12/31/9999."},
+        {txtGoodTil, "SOON", "Good Til must be a date (MM/DD/YYYY), or empty."},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> move;
+    } moves[] = {
+        {"MoveNext", [&] { data->MoveNext(); }},
+        {"a row of the grid", [&] { data->moveTo(1); }},
+        {"Refresh", [&] { data->Refresh(); }},
+        {"AddNew", [&] { data->AddNew(); }},
+    };
+    for (const auto& b : boxes) {
+        for (const auto& m : moves) {
+            SCOPED_TRACE(std::string(b.typed) + " then " + m.name);
+            data->moveTo(0);
+            txtName->setText(QStringLiteral("Abbott"));
+            b.box->clear();
+            QTest::keyClicks(b.box, QString::fromLatin1(b.typed));
+            const QString typed = b.box->text();
+            const qsizetype before = prompts.shown().size();
+            prompts.answer(vbOK);
+            EXPECT_EQ(errorNumber(m.move), dbErrCancelled);
+            ASSERT_EQ(prompts.shown().size(), before + 1);
+            EXPECT_EQ(prompts.last().text, QString::fromLatin1(b.told));
+            EXPECT_EQ(data->recordset()->AbsolutePosition(), 0);
+            EXPECT_EQ(data->recordset()->EditMode(), Recordset::dbEditNone);
+            EXPECT_EQ(b.box->text(), typed);
+            EXPECT_EQ(txtName->text(), QStringLiteral("Abbott"));
+            EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Adams"));
+            EXPECT_EQ(stored("StkDate").toDate(), QDate(2024, 1, 5));
+            EXPECT_TRUE(stored("Notes").isNull());
+            data->UpdateControls();
+        }
+    }
+    txtName->setText(QStringLiteral("Abbott"));
+    QTest::keyClicks(txtGoodTil, QStringLiteral("01012027"));
+    data->MoveNext();
+    EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Abbott"));
+    EXPECT_EQ(stored("Notes").toString(), QStringLiteral("01/01/2027"));
+    EXPECT_EQ(prompts.pending(), 0);
 }
 
 TEST_F(BoundFormTest, AddNewShowsDefaultsAndSavesTheNewRow)

@@ -86,3 +86,43 @@ TEST_F(DealDates, TextDatesTakeATypedDateInTheirFormAndRefuseWhatIsNone)
         }
     }
 }
+
+// Going on to another deal (as the deal list, a reminder or Billing does with
+// the editor loaded) is refused the same way: one message naming the box,
+// the deal kept on the screen with what was typed, nothing stored. Put
+// right, the move stores the date and shows the next deal.
+TEST_F(DealDates, AnotherDealIsNotShownWhileATypedDateIsNone)
+{
+    const struct {
+        const char* box;
+        const char* field;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {"txtGoodTil1", "POGoodTil1", "SOON", "Good Til must be a date (MM/DD/YYYY), or empty."},
+        {"dteWarExp", "LastLook", "13/45/2026", "Expiration Date must be a date (MM/DD/YYYY), or empty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        frmDeals* f = open();
+        auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        const QString before = stored(c.field);
+        type(box, c.typed);
+        const qsizetype told = prompts.shown().size();
+        prompts.answer(lm::vbOK);
+        f->Set_CurrentDeal(QStringLiteral("1"));
+        ASSERT_EQ(prompts.shown().size(), told + 1) << prompts.messages().join(" | ").toStdString();
+        EXPECT_EQ(prompts.last().text, QString::fromLatin1(c.told));
+        EXPECT_EQ(f->labDealNum->text().trimmed(), QStringLiteral("9"));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(stored(c.field), before);
+
+        type(box, "12312027");
+        f->Set_CurrentDeal(QStringLiteral("1"));
+        EXPECT_EQ(prompts.shown().size(), told + 1);
+        EXPECT_EQ(f->labDealNum->text().trimmed(), QStringLiteral("1"));
+        EXPECT_EQ(stored(c.field), QStringLiteral("12/31/2027"));
+        lm::Unload(f);
+    }
+}

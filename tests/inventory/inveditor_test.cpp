@@ -482,6 +482,52 @@ TEST_F(VehicleEditor, PhotoButtonsKeepTheTypedEditsThatOKSaves)
 // lies outside the box's range, is refused where it was typed (and again by
 // OK, which leaves the editor open with every edit); a stored date the user
 // leaves alone passes; a save that fails keeps the editor open too.
+// Going on to another vehicle with the editor loaded (as the inventory list
+// and a floor-plan reminder do) is refused while a typed date is impossible:
+// one message naming the box, the vehicle kept with all that was typed, nothing
+// stored. Put right, the move stores the edits and shows the next vehicle.
+TEST_F(VehicleEditor, AnotherVehicleIsNotShownWhileATypedDateIsImpossible)
+{
+    main->execute("Update [Inventory] Set [FlrVend_ID] = 1 Where [Co_Link] = 0 And [StkNum] = '1018'");
+    frmInvEditor* e = edit("1018");
+    const struct {
+        lm::BoundDateEdit* box;
+        const char* typed;
+        const char* told;
+        const char* make;
+    } cases[] = {
+        {e->dteStkDate, "02302026", "Stock Date must be a date from 01/01/1990 to 12/31/9999.", "FIRSTMAKE"},
+        {e->dteDue, "04312027", "Balance Due must be a date from 01/01/1800 to 12/31/9999.", "NEXTMAKE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString storedMake = vehicleField(0, "1018", "Make").toString();
+        const QVariant storedDue = vehicleField(0, "1018", "DueDate");
+        e->txtMake->setText(c.make);
+        c.box->clear();
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        const QString typed = c.box->text();
+        const qsizetype shown = prompts.shown().size();
+        prompts.answer(lm::vbOK);
+        e->GetCar("1009");
+        ASSERT_EQ(prompts.shown().size(), shown + 1) << prompts.messages().join(" | ").toStdString();
+        EXPECT_EQ(prompts.last().text, QString::fromLatin1(c.told));
+        EXPECT_EQ(e->txtStock->text().trimmed(), "1018");
+        EXPECT_EQ(c.box->text(), typed);
+        EXPECT_EQ(e->txtMake->text(), c.make);
+        EXPECT_EQ(vehicleField(0, "1018", "Make").toString(), storedMake);
+        EXPECT_EQ(vehicleField(0, "1018", "DueDate"), storedDue);
+        c.box->setDate(QDate(2027, 4, 30));
+        e->GetCar("1009");
+        EXPECT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(e->txtStock->text().trimmed(), "1009");
+        EXPECT_EQ(vehicleField(0, "1018", "Make").toString(), c.make);
+        e->GetCar("1018");
+    }
+    EXPECT_EQ(vehicleField(0, "1018", "StkDate").toDate(), QDate(2027, 4, 30));
+    EXPECT_EQ(vehicleField(0, "1018", "DueDate").toDate(), QDate(2027, 4, 30));
+}
+
 TEST_F(VehicleEditor, DateBoxesRefuseImpossibleAndOutOfRangeDatesInPlace)
 {
     main->execute("Update [Inventory] Set [FlrVend_ID] = 1 Where [Co_Link] = 0 And [StkNum] = '1018'");

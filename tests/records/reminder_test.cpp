@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
@@ -172,6 +173,63 @@ TEST_F(Reminders, BrowsedMonthsStayInViewAndAreMarked)
         EXPECT_EQ(r->SSMonth1->selectedDate(), QDate(2026, 12, 15));
         EXPECT_EQ(lines(r), QStringList{line(ReminderKind::FollowUps, 1)}) << s.month;
     }
+}
+
+// The payoff dates are kept as text, "MM/DD/YYYY" as the deal editor writes
+// them or the ISO form of older rows; each form names its day. Worked out by
+// hand for the sample company (the 21st keeps its two ISO rows):
+//   12/22: deal 1 (Good Til 12/22/2026), deal 3 (Tag Expiration 12/22/2026),
+//          deal 4 (Good Til 2026-12-22); company 1's deal 99 is not counted  -> 3
+//   12/23: deal 6, both dates 12/23/2026, counted once; deal 9, its Good
+//          Til typed 12232026 in the deal editor                          -> 2
+//   12/24: deal 7's "12/24/26" and deal 8's "SOON" name no day             -> 0
+TEST_F(Reminders, TradePayoffsMatchTheirDatesInEitherStoredForm)
+{
+    exec(QStringLiteral("UPDATE [DealInfo] SET [Trade1Lien_ID] = 2 WHERE [Deal_Number] = 9"));
+    frmDeals* editor = lm::Form<frmDeals>();
+    editor->Set_CurrentDeal(QStringLiteral("9"));
+    editor->txtGoodTil1->clear();
+    QTest::keyClicks(editor->txtGoodTil1, QStringLiteral("12232026"));
+    editor->cmddone(0)->click();
+    ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+    exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil1] = '12/22/2026' WHERE [Deal_Number] = 1"));
+    exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil2] = '12/22/2026' WHERE [Deal_Number] = 3"));
+    exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil1] = '2026-12-22' WHERE [Deal_Number] = 4"));
+    exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil1] = '12/23/2026', [POGoodTil2] = '12/23/2026' WHERE [Deal_Number] = 6"));
+    exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil1] = '12/24/26' WHERE [Deal_Number] = 7"));
+    exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil2] = 'SOON' WHERE [Deal_Number] = 8"));
+    exec(QStringLiteral("UPDATE [DealInfo] SET [POGoodTil1] = '12/22/2026' WHERE [Deal_Number] = 99"));
+    const struct {
+        int day;
+        QStringList deals; // the grid's Deal# column
+    } cases[] = {
+        {21, {"2", "5"}}, {22, {"1", "3", "4"}}, {23, {"6", "9"}}, {24, {}},
+    };
+    auto* r = openOn(QDate(2026, 12, 10));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        r->SSMonth1->setSelectedDate(QDate(2026, 12, c.day));
+        if (c.deals.isEmpty()) {
+            EXPECT_EQ(lines(r), QStringList{records::NoRemindersText()});
+            continue;
+        }
+        EXPECT_EQ(lines(r), QStringList{line(ReminderKind::TradePayoffs, int(c.deals.size()))});
+        QStringList deals;
+        for (const QStringList& row : grid(r))
+            deals << row.first();
+        deals.sort();
+        EXPECT_EQ(deals, c.deals);
+    }
+    QList<int> days;
+    for (const QDate& m : r->markedDays())
+        days << m.day();
+    std::sort(days.begin(), days.end());
+    EXPECT_EQ(days, (QList<int>{2, 4, 8, 10, 15, 18, 21, 22, 23, 28}));
+    // The stored texts are left as they are.
+    EXPECT_EQ(mainDb->scalar(QStringLiteral("Select [POGoodTil1] From [DealInfo] Where [Deal_Number] = 1")).toString(),
+              QStringLiteral("12/22/2026"));
+    EXPECT_EQ(mainDb->scalar(QStringLiteral("Select [POGoodTil1] From [DealInfo] Where [Deal_Number] = 9")).toString(),
+              QStringLiteral("12/23/2026"));
 }
 
 TEST_F(Reminders, LinesShowTheirRecords)

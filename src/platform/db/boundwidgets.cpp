@@ -3,6 +3,7 @@
 #include "platform/db/picklist.h"
 #include "platform/db/recordset.h"
 #include "platform/db/shownvalue.h"
+#include "platform/db/storecheck.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/datetext.h"
@@ -267,6 +268,7 @@ BoundDateEdit::BoundDateEdit(QWidget* parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
     TypeWholeDates(this);
+    AnswerStoreChecks(this, [this] { return checkDate(); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (noteChange())
             emit Change();
@@ -366,8 +368,9 @@ bool BoundDateEdit::EditsAcceptable(const DataControl* source)
 {
     if (!source)
         return true;
+    // A plain box given HoldDates answers as a date box does.
     for (BoundControl* c : source->boundControls())
-        if (auto* box = dynamic_cast<BoundDateEdit*>(c); box && !box->checkDate())
+        if (c->DataChanged() && !MayStore(dynamic_cast<QObject*>(c)))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/boundcontrol.h"
 #include "platform/db/dberror.h"
+#include "platform/db/storecheck.h"
 
 #include <QRegularExpression>
 
@@ -121,6 +122,12 @@ void DataControl::saveBeforeLeaving(int action)
     bool save = true;
     emit Validate(action, &save);
     if (save) {
+        // What a box cannot store (a typed date the row cannot take) is told
+        // by the box, and the move refused with the typing kept, rather than
+        // the write failing.
+        for (BoundControl* c : m_bound)
+            if (c->DataChanged() && !MayStore(dynamic_cast<QObject*>(c)))
+                throwDbError(dbErrCancelled, QStringLiteral("This action was cancelled by an associated object."));
         // The move that asked goes on from where it started.
         ScopedValue leaving(m_leaving, true);
         UpdateRecord();

@@ -27,6 +27,7 @@ enum DbErrorNumber : int {
     dbErrInUse = 3356,
     dbErrClosed = 3420,
     dbErrConversion = 3421,
+    dbErrCancelled = 3426, // a move refused by the form, the reason already told
 };
 
 // A data-layer failure: an lm::RuntimeError whose number is one of the above,
