@@ -2,10 +2,13 @@
 
 #include "platform/scratchfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,32 @@ int plainOrClosed(int fd)
     return fd;
 }
 
+// The name a replacement of `fileName` is written under before it is renamed
+// over it: hidden, and known to the next start's clearing.
+QString scratchPrefix(const QString& fileName)
+{
+    return QLatin1Char('.') + fileName + QStringLiteral(".new-");
+}
+
+int lockFile(int fd)
+{
+    int rc = 0;
+    do
+        rc = ::flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    // A file system without locks still takes the write.
+    return rc != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) ? 0 : rc;
+}
+
+// Whether `fd` is still the file named `name` (a clearing start may have
+// removed the name meanwhile).
+bool isNamedFile(int fd, const QByteArray& name)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
 } // namespace
 
 int OpenOwnFileForReading(const QString& path)
@@ -90,19 +119,25 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
     QByteArray scratch;
     int fd = -1;
     // A new name each try, made by this open alone; the file gets the
-    // permissions any new file of the program gets.
+    // permissions any new file of the program gets. It is locked while it
+    // lives, so the next start tells a write going on from a killed one's.
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        scratch = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+        scratch = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + scratchPrefix(info.fileName())
                                     + QString::number(QRandomGenerator::global()->generate(), 36));
         fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
+        // A start clearing the folder may have taken the name before the lock.
+        if (fd >= 0 && (lockFile(fd) != 0 || !isNamedFile(fd, scratch))) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return false;
     const auto fail = [&] {
-        ::close(fd);
         ::unlink(scratch.constData());
+        ::close(fd);
         return false;
     };
     qsizetype done = 0;
@@ -116,13 +151,35 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
     }
     if (::fsync(fd) != 0)
         return fail();
-    ::close(fd);
     // rename() takes the name itself: a link there is replaced, not followed.
-    if (::rename(scratch.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(scratch.constData());
-        return false;
-    }
+    if (::rename(scratch.constData(), QFile::encodeName(path).constData()) != 0)
+        return fail();
+    ::close(fd);
     return true;
+}
+
+void RemoveStaleOwnFileScratch(const QString& folder)
+{
+    static const QRegularExpression scratchName(QStringLiteral("^\\..+\\.new-[0-9a-z]+$"));
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!scratchName.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        if (RemoveLink(path)) // a link under such a name goes as a link
+            continue;
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = plainOrClosed(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (fd < 0)
+            continue;
+        // Only a file whose write's lock is free is a killed write's; a live
+        // one (here or on another computer) stays, as does one whose lock
+        // cannot be asked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isNamedFile(fd, native))
+            ::unlink(native.constData());
+        ::close(fd);
+    }
 }
 
 } // namespace lm

@@ -23,6 +23,11 @@ bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode);
 // link under the name is replaced, never written through.
 bool ReplaceOwnFile(const QString& path, const QByteArray& bytes);
 
+// Removes from `folder` the scratch files of ReplaceOwnFile calls that were
+// killed before their rename; one whose write is going on (here or on another
+// computer sharing the folder) stays. A link under such a name goes as a link.
+void RemoveStaleOwnFileScratch(const QString& folder);
+
 // A read-only descriptor of the plain file at `path`, never through a link;
 // -1 when there is none. The caller closes it.
 int OpenOwnFileForReading(const QString& path);

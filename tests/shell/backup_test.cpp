@@ -671,9 +671,12 @@ TEST_F(Backups, WhatKilledBackupsLeaveGoesWithTheNextBackupOrStartButALiveBackup
         [&](const maint::Progress& p) { maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1), p); }));
     ASSERT_EQ(scratchIn(programFolder()).size(), 1);
     ASSERT_FALSE(partsIn(programFolder()).isEmpty());
+    // And what a replacement of network.dat killed before its rename left.
+    writeFile(programFolder() + QStringLiteral("/.network.dat.new-k1ll3d"), "\"10.0.0.9\"");
     shell::SettleDataFolder(data.path());
     EXPECT_EQ(scratchIn(programFolder()), QStringList());
     EXPECT_EQ(partsIn(programFolder()), QStringList());
+    EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("/.network.dat.new-k1ll3d")));
 
     // A backup into the folder clears what a killed write of another archive left.
     ASSERT_NO_FATAL_FAILURE(killedMidway(
