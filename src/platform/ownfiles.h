@@ -15,7 +15,9 @@ namespace lm {
 // Opens `file` (its name set) by its own name. A write, an append or a
 // read-write open first takes away a link found under the name, so the
 // program writes a file of its own there and the link's target stays as it
-// was; a read-only open of a link fails. Only a plain file is opened.
+// was; a read-only open of a link fails. Only a plain file is opened. The
+// file is opened on its descriptor, so `file` keeps no name once open: a
+// caller that needs it keeps the path.
 bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode);
 
 // Replaces the file at `path` with `bytes` in one step (a scratch file beside
