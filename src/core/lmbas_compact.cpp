@@ -67,7 +67,7 @@ void copyDatabase(const QString& path, const QString& bak)
     try {
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const int out = in < 0 ? -1
-                               : ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                               : ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                                         0644);
         if (out >= 0) {
             copied = true;
