@@ -40,8 +40,15 @@ int openFlags(QIODevice::OpenMode mode)
     return flags;
 }
 
+// Opens without waiting: a pipe planted under the name would hold the open
+// until someone came to its other end.
+int openNow(const QByteArray& name, int flags)
+{
+    return ::open(name.constData(), flags | O_NONBLOCK, 0666);
+}
+
 // Closes `fd` unless it is a plain file (a folder, a pipe or a device under
-// the name is no file of ours).
+// the name is no file of ours); a plain file is read and written as usual.
 int plainOrClosed(int fd)
 {
     struct stat st {};
@@ -49,6 +56,8 @@ int plainOrClosed(int fd)
         ::close(fd);
         return -1;
     }
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -84,7 +93,7 @@ int OpenOwnFileForReading(const QString& path)
 {
     if (path.isEmpty())
         return -1;
-    return plainOrClosed(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return plainOrClosed(openNow(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode)
@@ -99,7 +108,7 @@ bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode)
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
         if (flags & (O_WRONLY | O_RDWR))
             RemoveLink(path);
-        fd = ::open(name.constData(), flags, 0666);
+        fd = openNow(name, flags);
         if (fd < 0 && errno != ELOOP)
             return false;
     }
@@ -170,7 +179,7 @@ void RemoveStaleOwnFileScratch(const QString& folder)
         if (RemoveLink(path)) // a link under such a name goes as a link
             continue;
         const QByteArray native = QFile::encodeName(path);
-        const int fd = plainOrClosed(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        const int fd = plainOrClosed(openNow(native, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (fd < 0)
             continue;
         // Only a file whose write's lock is free is a killed write's; a live

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,15 @@ TEST(OwnFiles, AppendsAddToTheProgramsOwnFileAndReadsRefuseALink)
     EXPECT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(OpenOwnFileForReading(shared.path()), -1); // a folder is no file
+
+    // Nor is a pipe, and one planted under a name the program writes or packs
+    // does not hold the program waiting for someone at its other end.
+    const QString pipe = shared.filePath("Fserror.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    QFile append(pipe);
+    EXPECT_FALSE(OpenOwnFile(append, QIODevice::WriteOnly | QIODevice::Append));
+    EXPECT_FALSE(AppendLatin1Line(pipe, QStringLiteral("line")));
+    EXPECT_EQ(OpenOwnFileForReading(pipe), -1);
 }
 
 TEST(OwnFiles, TheNextClearingRemovesWhatAReplacementKilledBeforeItsRenameLeft)
