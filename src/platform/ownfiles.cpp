@@ -136,8 +136,13 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
         fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
+        if (fd >= 0 && lockFile(fd) != 0) {
+            ::unlink(scratch.constData());
+            ::close(fd);
+            return false;
+        }
         // A start clearing the folder may have taken the name before the lock.
-        if (fd >= 0 && (lockFile(fd) != 0 || !isNamedFile(fd, scratch))) {
+        if (fd >= 0 && !isNamedFile(fd, scratch)) {
             ::close(fd);
             fd = -1;
         }
@@ -169,6 +174,7 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
 
 void RemoveStaleOwnFileScratch(const QString& folder)
 {
+    // The names scratchPrefix gives, with their random ends.
     static const QRegularExpression scratchName(QStringLiteral("^\\..+\\.new-[0-9a-z]+$"));
     const QDir dir(folder);
     for (const QString& name :
