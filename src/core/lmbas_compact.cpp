@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
+#include "platform/scratchfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ void copyDatabase(const QString& path, const QString& bak)
     try {
         db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const int out = in < 0 ? -1
-                               : ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                               : ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                                         0644);
         if (out >= 0) {
             copied = true;
@@ -128,10 +129,11 @@ void copyDatabase(const QString& path, const QString& bak)
 bool CompactDB(const QString& path)
 {
     lm::ProcScope scope("LMBAS.BAS", "CompactDB");
-    // A scratch file left by an interrupted run is removed first.
+    // A scratch file left by an interrupted run is removed first; a link
+    // under the name goes as a link, even one that points nowhere yet: the
+    // copy would be written where it points.
     TempPath = DataPath + QStringLiteral("/temp.mdb");
-    if (QFile::exists(TempPath))
-        QFile::remove(TempPath);
+    lm::RemoveScratch(TempPath);
     return step([&] {
         lm::DatabasePtr db = lm::Database::open(path);
         const QString target = db->path();
@@ -167,6 +169,10 @@ bool CompactDB(const QString& path)
             locked = true;
             if (db->scalar(QStringLiteral("PRAGMA data_version")) != version)
                 lm::throwDbError(lm::dbErrInUse, QStringLiteral("The database '%1' was changed while it was compacted.").arg(path));
+            // Only a copy of the program's own takes the database's name,
+            // never a link planted meanwhile.
+            if (!lm::IsOwnFile(TempPath))
+                lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(TempPath));
             QFile::setPermissions(TempPath, QFile::permissions(target));
             if (::rename(QFile::encodeName(TempPath).constData(), QFile::encodeName(target).constData()) != 0)
                 lm::throwDbError(lm::dbErrInUse, QStringLiteral("The database '%1' could not be replaced.").arg(path));

@@ -5,13 +5,13 @@
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/ownfiles.h"
 #include "platform/scratchfiles.h"
 #include "platform/report/shipped.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 
@@ -183,8 +183,7 @@ bool CreateDataFolder(const QString& folder, bool withSample, QString* error)
         InstallAgreement(staging);
         for (const QString& f : dir.entryList(QDir::Files))
             lm::SyncToDisk(dir.filePath(f));
-        QSaveFile mark(FilledMark(folder));
-        ok = mark.open(QIODevice::WriteOnly) && mark.commit();
+        ok = lm::ReplaceOwnFile(FilledMark(folder), {});
         if (!ok)
             fail(error, QStringLiteral("cannot write ") + FilledMark(folder));
     }

@@ -2,10 +2,13 @@
 
 #include "platform/scratchfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,8 +40,15 @@ int openFlags(QIODevice::OpenMode mode)
     return flags;
 }
 
+// Opens without waiting: a pipe planted under the name would hold the open
+// until someone came to its other end.
+int openNow(const QByteArray& name, int flags)
+{
+    return ::open(name.constData(), flags | O_NONBLOCK, 0666);
+}
+
 // Closes `fd` unless it is a plain file (a folder, a pipe or a device under
-// the name is no file of ours).
+// the name is no file of ours); a plain file is read and written as usual.
 int plainOrClosed(int fd)
 {
     struct stat st {};
@@ -46,7 +56,35 @@ int plainOrClosed(int fd)
         ::close(fd);
         return -1;
     }
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// The name a replacement of `fileName` is written under before it is renamed
+// over it: hidden, and known to the next start's clearing.
+QString scratchPrefix(const QString& fileName)
+{
+    return QLatin1Char('.') + fileName + QStringLiteral(".new-");
+}
+
+int lockFile(int fd)
+{
+    int rc = 0;
+    do
+        rc = ::flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    // A file system without locks still takes the write.
+    return rc != 0 && (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) ? 0 : rc;
+}
+
+// Whether `fd` is still the file named `name` (a clearing start may have
+// removed the name meanwhile).
+bool isNamedFile(int fd, const QByteArray& name)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -55,7 +93,7 @@ int OpenOwnFileForReading(const QString& path)
 {
     if (path.isEmpty())
         return -1;
-    return plainOrClosed(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return plainOrClosed(openNow(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode)
@@ -70,7 +108,7 @@ bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode)
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
         if (flags & (O_WRONLY | O_RDWR))
             RemoveLink(path);
-        fd = ::open(name.constData(), flags, 0666);
+        fd = openNow(name, flags);
         if (fd < 0 && errno != ELOOP)
             return false;
     }
@@ -90,19 +128,30 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
     QByteArray scratch;
     int fd = -1;
     // A new name each try, made by this open alone; the file gets the
-    // permissions any new file of the program gets.
+    // permissions any new file of the program gets. It is locked while it
+    // lives, so the next start tells a write going on from a killed one's.
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        scratch = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+        scratch = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + scratchPrefix(info.fileName())
                                     + QString::number(QRandomGenerator::global()->generate(), 36));
         fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
+        if (fd >= 0 && lockFile(fd) != 0) {
+            ::unlink(scratch.constData());
+            ::close(fd);
+            return false;
+        }
+        // A start clearing the folder may have taken the name before the lock.
+        if (fd >= 0 && !isNamedFile(fd, scratch)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return false;
     const auto fail = [&] {
-        ::close(fd);
         ::unlink(scratch.constData());
+        ::close(fd);
         return false;
     };
     qsizetype done = 0;
@@ -116,13 +165,36 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
     }
     if (::fsync(fd) != 0)
         return fail();
-    ::close(fd);
     // rename() takes the name itself: a link there is replaced, not followed.
-    if (::rename(scratch.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(scratch.constData());
-        return false;
-    }
+    if (::rename(scratch.constData(), QFile::encodeName(path).constData()) != 0)
+        return fail();
+    ::close(fd);
     return true;
+}
+
+void RemoveStaleOwnFileScratch(const QString& folder)
+{
+    // The names scratchPrefix gives, with their random ends.
+    static const QRegularExpression scratchName(QStringLiteral("^\\..+\\.new-[0-9a-z]+$"));
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!scratchName.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        if (RemoveLink(path)) // a link under such a name goes as a link
+            continue;
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = plainOrClosed(openNow(native, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd < 0)
+            continue;
+        // Only a file whose write's lock is free is a killed write's; a live
+        // one (here or on another computer) stays, as does one whose lock
+        // cannot be asked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isNamedFile(fd, native))
+            ::unlink(native.constData());
+        ::close(fd);
+    }
 }
 
 } // namespace lm

@@ -15,13 +15,20 @@ namespace lm {
 // Opens `file` (its name set) by its own name. A write, an append or a
 // read-write open first takes away a link found under the name, so the
 // program writes a file of its own there and the link's target stays as it
-// was; a read-only open of a link fails. Only a plain file is opened.
+// was; a read-only open of a link fails. Only a plain file is opened. The
+// file is opened on its descriptor, so `file` keeps no name once open: a
+// caller that needs it keeps the path.
 bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode);
 
 // Replaces the file at `path` with `bytes` in one step (a scratch file beside
 // it renamed over the name): readers find the old text or the new, and a
 // link under the name is replaced, never written through.
 bool ReplaceOwnFile(const QString& path, const QByteArray& bytes);
+
+// Removes from `folder` the scratch files of ReplaceOwnFile calls that were
+// killed before their rename; one whose write is going on (here or on another
+// computer sharing the folder) stays. A link under such a name goes as a link.
+void RemoveStaleOwnFileScratch(const QString& folder);
 
 // A read-only descriptor of the plain file at `path`, never through a link;
 // -1 when there is none. The caller closes it.

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
+#include "platform/scratchfiles.h"
 #include "platform/prompter.h"
 
 #include <QDir>
@@ -260,7 +261,9 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
         refuseWhenInUse(*db);
     }
 
-    if (QFileInfo::exists(temp) && !QFile::remove(temp))
+    // A link under the scratch name goes as a link, even one that points
+    // nowhere yet: the copy would be written where it points.
+    if (!lm::RemoveScratch(temp))
         lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(temp), QStringLiteral("repair"));
     m_view.setStatus(QStringLiteral("Compacting ") + shown + QStringLiteral(" ..."));
     if (!damaged) {
@@ -313,10 +316,13 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
         if (!QFileInfo::exists(bak))
             keepDamagedCopy(file, bak);
     }
-    // Our own connection lets go of the old file before it is replaced.
+    // Our own connection lets go of the old file before it is replaced, and
+    // only a copy of our own takes its name, never a link planted meanwhile.
     if (db)
         db->close();
     db.reset();
+    if (!lm::IsOwnFile(temp))
+        lm::Raise(75, QStringLiteral("Path/File access error: '%1'").arg(temp), QStringLiteral("repair"));
     replaceFile(temp, file);
     if (damaged)
         m_view.notice(shown + QStringLiteral(" was damaged.  It has been rebuilt from the data that could still be "

@@ -13,7 +13,6 @@ public:
     bool Open(const QString& path);
     void Error(const QString& source, const QString& description);
     void Note(const QString& text);
-    QString path() const { return m_file.fileName(); }
 
 private:
     void Write(const QString& line);

@@ -9,6 +9,7 @@
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
 #include "platform/launcher.h"
+#include "platform/ownfiles.h"
 #include "platform/settings.h"
 #include "platform/volumes.h"
 #include "shell/lmstart.h"
@@ -247,12 +248,17 @@ void SettleDataFolder(const QString& folder)
 {
     EndOnUnreachableDatabases(folder);
     maint::FinishInterruptedRestore(folder);
-    // What killed backups and killed two-file writes left behind.
+    // What killed backups, killed two-file writes and killed replacements of
+    // the program's own files left behind.
     lm::Skip([&folder] {
         maint::RemoveStaleSuperJournals(folder);
-        maint::RemoveBackupLeftovers(folder);
+        QStringList folders{folder};
         if (OwnDataFolder() != folder)
-            maint::RemoveBackupLeftovers(OwnDataFolder());
+            folders << OwnDataFolder();
+        for (const QString& f : std::as_const(folders)) {
+            maint::RemoveBackupLeftovers(f);
+            lm::RemoveStaleOwnFileScratch(f);
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/schema.h"
 #include "shell/backup.h"
 #include "shell/backupengine.h"
 #include "shell/drives.h"
@@ -620,9 +621,13 @@ void frmTech::cmdZip_Click()
     if (files.isEmpty())
         return;
     // A database is packed from a consistent copy, never read while in use.
+    // One of the dealer's kept elsewhere behind a link is copied through it;
+    // any other link stays as it is, and the archive, which lies in the shared
+    // folder, refuses it rather than carry what it points at.
     QTemporaryDir scratch(DataPath + QStringLiteral("/.lm-tech-XXXXXX"));
     for (maint::ZipSource& f : files) {
-        if (!f.entryName.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+        if (!f.entryName.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)
+            || (lm::IsLink(f.filePath) && !schema::fileOf(f.entryName)))
             continue;
         const QString copy = scratch.filePath(f.entryName);
         try {

@@ -2,6 +2,7 @@
 
 #include "platform/db/backup.h"
 #include "platform/ownfiles.h"
+#include "platform/scratchfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -418,10 +419,12 @@ int RepairZip(const QString& archive, const QString& password)
     if (!za)
         return code;
     // The readable entries are copied out first; the damaged archive is only
-    // set aside once the new one is whole.
-    QDir scratch(archive + QStringLiteral(".repair"));
-    scratch.removeRecursively();
-    if (!QDir().mkpath(scratch.path()))
+    // set aside once the new one is whole. The scratch folder is made anew
+    // as the program's own: a link under its name goes as a link, and what it
+    // points at is neither emptied nor written.
+    const QDir scratch(archive + QStringLiteral(".repair"));
+    lm::RemoveScratch(scratch.path());
+    if (::mkdir(QFile::encodeName(scratch.path()).constData(), 0777) != 0)
         return ZIP_ER_TMPOPEN;
     QList<ZipSource> good;
     const QStringList names = entryNames(za.get());
@@ -430,12 +433,12 @@ int RepairZip(const QString& archive, const QString& password)
         if (!IsPlainEntryName(name))
             continue;
         QFile out(scratch.filePath(name));
-        if (!out.open(QIODevice::WriteOnly))
+        if (!lm::OpenOwnFile(out, QIODevice::WriteOnly | QIODevice::NewOnly))
             continue;
         const int error = readEntry(za.get(), zip_uint64_t(i), password, &out);
         out.close();
         if (error == ZipOk)
-            good.append({name, out.fileName()});
+            good.append({name, scratch.filePath(name)});
     }
     za.reset();
     const QString repaired = archive + QStringLiteral(".new");
@@ -446,7 +449,7 @@ int RepairZip(const QString& archive, const QString& password)
             result = ZipWriteFailed;
     }
     QFile::remove(repaired);
-    scratch.removeRecursively();
+    lm::RemoveScratch(scratch.path());
     return result;
 }
 

@@ -7,6 +7,8 @@
 #include "damagedfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <csignal>
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -132,6 +134,26 @@ TEST_F(Compaction, CopiesEveryFileThenCompactsItAndStartsTheCountAgain)
     EXPECT_EQ(Sql(data("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General] WHERE rowid = 2"), "99");
     EXPECT_EQ(order, QStringList{"menu first"});
     EXPECT_FALSE(lm::IsLoaded<frmInfo>()); // not loaded before, so not loaded after
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A link planted under the scratch name, pointing where nothing is yet: the
+// compacted copy is never written there, and no database becomes that link.
+TEST_F(Compaction, ALinkUnderTheScratchNameTakesNoCopyAndReplacesNoDatabase)
+{
+    QTemporaryDir elsewhere;
+    const QString planted = elsewhere.filePath(QStringLiteral("taken.mdb"));
+    ASSERT_EQ(::symlink(QFile::encodeName(planted).constData(), QFile::encodeName(data("temp.mdb")).constData()), 0);
+
+    EXPECT_TRUE(lmbas::CompactAll_Databases());
+
+    EXPECT_FALSE(QFile::exists(planted));
+    for (const char* name : kCompacted) {
+        const QString base = QString::fromLatin1(name);
+        EXPECT_FALSE(QFileInfo(data(base + ".mdb")).isSymLink()) << name;
+        EXPECT_TRUE(intact(data(base + ".mdb"))) << name;
+        EXPECT_EQ(freePages((base + ".mdb").toLatin1().constData()), 0) << name;
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -385,6 +385,17 @@ TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
     e->cmdBrowse_Click();
     EXPECT_EQ(prompts.last().text, "This stock# cannot name a photo file.");
     EXPECT_FALSE(QFile::exists(folder.path() + "/X.jpg"));
+
+    // The dealer keeps the Photos folder on another disk behind a link.
+    QTemporaryDir disk;
+    ASSERT_TRUE(QDir(folder.path() + "/Photos").removeRecursively());
+    ASSERT_TRUE(QFile::link(disk.path(), folder.path() + "/Photos"));
+    e->GetCar("1009");
+    prompts.file(picture);
+    e->cmdBrowse_Click();
+    EXPECT_TRUE(QFileInfo(disk.filePath("1009.jpg")).isFile());
+    EXPECT_TRUE(QFileInfo(folder.path() + "/Photos").isSymLink());
+    EXPECT_FALSE(e->imgPhoto->pixmap().isNull());
 }
 
 // A file that is no picture goes to the error policy: the unit keeps the

@@ -8,11 +8,33 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace lm;
+
+// A replacement killed between its write and its rename: the next rename of
+// this process, once armed, kills it first; unarmed, every rename goes
+// through unchanged.
+namespace killpoint {
+bool atRename = false;
+} // namespace killpoint
+
+extern "C" int rename(const char* from, const char* to)
+{
+    using Rename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+    if (killpoint::atRename)
+        ::kill(::getpid(), SIGKILL);
+    return real(from, to);
+}
 
 namespace {
 
@@ -106,6 +128,55 @@ TEST(OwnFiles, AppendsAddToTheProgramsOwnFileAndReadsRefuseALink)
     EXPECT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(OpenOwnFileForReading(shared.path()), -1); // a folder is no file
+
+    // Nor is a pipe, and one planted under a name the program writes or packs
+    // does not hold the program waiting for someone at its other end.
+    const QString pipe = shared.filePath("Fserror.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    QFile append(pipe);
+    EXPECT_FALSE(OpenOwnFile(append, QIODevice::WriteOnly | QIODevice::Append));
+    EXPECT_FALSE(AppendLatin1Line(pipe, QStringLiteral("line")));
+    EXPECT_EQ(OpenOwnFileForReading(pipe), -1);
+}
+
+TEST(OwnFiles, TheNextClearingRemovesWhatAReplacementKilledBeforeItsRenameLeft)
+{
+    QTemporaryDir shared, elsewhere;
+    const QString network = shared.filePath("network.dat");
+    ASSERT_TRUE(WriteLatin1Lines(network, {QStringLiteral("\"10.0.0.5\"")}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        killpoint::atRename = true;
+        WriteLatin1Lines(network, {QStringLiteral("\"10.0.0.9\"")});
+        ::_exit(0); // not reached when the kill came
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the write ended before it was killed";
+    const QDir dir(shared.path());
+    const auto scratch = [&dir] {
+        return dir.entryList({QStringLiteral(".*.new-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    ASSERT_EQ(scratch().size(), 1);
+    EXPECT_EQ(bytesOf(network), "\"10.0.0.5\"\r\n");
+
+    // Another computer's replacement, going on now; a link planted under such
+    // a name; a dealer's own hidden file.
+    const QString live = shared.filePath(".usage.dat.new-live01");
+    const int fd = ::open(QFile::encodeName(live).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    ASSERT_NO_FATAL_FAILURE(plantLink(shared, ".zz.rpt.new-abc", elsewhere.filePath("private.txt"), "secret"));
+    ASSERT_TRUE(AppendLatin1Line(shared.filePath(".dealer.new-notes.txt"), QStringLiteral("mine")));
+
+    RemoveStaleOwnFileScratch(shared.path());
+    EXPECT_EQ(scratch(), (QStringList{".dealer.new-notes.txt", ".usage.dat.new-live01"}));
+    EXPECT_EQ(bytesOf(elsewhere.filePath("private.txt")), "secret");
+    ::close(fd);
+    RemoveStaleOwnFileScratch(shared.path());
+    EXPECT_EQ(scratch(), QStringList{".dealer.new-notes.txt"});
+    EXPECT_EQ(bytesOf(network), "\"10.0.0.5\"\r\n");
 }
 
 } // namespace

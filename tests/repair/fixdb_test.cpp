@@ -10,6 +10,8 @@
 #include "platform/errorkit.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <unistd.h>
 #include <functional>
 #include <optional>
 
@@ -87,6 +89,25 @@ TEST_F(FixDb, EveryDatabaseKeepsItsPreviousStateAsBakAndIsCompacted)
     EXPECT_FALSE(exists("temp.mdb"));
     EXPECT_TRUE(view.notices.isEmpty());
     EXPECT_EQ(OtherUser(file("lotmark1.mdb")).value("SELECT [CompactRuns] FROM [General]"), "0");
+}
+
+// A link planted under the scratch name, pointing where nothing is yet: the
+// compacted copy is never written there, and the database never becomes it.
+TEST_F(FixDb, ALinkUnderTheScratchNameTakesNoCopyAndReplacesNoDatabase)
+{
+    QTemporaryDir elsewhere;
+    const QString planted = elsewhere.filePath(QStringLiteral("taken.mdb"));
+    ASSERT_EQ(::symlink(QFile::encodeName(planted).constData(), QFile::encodeName(file("temp.mdb")).constData()), 0);
+    addFreePages("lotmark.mdb");
+    const int before = pages("lotmark.mdb");
+
+    engine.FIX_DB(QStringLiteral("lotmark"), 0);
+
+    EXPECT_FALSE(QFile::exists(planted));
+    EXPECT_FALSE(QFileInfo(file("lotmark.mdb")).isSymLink());
+    OtherUser now(file("lotmark.mdb"));
+    EXPECT_LT(now.value("PRAGMA page_count").toInt(), before);
+    EXPECT_EQ(now.value("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(FixDb, CounterIsResetOnlyWhenAsked)

@@ -356,10 +356,24 @@ TEST_F(Backups, ZipRepairKeepsTheEntriesThatStillRead)
         bytes[i] = char(bytes[i] ^ 0x5a);
     writeFile(archive, bytes);
     EXPECT_NE(maint::TestZip(archive), 0);
+    // Links planted under the names the repair writes: its scratch folder
+    // and the damaged archive's copy.
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath(QStringLiteral("two.txt")), "the owner's own text");
+    writeFile(elsewhere.filePath(QStringLiteral("keep.txt")), "kept");
+    for (const char* name : {".repair", ".damaged"})
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                            QFile::encodeName(archive + QLatin1String(name)).constData()),
+                  0);
     EXPECT_EQ(maint::RepairZip(archive), 0);
     EXPECT_EQ(maint::TestZip(archive), 0);
     EXPECT_EQ(entryNames(archive), QStringList{"two.txt"});
     EXPECT_TRUE(QFile::exists(archive + QStringLiteral(".damaged")));
+    EXPECT_FALSE(QFileInfo(archive + QStringLiteral(".damaged")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".repair")));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), (QStringList{"keep.txt", "two.txt"}));
+    EXPECT_EQ(readFile(elsewhere.filePath(QStringLiteral("two.txt"))), "the owner's own text");
+    EXPECT_EQ(readFile(elsewhere.filePath(QStringLiteral("keep.txt"))), "kept");
 }
 
 TEST_F(Backups, AnArchiveThatWouldFillTheDiskIsRefusedWithNoMoreThanItsStatedSizeWritten)
@@ -671,9 +685,12 @@ TEST_F(Backups, WhatKilledBackupsLeaveGoesWithTheNextBackupOrStartButALiveBackup
         [&](const maint::Progress& p) { maint::RunDailyBackup(data.path(), programFolder(), QDate(2026, 12, 1), p); }));
     ASSERT_EQ(scratchIn(programFolder()).size(), 1);
     ASSERT_FALSE(partsIn(programFolder()).isEmpty());
+    // And what a replacement of network.dat killed before its rename left.
+    writeFile(programFolder() + QStringLiteral("/.network.dat.new-k1ll3d"), "\"10.0.0.9\"");
     shell::SettleDataFolder(data.path());
     EXPECT_EQ(scratchIn(programFolder()), QStringList());
     EXPECT_EQ(partsIn(programFolder()), QStringList());
+    EXPECT_FALSE(QFile::exists(programFolder() + QStringLiteral("/.network.dat.new-k1ll3d")));
 
     // A backup into the folder clears what a killed write of another archive left.
     ASSERT_NO_FATAL_FAILURE(killedMidway(

@@ -24,7 +24,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace mainttest;
 
@@ -247,6 +249,60 @@ TEST_F(TechTools, ZipPacksTheChosenFilesWithTheUsageLogAndAnArchiveEnablesTheArc
     t->Text1->setText(QStringLiteral("*.dat"));
     EXPECT_EQ(t->File1->count(), 1);
     EXPECT_FALSE(t->SSOption1(2)->isChecked());
+}
+
+// A database of the dealer's kept on another disk behind a link is packed
+// from that disk; a link planted under any other name is not followed into
+// tech.zip, which lies in the shared folder for anyone to read.
+TEST_F(TechTools, ZipPacksALinkedDatabaseOfTheDealersButNoOtherLinksTarget)
+{
+    QTemporaryDir elsewhere;
+    const auto link = [&](const QString& name, const QString& target) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                            QFile::encodeName(data.path() + QLatin1Char('/') + name).constData()),
+                  0);
+    };
+    const QString moved = elsewhere.filePath(QStringLiteral("lotmark1.mdb"));
+    ASSERT_TRUE(QFile::rename(data.path() + QStringLiteral("/lotmark1.mdb"), moved));
+    ASSERT_NO_FATAL_FAILURE(link(QStringLiteral("lotmark1.mdb"), moved));
+    const QString owners = elsewhere.filePath(QStringLiteral("cookies.sqlite"));
+    {
+        const lm::DatabasePtr db = lm::Database::open(owners, lm::Database::OpenMode::Create);
+        db->execute(QStringLiteral("CREATE TABLE [Secret] ([Body] TEXT)"));
+        db->execute(QStringLiteral("INSERT INTO [Secret] VALUES ('the owner''s session')"));
+        db->close();
+    }
+    ASSERT_NO_FATAL_FAILURE(link(QStringLiteral("cookies.mdb"), owners));
+    writeFile(elsewhere.filePath(QStringLiteral("private.txt")), "the owner's own text");
+    ASSERT_NO_FATAL_FAILURE(link(QStringLiteral("notes.txt"), elsewhere.filePath(QStringLiteral("private.txt"))));
+
+    frmTech* t = lm::Form<frmTech>();
+    t->Form_Activate();
+    t->tabInfo->setCurrentIndex(frmTech::AuxiliaryPage);
+    t->SSOption1(3)->click();
+    const auto zip = [&](const QString& name) {
+        t->File1->clearSelection();
+        const QList<QListWidgetItem*> found = t->File1->findItems(name, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+        for (QListWidgetItem* item : found)
+            item->setSelected(true);
+        QFile::remove(data.path() + QStringLiteral("/tech.zip"));
+        prompts.answer(lm::vbOK);
+        t->cmdZip_Click();
+        return prompts.last().text;
+    };
+
+    EXPECT_EQ(zip(QStringLiteral("lotmark1.mdb")), QStringLiteral("1 file(s) successfully zipped!"));
+    QStringList names;
+    for (const maint::ZipEntryInfo& e : maint::ListZip(data.path() + QStringLiteral("/tech.zip")))
+        names << e.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("lotmark1.mdb"))) << names.join(u' ').toStdString();
+
+    for (const QString& planted : {QStringLiteral("cookies.mdb"), QStringLiteral("notes.txt")}) {
+        EXPECT_EQ(zip(planted), QStringLiteral("Error# 9. Unable to create zip file!")) << planted.toStdString();
+        EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("/tech.zip"))) << planted.toStdString();
+    }
+    EXPECT_EQ(readFile(elsewhere.filePath(QStringLiteral("private.txt"))), "the owner's own text");
 }
 
 TEST_F(TechTools, UnzipIntoTheDataFolderChecksTheDatabasesAndSwapsThemInWhole)
