@@ -50,12 +50,14 @@ using namespace shelltest;
 
 namespace {
 
-// A port nobody listens on at the moment.
-quint16 freePort()
+// Holds a port of this computer's own address for one test: bound without
+// listening, so that connecting to it is refused, and without sharing, so
+// that no other process on the machine can take it meanwhile.
+std::unique_ptr<QTcpSocket> reservePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.serverPort();
+    auto hold = std::make_unique<QTcpSocket>();
+    hold->bind(QHostAddress(QStringLiteral("127.0.0.1")), 0, QAbstractSocket::DontShareAddress);
+    return hold;
 }
 
 class StartupTest : public ShellEnv {
@@ -64,8 +66,14 @@ protected:
     {
         ShellEnv::SetUp();
         lmserver::SetPasswordHashIterations(1000);
-        port = freePort();
+        portHold = reservePort();
+        port = portHold->localPort();
         ASSERT_GT(port, 0);
+        // The host asks the machine's own channel whether a server runs: a
+        // server of another program on this computer must not answer it.
+        frmTcp::SetLocalChannelName(localChannel);
+        QObject::connect(&dialogWatch, &QTimer::timeout, [this] { failOnConnectionDialog(); });
+        dialogWatch.start(0);
         lm::SaveSetting(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"),
                         QString::number(port));
         set("Defaults", "HostIP", QStringLiteral("127.0.0.1"));
@@ -77,11 +85,13 @@ protected:
     }
     void TearDown() override
     {
+        dialogWatch.stop();
         mdiLM::SetEndsProgram(false);
         lm::UnloadAll();
         mdiLM::SetEndsProgram(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         server.reset();
+        portHold.reset();
         frmTcp::SetLocalChannelName(QString());
         lmserver::SetPasswordHashIterations(100000);
         ShellEnv::TearDown();
@@ -98,9 +108,32 @@ protected:
         // they arrive and passwords hashed at once.
         c.partialPauseMs = 0;
         c.hashOffEventThread = false;
+        // The port stays held on this computer's own address unless the
+        // server is to listen there itself.
+        if (c.listenAddress == portHold->localAddress())
+            portHold->abort();
         server = std::make_unique<lmserver::frmLMServer>(c);
         ASSERT_EQ(server->Start(), lmserver::frmLMServer::StartResult::Started);
-        ASSERT_EQ(server->LocalPort(), port);
+        ASSERT_EQ(server->LocalPort(), port) << "the test's server cannot listen on " << c.listenAddress.toString().toStdString()
+                                             << ":" << port;
+    }
+    // The connection-error dialog waits for an answer no test gives unless
+    // it expects the dialog: one it does not expect fails the test and is
+    // put away, which leaves the start where it is (short of the main menu).
+    void failOnConnectionDialog()
+    {
+        if (connectionDialogExpected)
+            return;
+        QWidget* dialog = nullptr;
+        if (lm::IsLoaded<frmSvrConfig>() && lm::Form<frmSvrConfig>()->isVisible())
+            dialog = lm::Form<frmSvrConfig>();
+        else if (lm::IsLoaded<frmSvrDDE>() && lm::Form<frmSvrDDE>()->isVisible())
+            dialog = lm::Form<frmSvrDDE>();
+        if (!dialog)
+            return;
+        ADD_FAILURE() << "The program could not reach the test's server and showed the connection-error dialog"
+                      << " (channel " << frmTcp::LocalChannelName().toStdString() << ", port " << port << ")";
+        dialog->hide();
     }
     // The own data folder holds the set: this computer is the host, and no
     // folder is configured.
@@ -143,7 +176,7 @@ protected:
         {
             lm::RecordingLauncher::start(program, args, workDir);
             test_->startServer();
-            return true;
+            return !HasFatalFailure();
         }
 
     private:
@@ -183,7 +216,10 @@ protected:
         EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), sample);
     }
 
+    std::unique_ptr<QTcpSocket> portHold;
     quint16 port = 0;
+    bool connectionDialogExpected = false;
+    QTimer dialogWatch;
     QString sample;
     QString hostAddress = QStringLiteral("127.0.0.1"); // where the server listens
     std::unique_ptr<lmserver::frmLMServer> server;
@@ -463,6 +499,7 @@ TEST_F(StartupTest, NothingIsEverWrittenIntoTheBinariesFolder)
 
 TEST_F(StartupTest, WithTheServerDownTheDialogShowsAndRetryGoesOnOnceItRuns)
 {
+    connectionDialogExpected = true;
     bool dialogSeen = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -516,6 +553,7 @@ TEST_F(StartupTest, TheLocalChannelDialogsFirstRetryReachesAServerStillStarting)
         qint64 startedAt_ = 0;
     } starter([this] { return clock.monotonicMs(); }, [this] { startServer(); });
     lm::setLauncher(&starter);
+    connectionDialogExpected = true;
     int dialogs = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
