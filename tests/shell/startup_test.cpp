@@ -73,7 +73,7 @@ protected:
         // server of another program on this computer must not answer it.
         frmTcp::SetLocalChannelName(localChannel);
         QObject::connect(&dialogWatch, &QTimer::timeout, [this] { failOnConnectionDialog(); });
-        dialogWatch.start(0);
+        dialogWatch.start(20);
         lm::SaveSetting(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Port"),
                         QString::number(port));
         set("Defaults", "HostIP", QStringLiteral("127.0.0.1"));
