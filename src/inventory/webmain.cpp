@@ -11,6 +11,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/ownfiles.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -425,12 +426,13 @@ void frmWebMain::cmdFill_Click()
 {
     lm::ProcScope scope(kModule, "cmdFill_Click");
     lm::Trap([this] {
-        QFile file(lm::ResolveFileCI(lmbas::DataPath, QStringLiteral("mywebsite.txt")));
-        if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        bool read = false;
+        const QByteArray text = lm::ReadOwnFile(lm::ResolveFileCI(lmbas::DataPath, QStringLiteral("mywebsite.txt")), &read);
+        if (!read) {
             lm::MsgBox(QStringLiteral("Default file not found!"), lm::vbInformation, QStringLiteral("Notice"));
             return;
         }
-        const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+        const QStringList lines = QString::fromLatin1(text).split(QLatin1Char('\n'));
         const auto line = [&](int i) {
             QString l = lines.value(i);
             if (l.endsWith(QLatin1Char('\r')))

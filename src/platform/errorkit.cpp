@@ -236,10 +236,7 @@ bool ErrorLog::append(const ErrorRecord& record) const
 
 QList<ErrorRecord> ErrorLog::read() const
 {
-    QFile f(path_);
-    if (path_.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return parse(QString::fromLatin1(f.readAll()));
+    return parse(QString::fromLatin1(ReadOwnFile(path_)));
 }
 
 bool ErrorLog::exists() const { return !path_.isEmpty() && QFileInfo::exists(path_); }

@@ -60,11 +60,7 @@ QString ResolveFileCI(const QString& folder, const QString& name)
 
 QString ReadLatin1Text(const QString& path, bool* ok)
 {
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (ok)
-        *ok = opened;
-    return opened ? QString::fromLatin1(file.readAll()) : QString();
+    return QString::fromLatin1(ReadOwnFile(path, ok));
 }
 
 QStringList ReadLatin1Lines(const QString& path, bool* ok)

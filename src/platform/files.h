@@ -20,7 +20,8 @@ QString ShippedFolder(const QString& name);
 
 // The lines of a Latin-1 text file (CR LF, LF or CR line ends; a last line
 // end makes no extra empty line). ok (when given) is false when the file
-// cannot be read, and the list is empty.
+// cannot be read, and the list is empty. Only a plain file is read (as
+// ReadOwnFile reads it): a link or a pipe under the name reads as no file.
 QStringList ReadLatin1Lines(const QString& path, bool* ok = nullptr);
 // The whole text of a Latin-1 file ("" when unreadable).
 QString ReadLatin1Text(const QString& path, bool* ok = nullptr);

@@ -96,6 +96,23 @@ int OpenOwnFileForReading(const QString& path)
     return plainOrClosed(openNow(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+QByteArray ReadOwnFile(const QString& path, bool* ok)
+{
+    const int fd = OpenOwnFileForReading(path);
+    if (ok)
+        *ok = fd >= 0;
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    return file.readAll();
+}
+
 bool OpenOwnFile(QFile& file, QIODevice::OpenMode mode)
 {
     const QString path = file.fileName();
@@ -174,8 +191,12 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes)
 
 void RemoveStaleOwnFileScratch(const QString& folder)
 {
-    // The names scratchPrefix gives, with their random ends.
-    static const QRegularExpression scratchName(QStringLiteral("^\\..+\\.new-[0-9a-z]+$"));
+    // The names scratchPrefix gives to the files ReplaceOwnFile is asked to
+    // write (network.dat, the usage log, the new set's mark, the mail left
+    // for the mail program), with their random ends.
+    static const QRegularExpression scratchName(
+        QStringLiteral("^\\.(network\\.dat|usage\\.dat|\\.filled|mail-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.eml)"
+                       "\\.new-[0-9a-z]{1,7}$"));
     const QDir dir(folder);
     for (const QString& name :
          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {

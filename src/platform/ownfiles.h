@@ -27,11 +27,18 @@ bool ReplaceOwnFile(const QString& path, const QByteArray& bytes);
 
 // Removes from `folder` the scratch files of ReplaceOwnFile calls that were
 // killed before their rename; one whose write is going on (here or on another
-// computer sharing the folder) stays. A link under such a name goes as a link.
+// computer sharing the folder) stays. Only the scratch of a name the program
+// replaces counts: a dealer's own hidden file that merely looks like one
+// stays. A link under such a name goes as a link.
 void RemoveStaleOwnFileScratch(const QString& folder);
 
-// A read-only descriptor of the plain file at `path`, never through a link;
-// -1 when there is none. The caller closes it.
+// A read-only descriptor of the plain file at `path`, never through a link
+// and without waiting on a pipe; -1 when there is none. The caller closes it.
 int OpenOwnFileForReading(const QString& path);
+
+// The bytes of the plain file at `path`, read as OpenOwnFileForReading
+// opens it. ok (when given) is false when there is no such file: a link, a
+// pipe, a folder or anything else under the name reads as no file at all.
+QByteArray ReadOwnFile(const QString& path, bool* ok = nullptr);
 
 } // namespace lm

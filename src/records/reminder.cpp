@@ -106,9 +106,10 @@ frmReminder::frmReminder(QWidget* parent) : QDialog(parent)
     lm::ProcScope scope("REMINDER.FRM", "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
     lm::Skip([this] {
-        QFile f(layoutFile());
-        if (f.open(QIODevice::ReadOnly))
-            SSSplitter1->restoreState(f.readAll());
+        bool read = false;
+        const QByteArray layout = lm::ReadOwnFile(layoutFile(), &read);
+        if (read)
+            SSSplitter1->restoreState(layout);
     });
     shownMonth_ = monthKey(SSMonth1->yearShown(), SSMonth1->monthShown());
     Timer1->start();

@@ -1,5 +1,6 @@
 #include "shell/mainmenu.h"
 #include "platform/files.h"
+#include "platform/ownfiles.h"
 #include "shell/drives.h"
 
 #include "core/info.h"
@@ -191,8 +192,8 @@ frmMain::frmMain()
     buildMenus();
     // The load passes over a step that fails.
     lm::Skip([this] {
-        QPixmap logo(DataPath + QStringLiteral("/logo.bmp"));
-        if (!logo.isNull())
+        QPixmap logo;
+        if (logo.loadFromData(lm::ReadOwnFile(DataPath + QStringLiteral("/logo.bmp"))))
             cmdMenu(shell::menu::WebSupport)->setIcon(QIcon(logo));
     });
     lm::Skip([this] { showActiveCompany(); });

@@ -3,6 +3,7 @@
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
+#include "platform/ownfiles.h"
 #include "platform/scratchfiles.h"
 #include "shell/backupengine.h"
 #include "shell/ziparchive.h"
@@ -162,11 +163,9 @@ QByteArray markerText(const QList<Move>& moves)
 QList<Move> readMarker(const QString& path, bool* ok)
 {
     QList<Move> moves;
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = lm::ReadOwnFile(path, ok).split('\n');
     if (!*ok)
         return moves;
-    const QList<QByteArray> lines = f.readAll().split('\n');
     *ok = !lines.isEmpty() && lines.first() == kHeader;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList parts = QString::fromUtf8(lines[i]).split(QLatin1Char('\t'));

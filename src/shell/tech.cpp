@@ -20,6 +20,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/ownfiles.h"
 #include "platform/forms.h"
 #include "platform/gridsplit.h"
 #include "platform/prompter.h"
@@ -724,10 +725,18 @@ void frmTech::cmdFloppy_Click()
         lm::Trap([&] {
             const QString to = QDir(target).filePath(item->text());
             QFile::remove(to + QStringLiteral(".part"));
-            if (!QFile::copy(Folder() + item->text(), to + QStringLiteral(".part"))) {
+            // A file of the shared folder by its own bytes: a link there is
+            // no file of the dealer's to carry off, a pipe no file at all.
+            bool read = false;
+            const QByteArray bytes = lm::ReadOwnFile(Folder() + item->text(), &read);
+            QFile part(to + QStringLiteral(".part"));
+            if (!read || !part.open(QIODevice::WriteOnly | QIODevice::NewOnly) || part.write(bytes) != bytes.size()
+                || !part.flush()) {
+                part.close();
                 QFile::remove(to + QStringLiteral(".part"));
                 lm::Raise(75, QStringLiteral("Path/File access error"));
             }
+            part.close();
             QFile::remove(to);
             if (!QFile::rename(to + QStringLiteral(".part"), to))
                 lm::Raise(75, QStringLiteral("Path/File access error"));

@@ -40,13 +40,14 @@ QString ErrorLogPath()
 
 QString ErrorLogText(const QString& path, bool* exists)
 {
-    const bool there = QFile::exists(path);
+    // Anything but a plain file under the name (a pipe would never end) is
+    // no log.
+    bool there = false;
+    const QStringList lines = lm::ReadLatin1Lines(path, &there);
     if (exists)
         *exists = there;
-    if (!there)
-        return {};
     QString text;
-    for (const QString& line : lm::ReadLatin1Lines(path))
+    for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
     return text;
 }

@@ -1,9 +1,12 @@
 // The files the programs write by their own names in a shared folder are
-// never written through a link planted under those names.
+// never written through a link planted under those names, and the files they
+// read there are read only as plain files of their own.
 #include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/ownfiles.h"
+#include "platform/report/definition.h"
 #include "platform/scratchfiles.h"
+#include "plantedpipes.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +142,82 @@ TEST(OwnFiles, AppendsAddToTheProgramsOwnFileAndReadsRefuseALink)
     EXPECT_EQ(OpenOwnFileForReading(pipe), -1);
 }
 
+struct Reader {
+    const char* how;
+    QByteArray text; // a file this reader takes
+    std::function<QString(const QString& path)> read; // what it read ("" nothing)
+};
+
+QByteArray errorEntry()
+{
+    ErrorRecord r;
+    r.number = 5;
+    r.description = QStringLiteral("the owner's own text");
+    return ErrorLog::formatEntry(r).toLatin1();
+}
+
+QByteArray shippedDefinition()
+{
+    QFile f(ShippedFolder(QStringLiteral("reports")) + QStringLiteral("/instock.rep"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const Reader kReaders[] = {
+    {"a text by its lines", "the owner's own text\r\n",
+     [](const QString& p) {
+         bool ok = false;
+         const QString text = ReadLatin1Lines(p, &ok).join(u'\n');
+         return ok ? text + QStringLiteral(" (read)") : text;
+     }},
+    {"the error log", errorEntry(),
+     [](const QString& p) {
+         QStringList read;
+         for (const ErrorRecord& r : ErrorLog(p).read())
+             read << r.description;
+         return read.join(u'\n');
+     }},
+    {"a report definition", shippedDefinition(),
+     [](const QString& p) {
+         try {
+             return report::LoadDefinition(p).title;
+         } catch (const RuntimeError&) {
+             return QString();
+         }
+     }},
+};
+
+// A link or a pipe planted under a name the program reads is no file of its
+// own: the link's target is not read, and the pipe does not hold the read
+// waiting for someone at its other end.
+TEST(OwnFiles, AReadUnderTheProgramsOwnNameTakesOnlyAPlainFileAndNeverWaits)
+{
+    for (const Reader& r : kReaders) {
+        ASSERT_FALSE(r.text.isEmpty()) << r.how;
+        QTemporaryDir shared, elsewhere;
+        const QString plain = shared.filePath("plain.rep");
+        {
+            QFile f(plain);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(r.text);
+        }
+        EXPECT_FALSE(r.read(plain).isEmpty()) << r.how; // the reader's own kind of file
+
+        const QString target = elsewhere.filePath("private.txt");
+        ASSERT_NO_FATAL_FAILURE(plantLink(shared, "split1.lof", target, r.text));
+        EXPECT_EQ(r.read(shared.filePath("split1.lof")), QString()) << r.how;
+        EXPECT_EQ(bytesOf(target), r.text) << r.how;
+
+        lmtest::PlantedPipes pipes;
+        const QString pipe = shared.filePath("Fserror.log");
+        ASSERT_TRUE(pipes.plant(pipe));
+        EXPECT_EQ(r.read(pipe), QString()) << r.how;
+        EXPECT_FALSE(pipes.waited()) << r.how << ": the read waited on the pipe";
+    }
+    bool ok = true;
+    EXPECT_TRUE(ReadOwnFile(QTemporaryDir().filePath("missing"), &ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
 TEST(OwnFiles, TheNextClearingRemovesWhatAReplacementKilledBeforeItsRenameLeft)
 {
     QTemporaryDir shared, elsewhere;
@@ -167,15 +246,20 @@ TEST(OwnFiles, TheNextClearingRemovesWhatAReplacementKilledBeforeItsRenameLeft)
     const int fd = ::open(QFile::encodeName(live).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    ASSERT_NO_FATAL_FAILURE(plantLink(shared, ".zz.rpt.new-abc", elsewhere.filePath("private.txt"), "secret"));
-    ASSERT_TRUE(AppendLatin1Line(shared.filePath(".dealer.new-notes.txt"), QStringLiteral("mine")));
+    ASSERT_NO_FATAL_FAILURE(plantLink(shared, ".network.dat.new-abc", elsewhere.filePath("private.txt"), "secret"));
+    // The dealer's own hidden files, whose names merely look like scratch.
+    const QStringList dealers = {".budget.new-2027", ".dealer.new-notes.txt", ".notes.new-a"};
+    for (const QString& name : dealers)
+        ASSERT_TRUE(AppendLatin1Line(shared.filePath(name), QStringLiteral("mine")));
 
     RemoveStaleOwnFileScratch(shared.path());
-    EXPECT_EQ(scratch(), (QStringList{".dealer.new-notes.txt", ".usage.dat.new-live01"}));
+    EXPECT_EQ(scratch(), dealers + QStringList{".usage.dat.new-live01"});
     EXPECT_EQ(bytesOf(elsewhere.filePath("private.txt")), "secret");
     ::close(fd);
     RemoveStaleOwnFileScratch(shared.path());
-    EXPECT_EQ(scratch(), QStringList{".dealer.new-notes.txt"});
+    EXPECT_EQ(scratch(), dealers);
+    for (const QString& name : dealers)
+        EXPECT_EQ(bytesOf(shared.filePath(name)), "mine\r\n") << name.toStdString();
     EXPECT_EQ(bytesOf(network), "\"10.0.0.5\"\r\n");
 }
 

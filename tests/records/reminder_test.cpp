@@ -3,6 +3,7 @@
 #include "platform/db/boundwidgets.h"
 #include "records/reminder.h"
 #include "records/reminderrules.h"
+#include "plantedpipes.h"
 #include "reports_env.h"
 #include "screenshot.h"
 #include "shell/screens.h"
@@ -141,6 +142,19 @@ TEST_F(Reminders, MonthMarksTheDaysAndEachDayListsItsReminders)
     records::Reminders rules(mainDb, 0, QDate(2026, 12, 12));
     EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 10)), 0);
     EXPECT_EQ(rules.count(ReminderKind::MarkDelivered, QDate(2026, 12, 12)), 3);
+}
+
+// A pipe planted in the shared folder under the screen's layout file holds
+// neither its opening (every start, with the reminders preference on) nor
+// its close.
+TEST_F(Reminders, APipeUnderTheLayoutFileHoldsNeitherTheOpeningNorTheClose)
+{
+    lmtest::PlantedPipes pipes;
+    ASSERT_TRUE(pipes.plant(QDir(lmbas::DataPath).filePath(QStringLiteral("split1.lof"))));
+    auto* r = openOn(QDate(2026, 12, 10));
+    EXPECT_EQ(lines(r), QStringList{line(ReminderKind::MarkDelivered, 3)});
+    lm::Unload(r);
+    EXPECT_FALSE(pipes.waited());
 }
 
 // Browsing with the calendar's arrows: each month stays in view, is marked on

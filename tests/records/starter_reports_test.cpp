@@ -10,6 +10,7 @@
 #include "records/reportfilters.h"
 #include "records/reports.h"
 #include "records/starterreports.h"
+#include "plantedpipes.h"
 #include "reports_env.h"
 #include "screenshot.h"
 
@@ -301,6 +302,34 @@ TEST_F(StarterReportsTest, PrinterSetupChoosesThePrinterThatPrintToPrinterSendsT
     EXPECT_EQ(received[0].copies, 3);
     EXPECT_TRUE(InOrder(PdfPages(printedFile).join(u'\n'), {"IN-STOCK INVENTORY", "Vehicles"}));
     EXPECT_EQ(lm::GetSetting(lm::ProgramName(), QStringLiteral("Printer"), QStringLiteral("Name")), QStringLiteral("Office Laser"));
+}
+
+// A report's file in the shared folder replaced by a pipe, or by a link to a
+// report of someone else's: neither is the report's definition, and Print to
+// Screen says it cannot read it instead of waiting or showing the other one.
+TEST_F(StarterReportsTest, APipeOrALinkUnderAReportsFileIsNoDefinition)
+{
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("instock.rep"));
+    QTemporaryDir elsewhere;
+    const QString theirs = elsewhere.filePath(QStringLiteral("theirs.rep"));
+    ASSERT_TRUE(QFile::copy(file, theirs));
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a link");
+        ASSERT_TRUE(QFile::remove(file));
+        lmtest::PlantedPipes pipes;
+        if (pipe)
+            ASSERT_TRUE(pipes.plant(file));
+        else
+            ASSERT_TRUE(QFile::link(theirs, file));
+        auto* menu = open(0);
+        choose(menu, QStringLiteral("instock.rep"));
+        prompts.answer(lm::vbOK);
+        menu->cmdScreen->click();
+        EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Path/File access error: instock.rep\r")))
+            << prompts.last().text.toStdString();
+        EXPECT_FALSE(pipes.waited());
+        lm::Unload(menu);
+    }
 }
 
 TEST_F(StarterReportsTest, AReportWindowOpenedFromTheModalMenuExportsWhileTheMenuIsOpen)

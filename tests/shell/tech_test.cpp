@@ -1,6 +1,7 @@
 // The technical toolbox: the table viewer, the task counter, the logs, the
 // service addresses and the file tools.
 #include "maint_env.h"
+#include "plantedpipes.h"
 
 #include "core/info.h"
 #include "shell/tech.h"
@@ -221,6 +222,22 @@ TEST_F(TechTools, LogsAndServiceAddresses)
     EXPECT_EQ(option("SVR Support"), QStringLiteral("https://support.example/ticket.asp"));
     EXPECT_EQ(option("Error Tracking"), QStringLiteral("0"));
     EXPECT_FALSE(lm::errorKitOptions().logging);
+}
+
+// A pipe planted under the error log's name is no log, and showing the
+// logs does not wait on it.
+TEST_F(TechTools, APipeUnderTheErrorLogIsNoLogAndHoldsNothing)
+{
+    lmtest::PlantedPipes pipes;
+    ASSERT_TRUE(pipes.plant(programFolder() + QStringLiteral("/Fserror.log")));
+    frmTech* t = lm::Form<frmTech>();
+    t->Form_Activate();
+    t->tabInfo->setCurrentIndex(frmTech::LogPage);
+    prompts.answer(lm::vbOK);
+    t->cmdRefresh->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("No Error Log Found!"));
+    EXPECT_EQ(t->txtError->toPlainText(), QString());
+    EXPECT_FALSE(pipes.waited());
 }
 
 TEST_F(TechTools, ZipPacksTheChosenFilesWithTheUsageLogAndAnArchiveEnablesTheArchiveButtons)

@@ -1,4 +1,5 @@
 #include "platform/report/definition.h"
+#include "platform/ownfiles.h"
 
 #include "platform/errorkit.h"
 
@@ -207,12 +208,15 @@ ReportDefinition ParseDefinition(const QByteArray& xml, const QString& name)
 ReportDefinition LoadDefinition(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile f(path);
-    if (!f.exists())
+    if (!QFileInfo::exists(path))
         Raise(53, QStringLiteral("File not found: %1").arg(name), kSource);
-    if (!f.open(QIODevice::ReadOnly))
+    // Read as the program's own file: a link or a pipe planted in the shared
+    // folder under a report's name is no definition.
+    bool read = false;
+    const QByteArray bytes = ReadOwnFile(path, &read);
+    if (!read)
         Raise(75, QStringLiteral("Path/File access error: %1").arg(name), kSource);
-    return ParseDefinition(f.readAll(), name);
+    return ParseDefinition(bytes, name);
 }
 
 } // namespace lm::report
