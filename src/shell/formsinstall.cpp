@@ -5,6 +5,8 @@
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/ownfiles.h"
+#include "platform/scratchfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,23 +82,31 @@ const QStringList& FormsPatterns()
 
 namespace {
 
-QStringList templatesIn(const QString& folder)
+QStringList templatesIn(const QString& folder, QDir::Filters more = {})
 {
-    return QDir(folder).entryList(FormsPatterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return QDir(folder).entryList(FormsPatterns(), QDir::Files | more, QDir::Name | QDir::IgnoreCase);
 }
 
-// Copies a file over an older copy in one step at the end.
-void copyReplacing(const QString& from, const QString& to)
+// Writes a file of the forms disk over an older copy in one step at the end.
+void installFile(const QByteArray& bytes, const QString& to)
 {
-    if (!QFileInfo(from).isFile())
-        lm::Raise(53, QStringLiteral("File not found"));
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
-    if (!QFile::copy(from, part)
-        || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
+    QFile out(part);
+    const bool written = lm::OpenOwnFile(out, QIODevice::WriteOnly | QIODevice::NewOnly)
+                         && out.write(bytes) == bytes.size() && out.flush();
+    out.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(part);
         lm::Raise(75, QStringLiteral("Path/File access error"));
     }
+}
+
+// Whether anything at all is under the name: a link (to nowhere too), a
+// pipe or a folder is there, though it is no file to install.
+bool somethingAt(const QString& path)
+{
+    return QFileInfo::exists(path) || lm::IsLink(path);
 }
 
 void registerForm(lm::Database& db, const QString& file, const QString& caption)
@@ -124,20 +134,27 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
 {
     InstallOutcome out;
     try {
+        // Every file is read from the disk by its own bytes: the Forms folder
+        // is shared, and a link there would carry whatever it points at into
+        // the data folder (and on into the backups).
         const QString index = lm::ResolveFileCI(source, QStringLiteral("forms.dat"));
-        const QString installedIndex = QDir(dataFolder).filePath(QStringLiteral("forms.dat"));
-        copyReplacing(index, installedIndex);
-        bool ok = false;
-        const QStringList fields = ReadCommaFields(lm::ReadLatin1Text(installedIndex, &ok));
-        if (!ok)
-            lm::Raise(62, QStringLiteral("Input past end of file"));
+        bool read = false;
+        const QByteArray indexBytes = lm::ReadOwnFile(index, &read);
+        if (!read) {
+            if (!somethingAt(index))
+                lm::Raise(53, QStringLiteral("File not found"));
+            out.leftOut.append(QFileInfo(index).fileName());
+            return out;
+        }
+        installFile(indexBytes, QDir(dataFolder).filePath(QStringLiteral("forms.dat")));
+        const QStringList fields = ReadCommaFields(QString::fromLatin1(indexBytes));
         int disk = 1;
         int atLastPrompt = 0;
         int fileCount = 0;
         for (qsizetype at = 0; at < fields.size(); at += 3) {
             if (at == 0) {
                 fileCount = lm::CInt(lm::Val(fields.at(0)));
-                for (const QString& name : templatesIn(source))
+                for (const QString& name : templatesIn(source, QDir::NoSymLinks))
                     if (name.right(3).toUpper() == QLatin1String("SMP"))
                         ++out.samples;
                 continue;
@@ -149,27 +166,33 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
                 lm::Raise(52, QStringLiteral("Bad file name or number: ") + file);
             if (fileCount == 0)
                 lm::Raise(11, QStringLiteral("Division by zero"));
-            const int number = out.installed + 1;
+            const int number = int(at / 3);
             view.setProgress(std::min(100, number * 100 / fileCount));
             view.showOperation(file + QStringLiteral("  (") + caption + QLatin1Char(')'));
-            registerForm(mainDb, file, caption);
-            out.installed = number;
             for (;;) {
                 const QString from = lm::ResolveFileCI(source, file);
-                if (QFileInfo(from).isFile()) {
-                    copyReplacing(from, QDir(dataFolder).filePath(file));
+                const QByteArray bytes = lm::ReadOwnFile(from, &read);
+                if (read) {
+                    registerForm(mainDb, file, caption);
+                    installFile(bytes, QDir(dataFolder).filePath(file));
                     out.copied.append(file);
+                    out.installed = int(out.copied.size());
+                    break;
+                }
+                // Something that is no plain file is no missing file either:
+                // another disk would not bring it.
+                if (somethingAt(from)) {
+                    out.leftOut.append(file);
                     break;
                 }
                 // A new disk only when this one gave at least one file.
-                if (out.installed != atLastPrompt)
+                if (number != atLastPrompt)
                     ++disk;
                 if (!view.askForDisk(disk)) {
                     out.cancelled = true;
-                    out.installed = int(out.copied.size());
                     return out;
                 }
-                atLastPrompt = out.installed;
+                atLastPrompt = number;
             }
         }
     } catch (const lm::RuntimeError& e) {
@@ -180,7 +203,7 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
     return out;
 }
 
-QString InstalledNote(int installed, int samples)
+QString InstalledNote(int installed, int samples, const QStringList& leftOut)
 {
     QString text = QString::number(installed)
                    + (installed == 1 ? QStringLiteral(" form or report was installed.")
@@ -192,6 +215,10 @@ QString InstalledNote(int installed, int samples)
                                 : QStringLiteral(" are sample reports that you will find on your SAMPLE REPORTS tab on "
                                                  "the Reports screen."));
     }
+    if (!leftOut.isEmpty())
+        text += (leftOut.size() == 1 ? QStringLiteral("\r\rLeft out (not a plain file): ")
+                                     : QStringLiteral("\r\rLeft out (not plain files): "))
+                + leftOut.join(QStringLiteral(", "));
     return text;
 }
 

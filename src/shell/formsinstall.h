@@ -49,17 +49,22 @@ struct InstallOutcome {
     QString errorDescription;
     // The files copied into the data folder.
     QStringList copied;
-    bool complete() const { return !cancelled && errorNumber == 0; }
+    // The names on the disk that were no plain files (a link, a pipe, a
+    // folder), not installed; the index among them when it was one.
+    QStringList leftOut;
+    // Every file the index lists is in the data folder.
+    bool complete() const { return !cancelled && errorNumber == 0 && leftOut.isEmpty(); }
 };
 
 // Copies <source>/forms.dat into the data folder and installs every file it
-// lists. Each file is registered before it is copied; a missing file asks for
-// the next disk.
+// lists. Each file is registered as it is copied; a missing file asks for
+// the next disk. Only plain files of the disk are read; anything else under
+// a name is left out.
 InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm::Database& mainDb,
                             InstallView& view);
 
-// The note after an installation.
-QString InstalledNote(int installed, int samples);
+// The note after an installation, naming what was left out.
+QString InstalledNote(int installed, int samples, const QStringList& leftOut = {});
 
 // Deletes every Forms row whose file is not a template of the data folder;
 // the number deleted.

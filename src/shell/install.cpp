@@ -117,7 +117,7 @@ void frmInstall::Auto_Inst(const QString& source)
                    lm::vbOKOnly, QStringLiteral("Error"));
         return;
     }
-    lm::MsgBox(maint::InstalledNote(m_outcome.installed, m_outcome.samples), lm::vbInformation,
+    lm::MsgBox(maint::InstalledNote(m_outcome.installed, m_outcome.samples, m_outcome.leftOut), lm::vbInformation,
                QStringLiteral("Note"));
 }
 

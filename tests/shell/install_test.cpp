@@ -4,6 +4,9 @@
 #include "shell/formsinstall.h"
 #include "shell/install.h"
 #include "platform/volumes.h"
+#include "plantedpipes.h"
+
+#include <QTemporaryDir>
 
 using namespace mainttest;
 
@@ -145,6 +148,68 @@ TEST_F(FormsInstall, NamesThatAreNoBareFileNamesStopTheInstallAndTheFormsFolderK
     EXPECT_TRUE(QFile::exists(forms + QStringLiteral("/c.rpt")));  // not installed: kept
     EXPECT_TRUE(QFile::exists(forms + QStringLiteral("/forms.dat")));
     EXPECT_TRUE(row(QStringLiteral("../evil.rpt")).isEmpty());
+}
+
+// The Forms folder is shared: a link planted there (to a private file of the
+// user's, or to nowhere), a pipe or a folder under a listed name is no form
+// to install. It is left out and said so, never read through, never taken
+// for a file missing from the disk, and stays where it was.
+TEST_F(FormsInstall, OnlyPlainFilesOfTheFormsFolderAreInstalledAndTheRestIsNamed)
+{
+    const QString forms = data.path() + QStringLiteral("/Forms");
+    QDir().mkpath(forms);
+    QTemporaryDir home;
+    const QString secret = home.filePath(QStringLiteral("id_rsa"));
+    writeFile(secret, "-----BEGIN PRIVATE KEY-----\n");
+    writeFile(forms + QStringLiteral("/forms.dat"),
+              "5,,0\r\na.rpt,A,0\r\nzz.rpt,Z,0\r\nyy.rpt,Y,0\r\npp.rpt,P,0\r\ndd.rpt,D,0\r\n");
+    writeFile(forms + QStringLiteral("/a.rpt"), "a");
+    ASSERT_TRUE(QFile::link(secret, forms + QStringLiteral("/zz.rpt")));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("gone")), forms + QStringLiteral("/yy.rpt")));
+    lmtest::PlantedPipes pipes;
+    ASSERT_TRUE(pipes.plant(forms + QStringLiteral("/pp.rpt")));
+    ASSERT_TRUE(QDir().mkdir(forms + QStringLiteral("/dd.rpt")));
+
+    prompts.answer(lm::vbOK);
+    lm::Form<frmInstall>()->Form_Activate();
+    ASSERT_EQ(prompts.shown().size(), 1); // no disk asked for
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Note"));
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("1 form or report was installed.\r\rLeft out (not plain files): zz.rpt, yy.rpt, pp.rpt, dd.rpt"));
+    EXPECT_FALSE(pipes.waited());
+    EXPECT_EQ(readFile(data.path() + QStringLiteral("/a.rpt")), "a");
+    EXPECT_FALSE(row(QStringLiteral("a.rpt")).isEmpty());
+    for (const char* name : {"zz.rpt", "yy.rpt", "pp.rpt", "dd.rpt"}) {
+        const QString file = QString::fromLatin1(name);
+        EXPECT_TRUE(row(file).isEmpty()) << name;
+        EXPECT_FALSE(QFileInfo::exists(data.path() + QLatin1Char('/') + file)) << name;
+        EXPECT_TRUE(QFileInfo(forms + QLatin1Char('/') + file).isSymLink() || QFileInfo::exists(forms + QLatin1Char('/') + file))
+            << name;
+    }
+    EXPECT_EQ(readFile(secret), "-----BEGIN PRIVATE KEY-----\n");
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("gone"))));
+    // Not every listed file is in: the index stays with the ones left.
+    EXPECT_TRUE(QFile::exists(forms + QStringLiteral("/forms.dat")));
+    EXPECT_FALSE(QFile::exists(forms + QStringLiteral("/a.rpt")));
+
+    // The index itself a link: nothing it points at is read or installed.
+    QDir(forms).removeRecursively();
+    QDir().mkpath(forms);
+    QFile::remove(data.path() + QStringLiteral("/forms.dat"));
+    writeFile(secret, "1,,0\r\nb.rpt,B,0\r\n");
+    writeFile(forms + QStringLiteral("/b.rpt"), "b");
+    ASSERT_TRUE(QFile::link(secret, forms + QStringLiteral("/forms.dat")));
+    prompts.clear();
+    prompts.answer(lm::vbOK);
+    lm::Form<frmInstall>()->Form_Activate();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("0 forms or reports were installed.\r\rLeft out (not a plain file): forms.dat"));
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/forms.dat")));
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/b.rpt")));
+    EXPECT_TRUE(row(QStringLiteral("b.rpt")).isEmpty());
+    EXPECT_TRUE(QFileInfo(forms + QStringLiteral("/forms.dat")).isSymLink());
+    EXPECT_EQ(readFile(secret), "1,,0\r\nb.rpt,B,0\r\n");
 }
 
 TEST_F(FormsInstall, NoFormsDiskAsksRetryOrCancel)
