@@ -154,7 +154,7 @@ void widenDlrNum(lm::Database& db, const TableDef& t)
 bool writable(const QString& wanted)
 {
     const QString path = lm::Database::resolvePath(wanted);
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path) || !lm::Database::companionFault(path).isEmpty())
         return false;
     sqlite3* probe = nullptr;
     bool ok = sqlite3_open_v2(path.toUtf8().constData(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;

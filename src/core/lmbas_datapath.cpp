@@ -10,6 +10,7 @@
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
+#include "platform/ownfiles.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "platform/volumes.h"
@@ -36,10 +37,10 @@ QString readNetworkDat(const QString& folder)
 {
     QString address;
     lm::Trap([&] {
-        QFile f(folder + QStringLiteral("/network.dat"));
-        if (!f.open(QIODevice::ReadOnly))
+        bool read = false;
+        const QString text = QString::fromLatin1(lm::ReadOwnFile(folder + QStringLiteral("/network.dat"), &read));
+        if (!read)
             lm::Raise(53, {}, QStringLiteral("Lotmark"));
-        const QString text = QString::fromLatin1(f.readAll());
         const QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
         if (line.startsWith(QLatin1Char('"')))
             address = line.mid(1).section(QLatin1Char('"'), 0, 0);
@@ -306,6 +307,10 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
         return QStringLiteral("the file is empty");
     // A connection this program has open is asked, and left open.
     lm::DatabasePtr db = lm::Database::find(file);
+    // A journal or lock name beside it that is no plain file is a damaged
+    // set: opening would follow it or wait on it.
+    if (const QString fault = db ? QString() : lm::Database::companionFault(file); !fault.isEmpty())
+        return fault;
     const bool own = !db;
     const auto finish = [&](const QString& fault) {
         if (own && db)

@@ -236,6 +236,8 @@ RepairEngine::Salvage RepairEngine::salvage(const QString& damaged, const QStrin
     Salvage result;
     // Read as the bytes stand: the damaged file is never written to.
     sqlite3* source = nullptr;
+    if (!lm::Database::companionFault(damaged).isEmpty())
+        return result;
     if (sqlite3_open_v2(QFile::encodeName(damaged).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(source);
         return result;

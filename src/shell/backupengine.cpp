@@ -165,7 +165,7 @@ void RemoveStaleSuperJournals(const QString& dataFolder)
     QStringList databases;
     for (const QString& name : BackupDatabases()) {
         const QString live = existing(dataFolder, name);
-        if (live.isEmpty())
+        if (live.isEmpty() || !lm::Database::companionFault(live).isEmpty())
             continue;
         databases << live;
         if (!QFileInfo::exists(live + QStringLiteral("-journal")))

@@ -1,19 +1,49 @@
 #include "dbfixture.h"
 #include "platform/db/cells.h"
 #include "idleprogram.h"
+#include "plantedpipes.h"
+#include "platform/scratchfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
+#include <cerrno>
+#include <cstdarg>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 using lm::Database;
+
+// A folder where no lock file can be made: while armed, every open of a name
+// ending in ".lck" fails as in a read-only folder; unarmed, opens go through.
+namespace lockless {
+bool armed = false;
+} // namespace lockless
+
+extern "C" int open(const char* name, int flags, ...)
+{
+    using Open = int (*)(const char*, int, ...);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (lockless::armed && QByteArrayView(name).endsWith(".lck")) {
+        errno = EROFS;
+        return -1;
+    }
+    return real(name, flags, mode);
+}
 
 TEST_F(DbTest, OpenFailuresCarryTheNumbersCallersTest)
 {
@@ -180,12 +210,83 @@ TEST_F(DbTest, WithoutALockFileTheConnectionWorksAsBefore)
     // As in a read-only folder: the lock file cannot be made.
     const lm::DatabasePtr made = Database::open(path("amort.mdb"), Database::OpenMode::Create);
     made->close();
-    ASSERT_TRUE(QFile::link(path("gone/nowhere"), Database::lockFilePath(path("amort.mdb"))));
+    lockless::armed = true;
     const lm::DatabasePtr amort = Database::open(path("amort.mdb"));
+    lockless::armed = false;
+    EXPECT_FALSE(QFileInfo::exists(Database::lockFilePath(path("amort.mdb"))));
     amort->execute(QStringLiteral("CREATE TABLE [T] ([ID] INTEGER)"));
     EXPECT_FALSE(amort->othersHaveOpen());
     EXPECT_EQ(errorNumber([&] { amort->requireSoleUse(); }), 0);
     amort->close();
+}
+
+// The lock file and SQLite's journal beside a database in a shared folder:
+// a link under the lock file's name goes as a link and a plain file of the
+// program's own takes its place; anything else there, or beside the file
+// under the journal's names, makes the set damaged, named, and nothing is
+// opened through it or waits on it.
+TEST_F(DbTest, ALockFileOrJournalThatIsNoPlainFileIsNeverFollowedNorWaitedOn)
+{
+    const QString amort = path("amort.mdb");
+    Database::open(amort, Database::OpenMode::Create)->close();
+    const QString lock = Database::lockFilePath(amort);
+    QTemporaryDir elsewhere;
+    const QString nowhere = elsewhere.filePath(QStringLiteral("nologin"));
+    const QString someones = elsewhere.filePath(QStringLiteral("someones.txt"));
+    {
+        QFile f(someones);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's");
+    }
+    for (const QString& target : {nowhere, someones}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QFile::link(target, lock));
+        const lm::DatabasePtr opened = Database::open(amort);
+        EXPECT_TRUE(lm::IsOwnFile(lock));
+        EXPECT_FALSE(opened->othersHaveOpen());
+        opened->close();
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        QFile f(someones);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "someone's");
+    }
+    // Nor is a link under the name followed by the check of a file nobody has open.
+    ASSERT_TRUE(QFile::link(nowhere, lock));
+    EXPECT_EQ(errorNumber([&] { Database::requireSoleUse(amort); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    QFile::remove(lock);
+
+    const struct {
+        const char* name;
+        bool pipe; // else a folder
+    } planted[] = {{".amort.mdb.lck", true}, {".amort.mdb.lck", false}, {"amort.mdb-journal", true},
+                   {"amort.mdb-wal", true}, {"amort.mdb-journal", false}};
+    for (const auto& p : planted) {
+        SCOPED_TRACE(std::string(p.name) + (p.pipe ? " pipe" : " folder"));
+        const QString at = path(p.name);
+        lmtest::PlantedPipes pipes;
+        if (p.pipe)
+            ASSERT_TRUE(pipes.plant(at));
+        else
+            ASSERT_TRUE(QDir().mkdir(at));
+        QString said;
+        try {
+            Database::open(amort)->close();
+        } catch (const lm::RuntimeError& e) {
+            EXPECT_EQ(e.number(), lm::dbErrDamaged);
+            said = e.description();
+        }
+        EXPECT_TRUE(said.contains(QString::fromLatin1(p.name))) << said.toStdString();
+        if (QString::fromLatin1(p.name).endsWith(u".lck"))
+            EXPECT_NE(errorNumber([&] { Database::requireSoleUse(amort); }), 0);
+        EXPECT_FALSE(pipes.waited());
+        if (p.pipe)
+            QFile::remove(at);
+        else
+            QDir().rmdir(at);
+    }
+    EXPECT_EQ(Database::companionFault(amort), QString());
+    Database::open(amort)->close();
 }
 
 TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)

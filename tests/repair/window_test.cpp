@@ -4,6 +4,7 @@
 #include "repair_env.h"
 #include "damagedfiles.h"
 #include "idleprogram.h"
+#include "plantedpipes.h"
 
 #include "platform/forms.h"
 #include "repair/repair.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QFileInfo>
@@ -208,6 +210,30 @@ TEST_F(RepairWindow, DatabaseInUseIsReportedAndTheRunGoesOn)
         prompts.clear();
         lm::Unload<RecordingRepair>();
     }
+}
+
+// Planted beside the databases: links to nowhere under two lock files and a
+// pipe under a third. The run waits on nothing, makes nothing where the
+// links point, repairs the databases beside the links and names the pipe.
+TEST_F(RepairWindow, LinksAndAPipeUnderTheLockFilesHoldNothingAndMakeNothing)
+{
+    QTemporaryDir elsewhere;
+    for (const char* name : {".lotmark.mdb.lck", ".lotmark1.mdb.lck"})
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(QString::fromLatin1(name)), file(name)));
+    lmtest::PlantedPipes pipes;
+    ASSERT_TRUE(pipes.plant(file(".credit.mdb.lck")));
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    window()->cmdContinue_Click();
+
+    EXPECT_FALSE(pipes.waited());
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+    ASSERT_FALSE(prompts.shown().isEmpty());
+    EXPECT_TRUE(prompts.shown()[0].text.contains(".credit.mdb.lck")) << prompts.shown()[0].text;
+    EXPECT_TRUE(exists("lotmark.bak"));
+    EXPECT_TRUE(exists("lotmark1.bak"));
+    EXPECT_FALSE(exists("credit.bak"));
+    EXPECT_TRUE(mainProgramStarted());
 }
 
 TEST_F(RepairWindow, MissingDatabaseIsReportedAndPutBackFromItsBak)

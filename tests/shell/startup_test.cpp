@@ -4,6 +4,7 @@
 #include "core/dbcheck.h"
 #include "core/folders.h"
 #include "filedb.h"
+#include "plantedpipes.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
@@ -756,6 +757,49 @@ TEST_F(StartupTest, DatabaseLinksToADiskNotMountedAreNamedAndNothingIsMadeInThei
                                                    .arg(QDir::toNativeSeparators(shared.creditDb()))));
     EXPECT_EQ(QFileInfo(shared.creditDb()).symLinkTarget(), QDir(nas).filePath(QStringLiteral("credit.mdb")));
     EXPECT_FALSE(newdata::EnsureDataFolder(data.path()));
+}
+
+// Planted beside the databases in the shared folder: links to nowhere under
+// the lock files, a pipe under a lock file or a journal, and a dealer's own
+// hidden file whose name only looks like the program's scratch. The links go
+// as links and make nothing where they point; a pipe makes the set damaged,
+// is named, and holds nothing; the dealer's file stays.
+TEST_F(StartupTest, LinksAndPipesBesideTheDatabasesNeitherHoldTheStartNorMakeAnything)
+{
+    startServer();
+    QTemporaryDir elsewhere;
+    const QString budget = data.path() + QStringLiteral("/.budget.new-2027");
+    lmtest::WriteBytes(budget, "mine");
+    for (const char* name : {".lotmark.mdb.lck", ".lotmark1.mdb.lck"})
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(QString::fromLatin1(name)),
+                                data.path() + QLatin1Char('/') + QString::fromLatin1(name)));
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(lmtest::ReadBytes(budget), "mine");
+    restart();
+
+    int repairs = 0;
+    core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
+    for (const char* name : {".lotmark.mdb.lck", "lotmark.mdb-journal"}) {
+        SCOPED_TRACE(name);
+        const QString at = data.path() + QLatin1Char('/') + QString::fromLatin1(name);
+        lmtest::PlantedPipes pipes;
+        ASSERT_TRUE(pipes.plant(at));
+        prompts.clear();
+        prompts.answer(lm::vbYes).answer(lm::vbOK);
+        startUntilTheEnd();
+        EXPECT_FALSE(pipes.waited());
+        EXPECT_FALSE(lm::IsLoaded<frmMain>());
+        EXPECT_EQ(prompts.shown().value(0).title, QStringLiteral("Repair Database?"));
+        EXPECT_TRUE(prompts.last().text.startsWith(
+            QStringLiteral("The database %1 could not be repaired: the file %2 beside it is not a plain file.")
+                .arg(QDir::toNativeSeparators(data.mainDb()), QString::fromLatin1(name))))
+            << prompts.last().text.toStdString();
+        restart();
+        QFile::remove(at);
+    }
 }
 
 // The start-up never goes on without a whole main database, and never makes

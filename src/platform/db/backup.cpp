@@ -110,6 +110,7 @@ void BackupDatabaseFiles(const QList<BackupPair>& files,
         try {
             if (!QFileInfo(file.from).isFile())
                 throwDbError(dbErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(file.from));
+            Database::refuseDamagedSet(Database::resolvePath(file.from), file.from);
             sqlite3_stmt* attach = nullptr;
             sqlite3_prepare_v2(source.db, "ATTACH DATABASE ? AS ?", -1, &attach, nullptr);
             const QByteArray path = QFile::encodeName(Database::resolvePath(file.from));

@@ -56,6 +56,40 @@ int flockRetrying(int fd, int operation)
     return rc;
 }
 
+// Opens the lock file `name` as it stands, neither following a link nor
+// waiting on a pipe: a link under the name goes as a link, a missing file is
+// made (when `create`) by an exclusive create as a plain file of its own.
+// -1 when there is none to be had; throws when something else is there.
+int openLockFile(const QByteArray& name, bool create)
+{
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        int fd = ::open(name.constData(), kFlags);
+        if (fd < 0 && errno == ENOENT && create) {
+            fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue; // made meanwhile by another program: open that one
+        }
+        if (fd < 0 && errno == ELOOP) {
+            struct stat st {};
+            if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+                ::unlink(name.constData());
+            continue;
+        }
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            throwDbError(dbErrDamaged, QStringLiteral("The lock file '%1' is not a plain file.")
+                                           .arg(QFile::decodeName(name)));
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    return -1;
+}
+
 // A descriptor holding a shared lock on the lock file, or -1 when none can be
 // had (a read-only folder without one, a file system without locks). The
 // last connection to close removes the lock file while it holds it alone, so
@@ -65,9 +99,7 @@ int takeSharedLock(const QString& lockPath)
 {
     const QByteArray name = QFile::encodeName(lockPath);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = openLockFile(name, true);
         if (fd < 0)
             return -1;
         if (flockRetrying(fd, LOCK_SH) != 0) {
@@ -270,6 +302,7 @@ DatabasePtr Database::open(const QString& path, OpenMode mode)
 
     if (DatabasePtr db = find(resolved))
         return db;
+    refuseDamagedSet(resolved, path);
 
     sqlite3* handle = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
@@ -361,6 +394,33 @@ QString Database::lockFilePath(const QString& path)
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lck");
 }
 
+QString Database::companionFault(const QString& path)
+{
+    const QString lock = lockFilePath(path);
+    QStringList names{lock};
+    // SQLite keeps its journal beside the file a link leads to.
+    QStringList files{path};
+    if (const QString real = QFileInfo(path).canonicalFilePath(); !real.isEmpty() && real != path)
+        files << real;
+    for (const QString& file : std::as_const(files))
+        names << file + QStringLiteral("-journal") << file + QStringLiteral("-wal") << file + QStringLiteral("-shm");
+    for (const QString& name : std::as_const(names)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0 || S_ISREG(st.st_mode))
+            continue;
+        if (name == lock && S_ISLNK(st.st_mode))
+            continue;
+        return QStringLiteral("the file %1 beside it is not a plain file").arg(QFileInfo(name).fileName());
+    }
+    return {};
+}
+
+void Database::refuseDamagedSet(const QString& resolved, const QString& shown)
+{
+    if (const QString fault = companionFault(resolved); !fault.isEmpty())
+        throwDbError(dbErrDamaged, QStringLiteral("The database '%1' cannot be opened: %2.").arg(shown, fault));
+}
+
 bool Database::othersHaveOpen()
 {
     checkOpen();
@@ -387,7 +447,7 @@ void Database::requireSoleUse(const QString& path)
         return;
     }
     const QString file = resolvePath(path);
-    const int fd = ::open(QFile::encodeName(lockFilePath(file)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openLockFile(QFile::encodeName(lockFilePath(file)), false);
     if (fd < 0)
         return; // no lock file: no connection has the file open
     const bool refused = flockRetrying(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -550,6 +610,7 @@ void Database::attach(const QString& path, const QString& alias)
         throwDbError(dbErrFolderNotFound, QStringLiteral("'%1' isn't a valid path.").arg(path));
     if (!fi.exists())
         throwDbError(dbErrFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    refuseDamagedSet(resolved, path);
     execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {fi.absoluteFilePath()});
 }
 

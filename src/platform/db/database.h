@@ -67,7 +67,8 @@ public:
 
     // Opens (or shares) the connection to `path`. The file name and missing
     // folders resolve case-insensitively. Errors: 3044 folder not found, 3024
-    // file not found (Existing), 3049 not a database or damaged, 3356 in use.
+    // file not found (Existing), 3049 not a database or damaged (also when
+    // companionFault names a file), 3356 in use.
     static DatabasePtr open(const QString& path, OpenMode mode = OpenMode::Existing);
     // The connection registered for `path`, or null.
     static DatabasePtr find(const QString& path);
@@ -102,6 +103,16 @@ public:
     // The lock file of the database at `path`: hidden, beside it, and no
     // database name.
     static QString lockFilePath(const QString& path);
+    // What is wrong with the files SQLite and the lock keep beside the
+    // database at `path` (its journal, its WAL and the lock file), or "" when
+    // nothing is: any of them that is no plain file (a pipe would hold the
+    // open for good, a link would be followed) makes the set damaged, and
+    // the database is never opened while it lasts. A link under the lock
+    // file's name is no fault: the open takes it away.
+    static QString companionFault(const QString& path);
+    // Raises 3049 naming the fault (the file shown as `shown`) when
+    // companionFault finds one: before SQLite is let at the file.
+    static void refuseDamagedSet(const QString& path, const QString& shown);
 
     // Runs one statement; returns the rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
