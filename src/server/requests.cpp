@@ -8,6 +8,7 @@
 
 #include "platform/settings.h"
 #include "platform/settingswrites.h"
+#include "platform/usernames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -314,8 +315,9 @@ Outcome Requests::SaveUserProfile(const QList<QByteArray>& f, Session& session)
                         if (!MayWriteProfiles(s))
                             return QByteArray(ReplyNo);
                         // A log-on finds one profile by its name: another
-                        // employee's of the same name could never log on.
-                        if (const auto holder = db().FindUserByName(name); holder && holder->id != id)
+                        // employee's of the same name, or a built-in
+                        // log-on's, could never log on.
+                        if (!lm::BuiltInLogOn(name).isEmpty() || db().FindOtherUserNamedLike(name, id))
                             return QByteArray(ReplyNo);
                         dbForWrite().SaveUser(id, name, hash, rights, reports);
                         return QByteArray(ReplyDone);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/database.h"
+#include "platform/usernames.h"
 #include "server/modlms.h"
 
 namespace lmserver {
@@ -55,24 +56,35 @@ void SecurityDb::Create_SecDB(const QString& path)
     QFile::setPermissions(db->path(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-std::optional<UserRow> SecurityDb::FindUser(const QString& where, const QVariant& value)
+std::optional<UserRow> SecurityDb::FindUser(const QString& where, const QVariantList& values,
+                                            const std::function<bool(const UserRow&)>& wanted)
 {
     auto st = m_db->prepare(QStringLiteral("SELECT [ID], [UserName], [Password], [Rights] FROM [Users] WHERE ") + where
-                            + QStringLiteral(" ORDER BY rowid LIMIT 1"));
-    st.bind({value});
-    if (!st.next())
-        return std::nullopt;
-    return UserRow{st.value(0).toLongLong(), X(Text(st.value(1))), Text(st.value(2)), X(Text(st.value(3)))};
+                            + QStringLiteral(" ORDER BY rowid"));
+    st.bind(values);
+    while (st.next()) {
+        UserRow row{st.value(0).toLongLong(), X(Text(st.value(1))), Text(st.value(2)), X(Text(st.value(3)))};
+        if (!wanted || wanted(row))
+            return row;
+    }
+    return std::nullopt;
 }
 
 std::optional<UserRow> SecurityDb::FindUserById(qint64 id)
 {
-    return FindUser(QStringLiteral("[ID] = ?"), id);
+    return FindUser(QStringLiteral("[ID] = ?"), {id});
 }
 
 std::optional<UserRow> SecurityDb::FindUserByName(const QString& name)
 {
-    return FindUser(QStringLiteral("[UserName] = ? COLLATE BINARY"), X(name));
+    return FindUser(QStringLiteral("[UserName] = ? COLLATE BINARY"), {X(name)});
+}
+
+std::optional<UserRow> SecurityDb::FindOtherUserNamedLike(const QString& name, qint64 except)
+{
+    // The names are stored scrambled: SQL cannot compare them.
+    return FindUser(QStringLiteral("[ID] <> ?"), {except},
+                    [&name](const UserRow& row) { return lm::SameUserName(row.userName, name); });
 }
 
 QStringList SecurityDb::ReportsOf(qint64 id)

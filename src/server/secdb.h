@@ -52,6 +52,9 @@ public:
     std::optional<UserRow> FindUserById(qint64 id);
     // Exact match on the name.
     std::optional<UserRow> FindUserByName(const QString& name);
+    // Another user than `except` whose name is the same to the person
+    // typing it (lm::SameUserName).
+    std::optional<UserRow> FindOtherUserNamedLike(const QString& name, qint64 except);
     QStringList ReportsOf(qint64 id);
     bool HasReport(qint64 id, const QString& report);
     // Updates the first row of the ID or adds one; a missing hash keeps the
@@ -77,7 +80,10 @@ public:
 
 private:
     bool HasDeveloperColumn();
-    std::optional<UserRow> FindUser(const QString& where, const QVariant& value);
+    // The first row, in the file's order, that `where` selects and `wanted`
+    // (when given) accepts.
+    std::optional<UserRow> FindUser(const QString& where, const QVariantList& values,
+                                    const std::function<bool(const UserRow&)>& wanted = {});
     std::shared_ptr<lm::Database> m_db;
     Scrambler X;
 };

@@ -14,6 +14,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
+#include "platform/usernames.h"
 #include "platform/volumes.h"
 #include "shell/devpassword.h"
 #include "shell/login.h"
@@ -176,11 +177,14 @@ QString dotLeader(const QString& label)
     return label + QLatin1Char(' ') + QString(qMax(3, 34 - int(label.size())), QLatin1Char('.'));
 }
 
-// The employee other than `ownId` whose profile has the user name `userName`,
-// as the list shows him, with his ID; "" when no other one has it. A log-on
-// finds one profile by its name: a second one of that name could never log on.
+// Who else has the user name `userName`, or one the person typing cannot tell
+// from it: a built-in log-on, or the employee other than `ownId` as the list
+// shows him, with his ID; "" when no one has it. A log-on finds one profile
+// by its name: a second one of that name could never log on.
 QString UserNameHolder(const QString& userName, const QString& ownId)
 {
+    if (const QString builtIn = lm::BuiltInLogOn(userName); !builtIn.isEmpty())
+        return QStringLiteral("the %1 log-on").arg(builtIn);
     const lm::QueryResult employees = lm::Database::open(MainDBPath)->query(
         QStringLiteral("Select [Emp_ID], [FName], [LName] From Employees Order By [Emp_ID]"));
     for (const QVariantList& row : employees.rows) {
@@ -188,7 +192,7 @@ QString UserNameHolder(const QString& userName, const QString& ownId)
         if (id == ownId.trimmed())
             continue;
         QString name, password, rights;
-        if (GetUserProfile(id, name, password, rights, nullptr) && name == userName)
+        if (GetUserProfile(id, name, password, rights, nullptr) && lm::SameUserName(name, userName))
             return QStringLiteral("%1 (Employee ID %2)").arg(prefs::EmployeeUserName(row.value(1), row.value(2)), id);
     }
     return {};

@@ -55,6 +55,24 @@ TEST_F(ServerTest, EveryCommandAnswersWithItsReplyBytes)
     }
 }
 
+// A log-on finds its profile by the name typed: under a built-in log-on's
+// name, or a name another profile's differs from only in case or in blanks
+// at its end, a profile could never log on, so none is kept.
+TEST_F(ServerTest, NamesOfTheBuiltInLogOnsAndNamesTellableOnlyByCaseAreRefused)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
+    for (const char* name : {"DEVELOPER", "owner", "Developer  ", "OWNER ", "bob", "BOB  "}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(a->ask(W("SaveUserProfile|6|") + name + W("|X|1|")), "NO");
+        EXPECT_EQ(a->ask(W("GetUserProfile|6|"), ReplyFramer::Expect::Fields), W("N/A|"));
+    }
+    // His own name in another case is still his; another name is free.
+    EXPECT_EQ(a->ask(W("SaveUserProfile|5|Bob||1|")), "DONE");
+    EXPECT_EQ(a->ask(W("SaveUserProfile|6|BOBBY|X|1|")), "DONE");
+    EXPECT_EQ(a->ask(W("GetUserPassword|Bob|SECRET|"), ReplyFramer::Expect::Any), W("5||1|"));
+}
+
 TEST_F(ServerTest, ReportRowsLeftOverWithoutTheirUserAreNoProfile)
 {
     auto a = station(2);

@@ -97,6 +97,19 @@ protected:
         QString rights, id;
         return lmbas::UserPassword(name, password, rights, id);
     }
+    // The list's second employee given a profile under `userName` (password
+    // OTHERPW): his ID, and his name as the list shows him.
+    void profileForAnotherEmployee(const QString& userName, QString& id, QString& name)
+    {
+        const lm::QueryResult employees = lm::Database::open(lmbas::MainDBPath)->query(
+            QStringLiteral("Select [Emp_ID], [FName], [LName] From Employees Order By [LName] Asc"));
+        ASSERT_GE(employees.rows.size(), 2u);
+        id = employees.rows[1][0].toString();
+        name = employees.rows[1][1].toString().trimmed() + QLatin1Char(' ') + employees.rows[1][2].toString().trimmed();
+        prompts.answer(lm::vbOK);
+        lmbas::SaveUserProfile(id, userName, QStringLiteral("OTHERPW"), QStringLiteral("111111111111110"), nullptr);
+        ASSERT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+    }
     QString rightsOf(const QString& name, const QString& password)
     {
         QString rights, id;
@@ -294,20 +307,49 @@ TEST_F(PrefsTest, ANewProfileNeedsAPasswordAndSavesItsLevelsAndReports)
     EXPECT_FALSE(lmbas::ReportAccess(QStringLiteral("3"), pref->lstReports->item(0)->text()));
 }
 
+// The built-in log-ons' names, in any case and with blanks after them, and
+// a name another employee's differs from only in case or end blanks, are
+// refused as a taken name: a profile under one could never log on.
+TEST_F(PrefsTest, TheBuiltInLogOnsNamesAndNamesTellableOnlyByCaseAreRefused)
+{
+    QString otherId, otherName;
+    ASSERT_NO_FATAL_FAILURE(profileForAnotherEmployee(QStringLiteral("Tyler Brooks"), otherId, otherName));
+
+    auto* pref = open();
+    prompts.answer(lm::vbOK);
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    const QString ownId = pref->labID->text();
+    ASSERT_NE(ownId, otherId);
+    QTest::keyClicks(pref->txtPassword(1), QStringLiteral("SECRET"));
+    const struct {
+        const char* typed;
+        const char* holder; // nullptr: the other employee
+    } cases[] = {{"DEVELOPER", "the DEVELOPER log-on"}, {"owner", "the OWNER log-on"},
+                 {"Developer   ", "the DEVELOPER log-on"}, {"TYLER BROOKS", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pref->txtUser->clear();
+        QTest::keyClicks(pref->txtUser, QString::fromLatin1(c.typed));
+        const QString name = pref->txtUser->text().trimmed();
+        prompts.answer(lm::vbOK);
+        pref->cmdSave->click();
+        const QString holder = c.holder ? QString::fromLatin1(c.holder)
+                                        : QStringLiteral("%1 (Employee ID %2)").arg(otherName, otherId);
+        EXPECT_EQ(prompts.last().text, QStringLiteral("The user name %1 is already used by %2.  Each employee needs a "
+                                                      "user name of his own: type another one.")
+                                           .arg(name, holder));
+        QString saved, password, rights;
+        EXPECT_FALSE(lmbas::GetUserProfile(ownId, saved, password, rights, nullptr)) << saved.toStdString();
+    }
+    EXPECT_EQ(login(QStringLiteral("Tyler Brooks"), QStringLiteral("OTHERPW")), lmbas::PasswordCheck::Accepted);
+}
+
 // A log-on finds one profile by its user name: a second one of that name
 // could never log on, so it is never saved.
 TEST_F(PrefsTest, AUserNameAnotherEmployeesProfileHasIsRefusedNamingThatEmployee)
 {
-    const lm::QueryResult employees = lm::Database::open(lmbas::MainDBPath)->query(
-        QStringLiteral("Select [Emp_ID], [FName], [LName] From Employees Order By [LName] Asc"));
-    ASSERT_GE(employees.rows.size(), 2u);
-    const QString otherId = employees.rows[1][0].toString();
-    const QString otherName = employees.rows[1][1].toString().trimmed() + QLatin1Char(' ')
-                              + employees.rows[1][2].toString().trimmed();
-    prompts.answer(lm::vbOK);
-    lmbas::SaveUserProfile(otherId, QStringLiteral("TYLER BROOKS"), QStringLiteral("OTHERPW"),
-                           QStringLiteral("111111111111110"), nullptr);
-    ASSERT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+    QString otherId, otherName;
+    ASSERT_NO_FATAL_FAILURE(profileForAnotherEmployee(QStringLiteral("TYLER BROOKS"), otherId, otherName));
 
     auto* pref = open();
     prompts.answer(lm::vbOK);
