@@ -3,6 +3,7 @@
 #include "dataset.h"
 
 #include "core/schema.h"
+#include "platform/basic.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,14 +108,16 @@ constexpr Link kLinks[] = {
     // Leases priced as the lease page prices them from their own figures:
     // the residual value from its percentage of the MSRP and hard adds, and
     // the money-factor payment on the capitalized cost, taxes in it.
+    // Cents are rounded as the program rounds them (cents(), below).
     {"lease whose residual value is not its percentage of the MSRP",
-     "SELECT count(*) FROM DealInfo WHERE Lease <> 0 AND abs(ResidualValue - round([Residual%] / 100.0 * "
-     "(MSRP + HardAdds), 2)) > 0.005"},
+     "SELECT count(*) FROM DealInfo WHERE Lease <> 0 AND abs(ResidualValue - cents([Residual%] / 100.0 * "
+     "(MSRP + HardAdds))) > 0.005"},
     {"lease whose payment is not what its own figures give",
-     "SELECT count(*) FROM (SELECT Payment, Term, MFactor, ResidualValue AS rv, round(SellingPrice + SetUpFee + "
+     "SELECT count(*) FROM (SELECT Payment, Term, MFactor, ResidualValue AS rv, cents(SellingPrice + SetUpFee + "
      "SoftAdds + WarrantySell + HardAdds + GapIns + AdminFees + TitleFee + TaxFin - (COD + Allowance - PayOff1 - "
-     "PayOff2 - OrigFee), 2) AS cap FROM DealInfo WHERE Lease <> 0 AND coalesce(Int2, 0) = 0 AND Term >= 1) "
-     "WHERE abs(Payment - round((cap - rv) / Term + (cap + rv) * MFactor, 2)) > 0.005"},
+     "PayOff2 - OrigFee)) AS cap FROM DealInfo WHERE Lease <> 0 AND coalesce(Int2, 0) = 0 AND Term >= 1) "
+     "WHERE abs(Payment - cents((cap - rv) / Term + (cap + rv) * MFactor)) > 0.005"},
+    {"lease with no payment to make", "SELECT count(*) FROM DealInfo WHERE Lease <> 0 AND Payment <= 0"},
     // In-house accounts as the program's own routines make them.
     {"in-house deal with no payment to make",
      "SELECT count(*) FROM DealInfo d WHERE d.Payment <= 0 AND d.Bank_ID IN (SELECT Vend_ID FROM Vendors WHERE "
@@ -143,6 +146,15 @@ constexpr Link kLinks[] = {
      "i.StkNum = x.[Stock#] AND i.InventType <> 2)"},
 };
 
+// cents(x): x rounded to cents by the program's own rule.
+void centsFunction(sqlite3_context* ctx, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, lm::RoundHalfAway(sqlite3_value_double(args[0]), 2));
+}
+
 } // namespace
 
 int LinkCheckCount()
@@ -160,6 +172,7 @@ QStringList CheckLinks(const QString& folder)
         sqlite3_close(db);
         return {QStringLiteral("cannot open the main database")};
     }
+    sqlite3_create_function(db, "cents", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, centsFunction, nullptr, nullptr);
     const std::pair<const char*, schema::DbFile> attached[] = {{"sys", schema::DbFile::System},
                                                                     {"credit", schema::DbFile::Credit},
                                                                     {"features", schema::DbFile::Features}};

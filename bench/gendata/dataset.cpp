@@ -5,6 +5,7 @@
 
 #include "core/newdata.h"
 #include "core/schema.h"
+#include "platform/basic.h"
 #include "platform/errorkit.h"
 
 #include <QDir>
@@ -46,7 +47,9 @@ private:
     std::mt19937_64 g_;
 };
 
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
+// Cents as the program rounds them (an exact half of a cent goes up), so
+// the set holds what its screens would have stored.
+double cents(double v) { return lm::RoundHalfAway(v, 2); }
 std::string iso(const QDate& d) { return d.toString(Qt::ISODate).toStdString(); }
 Val when(const QDate& d) { return d.isValid() ? Val(iso(d)) : Val(); }
 std::string num(int64_t v) { return std::to_string(v); }
@@ -115,11 +118,18 @@ struct Deal {
     int seq = 0;
 };
 
+// A lease's capitalized cost: the price and what is financed with it, less
+// the cash down and the net trade.
+double leaseCap(const Deal& d)
+{
+    return cents(d.price + d.warrSell + d.admin + d.title + d.tax - (d.cod + d.allowance - d.payoff));
+}
+
 // The payment a lease's own figures give: the depreciation plus the rent of
-// the money factor, on the capitalized cost less the cash down and net trade.
+// the money factor, on the capitalized cost.
 double leasePayment(const Deal& d)
 {
-    const double cap = cents(d.price + d.warrSell + d.admin + d.title + d.tax - (d.cod + d.allowance - d.payoff));
+    const double cap = leaseCap(d);
     const double residual = leaseResidual(d.price);
     return cents((cap - residual) / d.term + (cap + residual) * moneyFactor(d.apr));
 }
@@ -617,6 +627,16 @@ private:
             // Enough cash down to lower the payment, never so much that the
             // capitalized cost falls below the residual value.
             d.cod = std::min(d.cod, std::round(d.price * 0.1 / 100.0) * 100.0);
+            // Nor does a trade worth more than the car's use over the lease:
+            // no cash down then, and the dealer allows that much less for
+            // the trade, so a tenth of the price is always to be paid off.
+            if (const double least = leaseResidual(d.price) + d.price * 0.1; leaseCap(d) < least) {
+                d.cod = 0;
+                if (const double missing = least - leaseCap(d); missing > 0) {
+                    d.allowance = std::max(0.0, std::floor(d.allowance - missing));
+                    d.tax = cents(std::max(0.0, d.price - d.allowance) * d.taxRate / 100.0);
+                }
+            }
             d.payment = leasePayment(d);
             break;
         }

@@ -31,5 +31,10 @@ QString FewNames(const QStringList& names);
 // The damaged-database question "Repair Database?" (ReturnCode 3049); Yes
 // closes every screen and opens the repair screen. False for No.
 bool OfferRepair();
+// Whether a repair offered in this run was declined: a database is known
+// damaged then, though the start's check of its layout may pass it. The
+// start of a run clears it.
+bool RepairDeclined();
+void SetRepairDeclined(bool declined);
 
 } // namespace lmbas

@@ -19,6 +19,7 @@ namespace lmbas {
 namespace {
 
 bool g_hadMemoryError = false;
+bool g_repairDeclined = false;
 
 int trackingMode()
 {
@@ -73,11 +74,23 @@ bool OfferRepair()
     if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
                                   "Would you like to attempt to repair it now?"),
                    lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
-        == lm::vbNo)
+        == lm::vbNo) {
+        g_repairDeclined = true;
         return false;
+    }
     CloseAllForms(QString());
     core::Call(core::hooks().ShowRepairScreen);
     return true;
+}
+
+bool RepairDeclined()
+{
+    return g_repairDeclined;
+}
+
+void SetRepairDeclined(bool declined)
+{
+    g_repairDeclined = declined;
 }
 
 int Error_Policy(const lm::RuntimeError& error)

@@ -9,6 +9,7 @@
 #include "deals/amort_print.h"
 #include "deals/dealedit.h"
 #include "deals/deal_status.h"
+#include "inventory/invent_rules.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/db/boundwidgets.h"
@@ -125,6 +126,12 @@ frmSearch::frmSearch()
         captions << QLatin1String(c.caption);
     dbgDeals = lm::Named(records::ListGrid(this, captions), "dbgDeals");
     dbgDeals->setToolTip(QStringLiteral("Click on the column headers to sort list."));
+    // The stock number's column shows the longest one the field holds, as the inventory list does.
+    const int stockColumn = int(captions.indexOf(QStringLiteral("Stock#")));
+    dbgDeals->setColumnWidth(stockColumn, std::max(dbgDeals->columnWidth(stockColumn),
+                                                   dbgDeals->fontMetrics().horizontalAdvance(
+                                                       QLatin1String(inventory::kWidestStock))
+                                                       + 12));
 
     core::AddListButtons(this, {{&SSCommand3, "SSCommand3", "&Search", "Conducts search based on defined crteria below."},
                                 {&cmdReset, "cmdReset", "&Reset", "Clears search criteria and resets the deals list."},

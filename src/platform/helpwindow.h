@@ -3,7 +3,11 @@
 // folder), shown in a help window; the index page stands in for a number
 // that has no page of its own.
 #include <QList>
+#include <QRect>
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 namespace lm {
 
@@ -43,6 +47,11 @@ private:
     QList<int> shown_;
     int quits_ = 0;
 };
+
+// The window the help belongs to (the program's frame; not owned): the help
+// stays above it, and opens first clear of what `keepClear` gives (in
+// screen coordinates: the main menu's buttons) where the screen allows.
+void setHelpOwner(QWidget* owner, std::function<QRect()> keepClear = {});
 
 void ShowHelp(int contextId);
 void ShowHelpContents();

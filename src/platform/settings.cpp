@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "platform/settingsscratch.h"
 #include "platform/settingswrites.h"
 
 #include <atomic>
@@ -6,8 +7,11 @@
 #include <QDir>
 #include <functional>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -431,6 +435,29 @@ void DeleteSetting(const QString& app, const QString& section, const QString& ke
 QList<QPair<QString, QString>> GetAllSettings(const QString& app, const QString& section)
 {
     return settingsStore().all(app, section);
+}
+
+void RemoveStaleSettingsScratch(const QString& app)
+{
+    // Only an INI file is written through a save file.
+    const auto* ini = dynamic_cast<const IniSettingsStore*>(&settingsStore());
+    if (!ini)
+        return;
+    const QFileInfo file(ini->filePath(app));
+    // QSettings writes under this lock, from this program or another: while
+    // it is held, a save file beside the INI file may be a live write's. One
+    // left by a program that is gone no longer counts.
+    QLockFile writing(file.filePath() + QStringLiteral(".lock"));
+    if (!writing.tryLock(0))
+        return;
+    const QRegularExpression saveFile(QLatin1Char('^') + QRegularExpression::escape(file.fileName())
+                                          + QStringLiteral("\\.[A-Za-z0-9]{6}$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const QDir dir = file.dir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (saveFile.match(name).hasMatch())
+            QFile::remove(dir.filePath(name)); // a link under such a name goes as a link
+    }
 }
 
 } // namespace lm

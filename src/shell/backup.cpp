@@ -8,6 +8,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/check_fields.h"
+#include "core/dbcheck.h"
 #include "shell/backupengine.h"
 #include "shell/drives.h"
 #include "platform/basic.h"
@@ -69,7 +70,8 @@ QString unreachableText()
                .arg(shell::HostPortOrDefault())
         + QStringLiteral("\r\r")
         + QStringLiteral("Check that LMServer is running on the host and that Utilities, Network Settings give the "
-                         "port it listens on (the Information window of its tray menu shows it), then restore again.");
+                         "port it listens on (the Information item of its tray menu, or of the Menu of its \"LOTMARK - Server\" "
+                         "window, shows it), then restore again.");
 }
 
 QString failureText(int result, const QString& operation, const QString& reason = QString())
@@ -364,11 +366,14 @@ void AutoBackUp()
     if (DataPath.trimmed().isEmpty() || !DailyBackupDue(lm::Today()))
         return;
     // An archive of a file known damaged would in time rotate out the whole
-    // ones the dealer may need to put it back.
-    bool damaged = false;
-    lm::Skip([&damaged] { damaged = shell::HoldsDamagedDatabase(DataPath); });
-    if (damaged)
+    // ones the dealer may need to put it back. A declined repair knows of
+    // damage the layout check may not see.
+    bool damaged = RepairDeclined();
+    lm::Skip([&damaged] { damaged = damaged || shell::HoldsDamagedDatabase(DataPath); });
+    if (damaged) {
+        lm::Skip([] { SkipDailyBackup(lm::Today()); });
         return;
+    }
     lm::Hourglass busy;
     frmAutBU* window = nullptr;
     lm::Skip([&window] {

@@ -315,18 +315,37 @@ bool DailyBackupDue(const QDate& today)
     return !last.isValid() || lm::Format(last, QStringLiteral("mm/dd/yyyy")) != lm::Format(today, QStringLiteral("mm/dd/yyyy"));
 }
 
+namespace {
+
+QString nextDailyArchive()
+{
+    return NextArchiveName(option("BUFile", QStringLiteral("f.zip")));
+}
+
+// Whatever the result: one attempt a day, and the rotation goes on.
+void recordDailyAttempt(const QString& archive, const QDate& today)
+{
+    setOption("BUFile", archive);
+    setOption("BUDate", lm::Format(today, QStringLiteral("mm/dd/yyyy")));
+}
+
+} // namespace
+
 int RunDailyBackup(const QString& dataFolder, const QString& programFolder, const QDate& today,
                    const Progress& progress)
 {
-    const QString next = NextArchiveName(option("BUFile", QStringLiteral("f.zip")));
+    const QString next = nextDailyArchive();
     BackupContents contents;
     contents.usageLog = true;
     const int result =
         WriteBackup(dataFolder, QDir(programFolder).filePath(next), contents, ArchivePassword(), progress);
-    // Recorded whatever the result: one attempt a day, and the rotation goes on.
-    setOption("BUFile", next);
-    setOption("BUDate", lm::Format(today, QStringLiteral("mm/dd/yyyy")));
+    recordDailyAttempt(next, today);
     return result;
+}
+
+void SkipDailyBackup(const QDate& today)
+{
+    recordDailyAttempt(nextDailyArchive(), today);
 }
 
 QString NotLotmarkDatabase(const QString& path, const QString& name)

@@ -60,6 +60,10 @@ bool DailyBackupDue(const QDate& today);
 // rotation goes on). The archive's result (0 when written).
 int RunDailyBackup(const QString& dataFolder, const QString& programFolder, const QDate& today,
                    const Progress& progress = {});
+// The next archive of the rotation left unwritten, as one that could not be
+// written is (a database known damaged would in time rotate out the whole
+// archives): recorded the same way, the older archive of that name as it was.
+void SkipDailyBackup(const QDate& today);
 
 // ---- restore ----
 

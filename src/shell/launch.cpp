@@ -3,6 +3,7 @@
 #include "core/folders.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/dbcheck.h"
 #include "core/newdata.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -11,6 +12,7 @@
 #include "platform/launcher.h"
 #include "platform/ownfiles.h"
 #include "platform/settings.h"
+#include "platform/settingsscratch.h"
 #include "platform/volumes.h"
 #include "shell/lmstart.h"
 #include "shell/backupengine.h"
@@ -323,7 +325,10 @@ frmLaunch::frmLaunch()
     CallerForm = objectName();
     lm::Trap([] { Set_ThePath(); });
     lm::Trap([] { shell::SettleDataFolder(DataPath); }); // before anything opens a database
+    // A settings write killed midway leaves Qt's save file beside the program's own settings.
+    lm::Skip([] { lm::RemoveStaleSettingsScratch(AppName); });
     ActivatedRun = 0;
+    SetRepairDeclined(false);
     // The host runs the server: started here when none answers yet, and again
     // at each Retry of the connection-error dialog.
     lm::Trap([this] {

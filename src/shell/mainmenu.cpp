@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -210,6 +212,7 @@ void frmMain::EnableButtons()
 
 void frmMain::ShowMenu()
 {
+    const bool back = !lm::IsLoaded<frmMain>() || lm::Form<frmMain>()->isHidden();
     frmMain* menu = lm::Form<frmMain>();
     menu->EnableButtons();
     if (lm::IsLoaded<mdiLM>())
@@ -217,6 +220,19 @@ void frmMain::ShowMenu()
     menu->show();
     if (menu->parentWidget())
         menu->parentWidget()->show();
+    if (!back)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(menu->parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    menu->setFocus(Qt::OtherFocusReason);
+}
+
+QRect frmMain::ButtonsArea()
+{
+    if (!lm::IsLoaded<frmMain>() || !lm::Form<frmMain>()->isVisible())
+        return {};
+    const QWidget* panel = lm::Form<frmMain>()->findChild<QWidget*>(QStringLiteral("panButtons"));
+    return panel ? QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()) : QRect();
 }
 
 void frmMain::Update_ActiveDlr()

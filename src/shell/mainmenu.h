@@ -74,8 +74,11 @@ class frmMain : public QWidget, public lm::FormHooks {
 public:
     frmMain();
 
-    // Loads the menu (when not loaded) and shows it in the frame.
+    // Loads the menu (when not loaded) and shows it in the frame; a menu that
+    // comes back takes the keys, so its Alt keys work at once.
     static void ShowMenu();
+    // Where the menu's buttons are on the screen; empty while it is not shown.
+    static QRect ButtonsArea();
     // Shows the active company on the menu, loading the menu when needed.
     static void Update_ActiveDlr();
 

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
+#include "platform/helpwindow.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "shell/lmstart.h"
@@ -25,6 +26,7 @@
 #include "shell/svrconfig.h"
 #include "shell/tcp.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -199,7 +201,11 @@ void mdiLM::AddChild(QWidget* form)
 void mdiLM::Form_Load()
 {
     lm::ProcScope scope("MDILM.FRM", "MDIForm_Load");
-    if (!lm::Trap([this] { ContextIDs::Help_Init(this); }))
+    if (!lm::Trap([this] {
+            ContextIDs::Help_Init(this);
+            // The help stays above the frame, and opens first beside the main menu's buttons.
+            lm::setHelpOwner(this, [] { return frmMain::ButtonsArea(); });
+        }))
         return;
     ErrorLogStarted = false;
     if (!lm::Trap([] { GetApp_Settings(); }))
@@ -216,6 +222,9 @@ void mdiLM::Form_Load()
     RunUpgradeTasks();
     if (!lm::Trap([] { lm::Form<frmInfo>()->UpdateRuns(); }))
         return;
+    // This run's own number, before another workstation's start moves the
+    // shared counter on.
+    lm::Skip([this] { m_ownRun = shell::GeneralProgRuns(); });
     if (!lm::Trap([] { lm::Form<frmInfo>()->CompactRuns(); }))
         return;
     if (!lm::Trap([] {
@@ -306,6 +315,16 @@ bool mdiLM::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         queueActivation();
+    // The last modal screen has closed: the main menu it took away comes back
+    // with the keys, though another window (the help) took the activation.
+    if (e->type() == QEvent::WindowUnblocked && !m_closing)
+        QTimer::singleShot(0, this, [this] {
+            if (m_closing || m_activating || !isVisible() || QApplication::activeModalWidget()
+                || (lm::IsLoaded<frmMain>() && lm::Form<frmMain>()->isVisible()))
+                return;
+            lm::Skip([] { frmMain::ShowMenu(); });
+            activateWindow();
+        });
     return QMainWindow::event(e);
 }
 
@@ -355,13 +374,13 @@ void mdiLM::Form_Activate()
         setWindowTitle(caption);
     });
     lm::Skip([] { frmMain::ShowMenu(); });
-    int runs = 0;
-    lm::Skip([&runs] { runs = shell::GeneralProgRuns(); });
-    // A run count that cannot be read must not pass the login over: the
-    // first activation of the frame is always the run's first.
-    if (!m_onceDone || ActivatedRun != runs) {
+    // Once for this run of the program, whatever the shared counter does
+    // meanwhile: every other workstation's start moves it on, and a restore
+    // reloads it. A run count that could not be read must not pass the login
+    // over: the first activation of the frame is always the run's first.
+    if (!m_onceDone) {
         m_onceDone = true;
-        ActivatedRun = runs;
+        ActivatedRun = m_ownRun;
         if (SecurityOn) {
             lm::Skip([] { lm::ShowModal<frmLogin>(); });
             if (!LoggedIn) {

@@ -65,6 +65,7 @@ private:
     QMdiArea* m_area;
     bool m_activating = false;
     bool m_onceDone = false; // the once-per-run actions of the first activation
+    int m_ownRun = 0;        // the run counter as this run's start left it
     bool m_activationQueued = false;
     bool m_closing = false;
 };

@@ -22,6 +22,8 @@
 #include "typing.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +173,32 @@ TEST_F(DealRecords, NamesOfOtherAlphabetsMatchInEitherCaseAndAPastedPageIsCut)
     EXPECT_EQ(f->txtName->text().size(), 40);
     f->SSCommand3->click();
     EXPECT_EQ(listed(f), QList<int>());
+}
+
+// A stock number as long as the field holds shows whole in the list's Stock#
+// column, in capitals of any width, as in the inventory list.
+TEST_F(DealRecords, TheStockNumberColumnShowsTheLongestStockNumberWhole)
+{
+    for (const char* stock : {"MWMWMWMWMW", "WWWWWWWWWW"}) {
+        SCOPED_TRACE(stock);
+        exec("Delete From [Inventory] Where [StkNum] Like '%W%W'");
+        exec("Delete From [DealInfo] Where [Stock#] Like '%W%W'");
+        exec("Insert Into [Inventory] ([Co_Link], [StkNum], [Make]) Values (0, ?, 'FORD')", {QString::fromLatin1(stock)});
+        exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_ID], [Stock#]) Values (0, -1, 1, ?)",
+             {QString::fromLatin1(stock)});
+        frmSearch* f = open();
+        f->show();
+        QApplication::processEvents();
+        ASSERT_EQ(f->dbgDeals->horizontalHeaderItem(3)->text(), "Stock#");
+        QStringList stocks;
+        for (int r = 0; r < f->dbgDeals->rowCount(); ++r)
+            stocks << f->dbgDeals->item(r, 3)->text().trimmed();
+        ASSERT_TRUE(stocks.contains(QLatin1String(stock))) << stocks.join(' ').toStdString();
+        const int margin = f->dbgDeals->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f->dbgDeals) + 1;
+        const int room = f->dbgDeals->columnWidth(3) - 2 * margin;
+        EXPECT_GE(room, f->dbgDeals->fontMetrics().horizontalAdvance(QLatin1String(stock))) << room;
+        lm::Unload(f);
+    }
 }
 
 TEST_F(DealRecords, ScreenKeepsStatusSortAndLastDealAcrossOpenings)

@@ -519,6 +519,64 @@ TEST(Help, HelpBesideAModalScreenKeepsItsPlaceAndLeavesTheKeysWithTheScreen)
     setHelpFolder({});
 }
 
+// The help belongs to the program's frame: it opens first clear of the
+// frame's menu buttons, stays above the frame whatever is clicked there, and
+// when a modal screen opens over its place (a log-on in the middle of the
+// screen) it goes beside the screen, not over its controls, and back above
+// the frame once the screen closes.
+TEST(Help, TheHelpStaysAboveItsFrameAndClearOfTheMenuAndOfAModalScreen)
+{
+    QTemporaryDir dir;
+    writeLinkedHelp(dir, "8530", "Getting Started");
+    QWidget frame;
+    frame.setGeometry(0, 0, 780, 580);
+    auto* buttons = new QWidget(&frame);
+    buttons->setGeometry(0, 0, 300, 240);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    setHelpOwner(&frame, [buttons] { return QRect(buttons->mapToGlobal(QPoint(0, 0)), buttons->size()); });
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    HelpWindowViewer real;
+    real.showContext(8530);
+    QWidget* help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    settle();
+    const QRect menu(buttons->mapToGlobal(QPoint(0, 0)), buttons->size());
+    EXPECT_FALSE(help->frameGeometry().intersects(menu)) << help->frameGeometry().x() << "," << help->frameGeometry().y();
+    EXPECT_GE(help->width(), 280);
+    EXPECT_EQ(help->windowHandle()->transientParent(), frame.windowHandle());
+
+    // A click on the frame: the help stays above it.
+    QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, QPoint(400, 400));
+    settle();
+    EXPECT_EQ(help->windowHandle()->transientParent(), frame.windowHandle());
+
+    // The user puts it where a log-on will come up; the log-on opens.
+    help->setGeometry(200, 150, 400, 300);
+    settle();
+    QDialog logOn(&frame);
+    logOn.setModal(true);
+    logOn.resize(289, 154);
+    logOn.move(255, 223);
+    logOn.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&logOn));
+    settle();
+    EXPECT_FALSE(help->frameGeometry().intersects(logOn.frameGeometry()));
+    EXPECT_EQ(help->windowHandle()->transientParent(), logOn.windowHandle());
+    EXPECT_TRUE(help->isVisible());
+    logOn.hide();
+    settle();
+    EXPECT_EQ(help->windowHandle()->transientParent(), frame.windowHandle());
+    real.quit();
+    setHelpOwner(nullptr);
+    setHelpFolder({});
+}
+
 // ---- files ----
 
 TEST(Files, NamesResolveWithoutRegardToCase)

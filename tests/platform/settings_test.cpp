@@ -1,9 +1,11 @@
 #include "platform/settings.h"
+#include "platform/settingsscratch.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,6 +136,49 @@ TEST(IniSettings, OneFilePerProgramUnderTheConfiguredFolder)
     IniSettingsStore repairView(dir.path());
     EXPECT_EQ(repairView.get(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), {}),
               QStringLiteral("/data"));
+}
+
+// A settings write killed before its rename leaves Qt's save file beside the
+// program's INI file: those of the program's own file go, unless a write of
+// it is going on (its lock held, here by another program), and nothing else.
+TEST(IniSettings, SaveFilesOfKilledWritesGoWhileNoWriteIsGoingOn)
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.path());
+    store.save(QStringLiteral("Lotmark"), QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("a.zip"));
+    const QStringList stale = {"Lotmark.ini.a1B2c3", "Lotmark.ini.XyZ789"};
+    const QStringList others = {"Lotmark.ini", "LMServer.ini.a1B2c3", "Lotmark.ini.bak", "Lotmark.ini.abc1234",
+                                "Lotmark.ini.ab-123", "Other.ini"};
+    for (const QString& name : stale + others) {
+        QFile f(dir.filePath(name));
+        if (!f.exists())
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto left = [&] {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    const QStringList all = left();
+    {
+        QLockFile writing(dir.filePath(QStringLiteral("Lotmark.ini.lock")));
+        ASSERT_TRUE(writing.lock());
+        ScopedSettingsStore scope(store);
+        RemoveStaleSettingsScratch(QStringLiteral("Lotmark"));
+        QStringList expected = all;
+        expected << QStringLiteral("Lotmark.ini.lock");
+        expected.sort();
+        EXPECT_EQ(left(), expected);
+    }
+    {
+        ScopedSettingsStore scope(store);
+        RemoveStaleSettingsScratch(QStringLiteral("Lotmark"));
+    }
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(left(), expected);
+    EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("Options"), QStringLiteral("BUFile"), {}),
+              QStringLiteral("a.zip"));
 }
 
 TEST(SettingsCalls, GoToTheInstalledStore)

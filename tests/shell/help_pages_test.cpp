@@ -29,6 +29,7 @@
 #include "records/reports.h"
 #include "records/sysdata.h"
 #include "shell/backup.h"
+#include "shell/mainmenu.h"
 #include "shell/email.h"
 #include "shell/net.h"
 #include "shell/prefs.h"
@@ -48,6 +49,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -425,6 +427,94 @@ TEST_F(HelpPagesTest, WhatThePagesSayOfTypingIsWhatTheScreensDo)
     // The memo editor has no address at all.
     QString title;
     EXPECT_FALSE(pageText(7010, &title).contains(QLatin1String("Zip"), Qt::CaseInsensitive));
+}
+
+// Getting Started leads a new user through the menus and screens: every
+// path of menus it gives ("Help → Important Topics → Getting Started") is
+// there item by item, and every "Click X, then Y" names a button Y of the
+// screen the main menu's X opens.
+TEST_F(HelpPagesTest, GettingStartedGoesByTheMenusAndButtonsTheScreensShow)
+{
+    QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/help/%1.html").arg(help::GettingStarted));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    const auto unescaped = [](const QString& text) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        return doc.toPlainText().simplified();
+    };
+    auto* menu = lm::Form<frmMain>();
+    // The screens the page sends the user to, as the menu opens them.
+    const QHash<QString, std::function<QWidget*()>> screens = {
+        {"Deal Records", form<frmSearch>()}, {"Inventory", form<frmInvent>()},
+        {"System Data", form<frmSysData>()}, {"Preferences", form<frmPref>()},
+    };
+    const auto controlsOf = [&](const QString& screen) {
+        QWidget* w = screens.value(screen) ? screens.value(screen)() : nullptr;
+        QStringList out;
+        if (!w)
+            return out;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            out << caption(b);
+        return out + tabCaptions(w);
+    };
+    const auto itemsOf = [](const QMenu* m) {
+        QHash<QString, QAction*> out;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator())
+                out.insert(plainCaption(a->text()), a);
+        return out;
+    };
+    QStringList mainButtons;
+    for (int i = 0; i < shell::menu::Count; ++i)
+        mainButtons << caption(menu->cmdMenu(i));
+
+    static const QRegularExpression path(QStringLiteral("<b>([^<]+)</b>((?:\\s*→\\s*<b>[^<]+</b>)+)"));
+    static const QRegularExpression step(QStringLiteral("<b>([^<]+)</b>"));
+    int paths = 0;
+    for (auto it = path.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList steps{unescaped(m.captured(1))};
+        for (auto s = step.globalMatch(m.captured(2)); s.hasNext();)
+            steps << unescaped(s.next().captured(1));
+        SCOPED_TRACE(steps.join(QStringLiteral(" → ")).toStdString());
+        ++paths;
+        // Through the pop-up menus of the main menu's buttons, as far as they go.
+        const QMenu* at = menu->findChild<QMenu*>(
+            QString::fromLatin1(shell::MenuButtonAt(int(mainButtons.indexOf(steps.first()))).form));
+        qsizetype next = 1;
+        if (!mainButtons.contains(steps.first()))
+            at = nullptr, next = 0;
+        QString screen;
+        for (; at && next < steps.size(); ++next) {
+            QAction* item = itemsOf(at).value(steps.at(next));
+            ASSERT_NE(item, nullptr) << steps.at(next).toStdString() << " is no item of " << at->title().toStdString();
+            at = item->menu();
+            if (!at)
+                screen = steps.at(next);
+        }
+        if (next == steps.size())
+            continue;
+        // The rest is a screen and its tab or button.
+        if (screen.isEmpty())
+            screen = steps.at(next++);
+        ASSERT_TRUE(screens.contains(screen)) << screen.toStdString();
+        for (; next < steps.size(); ++next)
+            EXPECT_TRUE(controlsOf(screen).contains(steps.at(next))) << screen.toStdString() << " has no " << steps.at(next).toStdString();
+    }
+    EXPECT_GE(paths, 5);
+
+    static const QRegularExpression clickThen(
+        QStringLiteral("Click <b>([^<]+)</b>(?: on the main menu)?, then <b>([^<]+)</b>"));
+    int clicks = 0;
+    for (auto it = clickThen.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString first = unescaped(m.captured(1)), then = unescaped(m.captured(2));
+        ++clicks;
+        EXPECT_TRUE(mainButtons.contains(first)) << first.toStdString();
+        EXPECT_TRUE(controlsOf(first).contains(then)) << first.toStdString() << " has no " << then.toStdString();
+    }
+    EXPECT_GE(clicks, 2);
 }
 
 // The reminders page says what the day list shows: each kind of line.

@@ -215,8 +215,8 @@ TEST_F(LocalChannelHost, ARestoreThatCannotReachTheServerSaysSoNamingThePort)
                                        "LMServer could not be reached at port %1, so the workstations using the data "
                                        "could not be counted; nothing was restored.\r\r"
                                        "Check that LMServer is running on the host and that Utilities, Network Settings "
-                                       "give the port it listens on (the Information window of its tray menu shows it), "
-                                       "then restore again.")
+                                       "give the port it listens on (the Information item of its tray menu, or of the Menu of "
+                                       "its \"LOTMARK - Server\" window, shows it), then restore again.")
                             .arg(deaf));
         EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
         EXPECT_EQ(customers(), 0);

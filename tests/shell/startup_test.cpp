@@ -17,6 +17,7 @@
 #include "shell/mainmenu.h"
 #include "shell/mdilm.h"
 #include "shell/net.h"
+#include "shell/prefs.h"
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
 #include "shell/backup.h"
@@ -27,11 +28,14 @@
 #include "shell/repairscreen.h"
 #include "shell/tcp.h"
 #include "shell/terminate.h"
+#include "shell/tipofday.h"
 #include "shell_env.h"
 #include "damagedfiles.h"
 #include "localchannel.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,6 +208,26 @@ protected:
         startUntilTheEnd();
         EXPECT_EQ(prompts.shown().value(0).title, QStringLiteral("Repair Database?"));
         return prompts.messages();
+    }
+    // The settings database's General table unreadable (its root page
+    // overwritten), its header and tables whole: the start's check passes
+    // it, loading meets the damage. The damaged bytes; none on a failure.
+    QByteArray damageTheGeneralTable()
+    {
+        int pageSize = 0, root = 0;
+        {
+            lmtest::FileDb db(data.sysDb(), false);
+            pageSize = db.column(QStringLiteral("PRAGMA page_size")).value(0).toInt();
+            root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'General'")).value(0).toInt();
+        }
+        EXPECT_GT(root, 1);
+        if (root <= 1)
+            return {};
+        QByteArray damaged = lmtest::ReadBytes(data.sysDb());
+        damaged.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+        lmtest::WriteBytes(data.sysDb(), damaged);
+        EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Layout), QString());
+        return damaged;
     }
     static bool atMainMenu()
     {
@@ -945,17 +969,8 @@ TEST_F(StartupTest, AFailedRepairAndADeclinedRestoreEndTheStartBeforeTheMenu)
     const QString bak = data.path() + QStringLiteral("/lotmark1.bak");
     ASSERT_TRUE(QFile::copy(data.sysDb(), bak));
     const QByteArray goodBak = lmtest::ReadBytes(bak);
-    int pageSize = 0, root = 0;
-    {
-        lmtest::FileDb db(data.sysDb(), false);
-        pageSize = db.column(QStringLiteral("PRAGMA page_size")).value(0).toInt();
-        root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'General'")).value(0).toInt();
-    }
-    ASSERT_GT(root, 1);
-    QByteArray damaged = goodBak;
-    damaged.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
-    lmtest::WriteBytes(data.sysDb(), damaged);
-    ASSERT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Layout), QString());
+    const QByteArray damaged = damageTheGeneralTable();
+    ASSERT_FALSE(damaged.isEmpty());
 
     const QStringList shown = startDecliningTheRestore();
     ASSERT_EQ(shown.size(), 4);
@@ -986,6 +1001,38 @@ TEST_F(StartupTest, AFailedRepairAndADeclinedRestoreEndTheStartBeforeTheMenu)
     EXPECT_TRUE(runUntil(atMainMenu));
     EXPECT_EQ(prompts.shown().size(), 3);
     EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Full), QString());
+}
+
+// The repair of that damage declined at start, as the question allows: the
+// program runs on, and its exit on the next day of the rotation writes no
+// archive of the damaged file; the older archive of that name stays whole,
+// and the day counts as tried, as when a database could not be read.
+TEST_F(StartupTest, ADeclinedRepairWritesNoDailyArchiveOverTheOlderOne)
+{
+    startServer();
+    const QDate today = lm::Today();
+    set("Options", "BUFile", QStringLiteral("a.zip"));
+    set("Options", "BUDate", today.addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
+    const QString older = QDir(lmbas::OwnDataFolder()).filePath(QStringLiteral("b.zip"));
+    ASSERT_EQ(maint::WriteBackup(data.path(), older, {}, maint::ArchivePassword()), 0);
+    const QByteArray whole = lmtest::ReadBytes(older);
+    ASSERT_FALSE(damageTheGeneralTable().isEmpty());
+
+    prompts.answer(lm::vbNo).answer(lm::vbNo).answer(lm::vbNo);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(prompts.shown().value(0).title, QStringLiteral("Repair Database?"));
+    prompts.clear();
+    EXPECT_THROW(
+        {
+            lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click();
+            runUntil([] { return false; });
+        },
+        ProgramEnded);
+    EXPECT_EQ(lmtest::ReadBytes(older), whole);
+    EXPECT_EQ(get("Options", "BUFile"), QStringLiteral("b.zip"));
+    EXPECT_EQ(get("Options", "BUDate"), today.toString(QStringLiteral("MM/dd/yyyy")));
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 // The settings and the credit databases are checked at start as the main one
@@ -1189,6 +1236,138 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
         EXPECT_TRUE(runUntil(atMainMenu, 5));
     }
     EXPECT_EQ(logins, 3);
+}
+
+// Another workstation starts on the same data (its start moves the shared
+// run counter on), then Backup/Restore → Done reloads the shared form here:
+// the log-on, the tip and the getting-started help stay this run's, once.
+TEST_F(StartupTest, AnotherWorkstationsStartThenBackupDoneAsksNoLogOnAgain)
+{
+    startServer();
+    ASSERT_NO_FATAL_FAILURE(turnSecurityOn());
+    set("Options", "Show Tips at Startup", QStringLiteral("1"));
+    int logins = 0, tips = 0, backupTicks = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (lm::IsLoaded<frmLogin>() && lm::Form<frmLogin>()->isVisible()) {
+            auto* login = lm::Form<frmLogin>();
+            ++logins;
+            login->cboUserName->setEditText(QStringLiteral("OWNER"));
+            login->txtPassword->setText(QStringLiteral("QUINTA"));
+            login->cmdOK_Click();
+        } else if (lm::IsLoaded<frmTip>() && lm::Form<frmTip>()->isVisible()) {
+            ++tips;
+            lm::Form<frmTip>()->cmdOK->click();
+        } else if (lm::IsLoaded<frmBackup>() && lm::Form<frmBackup>()->isVisible()) {
+            // Done once the screen has closed the shared form for its work.
+            if (++backupTicks % 5 == 0)
+                lm::Form<frmBackup>()->SSCommand2->click();
+        }
+    });
+    watcher.start(0);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    ASSERT_EQ(logins, 1);
+    ASSERT_EQ(tips, 1);
+    ASSERT_EQ(shell::GeneralProgRuns(), 1);
+    ASSERT_EQ(help.shown().count(8530), 1);
+
+    for (int other = 0; other < 2; ++other) {
+        SCOPED_TRACE(other);
+        // What another workstation's start writes into the shared file.
+        ASSERT_TRUE(lmtest::FileDb(data.sysDb(), false).exec("UPDATE [General] SET [ProgRuns] = [ProgRuns] + 1"));
+        lm::Form<frmMain>()->cmdMenu(shell::menu::Backup)->click();
+        EXPECT_TRUE(runUntil(atMainMenu, 5));
+        EXPECT_EQ(shell::GeneralProgRuns(), 2 + other); // read afresh by the reloaded shared form
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(tips, 1);
+    EXPECT_EQ(help.shown().count(8530), 1);
+    EXPECT_EQ(lmbas::ActivatedRun, 1); // the getting-started test counts this run's own starts
+    EXPECT_EQ(lmbas::LoggedIn, -1);
+}
+
+// The first runs' help in its own window: above the frame after a click on
+// the main menu, beside the log-on that click opens; asked for from
+// Preferences, beside it; and once Preferences closes, the main menu is
+// back with the keys (Alt+U opens Utilities at once).
+TEST_F(StartupTest, TheHelpStaysAboveTheFrameBesideItsScreensAndTheMenuTakesTheKeysBack)
+{
+    lm::setHelpViewer(nullptr); // the real help window
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    mdiLM* frame = lm::Form<mdiLM>();
+    const auto helpWindow = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    QWidget* help = helpWindow(); // getting started, in the first runs
+    ASSERT_NE(help, nullptr);
+    const auto above = [help] { return help->windowHandle()->transientParent(); };
+    EXPECT_EQ(above(), frame->windowHandle());
+
+    // A click on the menu, then Log On Again.
+    frmMain* menu = lm::Form<frmMain>();
+    QTest::mouseClick(menu->panCO, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(above(), frame->windowHandle());
+    int ticks = 0;
+    bool beside = false, overLogOn = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (lm::IsLoaded<frmLogin>() && lm::Form<frmLogin>()->isVisible() && ++ticks == 5) {
+            frmLogin* logOn = lm::Form<frmLogin>();
+            beside = help->isVisible() && !help->frameGeometry().intersects(logOn->frameGeometry());
+            overLogOn = above() == logOn->windowHandle();
+            logOn->cmdCancel_Click();
+        }
+    });
+    watcher.start(0);
+    menu->cmdMenu(shell::menu::LogOnAgain)->click();
+    ASSERT_TRUE(runUntil(atMainMenu, 5));
+    EXPECT_TRUE(beside);
+    EXPECT_TRUE(overLogOn);
+    EXPECT_EQ(above(), frame->windowHandle());
+
+    // Utilities → Preferences (where the screen leaves room beside it) → Help → Done.
+    ticks = 0;
+    bool besidePreferences = false;
+    QObject::disconnect(&watcher, nullptr, nullptr, nullptr);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!lm::IsLoaded<frmPref>() || !lm::Form<frmPref>()->isVisible())
+            return;
+        frmPref* preferences = lm::Form<frmPref>();
+        if (++ticks == 1) {
+            help->close();
+            preferences->setGeometry(0, 0, 420, 560);
+        } else if (ticks == 3) {
+            preferences->cmdHelp->click();
+        } else if (ticks == 8) {
+            besidePreferences = help->isVisible() && !help->frameGeometry().intersects(preferences->frameGeometry());
+            help->activateWindow(); // the user reads it
+            QCoreApplication::processEvents();
+            preferences->cmdDone->click();
+        }
+    });
+    lm::Form<frmMain>()->MenuItem(QStringLiteral("mnuPref"))->trigger();
+    ASSERT_TRUE(runUntil(atMainMenu, 5));
+    watcher.stop();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(besidePreferences);
+    EXPECT_EQ(QApplication::activeWindow(), frame);
+    menu = lm::Form<frmMain>();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(menu->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == menu)
+        << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClick(frame->windowHandle(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(runUntil([menu] { return menu->mnuUtil->isVisible(); }, 2));
+    menu->mnuUtil->hide();
+    lm::QuitHelp();
 }
 
 TEST_F(StartupTest, ClosingTheMainMenuWindowBringsTheMenuBack)
