@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -126,6 +127,20 @@ QString editText(QWidget* field, int& cursor)
     return text;
 }
 
+bool isNumericRule(KeyRule rule)
+{
+    return rule == KeyRule::Numeric || rule == KeyRule::Digits || rule == KeyRule::Decimal
+        || rule == KeyRule::SignedDecimal;
+}
+
+// A box typed in as a whole: a text box, a spin box, an editable drop-down.
+bool isTypedBox(const QWidget* w)
+{
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    return (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) && !isReadOnly(w);
+}
+
 bool isEnterKey(const QKeyEvent* k)
 {
     const auto mods = k->modifiers() & ~Qt::KeypadModifier;
@@ -133,6 +148,15 @@ bool isEnterKey(const QKeyEvent* k)
 }
 
 } // namespace
+
+bool takesNumbers(QWidget* box)
+{
+    // The innermost form with rules of its own owns the box's keys.
+    for (QWidget* w = box; w; w = w->parentWidget())
+        if (auto* rules = w->findChild<EntryRules*>(QString(), Qt::FindDirectChildrenOnly))
+            return rules->takesNumbers(box);
+    return false;
+}
 
 // ---- Enter order ----
 
@@ -272,6 +296,61 @@ KeyRule EntryRules::formRuleFor(QWidget* field) const
     return formRule_ ? formRule_(field) : KeyRule::Any;
 }
 
+bool EntryRules::takesNumbers(QWidget* field) const
+{
+    if (!isTypedBox(field))
+        return false;
+    const KeyRule own = fieldRules_.value(field, KeyRule::Any);
+    if (own != KeyRule::Any)
+        return isNumericRule(own);
+    return !excluded_.contains(field) && isNumericRule(formRuleFor(field));
+}
+
+// A figure typed into a number box replaces the one it shows, however the
+// box was entered: by Tab or Enter, by the program, by the focus coming back
+// from a message box, or by the click that brings the focus in. A later
+// click in the box, a drag, a double-click or Shift+click places the caret
+// or selection as the user made it.
+void EntryRules::numberBoxEntry(QWidget* receiver, QEvent* event)
+{
+    QWidget* field = fieldOf(receiver);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (!ownsField(field) || !takesNumbers(field))
+            return;
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+            clickedInto_ = field;
+            mouseSelects_ = false;
+        } else {
+            selectAllText(field);
+        }
+        return;
+    case QEvent::FocusOut:
+        if (field == clickedInto_)
+            clickedInto_ = nullptr;
+        return;
+    default: break;
+    }
+    if (!clickedInto_ || field != clickedInto_)
+        return;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        pressedAt_ = mouse->globalPosition().toPoint();
+        mouseSelects_ = mouse->modifiers() & Qt::ShiftModifier;
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        mouseSelects_ = true;
+    } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        clickedInto_ = nullptr;
+        // After the box has placed its caret for the click.
+        const bool click = (mouse->globalPosition().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance();
+        if (click && !mouseSelects_ && field->hasFocus())
+            QMetaObject::invokeMethod(this, [field = QPointer<QWidget>(field)] {
+                if (field && field->hasFocus())
+                    selectAllText(field);
+            }, Qt::QueuedConnection);
+    }
+}
+
 QMap<int, QWidget*> EntryRules::currentStops() const
 {
     QMap<int, QWidget*> stops;
@@ -351,6 +430,17 @@ bool EntryRules::moveNext(QWidget* from)
 
 bool EntryRules::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (watched->isWidgetType())
+            numberBoxEntry(static_cast<QWidget*>(watched), event);
+        return false;
+    default: break;
+    }
     if (event->type() != QEvent::KeyPress || resending_ || !watched->isWidgetType())
         return false;
     QWidget* field = fieldOf(static_cast<QWidget*>(watched));

@@ -63,6 +63,9 @@ struct EnterOrder {
 
 // True for the widgets Enter may stop at.
 bool isInputField(const QWidget* w);
+// True for a box the entry rules of its form let take figures only (a
+// number or money box): every way into it selects its whole text.
+bool takesNumbers(QWidget* box);
 // Selects the whole text of a field (no-op for other widgets).
 void selectAllText(QWidget* w);
 
@@ -88,6 +91,8 @@ public:
     QWidget* form() const { return form_; }
     // Moves on from a field as Enter would; false when the focus stayed.
     bool moveNext(QWidget* from);
+    // Whether a field of this form takes figures only, by its own rule or the form's.
+    bool takesNumbers(QWidget* field) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +102,7 @@ private:
     bool ownsField(QWidget* field) const;
     QMap<int, QWidget*> currentStops() const;
     KeyRule formRuleFor(QWidget* field) const;
+    void numberBoxEntry(QWidget* receiver, QEvent* event);
 
     QWidget* form_;
     bool capitals_ = false;
@@ -106,6 +112,11 @@ private:
     QHash<QWidget*, KeyRule> fieldRules_;
     QSet<QWidget*> excluded_;
     bool resending_ = false;
+    // A number box the mouse is bringing the focus into: its text is selected
+    // once the click is done, unless the mouse made a selection of its own.
+    QPointer<QWidget> clickedInto_;
+    QPoint pressedAt_;
+    bool mouseSelects_ = false;
 };
 
 } // namespace lm

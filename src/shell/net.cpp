@@ -154,10 +154,11 @@ void frmNet::Get_NetDrives(QComboBox* combo)
 
 bool frmNet::eventFilter(QObject* watched, QEvent* event)
 {
-    // The path is chosen by browsing only.
+    // The path is chosen by browsing only; Tab still moves on.
     if (watched == txtPath && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if ((!key->text().isEmpty() && !tab) || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
             return true;
     }
     if (watched == txtTimeOut && event->type() == QEvent::FocusOut)

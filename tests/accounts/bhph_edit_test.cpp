@@ -817,3 +817,22 @@ TEST_F(AccountEditor, TwoWorkstationsPostingToOneAccount)
 }
 
 } // namespace
+
+// The editor opens in its notes: Tab and Shift+Tab go on to the other
+// controls, and a close after them stores the notes as they were.
+TEST_F(AccountEditor, TabLeavesTheNotesAndStoresNoTabInThem)
+{
+    main->execute("Update [BHPH_Accounts] Set [Memo] = 'CALLED 3/10' Where [Deal#] = 900");
+    auto* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->txtMemo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f->txtMemo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f->txtMemo);
+    f->txtMemo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f->txtMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), f->txtMemo);
+    lm::Unload(f);
+    EXPECT_EQ(stored(900, "Memo").toString(), "CALLED 3/10");
+}

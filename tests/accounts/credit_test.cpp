@@ -576,3 +576,24 @@ TEST_F(CreditApp, CreditApplicationScreenshot)
 }
 
 } // namespace
+
+// The Employment section opens with the focus in Annual Salary: a salary
+// typed there replaces the 0.00 it shows, and is totalled and stored.
+TEST_F(CreditApp, ASalaryTypedWhereTheEmploymentSectionPutsTheFocusReplacesItsZero)
+{
+    frmCredit* f = open(" 1", " 2");
+    line(f, "txtSalary")->setText("0.00");
+    line(f, "txtOthIncome")->setText("0.00");
+    QTabWidget* sections = f->SSIndexTab2(0);
+    sections->setCurrentIndex(int(credit::Page::Addresses));
+    sections->currentWidget()->findChild<QLineEdit*>()->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(sections->tabBar(), Qt::LeftButton, {},
+                      sections->tabBar()->tabRect(int(credit::Page::Employment)).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), line(f, "txtSalary"));
+    QTest::keyClicks(QApplication::focusWidget(), "46500");
+    EXPECT_EQ(f->labTotIncome(0)->text(), "46500.00");
+    lmbas::CallerForm = QStringLiteral("frmBureau"); // no screen to go back to
+    f->cmdCancel->click();
+    EXPECT_EQ(credit->scalar("Select [AnnualSalary] From [CreditInfo] Where [Cust_ID] = 1").toDouble(), 46500);
+}

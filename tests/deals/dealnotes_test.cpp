@@ -217,3 +217,50 @@ TEST(NotesGrid, ColumnsShareTheWidthAndTheLastLeavesRoomForTheScrollBar)
 }
 
 } // namespace
+
+namespace {
+
+bool inGrid(frmDeals* f)
+{
+    QWidget* w = QApplication::focusWidget();
+    return w && (w == f->dbgPmts || f->dbgPmts->isAncestorOf(w));
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+} // namespace
+
+// Tab walks the entries cell by cell and goes on from the last cell of the
+// last entry, writing the entry typed and the deal's totals; Shift+Tab goes
+// back out from the first cell.
+TEST_F(DealNotes, TabLeavesTheGridFromItsLastCellAndTheEntryIsWritten)
+{
+    frmDeals* f = open(6);
+    f->cmdAddDue->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(inGrid(f));
+    QAbstractItemModel* grid = f->dbgPmts->model();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(f->dbgPmts->currentIndex(), grid->index(3, 1));
+    QTest::keyClicks(QApplication::focusWidget(), "250");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(f->dbgPmts->currentIndex(), grid->index(3, 3));
+    EXPECT_TRUE(inGrid(f));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(inGrid(f));
+    EXPECT_EQ(mainDb()->scalar("Select Sum([AmtDue]) From [PNotes] Where [Co_Link] = 0 And [Deal_ID] = 6").toDouble(), 1250);
+    EXPECT_DOUBLE_EQ(stored(6, "PNoteOrig").toDouble(), 1250);
+    EXPECT_DOUBLE_EQ(stored(6, "PNoteBal").toDouble(), 850);
+
+    f->dbgPmts->setFocus(Qt::BacktabFocusReason);
+    f->dbgPmts->setCurrentIndex(grid->index(0, 1));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(f->dbgPmts->currentIndex(), grid->index(0, 0));
+    EXPECT_TRUE(inGrid(f));
+    press(Qt::Key_Backtab);
+    EXPECT_FALSE(inGrid(f));
+}

@@ -591,3 +591,42 @@ TEST_F(DealSlots, TheKeptInventoryOrderIsUsedOnlyWhenItNamesVehicleFields)
 }
 
 } // namespace
+
+namespace {
+
+// A click in the middle of a box, as a hand makes it.
+void clickInto(QLineEdit* box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A money box shows its 0.00 to be typed over however the focus came in:
+// put there by the lender's pick, by Tab or by a click.
+TEST_F(DealSlots, AnAmountTypedIntoAMoneyBoxReplacesTheZeroItShows)
+{
+    frmDeals* f = shown(6, deals::PageVendors);
+    f->optVendor(1)->setChecked(true);
+    choose(f->dbcVendors(1), "HEARTLAND CREDIT UNION");
+    ASSERT_EQ(focused(f), "txtPO1");
+    EXPECT_EQ(f->txtPO1->text(), "0.00");
+    QTest::keyClicks(f->txtPO1, "1200");
+    EXPECT_EQ(f->txtPO1->text(), "1200");
+
+    f->tabDeal->setCurrentIndex(deals::PageFinance);
+    f->txtFI_Allow->setText("0.00");
+    f->txtFI_COD->setText("0.00");
+    clickInto(f->txtFI_Allow);
+    QTest::keyClicks(f->txtFI_Allow, "2500");
+    f->txtFI_COD->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f->txtFI_COD, "300");
+    clickInto(f->txtFI_APR);
+    QTest::keyClicks(f->txtFI_APR, "7.5");
+    ASSERT_TRUE(f->SaveDeal());
+    EXPECT_EQ(stored(6, "PayOff1").toDouble(), 1200);
+    EXPECT_EQ(stored(6, "Allowance").toDouble(), 2500);
+    EXPECT_EQ(stored(6, "COD").toDouble(), 300);
+    EXPECT_EQ(stored(6, "APR").toDouble(), 7.5);
+}

@@ -12,6 +12,7 @@
 #include "platform/datetext.h"
 #include "platform/datetyping.h"
 #include "platform/db/boundwidgets.h"
+#include "platform/entryrules.h"
 #include "platform/db/database.h"
 #include "platform/forms.h"
 #include "platform/helpwindow.h"
@@ -49,6 +50,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
@@ -740,6 +744,198 @@ TEST_F(LayoutCheck, EveryMaskedBoxTypesFromAClickInTheMiddle)
     };
     const QStringList findings = everyWindow(typing);
     EXPECT_GT(boxes, 5);
+    expectClean(findings);
+}
+
+// The number and money boxes of a window: the boxes its entry rules keep to
+// figures, and the plain boxes that show an amount ("0.00", "1,895.50").
+QList<QWidget*> NumberBoxes(QWidget* window)
+{
+    QList<QWidget*> boxes;
+    static const QRegularExpression figure(QStringLiteral("^-?\\$?[\\d,]*\\.\\d+%?$"));
+    const QList<QWidget*> dates = DateBoxes(window);
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        QWidget* owner = box->parentWidget();
+        if (!qobject_cast<QAbstractSpinBox*>(owner) && !qobject_cast<QComboBox*>(owner))
+            owner = box;
+        if (dates.contains(owner) || !box->inputMask().isEmpty() || boxes.contains(owner))
+            continue;
+        if (lm::takesNumbers(owner) || (owner == box && figure.match(box->text()).hasMatch()))
+            boxes << owner;
+    }
+    return boxes;
+}
+
+// Every number or money box of every screen takes a figure typed over the
+// one it shows, however it was entered: by the program, by Tab, by the click
+// that brings the focus in (in the middle of its text, or as a hand makes
+// it), and by the focus coming back from a message box.
+TEST_F(LayoutCheck, EveryNumberBoxTakesAFigureTypedOverWhatItShows)
+{
+    int boxes = 0;
+    const Look typing = [&boxes](QWidget* window, const QString& screen) {
+        QStringList findings;
+        ForEachBoxToType(window, [window] { return NumberBoxes(window); }, [&](QWidget* box, QLineEdit* edit) {
+            ++boxes;
+            auto* bound = dynamic_cast<lm::BoundControl*>(box);
+            const bool changed = bound && bound->DataChanged();
+            const QString was = edit->text();
+            const auto clickIn = [edit](bool hand) {
+                const QPoint middle(edit->width() / 2, edit->height() / 2);
+                QTest::mousePress(edit, Qt::LeftButton, {}, middle);
+                if (hand)
+                    QTest::mouseMove(edit, middle + QPoint(2, 0));
+                QTest::mouseRelease(edit, Qt::LeftButton, {}, middle + QPoint(hand ? 2 : 0, 0));
+            };
+            const auto messageBox = [&] {
+                box->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(edit, Qt::Key_End); // its text no longer selected
+                QDialog note(window);
+                note.setWindowTitle(QStringLiteral("Notice"));
+                note.show();
+                note.activateWindow();
+                settle();
+                note.close();
+                window->activateWindow();
+            };
+            const struct {
+                const char* how;
+                std::function<void()> enter;
+            } ways[] = {
+                {"the program", [&] { box->setFocus(); }},
+                {"Tab", [&] { box->setFocus(Qt::TabFocusReason); }},
+                {"a click", [&] { clickIn(false); }},
+                {"a click as a hand makes it", [&] { clickIn(true); }},
+                {"the focus back from a message box", [&] { messageBox(); }},
+            };
+            const QString typed = QStringLiteral("12").left(edit->maxLength());
+            const QString start = was.isEmpty() ? QStringLiteral("0.00").left(edit->maxLength()) : was;
+            for (const auto& way : ways) {
+                const QString where = screen + u'/' + box->objectName() + QStringLiteral(" after ") + way.how;
+                edit->setText(start);
+                box->clearFocus();
+                settle();
+                way.enter();
+                settle();
+                if (!box->hasFocus()) {
+                    findings << where + QStringLiteral(": not entered");
+                    continue;
+                }
+                if (edit->selectedText() != edit->text())
+                    findings << where + QStringLiteral(": selected \"") + edit->selectedText() + QStringLiteral("\" of ") + edit->text();
+                QTest::keyClicks(edit, typed);
+                if (edit->text() != typed)
+                    findings << where + QStringLiteral(": typed ") + typed + QStringLiteral(" over ") + start
+                                    + QStringLiteral(", shows ") + edit->text();
+            }
+            box->clearFocus();
+            edit->setText(was);
+            if (bound)
+                bound->setDataChanged(changed);
+        });
+        return findings;
+    };
+    const QStringList findings = everyWindow(typing);
+    EXPECT_GT(boxes, 30);
+    expectClean(findings);
+}
+
+// The control the focus is in: a box's inner line edit, a grid's cell
+// editor and viewport stand for the box or the grid.
+QWidget* ControlOf(QWidget* w)
+{
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)
+            || qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p))
+            return p;
+    }
+    return w;
+}
+
+// How many times Tab may leave the focus in a control: a grid to type rows
+// in walks its cells first; anything else, a list to pick from as well, is
+// left by the first.
+int TabsWithin(QWidget* control)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(control);
+    if (!view || !view->model() || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+        return 0;
+    const QAbstractItemModel* model = view->model();
+    bool typed = false;
+    for (int c = 0; c < model->columnCount() && model->rowCount() > 0; ++c)
+        typed = typed || (model->flags(model->index(0, c)) & Qt::ItemIsEditable);
+    return typed ? model->rowCount() * model->columnCount() : 0;
+}
+
+// The texts of a window's multi-line boxes.
+QStringList MultiLineTexts(QWidget* window)
+{
+    QStringList texts;
+    for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>())
+        texts << box->toPlainText();
+    for (QTextEdit* box : window->findChildren<QTextEdit*>())
+        texts << box->toPlainText();
+    return texts;
+}
+
+// Tab and Shift+Tab lead out of every control of every screen, on every
+// page: from a multi-line box without typing a TAB into it, from a list that
+// picks a record at once, from a grid for typing rows after its cells.
+TEST_F(LayoutCheck, TabAndShiftTabLeaveEveryControl)
+{
+    int controls = 0;
+    const Look walk = [&controls](QWidget* window, const QString& screen) {
+        QStringList findings;
+        window->activateWindow();
+        settle();
+        lm::test::ForEachPage(window, [&](const QString& page) {
+            QList<QWidget*> stops;
+            for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+                QWidget* control = ControlOf(w);
+                if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->window() == window
+                    && !stops.contains(control))
+                    stops << control;
+            }
+            if (stops.size() < 2)
+                return;
+            for (QWidget* control : stops) {
+                for (const bool forward : {true, false}) {
+                    if (!control->isVisible() || !control->isEnabled())
+                        continue;
+                    ++controls;
+                    const QString where = screen + (page.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(page)) + u'/'
+                                          + control->objectName() + (forward ? QStringLiteral(": Tab") : QStringLiteral(": Shift+Tab"));
+                    control->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                    settle();
+                    if (!QApplication::focusWidget() || ControlOf(QApplication::focusWidget()) != control)
+                        continue; // the control hands the focus on by itself
+                    const QStringList texts = MultiLineTexts(window);
+                    const int allowed = std::min(TabsWithin(control), 400);
+                    int pressed = 0;
+                    while (pressed <= allowed) {
+                        QWidget* focus = QApplication::focusWidget();
+                        if (!focus || ControlOf(focus) != control)
+                            break;
+                        QTest::keyClick(focus, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                        ++pressed;
+                    }
+                    settle();
+                    QWidget* focus = QApplication::focusWidget();
+                    if (focus && ControlOf(focus) == control)
+                        findings << where + QStringLiteral(" pressed %1 times stays in it").arg(pressed);
+                    const QStringList now = MultiLineTexts(window);
+                    for (qsizetype i = 0; i < now.size() && i < texts.size(); ++i)
+                        if (now[i].count(u'\t') > texts[i].count(u'\t'))
+                            findings << where + QStringLiteral(" typed a TAB into a multi-line box");
+                    if (!window->isVisible())
+                        return;
+                }
+            }
+        });
+        return findings;
+    };
+    const QStringList findings = everyWindow(walk);
+    EXPECT_GT(controls, 100);
     expectClean(findings);
 }
 

@@ -283,3 +283,73 @@ TEST(EntryRules, FormWithRulesOfItsOwnInsideAnotherKeepsItsOwn)
     delete innerRules;
     EXPECT_EQ(typed(box, "c"), "1C");
 }
+
+// A number box shows a figure to type over however the focus comes in; once
+// it has the focus, the mouse places the caret or selection as it would
+// anywhere. A box that takes any text keeps its caret.
+TEST(EntryRules, EveryWayIntoANumberBoxSelectsItsFigure)
+{
+    Screen s;
+    EntryRules rules(&s);
+    rules.keys(s.txt[1], KeyRule::Numeric).enterMoves(EnterOrder::inOrder({s.txt[0], s.txt[1], s.txt[2], s.txt[3]}));
+    EXPECT_TRUE(takesNumbers(s.txt[1]));
+    EXPECT_FALSE(takesNumbers(s.txt[0]));
+    QLineEdit* box = s.txt[1];
+    const auto at = [box](int characters) {
+        return QPoint(box->fontMetrics().horizontalAdvance(box->text().left(characters)) + 3, box->height() / 2);
+    };
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+    } ways[] = {
+        {"the program", [&] { box->setFocus(); }},
+        {"Tab", [&] { box->setFocus(Qt::TabFocusReason); }},
+        {"Enter", [&] { s.enterIn(s.txt[0]); }},
+        {"a click", [&] { QTest::mouseClick(box, Qt::LeftButton, {}, at(2)); }},
+        {"the focus back from another window",
+         [&] {
+             box->setFocus();
+             box->setCursorPosition(1);
+             QWidget other;
+             other.show();
+             other.activateWindow();
+             (void)QTest::qWaitForWindowActive(&other);
+             other.close();
+             s.activateWindow();
+             (void)QTest::qWaitForWindowActive(&s);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        box->setText(QStringLiteral("0.00"));
+        s.txt[3]->setFocus();
+        way.enter();
+        settle();
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_TRUE(selectedAll(box)) << box->selectedText().toStdString();
+        EXPECT_EQ(typed(box, QStringLiteral("1200")), QStringLiteral("1200"));
+    }
+
+    // Once in, a click places the caret, a drag or Shift+click selects as it goes.
+    box->setText(QStringLiteral("2500.00"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, at(2));
+    settle();
+    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(box->cursorPosition(), 2);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, at(4));
+    settle();
+    EXPECT_EQ(box->selectedText(), QStringLiteral("00"));
+    s.txt[3]->setFocus();
+    QTest::mousePress(box, Qt::LeftButton, {}, at(0));
+    QTest::mouseMove(box, at(4));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at(4));
+    settle();
+    EXPECT_EQ(box->selectedText(), QStringLiteral("2500"));
+
+    // A text box entered by the program keeps its caret where it was.
+    s.txt[0]->setCursorPosition(1);
+    s.txt[0]->setFocus();
+    settle();
+    EXPECT_FALSE(s.txt[0]->hasSelectedText());
+}

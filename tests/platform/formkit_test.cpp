@@ -12,7 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,4 +203,90 @@ TEST(FormKit, MissingControlIsNamedAndNothingIsCopied)
     EXPECT_EQ(form.txtSell->text(), QString()); // checked before anything moved
     EXPECT_THROW(sampleFields().copyIn(&form, values), lm::RuntimeError);
     EXPECT_EQ(values.txtSell, QStringLiteral("9"));
+}
+
+namespace {
+
+// A screen with a box, a notes box, a list to pick from, a grid to type
+// rows in and a button, in that order.
+class frmTabs : public QWidget {
+public:
+    frmTabs()
+    {
+        LM_NEW(txtName, this);
+        LM_NEW(txtNotes, this);
+        LM_NEW(lstPick, 3, 2, this);
+        LM_NEW(grdRows, 2, 2, this);
+        LM_NEW(cmdOK, QStringLiteral("OK"), this);
+        lstPick->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (QTableWidget* grid : {lstPick, grdRows})
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    grid->setItem(r, c, new QTableWidgetItem(QStringLiteral("%1%2").arg(r).arg(c)));
+        lm::VBox(this, {txtName, txtNotes, lstPick, grdRows, cmdOK});
+        show();
+        activateWindow();
+        (void)QTest::qWaitForWindowActive(this);
+    }
+    QLineEdit* txtName;
+    QPlainTextEdit* txtNotes;
+    QTableWidget* lstPick;
+    QTableWidget* grdRows;
+    QPushButton* cmdOK;
+};
+
+QWidget* focused()
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w && !w->isWindow() && !qobject_cast<QAbstractItemView*>(w) && !w->parentWidget()->isWindow())
+        w = w->parentWidget();
+    return w;
+}
+
+} // namespace
+
+// Tab and Shift+Tab go from control to control on a screen the kit made:
+// out of a notes box without a TAB typed (Enter still breaks its line), past
+// a list to pick from in one stop without moving its row, and through a grid
+// to type rows in cell by cell, leaving it from its last cell and, backwards,
+// from its first, with the cell being typed kept.
+TEST(FormKit, TabMovesOnFromEveryControlItNames)
+{
+    frmTabs f;
+    f.txtNotes->setFocus();
+    QTest::keyClicks(f.txtNotes, QStringLiteral("a"));
+    QTest::keyClick(f.txtNotes, Qt::Key_Return);
+    QTest::keyClick(f.txtNotes, Qt::Key_Tab);
+    EXPECT_EQ(f.txtNotes->toPlainText(), QStringLiteral("a\n"));
+    EXPECT_EQ(focused(), f.lstPick);
+    f.lstPick->setCurrentCell(1, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), f.grdRows);
+    EXPECT_EQ(f.lstPick->currentRow(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), f.lstPick);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), f.txtNotes);
+
+    // The grid: its four cells, then on; typing in the last cell is kept.
+    f.grdRows->setFocus(Qt::TabFocusReason);
+    f.grdRows->setCurrentCell(0, 0);
+    int tabs = 0;
+    while (focused() == f.grdRows && tabs < 10) {
+        if (f.grdRows->currentRow() == 1 && f.grdRows->currentColumn() == 1) {
+            f.grdRows->editItem(f.grdRows->item(1, 1));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ++tabs;
+    }
+    EXPECT_EQ(tabs, 4);
+    EXPECT_EQ(focused(), f.cmdOK);
+    EXPECT_EQ(f.grdRows->item(1, 1)->text(), QStringLiteral("X"));
+    f.grdRows->setFocus(Qt::BacktabFocusReason);
+    f.grdRows->setCurrentCell(0, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), f.grdRows);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), f.lstPick);
 }

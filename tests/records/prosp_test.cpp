@@ -5,6 +5,7 @@
 #include "reports_env.h"
 #include "screenshot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,4 +320,29 @@ TEST_F(Prospects, ScreenshotOfTheProspects)
 {
     auto* p = lm::Form<frmProspect>();
     lm::test::SaveScreenshot(p, QStringLiteral("prosp"));
+}
+
+// Tab walks through a prospect's boxes, the notes too, and stores nothing
+// typed: no TAB lands in the notes.
+TEST_F(Prospects, TabWalksThroughTheNotesWithoutTypingIntoThem)
+{
+    auto* p = lm::Form<frmProspect>();
+    p->show();
+    QApplication::setActiveWindow(p);
+    const qint64 smith = count(QStringLiteral("SELECT [ID] FROM [Prospects] WHERE [Last/CoName] = 'SMITH'"));
+    p->tabProsp->setCurrentIndex(1);
+    p->ShowProspect(smith);
+    for (QPlainTextEdit* notes : {p->txtVehNotes, p->txtTNotes}) {
+        notes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(notes, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), notes) << notes->objectName().toStdString();
+        notes->setFocus(Qt::BacktabFocusReason);
+        QTest::keyClick(notes, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_NE(QApplication::focusWidget(), notes) << notes->objectName().toStdString();
+    }
+    p->tabProsp->setCurrentIndex(0); // leaving the editor saves the prospect
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Prospects] WHERE [ID] = ? AND (Instr([VehicleNotes], Char(9)) "
+                                   "OR Instr([TradeNotes], Char(9)))"),
+                    {smith}),
+              0);
 }

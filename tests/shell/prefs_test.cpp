@@ -20,6 +20,7 @@
 #include "localchannel.h"
 #include "shell_env.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -913,3 +914,31 @@ TEST_F(PrefsTest, PreferencesScreenshotOfEachTab)
 }
 
 } // namespace
+
+// The employee list is one stop for Tab: Tab and Shift+Tab leave it at once
+// for the profile's boxes, the employee chosen stays, nothing is told.
+TEST_F(PrefsTest, TabLeavesTheEmployeeListWithoutChangingTheEmployee)
+{
+    auto* pref = open();
+    pref->show();
+    QApplication::setActiveWindow(pref);
+    prompts.answer(lm::vbOK);
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    const QString user = pref->txtUser->text();
+    const qsizetype told = prompts.shown().size();
+    for (const bool forward : {true, false}) {
+        pref->dbgList->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QTest::keyClick(pref->dbgList, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && now != pref->dbgList && !pref->dbgList->isAncestorOf(now)) << forward;
+    }
+    pref->dbgList->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 3 && QApplication::focusWidget() != pref->txtUser; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), pref->txtUser) << reached.join(' ').toStdString();
+    EXPECT_EQ(pref->txtUser->text(), user);
+    EXPECT_EQ(prompts.shown().size(), told);
+}

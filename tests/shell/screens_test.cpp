@@ -7,6 +7,7 @@
 #include "shell/svrconfig.h"
 #include "shell_env.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -198,3 +199,28 @@ TEST_F(NetworkSetupTest, DoneWithoutADatabaseOffersToBrowseOrEnds)
 }
 
 } // namespace
+
+// The path is chosen by browsing, yet Tab goes on from it to Browse, the
+// ports and Done, and Shift+Tab back, without touching the path.
+TEST_F(NetworkSetupTest, TabGoesOnFromTheDatabasePathToDone)
+{
+    auto* net = lm::Form<frmNet>();
+    net->Form_Activate();
+    net->show();
+    QApplication::setActiveWindow(net);
+    const QString path = net->txtPath->text();
+    net->txtPath->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(net->txtPath, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), net->cmdBrowse);
+    QStringList reached;
+    for (int i = 0; i < 10 && QApplication::focusWidget() != net->cmdDone; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), net->cmdDone) << reached.join(' ').toStdString();
+    EXPECT_TRUE(reached.contains("txtPort"));
+    net->txtPath->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(net->txtPath, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), net->txtPath);
+    EXPECT_EQ(net->txtPath->text(), path);
+}
