@@ -9,6 +9,7 @@
 #include "inventory/invedit.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
@@ -24,13 +25,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
 const QString kFormName = QStringLiteral("frmHist");
 const char kModule[] = "HIST.FRM";
 const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+// An expense is dated no earlier than a vehicle can be stocked.
+const QDate kFirstDate(1990, 1, 1);
+const QDate kLastDate(9999, 12, 31);
+const char* const kDateCell = "lmExpenseDate";
 
 bool securityOn() { return lmbas::SecurityOn == -1; }
 
@@ -105,6 +112,9 @@ QWidget* ExpenseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         for (int row = 0; rs && field >= 0 && row < rs->RecordCount(); ++row)
             combo->addItem(rs->valueAt(row, field).toString());
         combo->lineEdit()->setMaxLength(50);
+        // A description is what was typed, or a row picked from the list:
+        // the box completes nothing on its own.
+        combo->setCompleter(nullptr);
         typeCapitals(combo->lineEdit());
         return combo;
     }
@@ -121,8 +131,11 @@ QWidget* ExpenseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     }
     default: {
         auto* box = new QLineEdit(parent);
-        if (index.column() == ColDate)
+        if (index.column() == ColDate) {
             box->setInputMask(QStringLiteral("99/99/9999"));
+            box->setProperty(kDateCell, true);
+            lm::TypeWholeDates(box);
+        }
         if (index.column() == ColRefNum)
             box->setMaxLength(20);
         if (index.column() == ColAmount && m_numericAmount)
@@ -173,8 +186,70 @@ QVariant ExpenseDelegate::CellValue(int column, const QString& text)
     }
 }
 
+QString ExpenseDelegate::DateRefusal(const QString& text)
+{
+    if (QString(text).remove(u'/').trimmed().isEmpty())
+        return {};
+    const QDate date = lm::CDate(text.trimmed());
+    if (date.isValid() && date >= kFirstDate && date <= kLastDate)
+        return {};
+    return QStringLiteral("Date must be a date from ") + kFirstDate.toString(kDateFormat) + QStringLiteral(" to ")
+        + kLastDate.toString(kDateFormat) + u'.';
+}
+
+namespace {
+
+void tellRefusal(const QString& why)
+{
+    lm::Beep();
+    lm::MsgBox(why, lm::vbExclamation, QStringLiteral("Notice"));
+}
+
+} // namespace
+
+bool ExpenseDelegate::eventFilter(QObject* object, QEvent* e)
+{
+    // Tab or Enter out of a date that may not be stored keeps the cell open
+    // with the date selected to type again.
+    auto* box = qobject_cast<QLineEdit*>(object);
+    // The message takes the focus for a moment: the cell is not left.
+    if (m_telling && box && e->type() == QEvent::FocusOut)
+        return false;
+    if (box && box->property(kDateCell).toBool() && e->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (const QString why = DateRefusal(box->text()); !why.isEmpty()) {
+                m_telling = true;
+                tellRefusal(why);
+                m_telling = false;
+                box->setFocus();
+                box->selectAll();
+                return true;
+            }
+            break;
+        default: break;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, e);
+}
+
 void ExpenseDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    if (editor->property(kDateCell).toBool()) {
+        // Left by a click elsewhere: the date is not stored, and told once the
+        // click has been carried out.
+        if (const QString why = DateRefusal(static_cast<QLineEdit*>(editor)->text()); !why.isEmpty()) {
+            QPointer<QWidget> grid = editor->parentWidget();
+            QTimer::singleShot(0, [grid, why] {
+                if (grid && grid->isVisible())
+                    tellRefusal(why);
+            });
+            return;
+        }
+    }
     QVariant value;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->isEditable())

@@ -25,7 +25,8 @@ enum ExpenseColumn { ColDate = 0, ColRefNum = 1, ColDescription = 2, ColAmount =
 // Adds the five expense columns to a grid bound to VehicleHistory rows.
 void AddExpenseColumns(lm::DataGrid* grid);
 
-// Cell editors of an expense grid: the date as "mm/dd/yyyy", the
+// Cell editors of an expense grid: the date as "mm/dd/yyyy" (typed whole,
+// like every date box, and from 01/01/1990 on), the
 // description typed or picked from `descriptions` (field Description), the
 // amount, and the vendor picked from `vendors` (Vend_ID and Name). Each cell
 // write runs through `writeScope`, which stores the cost adjustment with it.
@@ -44,8 +45,12 @@ public:
 
     // What a cell's typed text is stored as.
     static QVariant CellValue(int column, const QString& text);
+    // Why a typed date may not be stored (an impossible date, or one before
+    // the first stock date); empty when it may, or when the cell is empty.
+    static QString DateRefusal(const QString& text);
 
 protected:
+    bool eventFilter(QObject* object, QEvent* e) override;
     // Dates as "mm/dd/yyyy", amounts as money.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
@@ -54,6 +59,7 @@ private:
     lm::DataControl* m_descriptions;
     WriteScope m_write;
     bool m_numericAmount = false;
+    bool m_telling = false; // a refused date's message is up
 };
 
 // Starts editing the date of the grid's current row with its text selected,

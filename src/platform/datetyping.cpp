@@ -58,6 +58,8 @@ protected:
                 selectWhole();
             break;
         case QEvent::KeyPress:
+            if (watched == box_)
+                keyedSinceEntry_ = true;
             if (watched == box_ && dates_ && leavesBox(static_cast<QKeyEvent*>(e)))
                 return false;
             [[fallthrough]];
@@ -75,11 +77,14 @@ private:
     // much as a click or Tab, gives a whole date to type over.
     void entered()
     {
-        // After the box has placed its own cursor or chosen its own section.
+        // After the box has placed its own cursor or chosen its own section;
+        // unless a key already went in with the focus (a grid's cell editor
+        // opened by the key typed over its whole date).
+        keyedSinceEntry_ = false;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (box_->hasFocus())
+                if (box_->hasFocus() && !keyedSinceEntry_)
                     selectWhole();
             },
             Qt::QueuedConnection);
@@ -196,6 +201,7 @@ private:
     QString textAtPress_;
     QPoint pressedAt_;       // of the mouse button, to tell a click from a drag
     bool selecting_ = false; // the mouse is making a selection of its own
+    bool keyedSinceEntry_ = false;
 };
 
 } // namespace

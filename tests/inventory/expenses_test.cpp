@@ -6,6 +6,7 @@
 #include "core/lmbas.h"
 #include "inventory/expenses.h"
 #include "inventory/hist.h"
+#include "inventory/invedit.h"
 #include "inventory/inveditor.h"
 #include "platform/clock.h"
 #include "platform/db/recordset.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -27,7 +30,7 @@ class Expenses : public InventoryEnv {
 protected:
     void TearDown() override
     {
-        for (const char* f : {"frmHist", "frmInvEditor"})
+        for (const char* f : {"frmHist", "frmInvEditor", "frmInvEdit"})
             for (QWidget* w : lm::LoadedForms())
                 if (w->objectName() == QLatin1String(f))
                     lm::Unload(w);
@@ -56,6 +59,66 @@ protected:
         delete editor;
     }
     double costAdjust(const QString& stock) { return vehicleField(0, stock, "CostAdjust").toDouble(); }
+    // The row the last Add Expense stored.
+    QVariant newest(const char* field)
+    {
+        return main->scalar(QStringLiteral("Select [%1] From [VehicleHistory] Order By rowid Desc Limit 1").arg(field));
+    }
+    // Each expense grid as the user meets it, shown, with a new entry just
+    // added and its date open for typing: `work` gets the grid, then the
+    // screen is closed by its OK or Done.
+    struct Screen {
+        const char* name;
+        std::function<void(const std::function<void(lm::DataGrid*)>&)> withNewEntry;
+    };
+    static std::vector<Screen> expenseScreens()
+    {
+        const auto shown = [](QWidget* w) {
+            QApplication::setActiveWindow(w);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        };
+        return {
+            {"full editor's Expenses tab",
+             [shown](const std::function<void(lm::DataGrid*)>& work) {
+                 frmInvEditor* e = lm::Form<frmInvEditor>();
+                 e->GetCar("1010");
+                 e->Form_Activate();
+                 e->show();
+                 shown(e);
+                 e->tabInvent->setCurrentIndex(e->tabInvent->indexOf(e->findChild<QWidget*>("tabExpenses")));
+                 e->cmdAddExp->click();
+                 work(e->dbgHist);
+                 e->cmdDone->click();
+             }},
+            {"compact editor's expense history",
+             [shown](const std::function<void(lm::DataGrid*)>& work) {
+                 frmInvEdit* e = lm::Form<frmInvEdit>();
+                 e->Set_Car("1010", 1);
+                 e->Form_Activate();
+                 e->show();
+                 invtest::WhenShown("frmHist", [&] {
+                     frmHist* h = lm::Form<frmHist>();
+                     shown(h);
+                     h->cmdAdd->click();
+                     work(h->SSDBGrid1);
+                     h->cmdDone->click();
+                 });
+                 e->cmdHist->click();
+                 e->cmdDone(frmInvEdit::Ok)->click();
+             }},
+        };
+    }
+    // The cell editor that has the focus, once the events of its opening ran.
+    static QLineEdit* openCell()
+    {
+        QApplication::processEvents();
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
+    static void clickMiddle(QWidget* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        QApplication::processEvents();
+    }
     int entries(const QString& stock)
     {
         return countMain("Select Count(*) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
@@ -226,6 +289,93 @@ TEST_F(Expenses, TypedCellsBecomeStoredValues)
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "1,250.25").toDouble(), 1250.25);
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "ABC").toDouble(), 0); // no number counts 0
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColDescription, "Oil change").toString(), "OIL CHANGE");
+}
+
+// A date typed after a click in the middle of the new entry's date (or of
+// a date emptied first) is the whole date typed; one the Stock Date could not
+// hold is refused by name and leaves the entry as it was.
+TEST_F(Expenses, DateCellClickedAndTypedStoresTheWholeDateOrRefusesIt)
+{
+    const QString refusal = "Date must be a date from 01/01/1990 to 12/31/9999.";
+    struct Case {
+        const char* typed;
+        bool emptiedFirst;
+        QDate stored;
+        bool refused;
+    } const cases[] = {
+        {"12012026", false, QDate(2026, 12, 1), false},
+        {"12012026", true, QDate(2026, 12, 1), false},
+        {"03/04/2025", false, QDate(2025, 3, 4), false},
+        {"01011985", false, lm::Today(), true}, // before any stock date
+        {"02302027", false, lm::Today(), true}, // no such day
+    };
+    for (const Screen& screen : expenseScreens()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(screen.name) + ": " + c.typed + (c.emptiedFirst ? " into an emptied date" : ""));
+            const int shown = int(prompts.shown().size());
+            if (c.refused)
+                prompts.answer(lm::vbOK);
+            screen.withNewEntry([&](lm::DataGrid* grid) {
+                QLineEdit* box = openCell();
+                ASSERT_NE(box, nullptr);
+                ASSERT_EQ(grid->currentIndex().column(), inventory::ColDate);
+                if (c.emptiedFirst)
+                    QTest::keyClick(box, Qt::Key_Delete);
+                clickMiddle(box);
+                QTest::keyClicks(box, QString::fromLatin1(c.typed));
+                QTest::keyClick(box, Qt::Key_Tab);
+                if (c.refused) {
+                    // The cell stays open with the date selected; Esc drops it.
+                    EXPECT_EQ(QApplication::focusWidget(), box);
+                    EXPECT_EQ(box->selectedText(), box->displayText());
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }
+            });
+            EXPECT_EQ(newest("Date").toDate(), c.stored);
+            if (c.refused) {
+                ASSERT_EQ(int(prompts.shown().size()), shown + 1);
+                EXPECT_EQ(prompts.last().text, refusal);
+                EXPECT_EQ(prompts.last().title, "Notice");
+            } else {
+                EXPECT_EQ(int(prompts.shown().size()), shown);
+            }
+        }
+    }
+}
+
+// A description is stored as typed, though the list holds a longer one that
+// starts with it; one picked from the list is stored as picked.
+TEST_F(Expenses, DescriptionStoresWhatWasTypedOrPicked)
+{
+    main->execute("Update [VehicleHistory] Set [Description] = 'DETAIL & RECON' Where rowid = "
+                  "(Select Min(rowid) From [VehicleHistory])");
+    for (const Screen& screen : expenseScreens()) {
+        SCOPED_TRACE(screen.name);
+        for (const bool pick : {false, true}) {
+            screen.withNewEntry([&](lm::DataGrid* grid) {
+                QLineEdit* date = openCell();
+                ASSERT_NE(date, nullptr);
+                QTest::keyClick(date, Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // past RefNum
+                ASSERT_EQ(grid->currentIndex().column(), inventory::ColDescription);
+                QWidget* at = QApplication::focusWidget();
+                auto* combo = qobject_cast<QComboBox*>(at);
+                if (!combo && at)
+                    combo = qobject_cast<QComboBox*>(at->parentWidget());
+                ASSERT_NE(combo, nullptr);
+                QTest::keyClicks(combo, "detail");
+                if (pick) {
+                    const int row = combo->findText("DETAIL & RECON");
+                    ASSERT_GE(row, 0);
+                    combo->showPopup();
+                    combo->view()->setCurrentIndex(combo->model()->index(row, 0));
+                    QTest::keyClick(combo->view(), Qt::Key_Return);
+                }
+                QTest::keyClick(combo, Qt::Key_Tab);
+            });
+            EXPECT_EQ(newest("Description").toString(), pick ? "DETAIL & RECON" : "DETAIL");
+        }
+    }
 }
 
 TEST_F(Expenses, ExpenseHistoryScreenshot)
