@@ -197,7 +197,11 @@ void frmDeals::dbcVehicles_LostFocus()
     // Refused, the deal keeps the vehicle it had.
     if (!ChecksPass()) {
         lm::Trap([this] {
-            showStored({dbcVehicles, labStk});
+            showStored({labStk});
+            // The list is built around the stock number before the box shows it.
+            dbcVehicles->setEditText(labStk->text());
+            dbcVehicles_CloseUp();
+            showStored({dbcVehicles});
             showVehicleSlot(0, labStk->text());
         });
         return;

@@ -170,6 +170,15 @@ TEST_F(DealDates, AWriteFromAnotherHandlerWhileADateIsRefusedStoresNothing)
         {"lienholder picked", 8, [](frmDeals* f) { choose(f->dbcVendors(0), "HEARTLAND CREDIT UNION"); },
          [](frmDeals* f) { return f->dbcVendors(0)->currentText() + u'/' + f->txtVSI(0)->text(); },
          "FIRST COMMUNITY BANK/0"},
+        {"vehicle typed", 8,
+         [](frmDeals* f) {
+             f->tabDeal->setCurrentIndex(deals::PageVehicles);
+             f->dbcVehicles->setFocus();
+             f->dbcVehicles->lineEdit()->selectAll();
+             QTest::keyClicks(f->dbcVehicles, "1010");
+             QTest::keyClick(f->dbcVehicles, Qt::Key_Tab);
+         },
+         [](frmDeals* f) { return f->dbcVehicles->currentText() + u'/' + f->labStk->text(); }, "1008/1008"},
         {"Sales Reps page", 8, [](frmDeals* f) { f->tabDeal->setCurrentIndex(deals::PageSalesReps); },
          [](frmDeals* f) { return f->tabDeal->tabText(f->tabDeal->currentIndex()); }, "Misc"},
     };

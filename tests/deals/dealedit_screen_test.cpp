@@ -1,6 +1,7 @@
 // The deal editor on the sample company: each kind of deal loads as stored,
 // edits are saved whole and come back, and the read-only, company and
 // commission-row rules hold.
+#include "modalstate.h"
 #include "screens_env.h"
 
 #include "core/info.h"
@@ -983,11 +984,7 @@ TEST_F(DealEditor, ARefusedCloseAfterViewDealKeepsTheEditorModalAndTheMenuAnswer
     bool returned = false;
     QStringList seen;
     QPointer<frmDeals> editor;
-    const auto state = [&] {
-        return QStringLiteral("%1 %2 %3")
-            .arg(returned ? "returned" : "waiting", editor && editor->isVisible() ? "up" : "gone",
-                 editor && QApplication::activeModalWidget() == editor ? "modal" : "not modal");
-    };
+    const auto state = [&] { return lmtest::ModalState(returned, editor); };
     QTimer::singleShot(0, &steps, [&] {
         frmBilling* billing = lm::Form<frmBilling>();
         billing->ShowDeal(6);

@@ -1,6 +1,7 @@
 // The deal records browser: its search on the sample company, opening, adding
 // and deleting deals (a deal's own trade-ins go with it, others' stay), and
 // the print menu's forms.
+#include "modalstate.h"
 #include "killatsync.h"
 #include "dealrecords_env.h"
 #include "deals/dealedit.h"
@@ -351,11 +352,7 @@ TEST_F(DealRecords, ARefusedCloseKeepsTheEditorUpAndDealRecordsWaiting)
         bool returned = false;
         QStringList seen;
         QPointer<frmDeals> editor;
-        const auto state = [&] {
-            return QStringLiteral("%1 %2 %3")
-                .arg(returned ? "returned" : "waiting", editor && editor->isVisible() ? "up" : "gone",
-                     editor && QApplication::activeModalWidget() == editor ? "modal" : "not modal");
-        };
+        const auto state = [&] { return lmtest::ModalState(returned, editor); };
         const qsizetype told = prompts.shown().size();
         QTimer::singleShot(0, &steps, [&] {
             editor = lm::Form<frmDeals>();

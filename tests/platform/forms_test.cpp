@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include "modalstate.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -231,11 +233,7 @@ TEST_F(FormsTest, ARefusedCloseKeepsAModalDialogUpAndItsCallerWaiting)
     bool returned = false;
     QStringList seen;
     QPointer<frmChecked> dialog = Form<frmChecked>();
-    const auto state = [&] {
-        return QStringLiteral("%1 %2 %3")
-            .arg(returned ? "returned" : "waiting", dialog && dialog->isVisible() ? "up" : "gone",
-                 dialog && QApplication::activeModalWidget() == dialog ? "modal" : "not modal");
-    };
+    const auto state = [&] { return lmtest::ModalState(returned, dialog); };
     QTimer::singleShot(0, &steps, [&] {
         refuseClose = true;
         QTest::keyClick(dialog->txtName, Qt::Key_Escape);
