@@ -2,8 +2,10 @@
 
 #include "core/lmbas.h"
 #include "platform/formkit.h"
+#include "platform/forms.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -51,6 +53,14 @@ void Dialog::cmdCancel_Click()
 {
     lmbas::ReturnCode = -500;
     reject();
+}
+
+void Dialog::keyPressEvent(QKeyEvent* e)
+{
+    // With Cancel offered, Esc is Cancel; without it, Esc closes as the
+    // close box does and leaves the answer as it was.
+    if (!lm::EscapeCancels(this, e))
+        QDialog::keyPressEvent(e);
 }
 
 void Dialog::done(int r)

@@ -20,6 +20,7 @@ public:
 
 protected:
     void done(int r) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void OKButton_Click();

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -238,6 +239,9 @@ void frmDeals::tabDeal_Click(int previousTab)
     currentTab_ = tab;
     if (loading_)
         return;
+    // The page writes the deal: refused, the box told is the page shown.
+    if (tab == deals::PageSalesReps && !ChecksPass())
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (tab == deals::PageSalesReps) {
         lm::Skip([this] { GetPayment(); });
@@ -344,16 +348,19 @@ void frmDeals::cmdRates_Click(int index)
     });
 }
 
-namespace {
-
-// A date box holding what is no date is told and put right before the deal is
-// written, rather than the whole write refused by the file.
-bool datesAcceptable(const frmDeals* f)
+bool frmDeals::ChecksPass()
 {
-    return lm::BoundDateEdit::EditsAcceptable(f->Data1) && lm::DatesAcceptable(f);
+    if (Locked)
+        return true;
+    // A write set off while a refusal is told (the message and the focus
+    // going back to the box leave other boxes) is refused with it, untold.
+    if (checking_)
+        return false;
+    const QScopedValueRollback<bool> checking(checking_, true);
+    // A date box holding what is no date is told and put right before the
+    // deal is written, rather than the whole write refused by the file.
+    return lm::BoundDateEdit::EditsAcceptable(Data1) && lm::DatesAcceptable(this);
 }
-
-} // namespace
 
 void frmDeals::cmddone_Click(int index)
 {
@@ -368,7 +375,7 @@ void frmDeals::cmddone_Click(int index)
         return;
     // Billing reads the deal from the file: it is worked out and kept first.
     if (!Locked) {
-        if (!datesAcceptable(this))
+        if (!ChecksPass())
             return;
         GetPayment();
         SaveDeal();
@@ -377,6 +384,14 @@ void frmDeals::cmddone_Click(int index)
     lm::Trap([] { lm::Form<frmBilling>()->GetData(); });
     lm::Trap([&deal] { lm::Form<frmBilling>()->ShowDeal(int(lm::Val(deal))); });
     lmbas::SwitchToBilling();
+}
+
+void frmDeals::showStored(std::initializer_list<lm::BoundControl*> boxes)
+{
+    if (!Data1->hasCurrentRow())
+        return;
+    for (lm::BoundControl* box : boxes)
+        box->load(Data1->recordset()->value(box->DataField()));
 }
 
 frmDeals::SavePlan frmDeals::prepareSave()
@@ -420,6 +435,8 @@ void frmDeals::writeSave(const SavePlan& plan)
 bool frmDeals::SaveDeal()
 {
     lm::ProcScope scope("DEALS.FRM", "SaveDeal");
+    if (Data1->hasCurrentRow() && !ChecksPass())
+        return false;
     return lm::Trap([this] {
         if (!Data1->hasCurrentRow() || Locked)
             return;
@@ -454,8 +471,6 @@ void frmDeals::stampRow()
 bool frmDeals::queryUnload(lm::UnloadMode)
 {
     lm::ProcScope scope("DEALS.FRM", "Form_QueryUnload");
-    if (!Locked && !datesAcceptable(this))
-        return false;
     // Closing for any reason writes what the deal shows.
     lm::Trap([this] {
         if (Locked)

@@ -334,6 +334,7 @@ private:
     void refreshCustomers();
     void setCaption(int index, const QString& caption);
     bool vehicleByCode_ = false; // the vehicle combo's text is being set by code
+    bool checking_ = false; // ChecksPass is telling a refusal
 
 public:
     // ---- what other screens call
@@ -420,9 +421,17 @@ private:
 
 public:
 
+    // The checks OK runs before the deal is written: a date box holding what
+    // is no date is told and put in view, the deal kept on the screen as it
+    // is. Every write of the editor runs them before any effect of its own.
+    // A read-only deal passes: it is never written.
+    bool ChecksPass();
+    // Bound boxes shown again as the deal row holds them (a pick the checks refused).
+    void showStored(std::initializer_list<lm::BoundControl*> boxes);
     // Writes the deal row (and the commission row) as it stands now, whole:
     // blank figures become 0, the activity date and the buyer's name go with
-    // it. False when the write failed (the user has been told).
+    // it. False when the checks refused or the write failed (the user has
+    // been told).
     bool SaveDeal();
     // SaveDeal in two steps, for an action that writes other rows with the
     // deal in one transaction: the pauses and checks first, with no file
@@ -448,6 +457,7 @@ public:
     int LevFocus = 0;
     bool Locked = false;
 
+    bool closeAllowed() override { return ChecksPass(); }
     bool queryUnload(lm::UnloadMode mode) override;
     void formUnload() override;
 

@@ -81,6 +81,13 @@ void frmDeals::tabFinance_Click(int previousPage)
     // is nothing to write, and the loading works the payment out itself.
     if (loading_)
         return;
+    // Refused, the deal stays of the kind it was.
+    if (page != previousPage && !ChecksPass()) {
+        const QSignalBlocker block(tabFinance);
+        tabFinance->setCurrentIndex(previousPage);
+        financePage_ = previousPage;
+        return;
+    }
     lm::Skip([&] {
         const QString lease = QString::number(page);
         if (labLease->text() != lease)

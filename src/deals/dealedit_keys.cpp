@@ -71,6 +71,11 @@ void frmDeals::installEntryRules()
 void frmDeals::dbcVendors_Click(int slot)
 {
     lm::ProcScope scope("DEALS.FRM", "dbcVendors_Click");
+    // Refused, the slot keeps the vendor it had and brings nothing with it.
+    if (!ChecksPass()) {
+        lm::Trap([this, slot] { showStored({dbcVendors(slot)}); });
+        return;
+    }
     Show_Reminder(slot + 2);
     const QVariant id = dbcVendors(slot)->BoundText();
     bool found = false;
@@ -129,6 +134,11 @@ void frmDeals::cboRetWhsl_Click()
 void frmDeals::cboStatus_Click()
 {
     lm::ProcScope scope("DEALS.FRM", "cboStatus_Click");
+    // A change the checks refuse moves nothing: the status goes back to the one before.
+    if (cboStatus->currentText() != PriorStatus && !ChecksPass()) {
+        cboStatus->setCurrentIndex(cboStatus->findText(PriorStatus));
+        return;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     lmbas::CurrentDealNum = int(lm::Val(labDealNum->text()));
     const QString chosen = cboStatus->currentText();

@@ -334,6 +334,8 @@ void frmDeals::derivedTotals()
 void frmDeals::CalcTax(int page)
 {
     lm::ProcScope scope("DEALS.FRM", "CalcTax");
+    if (!ChecksPass())
+        return;
     lm::Trap([&] {
         SaveDeal();
         const lm::DatabasePtr main = lm::Database::open(lmbas::MainDBPath);

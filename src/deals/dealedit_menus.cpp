@@ -232,7 +232,7 @@ void frmDeals::runVehicleEditor(const QString& stock, int stockType)
 void frmDeals::mnuAddVehicle_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddVehicle_Click");
-    if (!mayAddVehicles())
+    if (!mayAddVehicles() || !ChecksPass())
         return;
     const QString stock = newStockNumber();
     if (stock.isEmpty())
@@ -338,7 +338,7 @@ void frmDeals::mnuDMV_Click(const QString& stock)
 void frmDeals::mnuAddVendor_Click()
 {
     lm::ProcScope scope("INFO.FRM", "mnuAddVendor_Click");
-    if (!mayKeepSystemData())
+    if (!mayKeepSystemData() || !ChecksPass())
         return;
     const int slot = lmbas::MenuSlot;
     if (slot < 0 || slot >= deals::kVendorSlots)
@@ -374,6 +374,8 @@ void frmDeals::mnuEditVendor_Click()
 
 void frmDeals::mnuRemoveVendor_Click()
 {
+    if (!ChecksPass())
+        return;
     const int slot = lmbas::MenuSlot;
     dbcVendors(slot)->setBoundText(0);
     dbcVendors(slot)->setEditText(QStringLiteral("NONE"));

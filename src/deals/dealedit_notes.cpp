@@ -188,6 +188,8 @@ void frmDeals::cmdDelPmt_Click()
         lmbas::No_AccessMsg();
         return;
     }
+    if (!ChecksPass())
+        return;
     lm::Beep();
     const int answer = lm::MsgBox(QStringLiteral("Delete this payment entry?  Are you sure?"),
                                   lm::vbYesNo | lm::vbQuestion, QStringLiteral("Delete Record"));
@@ -239,7 +241,7 @@ void frmDeals::refreshNoteTotals()
 void frmDeals::dbgPmts_LostFocus()
 {
     lm::ProcScope scope("DEALS.FRM", "dbgPmts_LostFocus");
-    if (Locked || !Data6->hasCurrentRow())
+    if (Locked || !Data6->hasCurrentRow() || !ChecksPass())
         return;
     lm::Trap([this] {
         // The entry and the deal's totals are one write.

@@ -194,6 +194,18 @@ void frmDeals::dbcVehicles_LostFocus()
     lm::ProcScope scope("DEALS.FRM", "dbcVehicles_LostFocus");
     if (Locked || !Data1->hasCurrentRow())
         return;
+    // Refused, the deal keeps the vehicle it had.
+    if (!ChecksPass()) {
+        lm::Trap([this] {
+            showStored({labStk});
+            // The list is built around the stock number before the box shows it.
+            dbcVehicles->setEditText(labStk->text());
+            dbcVehicles_CloseUp();
+            showStored({dbcVehicles});
+            showVehicleSlot(0, labStk->text());
+        });
+        return;
+    }
     lm::Trap([this] {
         // "NONE" (or nothing) is how the box shows the id 0: the deal keeps "0".
         // Blanks typed around a stock number are no part of it.

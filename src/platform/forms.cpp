@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <cxxabi.h>
 #include <cstdlib>
 
@@ -56,6 +57,13 @@ protected:
         auto* form = qobject_cast<QWidget*>(watched);
         if (!form || indexOf(form) < 0)
             return false;
+        // The checks come before anything of the close: a dialog hidden by
+        // its reject() has ended its caller's wait, and showing it again
+        // would leave it up outside any wait, the caller gone on.
+        if (auto* hooks = dynamic_cast<FormHooks*>(form); hooks && !hooks->closeAllowed()) {
+            event->ignore();
+            return true;
+        }
         // A dialog's close box is its Esc: reject() runs the checks of what
         // was typed and unloads, or refuses and keeps the dialog up. Dialogs
         // without a close box keep the plain unload below, as their own
@@ -86,13 +94,18 @@ protected:
 private:
     // Esc that no control of a dialog took: QDialog's own handling would only
     // hide it, leaving a loaded form behind that the next use shows again with
-    // whatever was typed and never written. A dialog with a close box closes
-    // as that box closes it; one without keeps its own Esc.
+    // whatever was typed and never written. A form with an enabled Cancel
+    // button cancels; otherwise a dialog with a close box closes as that box
+    // closes it, and one without keeps its own Esc.
     bool escapeCloses(QObject* watched, QKeyEvent* key)
     {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || !key->matches(QKeySequence::Cancel) || indexOf(dialog) < 0 || !dialog->isVisible()
-            || !hasCloseBox(dialog))
+        auto* form = qobject_cast<QWidget*>(watched);
+        if (!form || !key->matches(QKeySequence::Cancel) || indexOf(form) < 0 || !form->isVisible())
+            return false;
+        if (EscapeCancels(form, key))
+            return true;
+        auto* dialog = qobject_cast<QDialog*>(form);
+        if (!dialog || !hasCloseBox(dialog))
             return false;
         dialog->close();
         return true;
@@ -185,7 +198,7 @@ bool Unload(QWidget* form, UnloadMode mode)
     if (!form || r.indexOf(form) < 0)
         return true;
     auto* hooks = dynamic_cast<FormHooks*>(form);
-    if (hooks && !hooks->queryUnload(mode))
+    if (hooks && (!hooks->closeAllowed() || !hooks->queryUnload(mode)))
         return false;
     if (hooks)
         hooks->formUnload();
@@ -198,6 +211,24 @@ bool Unload(QWidget* form, UnloadMode mode)
     victim->hide();
     victim->deleteLater();
     return true;
+}
+
+bool EscapeCancels(QWidget* window, const QKeyEvent* key)
+{
+    if (!window || !key->matches(QKeySequence::Cancel))
+        return false;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        // A button of a window of its own (a dialog the form made) is not the form's.
+        if (button->window() != window->window() || !button->isVisible() || !button->isEnabled())
+            continue;
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        if (caption.trimmed() == QLatin1String("Cancel")) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 QList<QWidget*> LoadedForms()

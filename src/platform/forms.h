@@ -10,6 +10,8 @@
 #include <typeindex>
 #include <typeinfo>
 
+class QKeyEvent;
+
 namespace lm {
 
 // Why a form is being unloaded (the values screens compare with).
@@ -23,6 +25,11 @@ enum class UnloadMode {
 class FormHooks {
 public:
     virtual ~FormHooks() = default;
+    // The checks of what was typed that every close must pass, asked before
+    // anything of the close happens (the form tells the user why). False
+    // keeps the form up exactly as it was: a caller waiting on it modal
+    // goes on waiting.
+    virtual bool closeAllowed() { return true; }
     // Return false to refuse (the form stays loaded).
     virtual bool queryUnload(UnloadMode /*mode*/) { return true; }
     // Last work before the form goes (save settings, log the closing).
@@ -57,7 +64,7 @@ bool IsLoaded()
     return detail::loadedForm(std::type_index(typeid(T))) != nullptr;
 }
 
-// Unloads a loaded form: asks its queryUnload, runs formUnload, hides it
+// Unloads a loaded form: asks its closeAllowed and queryUnload, runs formUnload, hides it
 // (which also ends a modal exec()) and deletes it once control is back in
 // the event loop. False when the form refused; true also when not loaded.
 bool Unload(QWidget* form, UnloadMode mode = UnloadMode::Code);
@@ -89,6 +96,11 @@ int ShowModal()
 {
     return ShowModal(Form<T>());
 }
+
+// Esc that no control of `window` took, on a window with an enabled Cancel
+// button: the button is clicked, as Esc is the keyboard's Cancel. False when
+// the key is no Esc or the window has no such button.
+bool EscapeCancels(QWidget* window, const QKeyEvent* key);
 
 // Unloads every loaded form whose name is not in keep, in load order. Forms
 // that refuse stay loaded; the result is the number that remain loaded.

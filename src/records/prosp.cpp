@@ -354,7 +354,7 @@ void frmProspect::SSCommand1_Click()
     lm::Unload<frmProspMatch>();
 }
 
-bool frmProspect::queryUnload(lm::UnloadMode)
+bool frmProspect::closeAllowed()
 {
     return current_.id == 0 || lm::CheckDate(dteDate);
 }

@@ -73,7 +73,7 @@ public:
     QPushButton* cmdDone = nullptr;
 
 protected:
-    bool queryUnload(lm::UnloadMode mode) override;
+    bool closeAllowed() override;
     void formUnload() override;
 
 private:

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace coretest;
@@ -81,6 +82,23 @@ TEST_F(SystemMessages, CancelOpensNothingAndLeavesReturnCodeZero)
     EXPECT_EQ(lmbas::ReturnCode, 0);
     EXPECT_TRUE(opener.opened().isEmpty());
     EXPECT_EQ(get("Messages", "2"), "0");
+}
+
+// Esc is the notice's Cancel while Cancel is offered: the link is not opened.
+// Without Cancel, Esc is the close box: the answer stays as it was.
+TEST_F(SystemMessages, EscIsCancelWhereCancelIsOfferedAndTheCloseBoxElsewhere)
+{
+    whenShown([](Dialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    lmbas::GoToWebSite("https://www.example.com/");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(opener.opened().isEmpty());
+    EXPECT_EQ(lmbas::ReturnCode, 0);
+
+    lmbas::ReturnCode = 77;
+    whenShown([](Dialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    lmbas::Show_SystemMsg(1, 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(lmbas::ReturnCode, 77);
 }
 
 TEST_F(SystemMessages, MessageWithoutCancelAndTheCloseBox)

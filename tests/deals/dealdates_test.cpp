@@ -4,11 +4,15 @@
 // refused by name when OK is pressed, the editor kept open with it.
 #include "screens_env.h"
 #include "deals/dealedit.h"
+#include "deals/dealrecord.h"
 #include "platform/prompter.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +37,24 @@ protected:
     {
         box->clear();
         QTest::keyClicks(box, QString::fromLatin1(typed));
+    }
+    static void choose(QComboBox* combo, const char* text)
+    {
+        const int i = combo->findText(QString::fromLatin1(text));
+        ASSERT_GE(i, 0) << text;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    QVariantList row(int deal)
+    {
+        const lm::QueryResult r = mainDb()->query(QStringLiteral("Select * From [DealInfo] Where [Deal_Number] = ?"), {deal});
+        return r.rows.empty() ? QVariantList() : r.rows.front();
+    }
+    QVariant inventType(int deal)
+    {
+        return mainDb()->scalar(QStringLiteral("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = "
+                                               "(Select [Stock#] From [DealInfo] Where [Deal_Number] = ?)"),
+                                {deal});
     }
 };
 
@@ -124,5 +146,67 @@ TEST_F(DealDates, AnotherDealIsNotShownWhileATypedDateIsNone)
         EXPECT_EQ(f->labDealNum->text().trimmed(), QStringLiteral("1"));
         EXPECT_EQ(stored(c.field), QStringLiteral("12/31/2027"));
         lm::Unload(f);
+    }
+}
+
+// While a close is refused for a date that is none, a write set off by
+// another handler is refused the same way before any effect of its own: the
+// date is told again, nothing of the deal is stored, a status goes back to
+// the one before, no vehicle moves and a vendor slot keeps its vendor.
+TEST_F(DealDates, AWriteFromAnotherHandlerWhileADateIsRefusedStoresNothing)
+{
+    const QString told = QStringLiteral("Tag Expiration must be a date (MM/DD/YYYY), or empty.");
+    const struct {
+        const char* write;
+        int deal;
+        std::function<void(frmDeals*)> act;
+        std::function<QString(frmDeals*)> shown; // what the editor shows after the refusal
+        const char* expected;
+    } cases[] = {
+        {"status Quote to Pending", 8, [](frmDeals* f) { choose(f->cboStatus, "Pending"); },
+         [](frmDeals* f) { return f->cboStatus->currentText(); }, "Quote"},
+        {"status Pending to Delivered", 6, [](frmDeals* f) { choose(f->cboStatus, "Delivered"); },
+         [](frmDeals* f) { return f->cboStatus->currentText(); }, "Pending"},
+        {"lienholder picked", 8, [](frmDeals* f) { choose(f->dbcVendors(0), "HEARTLAND CREDIT UNION"); },
+         [](frmDeals* f) { return f->dbcVendors(0)->currentText() + u'/' + f->txtVSI(0)->text(); },
+         "FIRST COMMUNITY BANK/0"},
+        {"vehicle typed", 8,
+         [](frmDeals* f) {
+             f->tabDeal->setCurrentIndex(deals::PageVehicles);
+             f->dbcVehicles->setFocus();
+             f->dbcVehicles->lineEdit()->selectAll();
+             QTest::keyClicks(f->dbcVehicles, "1010");
+             QTest::keyClick(f->dbcVehicles, Qt::Key_Tab);
+         },
+         [](frmDeals* f) { return f->dbcVehicles->currentText() + u'/' + f->labStk->text(); }, "1008/1008"},
+        {"Sales Reps page", 8, [](frmDeals* f) { f->tabDeal->setCurrentIndex(deals::PageSalesReps); },
+         [](frmDeals* f) { return f->tabDeal->tabText(f->tabDeal->currentIndex()); }, "Misc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QString::number(c.deal));
+        f->show();
+        const QVariantList before = row(c.deal);
+        const QVariant vehicle = inventType(c.deal);
+        f->tabDeal->setCurrentIndex(deals::PageMisc);
+        type(f->txtGoodTil2, "SOON");
+        prompts.answer(lm::vbOK);
+        QTest::keyClick(f->txtGoodTil2, Qt::Key_Escape);
+        ASSERT_TRUE(f->isVisible());
+        const qsizetype shown = prompts.shown().size();
+
+        prompts.answer(lm::vbOK);
+        c.act(f);
+        EXPECT_EQ(prompts.messages().mid(shown), QStringList{told});
+        EXPECT_EQ(c.shown(f), QString::fromLatin1(c.expected));
+        EXPECT_EQ(f->txtGoodTil2->text(), "SOON");
+        EXPECT_EQ(row(c.deal), before);
+        EXPECT_EQ(inventType(c.deal), vehicle);
+        lm::Unload(f); // refused still
+        ASSERT_TRUE(f->isVisible());
+        f->txtGoodTil2->clear();
+        ASSERT_TRUE(lm::Unload(f));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -1,6 +1,7 @@
 // The deal editor on the sample company: each kind of deal loads as stored,
 // edits are saved whole and come back, and the read-only, company and
 // commission-row rules hold.
+#include "modalstate.h"
 #include "screens_env.h"
 
 #include "core/info.h"
@@ -15,6 +16,7 @@
 #include "deals/calc/roll.h"
 #include "deals/roll.h"
 #include "records/billing.h"
+#include "shell/mainmenu.h"
 #include "killatsync.h"
 #include "screenshot.h"
 
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -968,6 +971,64 @@ TEST_F(DealEditor, BillingOpensOnTheDealAndViewDealComesBackScreenshot)
     EXPECT_EQ(reopened, 6);
     EXPECT_FALSE(lm::IsLoaded<frmBilling>());
     EXPECT_EQ(stored(6, "Comments").toString(), "BILL IT");
+}
+
+// View Deal hands the billing screen over to the editor: a close its checks
+// refuse (Esc, then the close box) leaves the editor up and modal with the
+// hand-over still waiting under it; after the close that goes through, the
+// main menu answers a click. Each step runs after the previous one has gone
+// back to the editor's event loop, where an ended wait returns.
+TEST_F(DealEditor, ARefusedCloseAfterViewDealKeepsTheEditorModalAndTheMenuAnswers)
+{
+    QObject steps; // a step left over never outlives the test
+    bool returned = false;
+    QStringList seen;
+    QPointer<frmDeals> editor;
+    const auto state = [&] { return lmtest::ModalState(returned, editor); };
+    QTimer::singleShot(0, &steps, [&] {
+        frmBilling* billing = lm::Form<frmBilling>();
+        billing->ShowDeal(6);
+        QTimer::singleShot(0, &steps, [&] {
+            editor = lm::Form<frmDeals>();
+            editor->tabDeal->setCurrentIndex(deals::PageMisc);
+            editor->txtGoodTil2->setFocus();
+            QTest::keyClicks(editor->txtGoodTil2, "SOON");
+            prompts.answer(lm::vbOK);
+            QTest::keyClick(editor->txtGoodTil2, Qt::Key_Escape);
+            QTimer::singleShot(0, &steps, [&] {
+                seen << state();
+                prompts.answer(lm::vbOK);
+                editor->close();
+                QTimer::singleShot(0, &steps, [&] {
+                    seen << state();
+                    editor->txtGoodTil2->clear();
+                    editor->cmddone(0)->click();
+                });
+            });
+        });
+        billing->cmdView->click();
+    });
+    lm::ShowModal<frmBilling>();
+    returned = true;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(); // a step the wait no longer ran
+    EXPECT_EQ(seen, QStringList({"waiting up modal", "waiting up modal"}));
+    EXPECT_EQ(prompts.messages(), QStringList(2, "Tag Expiration must be a date (MM/DD/YYYY), or empty."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lm::IsLoaded<frmDeals>());
+
+    // The menu's Billing button, clicked through its window, opens billing again.
+    frmMain* menu = lm::Form<frmMain>();
+    menu->show();
+    bool opened = false;
+    QTimer::singleShot(0, &steps, [&] {
+        QWidget* billing = lm::LoadedForm(QStringLiteral("frmBilling"));
+        opened = billing && QApplication::activeModalWidget() == billing;
+        lm::Unload(billing);
+    });
+    QPushButton* button = menu->cmdMenu(shell::menu::Billing);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, button->mapTo(menu, button->rect().center()));
+    EXPECT_TRUE(opened);
 }
 
 // Price, rate and term typed into a deal, OK, and the deal opened again: what is

@@ -222,6 +222,62 @@ TEST_F(DealMenus, VehiclesAndTradesAreAddedAndEditedThroughTheVehicleEditor)
     EXPECT_EQ(f->labModel(1)->text(), "240");
 }
 
+// Esc on the vehicle editor is its Cancel: what was typed is dropped. Where
+// Cancel is disabled (a vehicle just added) Esc closes as the close box
+// does, and the close box is OK: what was typed is stored.
+TEST_F(DealMenus, EscOnTheVehicleEditorIsItsCancelWhileCancelIsOffered)
+{
+    auto vehicle = [&](const QString& stock) {
+        return mainDb()
+            ->query("Select [Options], [Retail] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock})
+            .rows.at(0);
+    };
+    enum Close { Esc, CloseBox };
+    const struct {
+        const char* how;
+        bool added;
+        Close close;
+        bool stored;
+    } cases[] = {
+        {"Esc on Edit Vehicle Record", false, Esc, false},
+        {"close box on Edit Vehicle Record", false, CloseBox, true},
+        {"Esc on a vehicle just added", true, Esc, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QVariantList before = vehicle("1006");
+        frmDeals* f = open(6);
+        f->cmdV_Opts(0)->click();
+        if (c.added)
+            prompts.answer(lm::vbOK).input(QString::fromLatin1("E%1").arg(int(c.close)));
+        bool cancelOffered = false;
+        whenModal([&] {
+            frmInvEdit* e = lm::Form<frmInvEdit>();
+            cancelOffered = e->cmdDone(frmInvEdit::Cancel)->isEnabled();
+            e->Text1->setFocus();
+            e->Text1->selectAll();
+            QTest::keyClicks(e->Text1, "NEW TIRES");
+            e->txtRetail->setFocus();
+            e->txtRetail->selectAll();
+            QTest::keyClicks(e->txtRetail, "9999");
+            if (c.close == Esc)
+                QTest::keyClick(e->txtRetail, Qt::Key_Escape);
+            else
+                e->close();
+        });
+        pick(f->mnuPurchase, c.added ? f->mnuAddVehicle : f->mnuEditVehicle);
+        EXPECT_EQ(cancelOffered, !c.added);
+        EXPECT_FALSE(lm::IsLoaded<frmInvEdit>());
+        const QVariantList row = vehicle(f->labStk->text());
+        if (c.stored)
+            EXPECT_EQ(row, (QVariantList{"NEW TIRES", 9999}));
+        else
+            EXPECT_EQ(row, before);
+        lm::Unload(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The new stock number is asked until it is a real one that fits the field:
 // the box takes ten characters, and "0" or "NONE" (what an empty slot holds)
 // is asked again.

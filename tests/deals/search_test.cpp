@@ -1,6 +1,7 @@
 // The deal records browser: its search on the sample company, opening, adding
 // and deleting deals (a deal's own trade-ins go with it, others' stay), and
 // the print menu's forms.
+#include "modalstate.h"
 #include "killatsync.h"
 #include "dealrecords_env.h"
 #include "deals/dealedit.h"
@@ -352,6 +353,73 @@ TEST_F(DealRecords, EscClosesTheEditorAsItsCloseBoxDoesAndTheNextEditStartsAfres
     EXPECT_EQ(shown, "8/CALL MONDAY/Weekly");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
+}
+
+// A close the editor's checks refuse (Esc, then its close box, with a date
+// box holding what is no date) leaves the editor up and modal, Deal Records
+// still waiting under it; only the close that goes through ends the wait, and
+// Deal Records then takes a click again. Each step runs after the previous
+// one has gone back to the editor's event loop, where an ended wait returns.
+TEST_F(DealRecords, ARefusedCloseKeepsTheEditorUpAndDealRecordsWaiting)
+{
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {"txtGoodTil2", "SOON", "Tag Expiration must be a date (MM/DD/YYYY), or empty."},
+        {"txtFollow", "02302027", "Follow-Up Date must be a date from 01/01/1800 to 12/31/9999."},
+    };
+    frmSearch* f = open();
+    f->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE(f->FindDeal("6"));
+        QObject steps; // a step left over never outlives the case
+        bool returned = false;
+        QStringList seen;
+        QPointer<frmDeals> editor;
+        const auto state = [&] { return lmtest::ModalState(returned, editor); };
+        const qsizetype told = prompts.shown().size();
+        QTimer::singleShot(0, &steps, [&] {
+            editor = lm::Form<frmDeals>();
+            editor->tabDeal->setCurrentIndex(deals::PageMisc);
+            auto* box = editor->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            prompts.answer(lm::vbOK);
+            QTest::keyClick(box, Qt::Key_Escape);
+            QTimer::singleShot(0, &steps, [&, box] {
+                seen << state();
+                prompts.answer(lm::vbOK);
+                editor->close();
+                QTimer::singleShot(0, &steps, [&, box] {
+                    seen << state();
+                    box->clear();
+                    editor->cmddone(0)->click();
+                });
+            });
+        });
+        f->cmdEdit->click();
+        returned = true;
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(); // a step the wait no longer ran
+        EXPECT_EQ(seen, QStringList({"waiting up modal", "waiting up modal"}));
+        EXPECT_EQ(prompts.messages().mid(told), QStringList({c.told, c.told}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
+
+        // Edit, clicked through Deal Records' window, opens the editor again.
+        bool opened = false;
+        QTimer::singleShot(0, &steps, [&] {
+            opened = lm::IsLoaded<frmDeals>() && QApplication::activeModalWidget() == lm::Form<frmDeals>();
+            lm::Unload<frmDeals>();
+        });
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, f->cmdEdit->mapTo(f, f->cmdEdit->rect().center()));
+        EXPECT_TRUE(opened);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DealRecords, DeleteTakesOnlyPendingDealsAndTheirOwnTradeIns)

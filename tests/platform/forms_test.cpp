@@ -1,5 +1,7 @@
 #include "platform/forms.h"
 
+#include "modalstate.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,6 +49,33 @@ public:
     QLineEdit* txtName;
 };
 
+// A dialog whose checks may refuse a close, and one with a Cancel button.
+bool refuseClose = false;
+
+class frmChecked : public QDialog, public FormHooks {
+    Q_OBJECT
+public:
+    frmChecked() : txtName(new QLineEdit(this)) {}
+    bool closeAllowed() override { return !refuseClose; }
+    void formUnload() override { ++unloadHookRuns; }
+    QLineEdit* txtName;
+};
+
+class frmCancels : public QDialog {
+    Q_OBJECT
+public:
+    frmCancels() : txtName(new QLineEdit(this)), cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this))
+    {
+        connect(cmdCancel, &QPushButton::clicked, this, [this] {
+            cancelled = true;
+            Unload(this);
+        });
+    }
+    QLineEdit* txtName;
+    QPushButton* cmdCancel;
+    bool cancelled = false;
+};
+
 class frmStays : public QDialog {
     Q_OBJECT
 public:
@@ -66,10 +96,12 @@ struct FormsTest : ::testing::Test {
     {
         unloadHookRuns = 0;
         refuseUnload = false;
+        refuseClose = false;
     }
     void TearDown() override
     {
         refuseUnload = false;
+        refuseClose = false;
         UnloadAll();
         flushDeletes();
     }
@@ -189,6 +221,58 @@ TEST_F(FormsTest, EscClosesADialogAsItsCloseBoxDoes)
     Form<frmStays>()->show();
     QTest::keyClick(Form<frmStays>()->txtName, Qt::Key_Escape);
     EXPECT_TRUE(Form<frmStays>()->isVisible());
+}
+
+// A close the checks refuse, by Esc or by the close box, leaves a modal
+// dialog up and modal with its caller still waiting; the close that goes
+// through ends the wait. Each step runs after the previous one has gone back
+// to the dialog's event loop, where a wait that ended would return.
+TEST_F(FormsTest, ARefusedCloseKeepsAModalDialogUpAndItsCallerWaiting)
+{
+    QObject steps; // a step left over never outlives the test
+    bool returned = false;
+    QStringList seen;
+    QPointer<frmChecked> dialog = Form<frmChecked>();
+    const auto state = [&] { return lmtest::ModalState(returned, dialog); };
+    QTimer::singleShot(0, &steps, [&] {
+        refuseClose = true;
+        QTest::keyClick(dialog->txtName, Qt::Key_Escape);
+        QTimer::singleShot(0, &steps, [&] {
+            seen << state();
+            EXPECT_FALSE(dialog->close());
+            QTimer::singleShot(0, &steps, [&] {
+                seen << state();
+                refuseClose = false;
+                EXPECT_TRUE(dialog->close());
+            });
+        });
+    });
+    ShowModal(dialog);
+    returned = true;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(); // a step the wait no longer ran
+    EXPECT_EQ(seen, QStringList({"waiting up modal", "waiting up modal"}));
+    EXPECT_FALSE(IsLoaded<frmChecked>());
+    EXPECT_EQ(unloadHookRuns, 1);
+}
+
+// Esc is the keyboard's Cancel: with an enabled Cancel button it does what
+// the button does; with the button disabled the close box's rule holds.
+TEST_F(FormsTest, EscClicksAnEnabledCancelButton)
+{
+    QPointer<frmCancels> form = Form<frmCancels>();
+    form->show();
+    QTest::keyClick(form->txtName, Qt::Key_Escape);
+    EXPECT_TRUE(form->cancelled);
+    EXPECT_FALSE(IsLoaded<frmCancels>());
+    flushDeletes();
+
+    form = Form<frmCancels>();
+    form->cmdCancel->setEnabled(false);
+    form->show();
+    QTest::keyClick(form->txtName, Qt::Key_Escape);
+    EXPECT_FALSE(form->cancelled);
+    EXPECT_FALSE(IsLoaded<frmCancels>());
 }
 
 TEST_F(FormsTest, ActiveFormIsTheActiveChildOfTheFrame)
