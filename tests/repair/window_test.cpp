@@ -222,14 +222,15 @@ TEST_F(RepairWindow, LinksAndAPipeUnderTheLockFilesHoldNothingAndMakeNothing)
         ASSERT_TRUE(QFile::link(elsewhere.filePath(QString::fromLatin1(name)), file(name)));
     lmtest::PlantedPipes pipes;
     ASSERT_TRUE(pipes.plant(file(".credit.mdb.lck")));
-    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    prompts.answer(lm::vbOK);
     window()->cmdContinue_Click();
 
     EXPECT_FALSE(pipes.waited());
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
-    ASSERT_FALSE(prompts.shown().isEmpty());
-    EXPECT_TRUE(prompts.shown()[0].text.contains(".credit.mdb.lck")) << prompts.shown()[0].text;
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("Error# : 3049 (The lock file '%1' is not a plain file.)").arg(file(".credit.mdb.lck")));
     EXPECT_TRUE(exists("lotmark.bak"));
     EXPECT_TRUE(exists("lotmark1.bak"));
     EXPECT_FALSE(exists("credit.bak"));

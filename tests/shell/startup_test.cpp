@@ -812,7 +812,8 @@ TEST_F(StartupTest, LinksAndPipesBesideTheDatabasesNeitherHoldTheStartNorMakeAny
         lmtest::PlantedPipes pipes;
         ASSERT_TRUE(pipes.plant(at));
         prompts.clear();
-        prompts.answer(lm::vbYes).answer(lm::vbOK);
+        // The repair, which mends nothing here; no to the first start's daily archive; the end.
+        prompts.answer(lm::vbYes).answer(lm::vbNo).answer(lm::vbOK);
         startUntilTheEnd();
         EXPECT_FALSE(pipes.waited());
         EXPECT_FALSE(lm::IsLoaded<frmMain>());
