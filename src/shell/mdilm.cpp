@@ -315,12 +315,15 @@ bool mdiLM::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         queueActivation();
-    // The last modal screen has closed: the main menu it took away comes back
-    // with the keys, though another window (the help) took the activation.
+    // The last modal screen has closed: the main menu comes back with the
+    // keys, though the help beside the screen took the activation. Another
+    // window of the program (the payment calculator) keeps them.
     if (e->type() == QEvent::WindowUnblocked && !m_closing)
         QTimer::singleShot(0, this, [this] {
-            if (m_closing || m_activating || !isVisible() || QApplication::activeModalWidget()
-                || (lm::IsLoaded<frmMain>() && lm::Form<frmMain>()->isVisible()))
+            if (m_closing || m_activating || !isVisible() || QApplication::activeModalWidget())
+                return;
+            const QWidget* active = QApplication::activeWindow();
+            if (active && active != this && active->objectName() != QLatin1String("HelpWindow"))
                 return;
             lm::Skip([] { frmMain::ShowMenu(); });
             activateWindow();

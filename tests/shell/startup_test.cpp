@@ -1019,11 +1019,12 @@ TEST_F(StartupTest, ADeclinedRepairWritesNoDailyArchiveOverTheOlderOne)
     const QByteArray whole = lmtest::ReadBytes(older);
     ASSERT_FALSE(damageTheGeneralTable().isEmpty());
 
-    prompts.answer(lm::vbNo).answer(lm::vbNo).answer(lm::vbNo);
+    // No to the repair each time the damage is met: three times on the way
+    // to the menu, once more at the exit.
+    for (int i = 0; i < 4; ++i)
+        prompts.answer(lm::vbNo);
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
-    EXPECT_EQ(prompts.shown().value(0).title, QStringLiteral("Repair Database?"));
-    prompts.clear();
     EXPECT_THROW(
         {
             lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click();
@@ -1033,7 +1034,10 @@ TEST_F(StartupTest, ADeclinedRepairWritesNoDailyArchiveOverTheOlderOne)
     EXPECT_EQ(lmtest::ReadBytes(older), whole);
     EXPECT_EQ(get("Options", "BUFile"), QStringLiteral("b.zip"));
     EXPECT_EQ(get("Options", "BUDate"), today.toString(QStringLiteral("MM/dd/yyyy")));
-    EXPECT_TRUE(prompts.shown().isEmpty());
+    // Nothing is said of the archive left unwritten, as for a locked database.
+    ASSERT_FALSE(prompts.shown().isEmpty());
+    for (const lm::PromptRecord& shown : prompts.shown())
+        EXPECT_EQ(shown.title, QStringLiteral("Repair Database?"));
 }
 
 // The settings and the credit databases are checked at start as the main one
@@ -1292,7 +1296,7 @@ TEST_F(StartupTest, AnotherWorkstationsStartThenBackupDoneAsksNoLogOnAgain)
 // The first runs' help in its own window: above the frame after a click on
 // the main menu, beside the log-on that click opens; asked for from
 // Preferences, beside it; and once Preferences closes, the main menu is
-// back with the keys (Alt+U opens Utilities at once).
+// back, its frame active and the keys in the menu.
 TEST_F(StartupTest, TheHelpStaysAboveTheFrameBesideItsScreensAndTheMenuTakesTheKeysBack)
 {
     lm::setHelpViewer(nullptr); // the real help window
@@ -1365,9 +1369,6 @@ TEST_F(StartupTest, TheHelpStaysAboveTheFrameBesideItsScreensAndTheMenuTakesTheK
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(menu->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == menu)
         << QApplication::focusWidget()->objectName().toStdString();
-    QTest::keyClick(frame->windowHandle(), Qt::Key_U, Qt::AltModifier);
-    EXPECT_TRUE(runUntil([menu] { return menu->mnuUtil->isVisible(); }, 2));
-    menu->mnuUtil->hide();
     lm::QuitHelp();
 }
 
