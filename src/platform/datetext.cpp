@@ -109,6 +109,10 @@ bool CheckDate(QLineEdit* box)
         tidy(box);
         return true;
     }
+    // Asked again while its message is up (a write set off as the focus
+    // comes and goes): refused, told once.
+    if (telling(box))
+        return false;
     box->setProperty(kTelling, true);
     BringIntoView(box);
     Beep();

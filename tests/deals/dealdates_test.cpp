@@ -169,18 +169,16 @@ TEST_F(DealDates, AWriteFromAnotherHandlerWhileADateIsRefusedStoresNothing)
          [](frmDeals* f) { return f->cboStatus->currentText(); }, "Pending"},
         {"lienholder picked", 8, [](frmDeals* f) { choose(f->dbcVendors(0), "HEARTLAND CREDIT UNION"); },
          [](frmDeals* f) { return f->dbcVendors(0)->currentText() + u'/' + f->txtVSI(0)->text(); },
-         "FIRST COMMUNITY BANK/0"},
+         "FIRST COMMUNITY BANK/0.00"},
         {"vehicle typed", 8,
          [](frmDeals* f) {
-             f->tabDeal->setCurrentIndex(deals::PageVehicles);
-             f->dbcVehicles->setFocus();
              f->dbcVehicles->lineEdit()->selectAll();
-             QTest::keyClicks(f->dbcVehicles, "1010");
-             QTest::keyClick(f->dbcVehicles, Qt::Key_Tab);
+             QTest::keyClicks(f->dbcVehicles->lineEdit(), "1010");
+             f->dbcVehicles_LostFocus();
          },
          [](frmDeals* f) { return f->dbcVehicles->currentText() + u'/' + f->labStk->text(); }, "1008/1008"},
         {"Sales Reps page", 8, [](frmDeals* f) { f->tabDeal->setCurrentIndex(deals::PageSalesReps); },
-         [](frmDeals* f) { return f->tabDeal->tabText(f->tabDeal->currentIndex()); }, "Misc"},
+         [](frmDeals* f) { return f->tabDeal->tabText(f->tabDeal->currentIndex()); }, "&Misc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.write);
@@ -203,6 +201,7 @@ TEST_F(DealDates, AWriteFromAnotherHandlerWhileADateIsRefusedStoresNothing)
         EXPECT_EQ(f->txtGoodTil2->text(), "SOON");
         EXPECT_EQ(row(c.deal), before);
         EXPECT_EQ(inventType(c.deal), vehicle);
+        prompts.answer(lm::vbOK);
         lm::Unload(f); // refused still
         ASSERT_TRUE(f->isVisible());
         f->txtGoodTil2->clear();

@@ -354,6 +354,9 @@ bool BoundDateEdit::checkDate()
     const QString why = refusal();
     if (why.isEmpty())
         return true;
+    // Asked again while its message is up: refused, told once.
+    if (m_telling)
+        return false;
     m_telling = true;
     BringIntoView(this);
     Beep();
