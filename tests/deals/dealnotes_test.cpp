@@ -243,9 +243,7 @@ TEST_F(DealNotes, TabLeavesTheGridFromItsLastCellAndTheEntryIsWritten)
     QCoreApplication::processEvents();
     ASSERT_TRUE(inGrid(f));
     QAbstractItemModel* grid = f->dbgPmts->model();
-    fprintf(stderr, "DBG before %s %s\n", QApplication::focusWidget()->metaObject()->className(), qPrintable(QApplication::focusWidget()->objectName()));
     press(Qt::Key_Tab);
-    fprintf(stderr, "DBG after %s %s %d %d\n", QApplication::focusWidget()->metaObject()->className(), qPrintable(QApplication::focusWidget()->objectName()), f->dbgPmts->currentIndex().row(), f->dbgPmts->currentIndex().column());
     ASSERT_EQ(f->dbgPmts->currentIndex(), grid->index(3, 1));
     QTest::keyClicks(QApplication::focusWidget(), "250");
     press(Qt::Key_Tab);
