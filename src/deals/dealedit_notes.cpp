@@ -57,8 +57,10 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* e = new QLineEdit(parent);
+        // Every digit optional: a date cell left empty (an entry not yet
+        // paid) must not hold Tab back from the next cell.
         if (isDateColumn(index.column()))
-            e->setInputMask(QStringLiteral("99/99/9999;_"));
+            e->setInputMask(QStringLiteral("00/00/0000;_"));
         return e;
     }
 

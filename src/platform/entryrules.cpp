@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -306,51 +305,6 @@ bool EntryRules::takesNumbers(QWidget* field) const
     return !excluded_.contains(field) && isNumericRule(formRuleFor(field));
 }
 
-// A figure typed into a number box replaces the one it shows, however the
-// box was entered: by Tab or Enter, by the program, by the focus coming back
-// from a message box, or by the click that brings the focus in. A later
-// click in the box, a drag, a double-click or Shift+click places the caret
-// or selection as the user made it.
-void EntryRules::numberBoxEntry(QWidget* receiver, QEvent* event)
-{
-    QWidget* field = fieldOf(receiver);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (!ownsField(field) || !takesNumbers(field))
-            return;
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-            clickedInto_ = field;
-            mouseSelects_ = false;
-        } else {
-            selectAllText(field);
-        }
-        return;
-    case QEvent::FocusOut:
-        if (field == clickedInto_)
-            clickedInto_ = nullptr;
-        return;
-    default: break;
-    }
-    if (!clickedInto_ || field != clickedInto_)
-        return;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress) {
-        pressedAt_ = mouse->globalPosition().toPoint();
-        mouseSelects_ = mouse->modifiers() & Qt::ShiftModifier;
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
-        mouseSelects_ = true;
-    } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-        clickedInto_ = nullptr;
-        // After the box has placed its caret for the click.
-        const bool click = (mouse->globalPosition().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance();
-        if (click && !mouseSelects_ && field->hasFocus())
-            QMetaObject::invokeMethod(this, [field = QPointer<QWidget>(field)] {
-                if (field && field->hasFocus())
-                    selectAllText(field);
-            }, Qt::QueuedConnection);
-    }
-}
-
 QMap<int, QWidget*> EntryRules::currentStops() const
 {
     QMap<int, QWidget*> stops;
@@ -430,17 +384,6 @@ bool EntryRules::moveNext(QWidget* from)
 
 bool EntryRules::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        if (watched->isWidgetType())
-            numberBoxEntry(static_cast<QWidget*>(watched), event);
-        return false;
-    default: break;
-    }
     if (event->type() != QEvent::KeyPress || resending_ || !watched->isWidgetType())
         return false;
     QWidget* field = fieldOf(static_cast<QWidget*>(watched));

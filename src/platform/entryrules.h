@@ -64,7 +64,7 @@ struct EnterOrder {
 // True for the widgets Enter may stop at.
 bool isInputField(const QWidget* w);
 // True for a box the entry rules of its form let take figures only (a
-// number or money box): every way into it selects its whole text.
+// number or money box; platform/sharedkeys.h selects its text on every entry).
 bool takesNumbers(QWidget* box);
 // Selects the whole text of a field (no-op for other widgets).
 void selectAllText(QWidget* w);
@@ -102,7 +102,6 @@ private:
     bool ownsField(QWidget* field) const;
     QMap<int, QWidget*> currentStops() const;
     KeyRule formRuleFor(QWidget* field) const;
-    void numberBoxEntry(QWidget* receiver, QEvent* event);
 
     QWidget* form_;
     bool capitals_ = false;
@@ -112,11 +111,6 @@ private:
     QHash<QWidget*, KeyRule> fieldRules_;
     QSet<QWidget*> excluded_;
     bool resending_ = false;
-    // A number box the mouse is bringing the focus into: its text is selected
-    // once the click is done, unless the mouse made a selection of its own.
-    QPointer<QWidget> clickedInto_;
-    QPoint pressedAt_;
-    bool mouseSelects_ = false;
 };
 
 } // namespace lm

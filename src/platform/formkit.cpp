@@ -2,7 +2,7 @@
 
 #include "platform/db/boundwidgets.h"
 #include "platform/errorkit.h"
-#include "platform/tabkeys.h"
+#include "platform/sharedkeys.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -30,8 +30,8 @@ void nameControl(QObject* control, const char* expression)
     while (start > 0 && (text.at(start - 1).isLetterOrNumber() || text.at(start - 1) == QLatin1Char('_')))
         --start;
     control->setObjectName(text.mid(start));
-    // Tab moves on from every control a screen makes.
-    PassTabOn(control);
+    // Every control a screen makes shares the keys of the kit: Tab moves on, a figure is typed over.
+    GiveSharedKeys(control);
 }
 
 void setElementText(QObject* control, const QString& text)

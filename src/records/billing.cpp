@@ -253,7 +253,8 @@ bool frmBilling::eventFilter(QObject* watched, QEvent* e)
     if ((watched == txtTop || watched == txtLeft) && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || t.isEmpty() || k->key() == Qt::Key_Tab)
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || t.isEmpty() || k->key() == Qt::Key_Tab
+            || k->key() == Qt::Key_Backtab)
             return QDialog::eventFilter(watched, e);
         if (k->key() == Qt::Key_Backspace || t == QLatin1String(".") || (t.size() == 1 && t.at(0).isDigit())) {
             cmdUndo->setEnabled(true);

@@ -119,6 +119,8 @@ const Exception kExceptions[] = {
     {"frmInstall: no window came up", "needs the forms set on install media"},
     {"frmCD: no window came up", "needs the disk sets or the demo"},
     {"frmMessenger: ", "needs the messenger server"},
+    // The Corporate ID box is entered only through its warning, which gives the focus back to Submit.
+    {"frmSetup/cmdSubmit: Shift+Tab", "the Corporate ID box hands the focus back"},
 };
 
 bool excepted(const QString& finding)
@@ -473,6 +475,19 @@ QList<QWidget*> DateBoxes(QWidget* window)
     return dates;
 }
 
+// Another window takes the focus and gives it back, as a message box does.
+void MessageBoxOver(QWidget* window)
+{
+    QDialog note(window);
+    note.setWindowTitle(QStringLiteral("Notice"));
+    note.show();
+    note.activateWindow();
+    settle();
+    note.close();
+    window->activateWindow();
+    settle();
+}
+
 // Visits once each box that `find` lists on any page of the window, with the
 // window active, when it can be typed in; `edit` is the box's line edit.
 void ForEachBoxToType(QWidget* window, const std::function<QList<QWidget*>()>& find,
@@ -598,14 +613,7 @@ TEST_F(LayoutCheck, EveryDateBoxTakesADateTypedWhole)
                 clickAt(textUpTo(4));
                 settle();
                 QTest::keyClick(box, Qt::Key_End); // the whole date no longer selected
-                QDialog note(window);
-                note.setWindowTitle(QStringLiteral("Notice"));
-                note.show();
-                note.activateWindow();
-                settle();
-                note.close();
-                window->activateWindow();
-                settle();
+                MessageBoxOver(window);
             };
             const auto calendarClosed = [&] {
                 clickAt(textUpTo(4));
@@ -790,13 +798,7 @@ TEST_F(LayoutCheck, EveryNumberBoxTakesAFigureTypedOverWhatItShows)
             const auto messageBox = [&] {
                 box->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(edit, Qt::Key_End); // its text no longer selected
-                QDialog note(window);
-                note.setWindowTitle(QStringLiteral("Notice"));
-                note.show();
-                note.activateWindow();
-                settle();
-                note.close();
-                window->activateWindow();
+                MessageBoxOver(window);
             };
             const struct {
                 const char* how;
@@ -810,7 +812,16 @@ TEST_F(LayoutCheck, EveryNumberBoxTakesAFigureTypedOverWhatItShows)
             };
             const QString typed = QStringLiteral("12").left(edit->maxLength());
             const QString start = was.isEmpty() ? QStringLiteral("0.00").left(edit->maxLength()) : was;
+            // A box whose figure the screen works out, whatever is typed, takes no typing.
+            box->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            const bool takesTyping = edit->text() == typed;
+            if (!takesTyping)
+                --boxes;
             for (const auto& way : ways) {
+                if (!takesTyping)
+                    break;
                 const QString where = screen + u'/' + box->objectName() + QStringLiteral(" after ") + way.how;
                 edit->setText(start);
                 box->clearFocus();
@@ -853,18 +864,25 @@ QWidget* ControlOf(QWidget* w)
 }
 
 // How many times Tab may leave the focus in a control: a grid to type rows
-// in walks its cells first; anything else, a list to pick from as well, is
-// left by the first.
-int TabsWithin(QWidget* control)
+// in walks its cells first (it is put on the cell before its edge, the last
+// going forward, the first going back); anything else, a list to pick from
+// as well, is left by the first.
+int TabsWithin(QWidget* control, bool forward)
 {
     auto* view = qobject_cast<QAbstractItemView*>(control);
     if (!view || !view->model() || view->editTriggers() == QAbstractItemView::NoEditTriggers)
         return 0;
     const QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    const int columns = model->columnCount();
     bool typed = false;
-    for (int c = 0; c < model->columnCount() && model->rowCount() > 0; ++c)
+    for (int c = 0; c < columns && rows > 0; ++c)
         typed = typed || (model->flags(model->index(0, c)) & Qt::ItemIsEditable);
-    return typed ? model->rowCount() * model->columnCount() : 0;
+    if (!typed)
+        return 0;
+    const int cell = forward ? std::max(rows * columns - 2, 0) : std::min(1, rows * columns - 1);
+    view->setCurrentIndex(model->index(cell / columns, cell % columns));
+    return rows * columns;
 }
 
 // The texts of a window's multi-line boxes.
@@ -910,7 +928,7 @@ TEST_F(LayoutCheck, TabAndShiftTabLeaveEveryControl)
                     if (!QApplication::focusWidget() || ControlOf(QApplication::focusWidget()) != control)
                         continue; // the control hands the focus on by itself
                     const QStringList texts = MultiLineTexts(window);
-                    const int allowed = std::min(TabsWithin(control), 400);
+                    const int allowed = std::min(TabsWithin(control, forward), 400);
                     int pressed = 0;
                     while (pressed <= allowed) {
                         QWidget* focus = QApplication::focusWidget();

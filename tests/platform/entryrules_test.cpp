@@ -1,4 +1,5 @@
 #include "platform/entryrules.h"
+#include "platform/sharedkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,6 +296,8 @@ TEST(EntryRules, EveryWayIntoANumberBoxSelectsItsFigure)
     EXPECT_TRUE(takesNumbers(s.txt[1]));
     EXPECT_FALSE(takesNumbers(s.txt[0]));
     QLineEdit* box = s.txt[1];
+    for (QLineEdit* b : s.txt)
+        GiveSharedKeys(b); // as the kit gives every box it makes
     const auto at = [box](int characters) {
         return QPoint(box->fontMetrics().horizontalAdvance(box->text().left(characters)) + 3, box->height() / 2);
     };

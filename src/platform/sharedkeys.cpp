@@ -1,10 +1,17 @@
-#include "platform/tabkeys.h"
+#include "platform/sharedkeys.h"
+
+#include "platform/entryrules.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QTableView>
 #include <QTextEdit>
@@ -113,9 +120,97 @@ private:
     bool resending_ = false;
 };
 
+// The box a line edit belongs to: a spin box's or a drop-down's, or itself.
+QWidget* boxOf(QWidget* w)
+{
+    QWidget* parent = w->parentWidget();
+    if (parent && qobject_cast<QLineEdit*>(w) && (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent)))
+        return parent;
+    return w;
+}
+
+bool isNumberBox(QWidget* box)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?\\$?[\\d,]*\\.\\d+%?$"));
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        if (!e->isReadOnly() && e->inputMask().isEmpty() && figure.match(e->text().trimmed()).hasMatch())
+            return true;
+    return takesNumbers(box);
+}
+
+class FigureEntry : public QObject {
+public:
+    explicit FigureEntry(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            if (watched->isWidgetType())
+                entry(boxOf(static_cast<QWidget*>(watched)), event);
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void entry(QWidget* box, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!isNumberBox(box))
+                return;
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                clickedInto_ = box; // selected once the click is done
+                mouseSelects_ = false;
+            } else {
+                selectAllText(box);
+            }
+            return;
+        case QEvent::FocusOut:
+            if (box == clickedInto_)
+                clickedInto_ = nullptr;
+            return;
+        default: break;
+        }
+        if (!clickedInto_ || box != clickedInto_)
+            return;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressedAt_ = mouse->globalPosition().toPoint();
+            mouseSelects_ = mouse->modifiers() & Qt::ShiftModifier;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            mouseSelects_ = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            clickedInto_ = nullptr;
+            const bool click =
+                (mouse->globalPosition().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance();
+            if (click && !mouseSelects_ && box->hasFocus())
+                // After the box has placed its caret for the click.
+                QMetaObject::invokeMethod(
+                    this,
+                    [box = QPointer<QWidget>(box)] {
+                        if (box && box->hasFocus())
+                            selectAllText(box);
+                    },
+                    Qt::QueuedConnection);
+        }
+    }
+
+    QPointer<QWidget> clickedInto_; // the number box a click is bringing the focus into
+    QPoint pressedAt_;
+    bool mouseSelects_ = false; // the mouse is making a selection of its own
+};
+
 } // namespace
 
-void PassTabOn(QObject* control)
+void GiveSharedKeys(QObject* control)
 {
     if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
         plain->setTabChangesFocus(true);
@@ -126,6 +221,11 @@ void PassTabOn(QObject* control)
         static QPointer<GridTabs> tabs;
         if (!tabs)
             tabs = new GridTabs(qApp);
+    } else if (qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control)
+               || qobject_cast<QComboBox*>(control)) {
+        static QPointer<FigureEntry> figures;
+        if (!figures)
+            figures = new FigureEntry(qApp);
     }
 }
 
