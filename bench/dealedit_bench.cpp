@@ -9,8 +9,9 @@
 // built; the clock runs from the Edit to the editor's first paint. The same
 // process then opens the deal again several times, warm, so both figures come
 // from one run; each size gives the median and the worst of several fresh
-// processes beside the 100 ms a first open may take, and the median time
-// the buyer list then takes to drop down the first time. The processes paint
+// processes beside the 100 ms a first open may take, and the time the buyer
+// list then takes to drop down the first time (median and worst), and the
+// worst of the editor's other headed lists, within the same 100 ms. The processes paint
 // offscreen unless told otherwise: QT_QPA_PLATFORM=xcb with a DISPLAY (a
 // virtual one will do) times them on a display, as a user sees them.
 //
@@ -265,15 +266,28 @@ int firstOpenChild(const QStringList& args)
         closeEditor();
     }
     std::sort(warm.begin(), warm.end());
-    // The buyer list dropped down the first time: it opens at the deal's own
-    // buyer, the customers read through that one.
+    // Each headed list dropped down the first time, the buyer's first: it
+    // opens at the deal's own buyer.
     frmDeals* editor = openEditor(deal);
-    t.restart();
-    editor->dbcBuyers(0)->showPopup();
-    QCoreApplication::processEvents();
-    const double drop = t.nsecsElapsed() / 1e6;
-    std::printf("first_ms=%.3f warm_ms=%.3f buyer_list_ms=%.3f\n", first, warm.empty() ? 0.0 : warm.at(warm.size() / 2),
-                drop);
+    const auto dropTime = [](lm::DataCombo* list) {
+        QElapsedTimer t;
+        t.start();
+        list->showPopup();
+        QCoreApplication::processEvents();
+        const double ms = t.nsecsElapsed() / 1e6;
+        list->hidePopup();
+        QCoreApplication::processEvents();
+        return ms;
+    };
+    const double drop = dropTime(editor->dbcBuyers(0));
+    double others = 0;
+    QList<lm::DataCombo*> lists{editor->dbcBuyers(1), editor->dbcBuyers(2), editor->dbcVehicles};
+    for (int i = 0; i < deals::kVendorSlots; ++i)
+        lists << editor->dbcVendors(i);
+    for (lm::DataCombo* list : lists)
+        others = std::max(others, dropTime(list));
+    std::printf("first_ms=%.3f warm_ms=%.3f buyer_list_ms=%.3f other_lists_ms=%.3f\n", first,
+                warm.empty() ? 0.0 : warm.at(warm.size() / 2), drop, others);
     std::fflush(stdout);
     _exit(0); // the figures are taken; tearing the screens down is not part of them
 }
@@ -289,7 +303,7 @@ double median(std::vector<double> v)
 // One fresh process: its first open, the median of its warm ones and its
 // buyer list's first drop.
 bool runFirstOpen(const QString& folder, const QString& deal, double* first, double* warm, double* drop,
-                  QString* error)
+                  double* others, QString* error)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(),
@@ -308,6 +322,7 @@ bool runFirstOpen(const QString& folder, const QString& deal, double* first, dou
     *first = v[QStringLiteral("first_ms")];
     *warm = v[QStringLiteral("warm_ms")];
     *drop = v[QStringLiteral("buyer_list_ms")];
+    *others = v[QStringLiteral("other_lists_ms")];
     return *first > 0;
 }
 
@@ -320,26 +335,32 @@ void FirstOpen(benchmark::State& state, double scale)
     if (!scaledDeal(state, scale, &folder, &deal))
         return;
     lm::Unload<frmInfo>();
-    double first = 0, warm = 0, drop = 0;
+    double first = 0, warm = 0, drop = 0, other = 0;
     // One process not counted: the set's files into the page cache.
-    if (!runFirstOpen(folder, deal, &first, &warm, &drop, &error))
+    if (!runFirstOpen(folder, deal, &first, &warm, &drop, &other, &error))
         return state.SkipWithError(qPrintable(error));
-    std::vector<double> firsts, warms, drops;
+    std::vector<double> firsts, warms, drops, others;
     for (auto _ : state) {
-        if (!runFirstOpen(folder, deal, &first, &warm, &drop, &error))
+        if (!runFirstOpen(folder, deal, &first, &warm, &drop, &other, &error))
             return state.SkipWithError(qPrintable(error));
         state.SetIterationTime(first / 1000.0);
         firsts.push_back(first);
         warms.push_back(warm);
         drops.push_back(drop);
+        others.push_back(other);
     }
-    const double worst = *std::max_element(firsts.begin(), firsts.end());
+    const auto worstOf = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    const double worst = worstOf(firsts);
     state.counters["first_median_ms"] = median(firsts);
     state.counters["first_worst_ms"] = worst;
     state.counters["warm_median_ms"] = median(warms);
     state.counters["buyer_list_ms"] = median(drops);
+    state.counters["buyer_list_worst_ms"] = worstOf(drops);
+    state.counters["other_lists_worst_ms"] = worstOf(others);
     state.counters["limit_ms"] = kFirstOpenLimitMs;
-    state.counters["within_limit"] = worst <= kFirstOpenLimitMs ? 1 : 0;
+    // The first open and every headed list's first drop-down.
+    state.counters["within_limit"] =
+        std::max({worst, worstOf(drops), worstOf(others)}) <= kFirstOpenLimitMs ? 1 : 0;
     state.SetLabel(QStringLiteral("deal %1, %2 fresh processes").arg(deal).arg(firsts.size()).toStdString());
 }
 

@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -23,6 +25,32 @@ bool isSplash(const QWidget* w)
 {
     return w->windowType() == Qt::SplashScreen || w->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
+
+// Blanks an input box proposes are a place to type, not text: a click in
+// them or a key typed replaces them all, as long as they stand untouched.
+class ProposedBlanks : public QObject {
+public:
+    ProposedBlanks(QLineEdit* edit, const QString& blanks) : QObject(edit), edit_(edit), blanks_(blanks)
+    {
+        edit_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const bool typed = e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty()
+                           && static_cast<QKeyEvent*>(e)->text().at(0).isPrint();
+        const bool clicked = e->type() == QEvent::MouseButtonRelease
+                             && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+        if ((typed || clicked) && edit_->text() == blanks_)
+            edit_->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+    QString blanks_;
+};
 
 QWidget* dialogParent()
 {
@@ -128,9 +156,12 @@ QString QtPrompter::inputBox(const QString& prompt, const QString& title, const 
     box.setLabelText(displayText(prompt));
     box.setTextEchoMode(QLineEdit::Normal);
     box.setTextValue(def);
-    if (maxLength > 0)
-        if (auto* edit = box.findChild<QLineEdit*>())
+    if (auto* edit = box.findChild<QLineEdit*>()) {
+        if (maxLength > 0)
             edit->setMaxLength(maxLength);
+        if (!def.isEmpty() && def.trimmed().isEmpty())
+            new ProposedBlanks(edit, def);
+    }
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 

@@ -16,9 +16,11 @@
 #include <QMenu>
 #include <QTimer>
 #include <QTest>
+#include <functional>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -285,6 +287,51 @@ TEST_F(AccountEditor, RepossessionTakesTheVehicleBackAndUndoRemovesIt)
     EXPECT_EQ(stored(900, "BLType").toInt(), accounts::WriteOff);
     EXPECT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-15");
     EXPECT_EQ(checkedStatus(f), accounts::WrittenOff);
+}
+
+// The stock number typed into the Repossession box replaces the blanks it
+// proposes, after a click into them as much as straight away.
+TEST_F(AccountEditor, RepossessionStockTypedOverTheProposedBlanksIsTaken)
+{
+    // The real input box; the messages around it scripted.
+    struct RealInputBox : lm::ScriptedPrompter {
+        QString inputBox(const QString& prompt, const QString& title, const QString& def, int maxLength) override
+        {
+            return lm::QtPrompter().inputBox(prompt, title, def, maxLength);
+        }
+    };
+    struct Case {
+        const char* stock;
+        int clickAt; // percent of the box's width; < 0: no click
+    } const cases[] = {{"R123", 50}, {"R124", 5}, {"R125", 95}, {"R126", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        main->execute("Update [BHPH_Accounts] Set [BLType] = 0, [BLDate] = Null, [BLStk#] = '0' Where [Deal#] = 900");
+        RealInputBox real;
+        real.answer(lm::vbOK); // "... was added to your inventory ..."
+        lm::ScopedPrompter scoped(real);
+        std::function<void()> typeWhenShown = [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                QTimer::singleShot(0, typeWhenShown);
+                return;
+            }
+            auto* edit = box->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            if (c.clickAt >= 0) {
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() * c.clickAt / 100, edit->height() / 2));
+                QApplication::processEvents();
+            }
+            QTest::keyClicks(edit, QString::fromLatin1(c.stock));
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        QTimer::singleShot(0, typeWhenShown);
+        auto* f = open();
+        f->SSDBOptSet1(2)->click();
+        EXPECT_EQ(stored(900, "BLStk#").toString(), c.stock);
+        EXPECT_EQ(vehicles(c.stock), 1);
+        lm::Unload(f);
+    }
 }
 
 TEST_F(AccountEditor, RepossessionAnswersThatAddNoVehicle)

@@ -194,8 +194,9 @@ TEST_F(PickListTest, ReadingThroughARowFarDownLeavesTheListWholeAndInOrder)
     list->setBlankFirstRow(0);
     const QueryResult ids = db->query(QStringLiteral("SELECT [Cust_ID] FROM [Customers] ORDER BY [Last/CoName], [Cust_ID]"));
     const QStringList names = allInOrder();
-    // The row without a name (first), one past the first page, the last one.
-    for (const int place : {0, 700, 1002}) {
+    // The row without a name (first), one past the first page, the last one,
+    // then rows above that one not read yet, before and after a row read.
+    for (const int place : {0, 700, 1002, 300, 850, 699, 701}) {
         const QVariant id = ids.rows.at(place).at(0);
         EXPECT_EQ(list->readThrough(id), 1 + place) << place;
         EXPECT_EQ(list->data(list->index(1 + place), Qt::DisplayRole).toString(), names.at(place)) << place;
@@ -209,4 +210,26 @@ TEST_F(PickListTest, ReadingThroughARowFarDownLeavesTheListWholeAndInOrder)
     EXPECT_EQ(rows, names) << "no row read twice or left out";
     EXPECT_EQ(list->data(list->index(0), Qt::DisplayRole).toString(), "");
     EXPECT_EQ(list->data(list->index(0), Qt::UserRole).toInt(), 0);
+}
+
+// A list opened at a row far down is read upwards as a view scrolls up from
+// it, and downwards as it scrolls on: each row where it belongs, with its id.
+TEST_F(PickListTest, RowsAroundARowReadThroughAreReadWhereTheyStandEitherWay)
+{
+    const QueryResult ids = db->query(QStringLiteral("SELECT [Cust_ID] FROM [Customers] ORDER BY [Last/CoName], [Cust_ID]"));
+    const QStringList names = allInOrder();
+    ASSERT_EQ(list->readThrough(ids.rows.at(900).at(0)), 900);
+    EXPECT_EQ(list->rowCount(), 901) << "the rows above announced, the list read no further";
+    for (int row = 900; row >= 0; --row) {
+        ASSERT_EQ(list->data(list->index(row), Qt::DisplayRole).toString(), names.at(row)) << row;
+        ASSERT_EQ(list->data(list->index(row), Qt::UserRole), ids.rows.at(row).at(0)) << row;
+    }
+    while (list->canFetchMore({}))
+        list->fetchMore({});
+    ASSERT_EQ(list->rowCount(), int(names.size()));
+    for (int row = 901; row < list->rowCount(); ++row)
+        EXPECT_EQ(list->data(list->index(row), Qt::DisplayRole).toString(), names.at(row)) << row;
+    // Found again by id wherever it was read.
+    for (const int place : {1, 450, 899, 1002})
+        EXPECT_EQ(list->readThrough(ids.rows.at(place).at(0)), place) << place;
 }

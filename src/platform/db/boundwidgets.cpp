@@ -726,8 +726,13 @@ void DataCombo::showPopup()
         makeTable();
     // The rows of a long list are read through the choice, which the box
     // then stands on (as the list's new rows are announced).
-    if (m_pick && m_id.isValid() && !m_id.isNull() && !sameId(m_id, 0))
-        m_pick->readThrough(m_id);
+    // A choice found among rows already announced announces nothing: the box
+    // is put on it here.
+    if (m_pick && m_id.isValid() && !m_id.isNull() && !sameId(m_id, 0)) {
+        const int row = m_pick->readThrough(m_id);
+        if (row >= 0 && row != currentIndex())
+            showId(m_id);
+    }
     QComboBox::showPopup();
 }
 

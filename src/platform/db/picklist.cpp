@@ -79,14 +79,15 @@ QVariant PickListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const bool blank = index.row() < blankRows();
-    if (role == Qt::UserRole)
-        return blank ? m_blank : m_rows.at(index.row() - blankRows()).id;
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return {};
     if (blank)
-        return QString();
+        return role == Qt::UserRole ? m_blank
+                                    : (role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(QString()) : QVariant());
+    if (role != Qt::UserRole && role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
     if (!m_rows.at(index.row() - blankRows()).filled)
         fillAround(index.row() - blankRows());
+    if (role == Qt::UserRole)
+        return m_rows.at(index.row() - blankRows()).id;
     const Row& r = m_rows.at(index.row() - blankRows());
     if (index.column() == m_textColumn)
         return r.text;
@@ -184,16 +185,94 @@ void PickListModel::readRows(int want, const Row* upTo, bool announce, bool keys
         endInsertRows();
 }
 
+qint64 PickListModel::placeOf(const Row& row) const
+{
+    if (row.key.isNull())
+        return m_db->scalar(QStringLiteral("Select Count(*) From %1 Where %2 Is Null And %3 < ?").arg(m_table, m_order, m_id),
+                            {row.id})
+            .toLongLong();
+    // Ranges of the order field's index, which holds the id after the value.
+    return m_db
+        ->scalar(QStringLiteral("Select (Select Count(*) From %1 Where %2 Is Null) + (Select Count(*) From %1 Where %2 < ?) "
+                                "+ (Select Count(*) From %1 Where %2 = ? And %3 < ?)")
+                     .arg(m_table, m_order, m_id),
+                 {row.key, row.key, row.id})
+        .toLongLong();
+}
+
 int PickListModel::readThrough(const QVariant& id)
 {
-    if (const int row = rowOf(id); row >= 0 || m_atEnd)
+    if (const int row = rowOf(id); row >= 0)
         return row;
     const QueryResult r = m_db->query(QStringLiteral("Select %1, %2 From %3 Where %1 = ?").arg(m_id, m_order, m_table), {id});
     if (r.isEmpty())
         return -1;
-    const Row target{r.rows.front().at(0), QString(), r.rows.front().at(1), {}};
-    readRows(-1, &target, true, true);
+    noteRead();
+    Row target{r.rows.front().at(0), QString(), r.rows.front().at(1), {}, false};
+    const qint64 place = placeOf(target);
+    // A row above one read through earlier: read where it stands.
+    if (place < m_rows.size()) {
+        fillAround(int(place));
+        return rowOf(id);
+    }
+    if (m_atEnd)
+        return -1;
+    // Rows without an order value are few, and come first.
+    if (!m_nullsDone && !target.key.isNull()) {
+        const Row lastNull{std::numeric_limits<qint64>::max(), QString(), QVariant(), {}, false};
+        readRows(-1, &lastNull, true, true);
+        m_nullsDone = true;
+    }
+    const qint64 above = place - m_rows.size();
+    if (target.key.isNull() || above <= kPage) {
+        readRows(-1, &target, true, true);
+        return rowOf(id);
+    }
+    // The rows above it are announced unread, and read as a view shows them.
+    const int from = rowCount();
+    beginInsertRows({}, from, from + int(above));
+    m_rows.resize(m_rows.size() + above, Row{QVariant(), QString(), QVariant(), {}, false});
+    m_rowOfId.insert(idKey(target.id), int(m_rows.size()));
+    m_rows.append(target);
+    endInsertRows();
     return rowOf(id);
+}
+
+void PickListModel::fillUnread(int first, int last) const
+{
+    // Counted along the index from the nearer row read, before or after the
+    // run. Unread rows all have an order value: the rows without one were
+    // read before any row was read through.
+    const auto read = [this](int i) { return m_rows.at(i).id.isValid(); };
+    int before = first - 1, after = last + 1;
+    while (before >= 0 && !read(before))
+        --before;
+    while (after < m_rows.size() && !read(after))
+        ++after;
+    const int count = last - first + 1;
+    const bool down = after >= m_rows.size() || first - before <= after - last;
+    QString where;
+    QVariantList params;
+    if (down && before >= 0 && !m_rows.at(before).key.isNull()) {
+        where = QStringLiteral("Where (%1, %2) > (?, ?) Order By %1, %2").arg(m_order, m_id);
+        params << m_rows.at(before).key << m_rows.at(before).id;
+    } else if (down) {
+        where = QStringLiteral("Where %1 Is Not Null Order By %1, %2").arg(m_order, m_id);
+    } else {
+        where = QStringLiteral("Where (%1, %2) < (?, ?) Order By %1 Desc, %2 Desc").arg(m_order, m_id);
+        params << m_rows.at(after).key << m_rows.at(after).id;
+    }
+    const int skip = down ? first - before - 1 : after - last - 1;
+    const QueryResult r = m_db->query(select() + where + QStringLiteral(" Limit %1 Offset %2").arg(count).arg(skip), params);
+    for (int i = 0; i < count; ++i) {
+        const int at = down ? first + i : last - i;
+        Row& row = m_rows[at];
+        if (i < int(r.rows.size())) {
+            row = rowFrom(r.rows.at(i));
+            m_rowOfId.insert(idKey(row.id), at);
+        }
+        row.filled = true; // a row gone from the file since shows empty
+    }
 }
 
 void PickListModel::fillAround(int row) const
@@ -202,6 +281,16 @@ void PickListModel::fillAround(int row) const
     // one after another, down or up from where it stands.
     const int first = qMax(0, row - kPage / 2);
     const int last = qMin(int(m_rows.size()), first + kPage) - 1;
+    const auto unread = [this](int i) { return !m_rows.at(i).filled && !m_rows.at(i).id.isValid(); };
+    for (int i = first; i <= last; ++i) {
+        if (!unread(i))
+            continue;
+        int end = i;
+        while (end < last && unread(end + 1))
+            ++end;
+        fillUnread(i, end);
+        i = end;
+    }
     QVariantList ids;
     QStringList marks;
     for (int i = first; i <= last; ++i)
@@ -209,6 +298,8 @@ void PickListModel::fillAround(int row) const
             ids << m_rows.at(i).id;
             marks << QStringLiteral("?");
         }
+    if (ids.isEmpty())
+        return;
     QHash<qint64, Row> read;
     for (const QVariantList& r :
          m_db->query(select() + QStringLiteral("Where %1 In (%2)").arg(m_id, marks.join(u',')), ids).rows) {
@@ -323,6 +414,8 @@ QModelIndexList PickListModel::match(const QModelIndex& start, int role, const Q
         || (flags & (Qt::MatchTypeMask | Qt::MatchCaseSensitive | Qt::MatchRecursive)) != Qt::MatchStartsWith
         || typed.isEmpty())
         return QAbstractListModel::match(start, role, value, hits, flags);
+    if (start.isValid() && start.row() >= blankRows() && !m_rows.at(start.row() - blankRows()).id.isValid())
+        fillAround(start.row() - blankRows());
     const Row* from = start.isValid() && start.row() >= blankRows() ? &m_rows.at(start.row() - blankRows()) : nullptr;
     QueryResult found = matching(typed, false, 1, from);
     if (found.isEmpty() && from && (flags & Qt::MatchWrap))

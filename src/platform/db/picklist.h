@@ -62,9 +62,10 @@ public:
     QString textOf(const QVariant& id) const;
     // The row read for this id, or -1.
     int rowOf(const QVariant& id) const;
-    // The row of this id, its place in the list found by a query and the rows
-    // up to it read in one go (read, not shown: views measure none of them;
-    // their texts are read as they are shown); -1 when the table has no such row.
+    // The row of this id, its place in the list counted on the order field's
+    // index: the rows above it are read in one go when they are few, and
+    // otherwise only as they are shown (views measure none of them); -1 when
+    // the table has no such row.
     int readThrough(const QVariant& id);
     // The id of the row whose text is `text` (case aside), or an invalid value.
     QVariant idOf(const QString& text) const;
@@ -73,11 +74,11 @@ public:
 
 private:
     struct Row {
-        QVariant id;
+        QVariant id; // invalid: a row above one read through, not read yet
         QString text;
         QVariant key;
         QVariantList more; // the columns other than the text
-        bool filled = true; // false: read by its id and order value alone
+        bool filled = true; // false: read by its id and order value alone, or not at all
     };
     QString select() const;
     Row rowFrom(const QVariantList& r) const;
@@ -85,8 +86,14 @@ private:
     // none past that row; `announce` false within a reset; `keysOnly`, each
     // row's id and order value alone.
     void readRows(int want, const Row* upTo, bool announce = true, bool keysOnly = false);
-    // Reads the texts of the rows read by their keys alone around `row`.
+    // Reads the texts of the rows read by their keys alone, and the rows not
+    // read at all, around `row`.
     void fillAround(int row) const;
+    // Reads the rows `first` to `last`, none of them read, counting back from
+    // the first row read after them.
+    void fillUnread(int first, int last) const;
+    // How many rows of the list come before `row` (its id and order value).
+    qint64 placeOf(const Row& row) const;
     // Rows whose text starts with (or, `whole`, is) `text`, in list order;
     // with `from`, only that row and those after it.
     QueryResult matching(const QString& text, bool whole, int limit, const Row* from = nullptr) const;
@@ -100,7 +107,7 @@ private:
     QList<Column> m_columns;
     int m_textColumn = 0;
     mutable QVector<Row> m_rows; // texts filled in as they are shown
-    QHash<qint64, int> m_rowOfId;
+    mutable QHash<qint64, int> m_rowOfId;
     mutable QHash<qint64, QString> m_textCache; // rows looked up alone
     bool m_nullsDone = false; // rows without an order value come first
     bool m_atEnd = false;
