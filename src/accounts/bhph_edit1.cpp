@@ -271,6 +271,7 @@ void frmBHPH_Edit::Set_CurrentDeal(const QString& deal)
         row_ = accounts::ReadAccountRow(*shared->mainDb(), deal_).value_or(accounts::AccountRow{});
         row_.deal = deal_;
     });
+    read_ = row_;
     showRow();
 
     Currency financed, balloon;
@@ -429,15 +430,81 @@ void frmBHPH_Edit::showClosure(int value)
     if (value >= 0 && value <= 2)
         SSDBOptSet1(value)->setChecked(true);
     SSDateCombo1->setDate(row_.blDate);
+    // What the row holds is not a date typed here.
+    SSDateCombo1->setDataChanged(false);
     labBLStk->setText(row_.blStk);
     if (row_.status >= 0 && row_.status <= 3)
         optStatus(row_.status)->setChecked(true);
     showing_ = false;
 }
 
-void frmBHPH_Edit::saveRow()
+namespace {
+
+bool sameClosure(const accounts::AccountRow& a, const accounts::AccountRow& b)
 {
-    lm::Trap([&] { accounts::SaveAccountRow(*info()->mainDb(), row_); });
+    return a.blType == b.blType && a.blDate == b.blDate && a.blStk == b.blStk;
+}
+
+} // namespace
+
+bool frmBHPH_Edit::saveEdits()
+{
+    bool saved = true;
+    std::optional<accounts::AccountRow> stored;
+    lm::Trap([&] {
+        accounts::AccountRow now;
+        saved = accounts::SaveAccountEdits(*info()->mainDb(), read_, row_, now);
+        stored = now;
+    });
+    // A failed write was told by the error policy; the screen keeps its edits.
+    if (!stored)
+        return true;
+    adopt(*stored);
+    if (!saved)
+        tellChangedElsewhere();
+    return saved;
+}
+
+bool frmBHPH_Edit::closureAsRead()
+{
+    std::optional<accounts::AccountRow> now;
+    lm::Trap([&] { now = accounts::ReadAccountRow(*info()->mainDb(), deal_); });
+    if (!now || sameClosure(*now, read_))
+        return true;
+    adopt(*now);
+    tellChangedElsewhere();
+    return false;
+}
+
+void frmBHPH_Edit::adopt(const accounts::AccountRow& stored)
+{
+    if (stored.memo != read_.memo)
+        row_.memo = stored.memo;
+    if (!sameClosure(stored, read_)) {
+        row_.blType = stored.blType;
+        row_.blDate = stored.blDate;
+        row_.blStk = stored.blStk;
+    }
+    row_.status = stored.status;
+    read_ = stored;
+    showRow();
+}
+
+void frmBHPH_Edit::tellChangedElsewhere()
+{
+    lm::MsgBox(QStringLiteral("This account was changed on another workstation. Your change was not saved; the screen "
+                              "now shows the account as it is stored. Make your change again if it is still needed."),
+               lm::vbInformation, QStringLiteral("NOTICE"));
+    Update_Account(-1);
+}
+
+void frmBHPH_Edit::saveStatus()
+{
+    lm::Trap([&] {
+        row_.status = accounts::SaveAccountStatus(*info()->mainDb(), deal_, AccountData.Balance);
+        read_.status = row_.status;
+    });
+    showClosure(row_.blType);
 }
 
 // ---------------------------------------------------------------------------
@@ -520,8 +587,26 @@ bool frmBHPH_Edit::queryUnload(lm::UnloadMode)
     // When the program closes, the shared form may have gone first; it is
     // not loaded again only to write this account.
     if (lm::IsLoaded<frmInfo>()) {
-        saveRow();
+        // A closed account's date is checked before anything is written, and
+        // taken when it was typed but the box not yet left.
+        bool dateMoved = false;
+        if (row_.blType != accounts::NotClosed && !readOnly()) {
+            if (!SSDateCombo1->checkDate())
+                return false;
+            const QDate typed = SSDateCombo1->dateValue().toDate();
+            if (typed.isValid() && typed != row_.blDate) {
+                row_.blDate = typed;
+                dateMoved = true;
+            }
+        }
+        if (!saveEdits())
+            return false;
+        if (dateMoved)
+            info()->Change_StkDate(row_.blStk, row_.blDate);
+        // The figures and the status that follows from them are worked out
+        // afresh from the payments, whatever this screen read.
         info()->Save_AccountData(QString::number(deal_));
+        saveStatus();
     }
     Save_Settings();
     return true;
@@ -565,6 +650,10 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         lmbas::No_AccessMsg();
         return;
     }
+    // The closure is changed from the one stored, not from one another
+    // workstation has replaced since.
+    if (!closureAsRead())
+        return;
     const int previous = row_.blType;
     if (value == previous) {
         showClosure(previous);
@@ -660,9 +749,10 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         row_.blType = value;
         row_.blDate = value > 0 ? lm::Today() : QDate();
     }
-    saveRow();
+    if (!saveEdits())
+        return;
     Update_Account(-1);
-    saveRow();
+    saveStatus();
 }
 
 void frmBHPH_Edit::SSDateCombo1_CloseUp()
@@ -681,8 +771,8 @@ void frmBHPH_Edit::SSDateCombo1_CloseUp()
     if (!date.isValid() || date == row_.blDate)
         return;
     row_.blDate = date;
-    info()->Change_StkDate(row_.blStk, date);
-    saveRow();
+    if (saveEdits())
+        info()->Change_StkDate(row_.blStk, date);
 }
 
 // ---------------------------------------------------------------------------

@@ -146,13 +146,26 @@ private:
     QWidget* buildGeneral();
     void showRow();
     void showClosure(int value);
-    void saveRow();
+    // Writes what this screen changed; false, after the notice, when another
+    // workstation changed the same (the row then shown as it is stored).
+    bool saveEdits();
+    // False, after the notice, when the stored closure is no longer the one
+    // this screen read.
+    bool closureAsRead();
+    // Takes the stored row: each part another workstation changed replaces
+    // this screen's.
+    void adopt(const accounts::AccountRow& stored);
+    void tellChangedElsewhere();
+    void saveStatus();
     void tabChanged(int tab);
     void cmdHelp_Click();
     bool readOnly() const;
 
     int deal_ = 0;
     accounts::AccountRow row_;
+    // The row as this screen read or last wrote it: what it changed is what
+    // differs from this.
+    accounts::AccountRow read_;
     int shownTab_ = General;
     bool showing_ = false;
     QString baseCaption_;

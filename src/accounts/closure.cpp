@@ -69,11 +69,52 @@ bool EnsureAccountRow(lm::Database& db, int deal, const std::array<QString, 3>& 
     return true;
 }
 
-void SaveAccountRow(lm::Database& db, const AccountRow& row)
+void SaveClosure(lm::Database& db, const AccountRow& row)
 {
-    db.execute(QStringLiteral("Update [BHPH_Accounts] Set [Memo] = ?, [BLType] = ?, [BLDate] = ?, [BLStk#] = ?, "
-                              "[Account Status] = ? Where [Deal#] = ?"),
-               {row.memo, row.blType, dateValue(row.blDate), row.blStk, row.status, row.deal});
+    db.execute(QStringLiteral("Update [BHPH_Accounts] Set [BLType] = ?, [BLDate] = ?, [BLStk#] = ? Where [Deal#] = ?"),
+               {row.blType, dateValue(row.blDate), row.blStk, row.deal});
+}
+
+bool SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, AccountRow& stored)
+{
+    const auto sameClosure = [](const AccountRow& a, const AccountRow& b) {
+        return a.blType == b.blType && a.blDate == b.blDate && a.blStk == b.blStk;
+    };
+    lm::Transaction t(db);
+    const std::optional<AccountRow> now = ReadAccountRow(db, row.deal);
+    if (!now)
+        return true;
+    stored = *now;
+    const bool notes = row.memo != read.memo && now->memo != row.memo;
+    const bool closure = !sameClosure(row, read) && !sameClosure(*now, row);
+    if ((notes && now->memo != read.memo) || (closure && !sameClosure(*now, read)))
+        return false;
+    if (notes)
+        db.execute(QStringLiteral("Update [BHPH_Accounts] Set [Memo] = ? Where [Deal#] = ?"), {row.memo, row.deal});
+    if (closure)
+        SaveClosure(db, row);
+    t.commit();
+    if (notes)
+        stored.memo = row.memo;
+    if (closure) {
+        stored.blType = row.blType;
+        stored.blDate = row.blDate;
+        stored.blStk = row.blStk;
+    }
+    return true;
+}
+
+int SaveAccountStatus(lm::Database& db, int deal, lm::Currency balance)
+{
+    lm::Transaction t(db);
+    const std::optional<AccountRow> now = ReadAccountRow(db, deal);
+    if (!now)
+        return Active;
+    const int status = StatusOf(now->blType, balance, now->status);
+    if (status != now->status)
+        db.execute(QStringLiteral("Update [BHPH_Accounts] Set [Account Status] = ? Where [Deal#] = ?"), {status, deal});
+    t.commit();
+    return status;
 }
 
 int StatusOf(int blType, lm::Currency balance, int current)
@@ -125,7 +166,7 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
                 lm::throwDbError(3021, QStringLiteral("No current record."));
             const QString star = QStringLiteral("*");
             vehicles.UpdateDMVAttached(r.newStock, star, r.buyerId, star, star, star);
-            SaveAccountRow(*main, updated);
+            SaveClosure(*main, updated);
         });
     } catch (const lm::RuntimeError&) {
         return RepoResult::NotAdded;
@@ -147,7 +188,7 @@ void UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, c
         // "0" marks a repossession without a vehicle: nothing to remove.
         if (!stock.isEmpty() && stock != QLatin1String("0"))
             inventory::VehicleFiles(main, sys, company).Vehicle_Delete(stock);
-        SaveAccountRow(*main, updated);
+        SaveClosure(*main, updated);
         t.commit();
     }
     row = updated;

@@ -37,8 +37,18 @@ std::optional<AccountRow> ReadAccountRow(lm::Database& db, int deal);
 // reps) when there is none; true when it was added.
 bool EnsureAccountRow(lm::Database& db, int deal, const std::array<QString, 3>& buyers,
                       const std::array<QString, 3>& reps);
-// Writes the notes, the closure, its date, the stock number and the status.
-void SaveAccountRow(lm::Database& db, const AccountRow& row);
+// Writes the closure: its type, its date and the stock number.
+void SaveClosure(lm::Database& db, const AccountRow& row);
+// Writes what the editor changed: the notes and the closure (each as a whole)
+// where `row` differs from `read`, the row as the editor read or last wrote
+// it. When the stored row no longer holds, for one of them, what was read
+// (another workstation changed it) and does not already hold the editor's
+// value, nothing is written and false returned. `stored` receives the row as
+// it is stored now.
+bool SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, AccountRow& stored);
+// Writes the status that follows from the stored closure and the balance
+// when it is not the stored one; returns the status.
+int SaveAccountStatus(lm::Database& db, int deal, lm::Currency balance);
 
 // An account whose balance is nothing or less (overpaid) owes nothing, so it
 // can be neither written off nor repossessed.
@@ -78,15 +88,15 @@ struct RepoVehicle {
 
 // Takes the vehicle back into stock as a copy of its sold row under the new
 // stock number, writes its DMV row (the buyer as previous owner) and marks
-// the account repossessed with that stock number (row's fields written as
-// given, with blType, blDate and blStk set here), all in one transaction
+// the account repossessed with that stock number (the closure written, with
+// blType, blDate and blStk set here), all in one transaction
 // over both files: a failure leaves the account and the stock as they were.
 // `sys` is the system file (DMV rows).
 RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, AccountRow& row,
                               const RepoVehicle& r);
 
 // Removes the repossessed vehicle `row.blStk` from stock with every row of
-// its stock number, sets `BLStk#` to "0" and writes the row (closure and
+// its stock number, sets `BLStk#` to "0" and writes the closure (type and
 // date as the caller set them), in one transaction. A stock number of "0"
 // or none removes no vehicle.
 void UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row);

@@ -731,10 +731,8 @@ void frmCredit::SSCommand1_Click()
     if (row < 0 || row >= m_templates.size())
         return;
     const Template chosen = m_templates[row];
-    // A date the file cannot take is told as the box's own, and nothing is written or printed.
-    for (const lm::DataControl* d : {Data1, Data2, Data3, Data4})
-        if (!lm::BoundDateEdit::EditsAcceptable(d))
-            return;
+    if (!datesAcceptable())
+        return;
     Save_All();
     lm::Trap([&chosen] { PrintHandOver(chosen.file, chosen.caption); });
     afterModal();
@@ -750,9 +748,21 @@ void frmCredit::SSCommand2_Click()
     afterModal();
 }
 
+bool frmCredit::datesAcceptable()
+{
+    // A date the file cannot take is told as the box's own, and nothing is
+    // written: the screen stays with what was typed.
+    for (const lm::DataControl* d : {Data1, Data2, Data3, Data4})
+        if (!lm::BoundDateEdit::EditsAcceptable(d))
+            return false;
+    return true;
+}
+
 void frmCredit::cmdCancel_Click()
 {
     lm::ProcScope scope(kModule, "cmdCancel_Click");
+    if (!datesAcceptable())
+        return;
     if (FormChanged(this))
         Transaction_Snd();
     CallerForm = m_caller;

@@ -133,6 +133,8 @@ private:
     bool hasCustomer(int i) const;
     lm::DataControl* customers(int i) const { return i == 0 ? Data1 : Data3; }
     lm::DataControl* applications(int i) const { return i == 0 ? Data2 : Data4; }
+    // False, the first refused date box told, when a typed date may not be stored.
+    bool datesAcceptable();
     void saveSources();
     void afterModal();
     QWidget* applicantPage(int i) const { return i == 0 ? m_buyerPage : m_coBuyerPage; }

@@ -170,7 +170,8 @@ bool GetUserProfile(const QString& employeeID, QString& userName, QString& passw
 void SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
                      const QString& rights, QListWidget* reportList);
 void DeleteUserProfile(const QString& employeeID);
-void SaveOwnerProfile(const QString& ownerPassword, int securityFlag);
+// False when the server did not save it (it takes it from the owner only).
+bool SaveOwnerProfile(const QString& ownerPassword, int securityFlag);
 bool ReportAccess(const QString& userID, const QString& reportFile);
 
 // ---------------------------------------------------------------------------

@@ -223,11 +223,12 @@ void DeleteUserProfile(const QString& employeeID)
     ServerRequest(BuildRequest(QLatin1String(proto::cmd::DeleteUserProfile), {employeeID}));
 }
 
-void SaveOwnerProfile(const QString& ownerPassword, int securityFlag)
+bool SaveOwnerProfile(const QString& ownerPassword, int securityFlag)
 {
     lm::ProcScope scope("LMBAS.BAS", "SaveOwnerProfile");
-    ServerRequest(BuildRequest(QLatin1String(proto::cmd::SaveOwnerProfile),
-                               {ownerPassword, QString::number(securityFlag).trimmed()}));
+    return ServerRequest(BuildRequest(QLatin1String(proto::cmd::SaveOwnerProfile),
+                                      {ownerPassword, QString::number(securityFlag).trimmed()}))
+        == QLatin1String(proto::ReplyDone);
 }
 
 bool ReportAccess(const QString& userID, const QString& reportFile)

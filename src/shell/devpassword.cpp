@@ -6,13 +6,14 @@
 
 namespace shell {
 
-void SetDeveloperPassword(const QString& password)
+bool SetDeveloperPassword(const QString& password)
 {
     lm::ProcScope scope("LMBAS.BAS", "SaveDeveloperPassword");
     if (password.isEmpty())
-        return;
-    lmbas::ServerRequest(
-        lmbas::BuildRequest(QLatin1String(lm::serverlink::cmd::SaveDeveloperPassword), {password}));
+        return true;
+    return lmbas::ServerRequest(
+               lmbas::BuildRequest(QLatin1String(lm::serverlink::cmd::SaveDeveloperPassword), {password}))
+        == QLatin1String(lm::serverlink::ReplyDone);
 }
 
 } // namespace shell

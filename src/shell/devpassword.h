@@ -9,7 +9,8 @@
 namespace shell {
 
 // Sends `password` to the server as the DEVELOPER password; an empty one
-// changes nothing. The server takes it only from the owner's connection.
-void SetDeveloperPassword(const QString& password);
+// changes nothing. The server takes it only from the owner's connection:
+// false when it was not saved.
+bool SetDeveloperPassword(const QString& password);
 
 } // namespace shell

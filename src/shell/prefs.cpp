@@ -594,7 +594,15 @@ void frmPref::Form_Activate()
     lm::Skip([this] {
         txtPassword(0)->clear();
         txtDevPassword->clear();
-        chkOptions(8)->setChecked(SecurityIsOn());
+        const bool on = SecurityIsOn();
+        chkOptions(8)->setChecked(on);
+        // While security is on the server takes these from the OWNER log-on
+        // only; the DEVELOPER sees them but cannot change them.
+        m_ownerFieldsLocked = on && CurrentUser.IsDeveloper != 0;
+        for (QWidget* w : {static_cast<QWidget*>(txtPassword(0)), static_cast<QWidget*>(txtDevPassword),
+                           static_cast<QWidget*>(chkOptions(8))}) {
+            w->setEnabled(!m_ownerFieldsLocked);
+        }
     });
     lm::Skip([this] {
         QGuiApplication::restoreOverrideCursor();
@@ -660,11 +668,21 @@ void frmPref::cmdDone_Click()
         return;
     if (!lm::Trap([&] { prefs::SaveOptionValues(shown); }))
         return;
-    if (!lm::Trap([&] { SaveOwnerProfile(owner, chkOptions(8)->isChecked() ? 1 : 0); }))
-        return;
-    // Only the owner sees the box; nobody else's Done may set it.
-    if (CurrentUser.IsOwner && !lm::Trap([this] { shell::SetDeveloperPassword(txtDevPassword->text().trimmed()); }))
-        return;
+    // Only the owner sees the owner's boxes; nobody else's Done may set them.
+    if (CurrentUser.IsOwner && !m_ownerFieldsLocked) {
+        bool saved = false;
+        if (!lm::Trap([&] {
+                saved = SaveOwnerProfile(owner, chkOptions(8)->isChecked() ? 1 : 0)
+                        && shell::SetDeveloperPassword(txtDevPassword->text().trimmed());
+            }))
+            return;
+        if (!saved) {
+            lm::MsgBox(QStringLiteral("The server did not save the owner's password, the DEVELOPER password or "
+                                      "\"Activate Security\": it takes them from the OWNER log-on only."),
+                       lm::vbExclamation, QStringLiteral("Security"));
+            return;
+        }
+    }
     if (!lm::Trap([] { GetApp_Settings(); }))
         return;
     if (!lm::Trap([] { frmMain::Update_ActiveDlr(); }))

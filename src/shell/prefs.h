@@ -139,6 +139,9 @@ private:
     void tabPref_Changing(int leaving);
 
     bool m_firstActivation = true;
+    // The owner's password, the DEVELOPER password and "Activate Security"
+    // are locked: the server would not take them from this log-on.
+    bool m_ownerFieldsLocked = false;
     bool m_countyNotice = true;
     bool m_returningToLine = false;
     lm::EntryRules* m_rules = nullptr;

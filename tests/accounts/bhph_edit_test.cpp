@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -861,6 +862,155 @@ TEST_F(AccountEditor, TwoWorkstationsPostingToOneAccount)
     EXPECT_EQ(accountTables(), afterFirst);
     EXPECT_EQ(second->labLastPmt->text(), "03/20/2026");
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// Two workstations on one account: one leaves Account Details open while the
+// other closes the account, pays it off or writes a note. Done on the first,
+// which changed nothing, keeps the other's work.
+TEST_F(AccountEditor, DoneKeepsWhatAnotherWorkstationChanged)
+{
+    const QString note = "12/15 CALLED - PROMISED PAYMENT FRIDAY";
+    struct Case {
+        const char* what;
+        std::function<void()> elsewhere;
+        const char* stored; // BLType/BLStk#/Account Status/Memo
+    };
+    const Case cases[] = {
+        {"repossessed",
+         [this] {
+             frmBHPH_Edit other; // the other workstation's editor
+             other.Set_CurrentDeal("900");
+             prompts.input("R1006").answer(lm::vbOK);
+             other.SSDBOptSet1(2)->click();
+             ASSERT_EQ(prompts.last().title, "Vehicle Added");
+             other.queryUnload(lm::UnloadMode::Code);
+         },
+         "2/R1006/2/"},
+        {"noted",
+         [&] { main->execute("Update [BHPH_Accounts] Set [Memo] = ? Where [Deal#] = 900", {note}); },
+         "0/0/0/12/15 CALLED - PROMISED PAYMENT FRIDAY"},
+        {"paid in full",
+         [this] {
+             payOff();
+             frmBHPH_Edit other;
+             other.Set_CurrentDeal("900");
+             other.queryUnload(lm::UnloadMode::Code);
+             ASSERT_EQ(stored(900, "Account Status").toInt(), accounts::PaidInFull);
+         },
+         "0/0/1/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* f = open();
+        c.elsewhere();
+        const int shown = prompts.shown().size();
+        f->cmdDone->click();
+        EXPECT_FALSE(lm::IsLoaded<frmBHPH_Edit>());
+        EXPECT_EQ(prompts.shown().size(), shown);
+        EXPECT_EQ(main->scalar("Select Coalesce([BLType], 0) || '/' || Coalesce([BLStk#], '0') || '/' || "
+                               "Coalesce([Account Status], 0) || '/' || Coalesce([Memo], '') "
+                               "From [BHPH_Accounts] Where [Deal#] = 900")
+                      .toString(),
+                  c.stored);
+        if (QString(c.what) == "repossessed") {
+            EXPECT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-15");
+            EXPECT_EQ(vehicles("R1006"), 1);
+        }
+        // Put back for the next case.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main->execute("Delete From [Inventory] Where [StkNum] = 'R1006'");
+        main->execute("Update [BHPH_Accounts] Set [BLType] = 0, [BLDate] = Null, [BLStk#] = '0', "
+                      "[Account Status] = 0, [Memo] = Null Where [Deal#] = 900");
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// A change made here to what another workstation changed since is refused
+// with the notice; the editor then shows the account as stored, and Done
+// closes it.
+TEST_F(AccountEditor, AChangeOverAnotherWorkstationsIsRefusedWithTheNotice)
+{
+    const QString notice = "This account was changed on another workstation. Your change was not saved; the screen "
+                           "now shows the account as it is stored. Make your change again if it is still needed.";
+    // Both changed the notes.
+    auto* f = open();
+    f->show();
+    QTest::keyClicks(f->txtMemo, "LEFT MESSAGE");
+    main->execute("Update [BHPH_Accounts] Set [Memo] = 'PROMISED FRIDAY' Where [Deal#] = 900");
+    prompts.answer(lm::vbOK);
+    f->cmdDone->click();
+    EXPECT_EQ(prompts.last().text, notice);
+    EXPECT_EQ(prompts.last().title, "NOTICE");
+    ASSERT_TRUE(lm::IsLoaded<frmBHPH_Edit>());
+    EXPECT_EQ(stored(900, "Memo").toString(), "PROMISED FRIDAY");
+    EXPECT_EQ(f->txtMemo->toPlainText(), "PROMISED FRIDAY");
+    const int shown = prompts.shown().size();
+    f->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmBHPH_Edit>());
+    EXPECT_EQ(prompts.shown().size(), shown);
+    EXPECT_EQ(stored(900, "Memo").toString(), "PROMISED FRIDAY");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The other wrote the account off; this one then chooses Repossess: no
+    // vehicle is taken back and the write-off stays.
+    f = open();
+    main->execute("Update [BHPH_Accounts] Set [BLType] = 1, [BLDate] = '2026-03-10', [Account Status] = 3 "
+                  "Where [Deal#] = 900");
+    const int stock = main->scalar("Select Count(*) From [Inventory]").toInt();
+    prompts.answer(lm::vbOK);
+    f->SSDBOptSet1(2)->click();
+    EXPECT_EQ(prompts.last().text, notice);
+    EXPECT_EQ(prompts.pending(), 0); // no stock number was asked for
+    EXPECT_TRUE(f->SSDBOptSet1(1)->isChecked());
+    EXPECT_EQ(f->SSDateCombo1->text(), "03/10/2026");
+    EXPECT_EQ(checkedStatus(f), accounts::WrittenOff);
+    EXPECT_EQ(main->scalar("Select Count(*) From [Inventory]").toInt(), stock);
+    f->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmBHPH_Edit>());
+    EXPECT_EQ(stored(900, "BLType").toInt(), accounts::WriteOff);
+    EXPECT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-10");
+    EXPECT_EQ(stored(900, "Account Status").toInt(), accounts::WrittenOff);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// An "As Of" date that is no date: Done, Esc and the close box each name the
+// box once and keep the editor with what was typed; a date it can take is
+// stored when the editor closes.
+TEST_F(AccountEditor, AnImpossibleAsOfDateKeepsTheEditorOpen)
+{
+    auto* f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->SSDBOptSet1(1)->click();
+    ASSERT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-15");
+    f->SSDateCombo1->clear();
+    QTest::keyClicks(f->SSDateCombo1, "02302026");
+    const QString typed = f->SSDateCombo1->text();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Done", [f] { f->cmdDone->click(); }},
+        {"Esc", [f] { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"close box", [f] { f->close(); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        const int shown = prompts.shown().size();
+        prompts.answer(lm::vbOK);
+        close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(lm::IsLoaded<frmBHPH_Edit>());
+        EXPECT_TRUE(f->isVisible());
+        ASSERT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(prompts.last().text, "As Of must be a date from 01/01/1800 to 12/31/9999.");
+        EXPECT_EQ(f->SSDateCombo1->text(), typed);
+        EXPECT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-15");
+    }
+    f->SSDateCombo1->clear();
+    QTest::keyClicks(f->SSDateCombo1, "03102026");
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_FALSE(lm::IsLoaded<frmBHPH_Edit>());
+    EXPECT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-10");
+    EXPECT_EQ(stored(900, "BLType").toInt(), accounts::WriteOff);
 }
 
 } // namespace

@@ -56,6 +56,17 @@ protected:
     {
         return credit->scalar("Select Count(*) From [CreditInfo] Where [Cust_ID] = ?", {custId}).toInt();
     }
+    // The in-house accounts list shown, its current account deal 900's.
+    frmBHPH* accountsListOn900()
+    {
+        main->execute("Update [DealInfo] Set [Bank_ID] = 20 Where [Deal_Number] = 900");
+        frmBHPH* list = lm::Form<frmBHPH>();
+        list->show();
+        if (lm::Recordset* rs = list->Data1->recordset())
+            for (int r = 0; r < rs->RecordCount() && list->CurrentDeal() != "900"; ++r)
+                list->Data1->moveTo(r);
+        return list;
+    }
     // Runs `step` once the next modal window's event loop is running.
     static void whenModal(std::function<void()> step) { QTimer::singleShot(0, qApp, std::move(step)); }
 
@@ -318,6 +329,66 @@ TEST_F(CreditApp, AnImpossibleBirthDateIsToldByItsBoxBeforeAnApplicationPrints)
     EXPECT_FALSE(lm::IsLoaded<frmMargin>());
 }
 
+// Done from the accounts list with a birth date that is no date: the box
+// names itself, the application stays with what was typed and nothing is
+// stored; put right, Done stores both edits and goes back.
+TEST_F(CreditApp, DoneWithAnImpossibleBirthDateKeepsTheApplication)
+{
+    frmBHPH* list = accountsListOn900();
+    ASSERT_EQ(list->CurrentDeal(), "900");
+    const QString before = main->scalar("Select [FirstName] || '/' || Coalesce([DOB], '') From [Customers] "
+                                        "Where [Cust_ID] = 1").toString();
+    int steps = 0;
+    whenModal([&] {
+        ++steps;
+        frmCredit* f = lm::Form<frmCredit>();
+        auto* dob = f->BoxAs<lm::BoundDateEdit>(QStringLiteral("dteDOB"), 0);
+        ASSERT_NE(dob, nullptr);
+        dob->clear();
+        QTest::keyClicks(dob, "02301948");
+        const QString typed = dob->text();
+        line(f, "txtFirst")->clear();
+        QTest::keyClicks(line(f, "txtFirst"), "BRIANX");
+        const int shown = prompts.shown().size();
+        bool putRight = false;
+        std::function<void()> back = [&] { // the accounts list again
+            if (!lm::IsLoaded<frmBHPH>()) {
+                if (lm::IsLoaded<frmCredit>())
+                    whenModal(back);
+                return;
+            }
+            ++steps;
+            EXPECT_TRUE(putRight) << "Done went back with a date that is no date";
+            EXPECT_FALSE(lm::IsLoaded<frmCredit>());
+            lm::Unload<frmBHPH>();
+        };
+        whenModal(back);
+        prompts.answer(lm::vbOK);
+        f->cmdCancel->click();
+        ASSERT_TRUE(lm::IsLoaded<frmCredit>());
+        EXPECT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(prompts.last().text, "Date of Birth must be a date from 01/01/1800 to 12/31/9999.");
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(dob->text(), typed);
+        EXPECT_EQ(line(f, "txtFirst")->text(), "BRIANX");
+        EXPECT_EQ(main->scalar("Select [FirstName] || '/' || Coalesce([DOB], '') From [Customers] "
+                               "Where [Cust_ID] = 1").toString(),
+                  before);
+        EXPECT_FALSE(lm::IsLoaded<frmBHPH>());
+
+        dob->clear();
+        QTest::keyClicks(dob, "02031948");
+        putRight = true;
+        f->cmdCancel->click();
+    });
+    list->SSCommand4->click();
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(main->scalar("Select [FirstName] || '/' || substr([DOB], 1, 10) From [Customers] Where [Cust_ID] = 1")
+                  .toString(),
+              "BRIANX/1948-02-03");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
 TEST_F(CreditApp, FromTheDealBrowserAndBack)
 {
     lm::SaveSetting(lmbas::AppName, "Deals", "Deals Show", "3");
@@ -352,13 +423,7 @@ TEST_F(CreditApp, FromTheDealBrowserAndBack)
 
 TEST_F(CreditApp, FromTheAccountsListAndBack)
 {
-    main->execute("Update [DealInfo] Set [Bank_ID] = 20 Where [Deal_Number] = 900");
-    frmBHPH* list = lm::Form<frmBHPH>();
-    list->show();
-    lm::Recordset* rs = list->Data1->recordset();
-    ASSERT_TRUE(rs);
-    for (int r = 0; r < rs->RecordCount() && list->CurrentDeal() != "900"; ++r)
-        list->Data1->moveTo(r);
+    frmBHPH* list = accountsListOn900();
     ASSERT_EQ(list->CurrentDeal(), "900");
     int steps = 0;
     whenModal([&] {

@@ -11,6 +11,7 @@
 #include "server/lmserver.h"
 #include "server/modlms.h"
 #include "server/passwordhash.h"
+#include "shell/devpassword.h"
 #include "shell/drives.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
@@ -502,6 +503,54 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     pref->cmdDone->click();
     EXPECT_EQ(developerHash(), kept);
     EXPECT_EQ(get("Defaults", "Archive Password"), QStringLiteral("PUBLIC1"));
+}
+
+// With security on, the server takes the owner's password, the DEVELOPER
+// password and "Activate Security" from the OWNER log-on only: the DEVELOPER
+// sees them locked, and a refusal is told, never taken for a save.
+TEST_F(PrefsTest, TheDeveloperSeesTheOwnersSecurityLockedAndARefusalIsTold)
+{
+    lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1);
+    ASSERT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("HOLLY")), lmbas::PasswordCheck::Accepted);
+    ASSERT_TRUE(shell::SetDeveloperPassword(QStringLiteral("DEVPW7")));
+    const QString developer = developerHash();
+    ASSERT_TRUE(logOn(QString(), QStringLiteral("devpw7")));
+    ASSERT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
+
+    auto* pref = open();
+    ASSERT_FALSE(pref->fraSecurity->isHidden());
+    EXPECT_FALSE(pref->txtPassword(0)->isEnabled());
+    EXPECT_FALSE(pref->txtDevPassword->isEnabled());
+    EXPECT_FALSE(pref->chkOptions(prefs::SecuritySwitch)->isEnabled());
+    EXPECT_TRUE(pref->chkOptions(prefs::SecuritySwitch)->isChecked());
+    EXPECT_TRUE(pref->txtPassword(1)->isEnabled()); // employees' profiles stay the developer's to keep
+    const int shown = prompts.shown().size();
+    pref->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmPref>());
+    EXPECT_EQ(prompts.shown().size(), shown);
+
+    // Owner's rights on this computer, the developer's log-on at the server:
+    // the server answers NO, and the screen says so and stays.
+    lmbas::Set_AccessRights(QStringLiteral("111111111111110"), QStringLiteral("OWNER"), QStringLiteral("0"));
+    pref = open();
+    ASSERT_TRUE(pref->txtPassword(0)->isEnabled());
+    QTest::keyClicks(pref->txtPassword(0), QStringLiteral("NEWPW"));
+    pref->chkOptions(prefs::SecuritySwitch)->setChecked(false);
+    prompts.answer(lm::vbOK);
+    pref->cmdDone->click();
+    EXPECT_TRUE(lm::IsLoaded<frmPref>());
+    EXPECT_EQ(prompts.last().text, "The server did not save the owner's password, the DEVELOPER password or "
+                                   "\"Activate Security\": it takes them from the OWNER log-on only.");
+    EXPECT_EQ(prompts.last().style, lm::vbExclamation);
+    EXPECT_TRUE(lmbas::SecurityIsOn());
+    EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("HOLLY")), lmbas::PasswordCheck::Accepted);
+    EXPECT_EQ(developerHash(), developer);
+
+    // Logged on as the owner, the same Done saves.
+    pref->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmPref>());
+    EXPECT_FALSE(lmbas::SecurityIsOn());
+    EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("NEWPW")), lmbas::PasswordCheck::Accepted);
 }
 
 // ---- the tax table
