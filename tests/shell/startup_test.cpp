@@ -1282,6 +1282,7 @@ TEST_F(StartupTest, AnotherWorkstationsStartThenBackupDoneAsksNoLogOnAgain)
         // What another workstation's start writes into the shared file.
         ASSERT_TRUE(lmtest::FileDb(data.sysDb(), false).exec("UPDATE [General] SET [ProgRuns] = [ProgRuns] + 1"));
         lm::Form<frmMain>()->cmdMenu(shell::menu::Backup)->click();
+        lm::Form<mdiLM>()->activateWindow(); // as the window manager does once the screen is gone
         EXPECT_TRUE(runUntil(atMainMenu, 5));
         EXPECT_EQ(shell::GeneralProgRuns(), 2 + other); // read afresh by the reloaded shared form
     }
