@@ -78,12 +78,9 @@ frmE_Vnd::frmE_Vnd() : RecordEditor(kSpec)
         {lm::Cell(fraInfo, 6)},
     });
     finish(grid,
-           {Combo1, Text(1), Text(24), txtCity, txtState, cboZip, Text(25), Text(0), Mask(0), Mask(1), Text1,
+           {Combo1, Text(1), chkActive(0), Text(24), txtCity, txtState, cboZip, Text(25), Text(0), Mask(0), Mask(1), Text1,
             txtFloorLmt, txtMaxDays, Text(2), Text(3), Text(4), Text(15), Text(16), Text(17), Text(18)},
-           Text(0));
-    // Tab passes the check box beside the name, which Enter does not stop at.
-    setTabOrder(Text(1), chkActive(0));
-    setTabOrder(chkActive(0), Text(24));
+           Text(0)); // Enter passes over the check box, Tab stops at it
 
     connect(Combo1, &QComboBox::activated, this, [this](int index) { ChooseKind(index); });
     connect(labType, &lm::BoundLabel::Change, this, [this] { kindChanged(); });
