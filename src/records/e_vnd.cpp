@@ -43,6 +43,7 @@ frmE_Vnd::frmE_Vnd() : RecordEditor(kSpec)
     LM_NEW(tabVendor, fraInfo);
     // The kind chooses the page; there is nothing to choose between.
     tabVendor->tabBar()->hide();
+    tabVendor->setFocusPolicy(Qt::NoFocus); // nor a hidden bar for Tab to stop at
     QWidget* floor = lm::AddPage(tabVendor, QStringLiteral("tabFloor"), QStringLiteral("Floor Plan"));
     LM_NEW(Text1, floor)->setDataSource(Data1, QStringLiteral("FloorInt"));
     LM_NEW(txtFloorLmt, floor)->setDataSource(Data1, QStringLiteral("FloorLimit"));
