@@ -43,6 +43,7 @@ frmE_Vnd::frmE_Vnd() : RecordEditor(kSpec)
     LM_NEW(tabVendor, fraInfo);
     // The kind chooses the page; there is nothing to choose between.
     tabVendor->tabBar()->hide();
+    tabVendor->setFocusPolicy(Qt::NoFocus); // nor a hidden bar for Tab to stop at
     QWidget* floor = lm::AddPage(tabVendor, QStringLiteral("tabFloor"), QStringLiteral("Floor Plan"));
     LM_NEW(Text1, floor)->setDataSource(Data1, QStringLiteral("FloorInt"));
     LM_NEW(txtFloorLmt, floor)->setDataSource(Data1, QStringLiteral("FloorLimit"));
@@ -78,12 +79,9 @@ frmE_Vnd::frmE_Vnd() : RecordEditor(kSpec)
         {lm::Cell(fraInfo, 6)},
     });
     finish(grid,
-           {Combo1, Text(1), Text(24), txtCity, txtState, cboZip, Text(25), Text(0), Mask(0), Mask(1), Text1,
+           {Combo1, Text(1), chkActive(0), Text(24), txtCity, txtState, cboZip, Text(25), Text(0), Mask(0), Mask(1), Text1,
             txtFloorLmt, txtMaxDays, Text(2), Text(3), Text(4), Text(15), Text(16), Text(17), Text(18)},
-           Text(0));
-    // Tab passes the check box beside the name, which Enter does not stop at.
-    setTabOrder(Text(1), chkActive(0));
-    setTabOrder(chkActive(0), Text(24));
+           Text(0)); // Enter passes over the check box, Tab stops at it
 
     connect(Combo1, &QComboBox::activated, this, [this](int index) { ChooseKind(index); });
     connect(labType, &lm::BoundLabel::Change, this, [this] { kindChanged(); });
