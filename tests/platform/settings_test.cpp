@@ -151,8 +151,9 @@ TEST(IniSettings, SaveFilesOfKilledWritesGoWhileNoWriteIsGoingOn)
                                 "Lotmark.ini.ab-123", "Other.ini"};
     for (const QString& name : stale + others) {
         QFile f(dir.filePath(name));
-        if (!f.exists())
+        if (!f.exists()) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
     }
     const auto left = [&] {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
