@@ -99,6 +99,10 @@ int Error_Policy(const lm::RuntimeError& error)
     case lm::dbErrCancelled:
         // The form that refused the move has told why.
         return 2;
+    case lm::dbErrChangedElsewhere:
+        // Nothing was lost to a fault: the user is told what to do, not shown an error.
+        lm::MsgBox(error.description(), lm::vbExclamation, QStringLiteral("Record Changed"));
+        return 2;
     case 7:
         CloseAllForms(QString());
         ++MemErrCount;

@@ -474,3 +474,58 @@ TEST_F(LargeRecordsetTest, FindsSeeTheFileAsItIsNow)
     ASSERT_TRUE(grouped.FindFirst({{"N", CompareOp::Ge, 500}, {"Co_Link", 2}}));
     EXPECT_EQ(grouped.value("N").toInt(), 500);
 }
+
+namespace {
+
+// An edit whose field another user changed since the set read the row: the
+// whole edit is refused and the row shows what is stored, unless both wrote
+// the same; a change to another field never stops it.
+TEST_F(RecordsetTest, AnEditRefusesToWriteOverAFieldChangedElsewhereSinceItWasRead)
+{
+    struct Case {
+        const char* otherSets; // SQL SET clause of the other user's change, empty for none
+        const char* field;
+        QVariant mine;
+        bool refused;
+        QVariant stored; // the field afterwards
+    };
+    const Case cases[] = {
+        {"", "SellingPrice", 1500.0, false, 1500.0},
+        {"[SellingPrice] = 1200", "SellingPrice", 1500.0, true, 1200.0},
+        {"[SellingPrice] = 1500", "SellingPrice", 1500.0, false, 1500.0},
+        {"[Last/CoName] = 'Zed'", "SellingPrice", 1500.0, false, 1500.0},
+        {"[StkDate] = '2024-02-01'", "StkDate", QDate(2024, 3, 3), true, QDate(2024, 2, 1)},
+        {"[StkDate] = '2024-03-03'", "StkDate", QDate(2024, 3, 3), false, QDate(2024, 3, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.otherSets) + " / " + c.field);
+        db->execute(QStringLiteral("UPDATE [DealInfo] SET [Last/CoName] = 'Adams', [SellingPrice] = 1000, "
+                                   "[StkDate] = '2024-01-05' WHERE [Last/CoName] = 'Adams' OR [Last/CoName] = 'Zed'"));
+        Recordset rs(db, QStringLiteral("Select * From [DealInfo] Order By [Deal#]"));
+        ASSERT_EQ(rs.value("Last/CoName").toString(), QStringLiteral("Adams"));
+        const QVariant key = rs.value("Deal#");
+        const QString field = QString::fromLatin1(c.field);
+        rs.Edit();
+        rs.setValue(field, c.mine);
+        if (*c.otherSets)
+            db->execute(QStringLiteral("UPDATE [DealInfo] SET %1 WHERE [Deal#] = ?").arg(QLatin1String(c.otherSets)), {key});
+        EXPECT_EQ(errorNumber([&] { rs.Update(); }), c.refused ? int(lm::dbErrChangedElsewhere) : 0);
+        EXPECT_EQ(rs.EditMode(), Recordset::dbEditNone);
+        const QVariant stored = db->scalar(QStringLiteral("SELECT [%1] FROM [DealInfo] WHERE [Deal#] = ?").arg(field), {key});
+        if (c.stored.metaType().id() == QMetaType::QDate) {
+            EXPECT_EQ(stored.toDate(), c.stored.toDate());
+            EXPECT_EQ(rs.value(field).toDate(), c.stored.toDate());
+        } else {
+            EXPECT_EQ(stored.toDouble(), c.stored.toDouble());
+            EXPECT_EQ(rs.value(field).toDouble(), c.stored.toDouble());
+        }
+        if (c.refused) {
+            // The row as now stored is where the next edit starts: it goes through.
+            rs.Edit();
+            rs.setValue(field, c.mine);
+            EXPECT_EQ(errorNumber([&] { rs.Update(); }), 0);
+        }
+    }
+}
+
+} // namespace

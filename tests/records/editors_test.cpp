@@ -143,6 +143,43 @@ TEST_F(Editors, EditingWritesOnOkOnlyAndAnyOtherCloseDropsTheChange)
     EXPECT_EQ(name(), QStringLiteral("JOAN"));
 }
 
+// Another workstation's change to the customer while the editor is open:
+// where it changed the field this screen changed too, OK writes nothing, says
+// so and shows the stored row, and the next OK goes through; a change to
+// another field is kept beside the screen's own.
+TEST_F(Editors, AFieldChangedElsewhereSinceTheEditorReadItIsNotWrittenOver)
+{
+    exec(QStringLiteral("Insert Into [Customers] ([Cust_ID], [Last/CoName], [FirstName], [City]) Values (40, 'DOE', 'JANE', 'AMES')"));
+    const auto stored = [&](const char* field) {
+        return scalar(QStringLiteral("Select [%1] From [Customers] Where [Cust_ID] = 40").arg(QLatin1String(field))).toString();
+    };
+    lmbas::InstallErrorPolicy();
+    whenModal([&] {
+        frmE_Cust* e = lm::Form<frmE_Cust>();
+        e->Text(1)->setText(QStringLiteral("JOAN"));
+        e->Text(0)->setText(QStringLiteral("DOE"));
+        exec(QStringLiteral("Update [Customers] Set [FirstName] = 'JUNE', [City] = 'BOONE' Where [Cust_ID] = 40"));
+        prompts.answer(lm::vbOK);
+        e->cmdDone(0)->click();
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("This record was changed on another workstation")))
+            << prompts.last().text.toStdString();
+        EXPECT_EQ(stored("FirstName"), QStringLiteral("JUNE"));
+        EXPECT_EQ(stored("City"), QStringLiteral("BOONE"));
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(e->Text(1)->text(), QStringLiteral("JUNE"));
+
+        e->Text(1)->setText(QStringLiteral("JOAN"));
+        exec(QStringLiteral("Update [Customers] Set [Last/CoName] = 'ROE' Where [Cust_ID] = 40"));
+        e->cmdDone(0)->click();
+    });
+    EXPECT_EQ(frmE_Cust::EditRecord(40), std::optional<qlonglong>(40));
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(stored("FirstName"), QStringLiteral("JOAN"));
+    EXPECT_EQ(stored("Last/CoName"), QStringLiteral("ROE"));
+    EXPECT_EQ(stored("City"), QStringLiteral("BOONE"));
+}
+
 // A birth date that is no date, typed and then OK clicked: one notice that
 // names the box, never the file's own refusal; nothing is stored and the
 // editor stays with everything typed, the box focused to be put right.

@@ -159,7 +159,15 @@ void DataControl::UpdateRecord()
             m_rs->Edit();
         for (BoundControl* c : std::as_const(changed))
             m_rs->setValue(c->DataField(), c->boundValue());
-        m_rs->Update();
+        try {
+            m_rs->Update();
+        } catch (const DbError& e) {
+            // The boxes show the row as another user left it, so the next
+            // save starts from there rather than meeting the same refusal.
+            if (e.number() == dbErrChangedElsewhere)
+                UpdateControls();
+            throw;
+        }
         // A new row becomes the current one, as the form goes on showing it.
         if (adding && !m_leaving)
             m_rs->setBookmark(m_rs->LastModified());

@@ -22,6 +22,7 @@ enum DbErrorNumber : int {
     dbErrNoSuchTable = 3078,
     dbErrBadBookmark = 3159,
     dbErrRecordDeleted = 3167,
+    dbErrChangedElsewhere = 3197, // a field this edit changed was changed by another since it was read
     dbErrItemNotFound = 3265,    // no such field in the recordset or table
     dbErrRequired = 3314,
     dbErrInUse = 3356,

@@ -63,6 +63,20 @@ int compareValues(const QVariant& a, const QVariant& b, bool& ok)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Equal as stored: the same type and value, or numbers and dates of equal
+// worth; text keeps its case.
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a == b)
+        return true;
+    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
+        return a.toString() == b.toString();
+    bool ok = false;
+    return compareValues(a, b, ok) == 0 && ok;
+}
+
 } // namespace
 
 namespace {
@@ -929,7 +943,55 @@ void Recordset::Update()
         if (!hasCurrentRow())
             noCurrentRecord();
         const qint64 rowid = m_rowids[size_t(m_pos)];
-        if (!names.isEmpty()) {
+        if (!names.isEmpty() && m_hasRowid) {
+            // A field another user changed since this set read the row is kept
+            // when this edit changed it too, unless both wrote the same: the
+            // whole edit is refused and the row shown as it is now stored.
+            // The cached row is what the edit started from.
+            bool clash = false;
+            {
+                Transaction t(*m_db);
+                const QVariant* asRead = rowValues(m_pos);
+                {
+                    Statement st = m_db->prepare(m_baseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
+                    QVariantList keyParams = m_baseParams;
+                    keyParams << rowid;
+                    st.bind(keyParams);
+                    if (asRead && st.next()) {
+                        const size_t read = std::min(m_columns.size(), size_t(std::max(st.columnCount() - 1, 0)));
+                        for (size_t i = 0; i < read && !clash; ++i) {
+                            if (!m_dirty[i] || m_columns[i].field.isEmpty())
+                                continue;
+                            const QVariant stored = columnValue(st.handle(), int(i) + 1, m_columns[i].type);
+                            clash = !sameStored(stored, asRead[i]) && !sameStored(stored, m_buffer[i]);
+                        }
+                    }
+                }
+                if (!clash) {
+                    QStringList sets;
+                    for (const QString& name : std::as_const(names))
+                        sets << name + QStringLiteral(" = ?");
+                    params << rowid;
+                    const int changed = m_db->execute(
+                        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))), params);
+                    if (changed == 0)
+                        throwDbError(dbErrRecordDeleted, QStringLiteral("Record is deleted."));
+                    t.commit();
+                }
+            }
+            if (clash) {
+                m_editMode = dbEditNone;
+                m_buffer.clear();
+                m_dirty.clear();
+                refetchRow(m_pos);
+                notify(Change::RowChanged, m_pos);
+                throwDbError(dbErrChangedElsewhere,
+                             QStringLiteral("This record was changed on another workstation after this screen read it, "
+                                            "in fields you changed too. None of your changes were saved, so as not to "
+                                            "write over theirs.\r\rThe screen now shows the record as it is stored: "
+                                            "make your changes again and save, or close the screen."));
+            }
+        } else if (!names.isEmpty()) {
             QStringList sets;
             for (const QString& name : std::as_const(names))
                 sets << name + QStringLiteral(" = ?");
