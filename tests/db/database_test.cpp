@@ -277,8 +277,9 @@ TEST_F(DbTest, ALockFileOrJournalThatIsNoPlainFileIsNeverFollowedNorWaitedOn)
             said = e.description();
         }
         EXPECT_TRUE(said.contains(QString::fromLatin1(p.name))) << said.toStdString();
-        if (QString::fromLatin1(p.name).endsWith(u".lck"))
+        if (QString::fromLatin1(p.name).endsWith(u".lck")) {
             EXPECT_NE(errorNumber([&] { Database::requireSoleUse(amort); }), 0);
+        }
         EXPECT_FALSE(pipes.waited());
         if (p.pipe)
             QFile::remove(at);
