@@ -21,7 +21,7 @@ bool SameUserName(const QString& a, const QString& b)
 
 QString BuiltInLogOn(const QString& name)
 {
-    for (const QString builtIn : {QStringLiteral("OWNER"), QStringLiteral("DEVELOPER")})
+    for (const QString& builtIn : {QStringLiteral("OWNER"), QStringLiteral("DEVELOPER")})
         if (SameUserName(name, builtIn))
             return builtIn;
     return {};
