@@ -943,6 +943,16 @@ void Recordset::Update()
         if (!hasCurrentRow())
             noCurrentRecord();
         const qint64 rowid = m_rowids[size_t(m_pos)];
+        const auto writeChanged = [&] {
+            QStringList sets;
+            for (const QString& name : std::as_const(names))
+                sets << name + QStringLiteral(" = ?");
+            params << rowid;
+            const int changed = m_db->execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))), params);
+            if (changed == 0)
+                throwDbError(dbErrRecordDeleted, QStringLiteral("Record is deleted."));
+        };
         if (!names.isEmpty() && m_hasRowid) {
             // A field another user changed since this set read the row is kept
             // when this edit changed it too, unless both wrote the same: the
@@ -968,14 +978,7 @@ void Recordset::Update()
                     }
                 }
                 if (!clash) {
-                    QStringList sets;
-                    for (const QString& name : std::as_const(names))
-                        sets << name + QStringLiteral(" = ?");
-                    params << rowid;
-                    const int changed = m_db->execute(
-                        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))), params);
-                    if (changed == 0)
-                        throwDbError(dbErrRecordDeleted, QStringLiteral("Record is deleted."));
+                    writeChanged();
                     t.commit();
                 }
             }
@@ -992,14 +995,7 @@ void Recordset::Update()
                                             "make your changes again and save, or close the screen."));
             }
         } else if (!names.isEmpty()) {
-            QStringList sets;
-            for (const QString& name : std::as_const(names))
-                sets << name + QStringLiteral(" = ?");
-            params << rowid;
-            const int changed = m_db->execute(
-                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))), params);
-            if (changed == 0)
-                throwDbError(dbErrRecordDeleted, QStringLiteral("Record is deleted."));
+            writeChanged();
         }
         m_editMode = dbEditNone;
         refetchRow(m_pos);
