@@ -1,6 +1,10 @@
 #include "platform/sharedkeys.h"
 
+#include "platform/datetext.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/schema.h"
 #include "platform/entryrules.h"
+#include "platform/errorkit.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
@@ -11,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QPointer>
 #include <QTableView>
@@ -22,10 +28,25 @@ namespace {
 
 const char* const kProperty = "lmPassesTab";
 
-bool isHiddenColumn(const QAbstractItemView* view, int column)
+bool hiddenIn(const QAbstractItemView* view, int column)
 {
     auto* table = qobject_cast<const QTableView*>(view);
     return table && table->isColumnHidden(column);
+}
+
+// A column out of the grid's reach: hidden in the view and in every view that
+// shares its rows and current cell (the frozen columns of a split grid are
+// hidden in its main view and shown in the view beside it).
+bool isHiddenColumn(const QAbstractItemView* view, int column)
+{
+    if (!hiddenIn(view, column))
+        return false;
+    const QWidget* window = view->window();
+    for (const QAbstractItemView* other : window->findChildren<const QAbstractItemView*>())
+        if (other != view && other->selectionModel() == view->selectionModel() && other->isVisible()
+            && !hiddenIn(other, column))
+            return false;
+    return true;
 }
 
 // A grid whose cells take typing, as opposed to a list to pick from.
@@ -129,13 +150,80 @@ QWidget* boxOf(QWidget* w)
     return w;
 }
 
+// The line edit a box is typed in: its own, or an editable drop-down's.
+QLineEdit* typedEdit(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+// An amount ("0.00", "$1,895.50", "4.90%"), or with wholeNumbers a count
+// ("0", "60", "112,000").
+bool showsFigure(const QString& text, bool wholeNumbers)
+{
+    static const QRegularExpression amount(QStringLiteral("^-?\\$?[\\d,]*\\.\\d+%?$"));
+    static const QRegularExpression whole(QStringLiteral("^-?\\$?\\d[\\d,]*%?$"));
+    return amount.match(text).hasMatch() || (wholeNumbers && whole.match(text).hasMatch());
+}
+
+enum class Holds { Figures, Text, Dates, Unknown };
+
+// What the field of a box that stores its text is declared to hold: a text
+// field declared with a figure for its default keeps figures as text.
+Holds fieldHolds(const BoundControl* bound)
+{
+    const DataControl* source = bound->DataSource();
+    const Recordset* rs = source ? source->recordset() : nullptr;
+    const int field = rs && !bound->DataField().isEmpty() ? rs->fieldIndex(bound->DataField()) : -1;
+    switch (field < 0 ? 0 : rs->fieldType(field)) {
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: return Holds::Figures;
+    case dbText:
+    case dbMemo: {
+        bool figures = false;
+        if (source->database() && !rs->updateTable().isEmpty())
+            Skip([&] {
+                const std::shared_ptr<const TableDef> table = source->database()->tableDef(rs->updateTable());
+                const FieldDef* def = table->field(bound->DataField());
+                figures = def && showsFigure(def->defaultValue.toString().trimmed(), true);
+            });
+        return figures ? Holds::Figures : Holds::Text;
+    }
+    case dbDate: return Holds::Dates;
+    default: return Holds::Unknown;
+    }
+}
+
+// A box is a number box by what it holds: the figures its entry rules keep it
+// to, a field of figures it stores its text in, or the figure it shows. A
+// text field's whole numbers are stock numbers and zip codes; a figure kept
+// in one that is not declared so shows as an amount or as a bare zero.
 bool isNumberBox(QWidget* box)
 {
-    static const QRegularExpression figure(QStringLiteral("^-?\\$?[\\d,]*\\.\\d+%?$"));
-    if (auto* e = qobject_cast<QLineEdit*>(box))
-        if (!e->isReadOnly() && e->inputMask().isEmpty() && figure.match(e->text().trimmed()).hasMatch())
-            return true;
-    return takesNumbers(box);
+    if (takesNumbers(box))
+        return true;
+    QLineEdit* edit = typedEdit(box);
+    if (!edit || edit->isReadOnly() || !edit->inputMask().isEmpty() || HoldsDates(box)
+        || dynamic_cast<BoundDateEdit*>(box))
+        return false;
+    const QString shown = edit->text().trimmed();
+    if (const auto* bound = dynamic_cast<const BoundControl*>(box)) {
+        if (!bound->isTextBox())
+            return false; // a list's entry shown for the id it stores
+        switch (fieldHolds(bound)) {
+        case Holds::Figures: return true;
+        case Holds::Text: return showsFigure(shown, false) || shown == QLatin1String("0");
+        case Holds::Dates: return false;
+        case Holds::Unknown: break;
+        }
+    }
+    return showsFigure(shown, true);
 }
 
 class FigureEntry : public QObject {
@@ -156,6 +244,20 @@ protected:
             break;
         default: break;
         }
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::FocusOut:
+            // The user is at work, or the box is left: what the program
+            // writes from now on is no longer the figure the box was entered on.
+            if (event->type() != QEvent::FocusOut || (watched->isWidgetType() && boxOf(static_cast<QWidget*>(watched)) == entered_))
+                settle();
+            break;
+        default: break;
+        }
         return false;
     }
 
@@ -164,6 +266,8 @@ private:
     {
         switch (event->type()) {
         case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+                follow(box);
             if (!isNumberBox(box))
                 return;
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
@@ -203,9 +307,63 @@ private:
         }
     }
 
+    // A box the focus was handed to may be filled after it came in (a pick
+    // moves the focus on, then saves, waits and writes its figures): until
+    // the user does something, a figure written there is selected whole as
+    // if the box had been entered on it.
+    void follow(QWidget* box)
+    {
+        settle();
+        QLineEdit* edit = typedEdit(box);
+        if (!edit || edit->isReadOnly())
+            return;
+        entered_ = box;
+        const auto reselect = [this, box = QPointer<QWidget>(box), edit] {
+            if (box && box == entered_ && box->hasFocus() && edit->selectedText() != edit->text() && isNumberBox(box))
+                edit->selectAll();
+        };
+        watching_ = {connect(edit, &QLineEdit::textChanged, this, reselect),
+                     connect(edit, &QLineEdit::selectionChanged, this, reselect)};
+    }
+    void settle()
+    {
+        for (const QMetaObject::Connection& c : watching_)
+            disconnect(c);
+        watching_.clear();
+        entered_ = nullptr;
+    }
+
     QPointer<QWidget> clickedInto_; // the number box a click is bringing the focus into
     QPoint pressedAt_;
     bool mouseSelects_ = false; // the mouse is making a selection of its own
+    QPointer<QWidget> entered_;     // the box entered, while the user has not acted in it
+    QList<QMetaObject::Connection> watching_;
+};
+
+// Enter on a button that has the focus presses that button, never the
+// window's default one (a dialog gives Enter to its default button whenever
+// the focused one is not a default of its own).
+class ButtonEnter : public QObject {
+public:
+    explicit ButtonEnter(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) || !button->hasFocus()
+            || !button->isVisible())
+            return false;
+        if (button->isEnabled() && !key->isAutoRepeat())
+            button->click();
+        return true;
+    }
 };
 
 } // namespace
@@ -221,6 +379,10 @@ void GiveSharedKeys(QObject* control)
         static QPointer<GridTabs> tabs;
         if (!tabs)
             tabs = new GridTabs(qApp);
+    } else if (qobject_cast<QPushButton*>(control) || qobject_cast<QToolButton*>(control)) {
+        static QPointer<ButtonEnter> enter;
+        if (!enter)
+            enter = new ButtonEnter(qApp);
     } else if (qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control)
                || qobject_cast<QComboBox*>(control)) {
         static QPointer<FigureEntry> figures;

@@ -3,7 +3,11 @@
 // replaces the one it shows, however the box was entered: by Tab or Enter, by
 // the program, by the focus coming back from a message box, or by the click
 // that brings the focus in; a later click, a drag, a double-click or
-// Shift+click places the caret or selection as the user made it.
+// Shift+click places the caret or selection as the user made it. A figure the
+// program writes into the box after handing it the focus (a pick that saves,
+// pauses, then fills it) is selected too, until the user acts in the box.
+//
+// Enter on a focused button presses that button.
 //
 // Tab and Shift+Tab move from control to control, whatever has the focus: a multi-line box passes them on (Enter still starts a new
 // line there), a list that picks a record is a single stop, and a grid for
@@ -14,9 +18,11 @@ class QObject;
 namespace lm {
 
 // Gives a control those keys; other controls are left as they are. The kit
-// does this for every control it names (formkit.h). A box is a number box
-// when its form's entry rules keep it to figures or when it shows an amount
-// ("0.00", "1,895.50").
+// does this for every control it names (formkit.h). A box is a number box by
+// what it holds: its form's entry rules keep it to figures, it stores its
+// text in a field of numbers, or it shows a figure ("0", "60", "4.90",
+// "1,895.50"; in a text field, whose whole numbers are stock numbers and zip
+// codes, only an amount or a bare zero).
 void GiveSharedKeys(QObject* control);
 
 } // namespace lm

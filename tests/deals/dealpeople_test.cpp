@@ -348,6 +348,67 @@ TEST_F(DealSlots, ChoosingTheVehicleFillsItsDetailsAndOffersItsPriceOnlyToAnEmpt
               45120);
 }
 
+// A pick hands the focus to the box it fills, saves, pauses and writes its
+// figures: the box ends on its figure selected, so what is typed next
+// replaces it and is what the files keep.
+TEST_F(DealSlots, ABoxAPickHandsTheFocusToTakesAFigureTypedOverIt)
+{
+    mainDb()->execute("Update [Inventory] Set [Miles] = 112000 Where [Co_Link] = 0 And [StkNum] = '1009'");
+    mainDb()->execute("Update [DealInfo] Set [BuyRate] = 4.9, [Bank_ID] = 0 Where [Deal_Number] = 6");
+    mainDb()->execute("Insert Into [Vendors] ([Vend_ID], [Co_Link], [VendType], [Name], [Active], [InsLife], [InsAH]) "
+                      "Values (30, 0, 1, 'OZARK CREDIT LIFE', -1, 40, 35)");
+    const struct {
+        const char* pick;
+        int page;
+        int vendorPage; // -1: not on the vendor pages
+        QComboBox* (*combo)(frmDeals*);
+        const char* typedInList;
+        int messages; // told on the way (a broker without rates)
+        const char* landing;
+        const char* shown; // the figure the box ends on, selected
+        const char* typed;
+        const char* storedSql;
+        double stored;
+    } picks[] = {
+        {"vehicle", deals::PageVehicles, -1, [](frmDeals* f) -> QComboBox* { return f->dbcVehicles; }, "1009", 0,
+         "txtMiles(0)", "112000", "112050",
+         "Select [Miles] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1009'", 112050},
+        {"lender", deals::PageVendors, deals::kLienholderSlot,
+         [](frmDeals* f) -> QComboBox* { return f->dbcVendors(deals::kLienholderSlot); }, "HEART", 0, "txtBuyRate",
+         "4.9", "6", "Select [BuyRate] From [DealInfo] Where [Deal_Number] = 6", 6},
+        {"LA&H broker", deals::PageVendors, deals::kBrokerSlot,
+         [](frmDeals* f) -> QComboBox* { return f->dbcVendors(deals::kBrokerSlot); }, "OZARK", 1, "txtLife", "40", "35",
+         "Select [LifeComm%] From [DealInfo] Where [Deal_Number] = 6", 35},
+    };
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.pick);
+        frmDeals* f = shown(6, p.page);
+        if (p.vendorPage >= 0)
+            f->tabVend->setCurrentIndex(p.vendorPage);
+        QComboBox* combo = p.combo(f);
+        combo->setFocus(Qt::TabFocusReason);
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        auto* list = qobject_cast<QTableView*>(combo->view());
+        ASSERT_TRUE(list && list->isVisible());
+        for (int i = 0; i < p.messages; ++i)
+            prompts.answer(lm::vbOK);
+        QTest::keyClicks(list, QString::fromLatin1(p.typedInList));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the save, its pause and what comes after
+        ASSERT_EQ(focused(f), p.landing);
+        auto* box = f->findChild<QLineEdit*>(QString::fromLatin1(p.landing));
+        EXPECT_EQ(box->text(), p.shown);
+        EXPECT_EQ(box->selectedText(), p.shown);
+        QTest::keyClicks(box, QString::fromLatin1(p.typed));
+        EXPECT_EQ(box->text(), p.typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        ASSERT_TRUE(f->SaveDeal());
+        EXPECT_DOUBLE_EQ(mainDb()->scalar(QString::fromLatin1(p.storedSql)).toDouble(), p.stored);
+        reopen(6);
+    }
+}
+
 // A deal without a vehicle: the box reads "NONE", and a stock number typed
 // into it replaces that text instead of being appended to it.
 TEST_F(DealSlots, AStockNumberTypedOverNoneReplacesIt)

@@ -14,6 +14,8 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/entryrules.h"
 #include "platform/db/database.h"
+#include "platform/db/dbvalue.h"
+#include "platform/db/schema.h"
 #include "platform/forms.h"
 #include "platform/helpwindow.h"
 #include "platform/launcher.h"
@@ -755,12 +757,47 @@ TEST_F(LayoutCheck, EveryMaskedBoxTypesFromAClickInTheMiddle)
     expectClean(findings);
 }
 
-// The number and money boxes of a window: the boxes its entry rules keep to
-// figures, and the plain boxes that show an amount ("0.00", "1,895.50").
+const QRegularExpression kAmount(QStringLiteral("^-?\\$?[\\d,]*\\.\\d+%?$"));
+const QRegularExpression kWholeNumber(QStringLiteral("^-?\\$?\\d[\\d,]*%?$"));
+
+// What the field a box stores its text in holds, as the file declares it:
+// figures (a field of numbers, or of text with a figure for its default, as
+// the miles per gallon), text, or nothing known (no field, no row read yet).
+enum class FieldHolds { Figures, Text, ListEntry, Unknown };
+FieldHolds HeldByField(QWidget* box)
+{
+    const auto* bound = dynamic_cast<const lm::BoundControl*>(box);
+    if (bound && !bound->isTextBox())
+        return FieldHolds::ListEntry; // a name or a stock number shown for the id it stores
+    if (!bound || !bound->DataSource() || !bound->DataSource()->recordset())
+        return FieldHolds::Unknown;
+    const lm::Recordset* rs = bound->DataSource()->recordset();
+    const int field = rs->fieldIndex(bound->DataField());
+    switch (field < 0 ? 0 : rs->fieldType(field)) {
+    case lm::dbInteger:
+    case lm::dbLong:
+    case lm::dbCurrency:
+    case lm::dbSingle:
+    case lm::dbDouble: return FieldHolds::Figures;
+    case 0: return FieldHolds::Unknown;
+    default: {
+        const lm::FieldDef* def = rs->updateTable().isEmpty()
+                                      ? nullptr
+                                      : bound->DataSource()->database()->tableDef(rs->updateTable())->field(bound->DataField());
+        const QString preset = def ? def->defaultValue.toString().trimmed() : QString();
+        return kAmount.match(preset).hasMatch() || kWholeNumber.match(preset).hasMatch() ? FieldHolds::Figures
+                                                                                          : FieldHolds::Text;
+    }
+    }
+}
+
+// The boxes of a window that hold a figure, found by what they hold: a field
+// of figures, or a figure shown ("0", "60", "4.90", "1,895.50", "12.5%"). A
+// text field's whole numbers are stock numbers and zip codes; a figure kept
+// in one not declared so shows as an amount or a bare zero.
 QList<QWidget*> NumberBoxes(QWidget* window)
 {
     QList<QWidget*> boxes;
-    static const QRegularExpression figure(QStringLiteral("^-?\\$?[\\d,]*\\.\\d+%?$"));
     const QList<QWidget*> dates = DateBoxes(window);
     for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
         QWidget* owner = box->parentWidget();
@@ -768,7 +805,13 @@ QList<QWidget*> NumberBoxes(QWidget* window)
             owner = box;
         if (dates.contains(owner) || !box->inputMask().isEmpty() || boxes.contains(owner))
             continue;
-        if (lm::takesNumbers(owner) || (owner == box && figure.match(box->text()).hasMatch()))
+        const QString shown = box->text().trimmed();
+        const FieldHolds held = HeldByField(owner);
+        if (held == FieldHolds::ListEntry)
+            continue;
+        const bool figure = held == FieldHolds::Figures || kAmount.match(shown).hasMatch()
+            || (held == FieldHolds::Unknown ? kWholeNumber.match(shown).hasMatch() : shown == QLatin1String("0"));
+        if (figure)
             boxes << owner;
     }
     return boxes;

@@ -3,8 +3,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -355,4 +357,117 @@ TEST(EntryRules, EveryWayIntoANumberBoxSelectsItsFigure)
     s.txt[0]->setFocus();
     settle();
     EXPECT_FALSE(s.txt[0]->hasSelectedText());
+}
+
+// What a box shows makes it a number box, whole numbers included: a count of
+// months or miles is typed over like an amount, a text is not.
+TEST(EntryRules, ABoxShowingAWholeNumberIsTypedOver)
+{
+    Screen s;
+    for (QLineEdit* b : s.txt)
+        GiveSharedKeys(b);
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    const struct {
+        const char* shown;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"60", "72", "72"},           // a term
+        {"0", "9", "9"},              // a count not yet given
+        {"112,000", "112050", "112050"},
+        {"-5", "3", "3"},
+        {"12.5%", "9", "9"},
+        {"AB12", "3", "AB123"},      // a text with figures in it
+        {"SMITH", "S", "SMITHS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        for (bool click : {false, true}) {
+            s.txt[1]->setText(QString::fromLatin1(c.shown)); // the caret after the text
+            s.txt[0]->setFocus();
+            settle();
+            if (click)
+                QTest::mouseClick(s.txt[1], Qt::LeftButton, {}, QPoint(s.txt[1]->width() - 4, s.txt[1]->height() / 2));
+            else
+                s.txt[1]->setFocus();
+            settle();
+            EXPECT_EQ(typed(s.txt[1], QString::fromLatin1(c.typed)), QString::fromLatin1(c.after)) << click;
+        }
+    }
+}
+
+// A box the focus is handed to and then filled (a pick moves the focus on,
+// saves, waits and writes its figures) shows the figure it ends on selected,
+// however it is written; once the user acts in it, the program's writes no
+// longer select anything.
+TEST(EntryRules, AFigureWrittenAfterTheFocusCameInIsSelected)
+{
+    Screen s;
+    for (QLineEdit* b : s.txt)
+        GiveSharedKeys(b);
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    QLineEdit* box = s.txt[2];
+    const struct {
+        const char* before;
+        std::function<void()> fill;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"", [box] { box->setText(QStringLiteral("112000")); }, "112050", "112050"},
+        {"0", [box] { box->setText(QStringLiteral("40")); }, "35", "35"},
+        // a save shows the stored row again: the same figure written over itself
+        {"4.9", [box] { box->setText(QStringLiteral("4.9")); }, "6", "6"},
+        {"4.9", [box] { QMetaObject::invokeMethod(box, [box] { box->setText(QStringLiteral("5.25")); }, Qt::QueuedConnection); }, "6", "6"},
+        // a name written into a box keeps the caret after it
+        {"", [box] { box->setText(QStringLiteral("SMITH")); }, "S", "SMITHS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setText(QString::fromLatin1(c.before));
+        s.txt[0]->setFocus();
+        settle();
+        box->setFocus();
+        c.fill();
+        settle();
+        EXPECT_EQ(typed(box, QString::fromLatin1(c.typed)), QString::fromLatin1(c.after));
+    }
+
+    // Typed in, the box is the user's: a figure the program writes then is not selected.
+    box->setText(QStringLiteral("10"));
+    s.txt[0]->setFocus();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    box->setText(QStringLiteral("20"));
+    EXPECT_EQ(typed(box, QStringLiteral("5")), QStringLiteral("205"));
+}
+
+// Enter on a button that has the focus presses that button, not the window's
+// default one.
+TEST(SharedKeys, EnterOnAFocusedButtonPressesIt)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* start = new QPushButton(QStringLiteral("Start Log"), &dialog);
+    auto* done = new QPushButton(QStringLiteral("Done"), &dialog);
+    done->setAutoDefault(false);
+    for (QPushButton* b : {start, done}) {
+        layout->addWidget(b);
+        GiveSharedKeys(b);
+    }
+    start->setDefault(true);
+    QStringList pressed;
+    for (QPushButton* b : {start, done})
+        QObject::connect(b, &QPushButton::clicked, [&pressed, b] { pressed << b->text(); });
+    dialog.show();
+    dialog.activateWindow();
+    (void)QTest::qWaitForWindowActive(&dialog);
+    done->setFocus();
+    QTest::keyClick(done, Qt::Key_Return);
+    QTest::keyClick(done, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, (QStringList{"Done", "Done"}));
+    EXPECT_TRUE(dialog.isVisible());
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(pressed.size(), 3);
+    EXPECT_EQ(pressed.last(), "Start Log");
 }

@@ -188,6 +188,29 @@ TEST_F(NetworkSetupTest, AStoredPortThatIsNoPortIsToldAndTheStandardOneUsed)
     EXPECT_EQ(prompts.last().title, QStringLiteral("Network Error"));
 }
 
+// A figure typed after a click into the port or the time-out replaces the
+// one shown; the time-out's range check keeps it.
+TEST_F(NetworkSetupTest, AFigureTypedAfterAClickReplacesTheOneShown)
+{
+    auto* net = lm::Form<frmNet>();
+    net->Form_Activate();
+    net->show();
+    QApplication::setActiveWindow(net);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(net));
+    const auto clickAndType = [](QLineEdit* box, const char* keys) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(box, QString::fromLatin1(keys));
+    };
+    clickAndType(net->txtTimeOut, "9");
+    clickAndType(net->txtPort, "2000");
+    EXPECT_EQ(net->txtTimeOut->text(), QStringLiteral("9"));
+    net->cmdDone_Click();
+    EXPECT_FALSE(lm::IsLoaded<frmNet>());
+    EXPECT_EQ(get("Defaults", "TimeOut"), QStringLiteral("9"));
+    EXPECT_EQ(get("Defaults", "HostPort"), QStringLiteral("2000"));
+}
+
 TEST_F(NetworkSetupTest, DoneWithoutADatabaseOffersToBrowseOrEnds)
 {
     auto* net = lm::Form<frmNet>();
