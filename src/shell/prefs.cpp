@@ -372,6 +372,8 @@ void frmPref::buildTaxes(QWidget* page)
     for (int c = CountyColumn + 1; c < int(std::size(kTaxColumns)); ++c)
         dbgTaxesHeld->setColumnHidden(c, true);
     dbgTaxesHeld->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgTaxes->installEventFilter(this);
+    dbgTaxesHeld->installEventFilter(this);
     connect(dbgTaxes->verticalScrollBar(), &QScrollBar::valueChanged, dbgTaxesHeld->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(dbgTaxesHeld->verticalScrollBar(), &QScrollBar::valueChanged, dbgTaxes->verticalScrollBar(),
@@ -567,6 +569,19 @@ void frmPref::showEvent(QShowEvent* event)
 
 bool frmPref::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && (watched == dbgTaxes || watched == dbgTaxesHeld)) {
+        // Tab on a cell not being typed in moves one cell in reading order,
+        // from the held columns into the others and back.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool back = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+        const auto* view = static_cast<QTableView*>(watched);
+        if ((back || (key->key() == Qt::Key_Tab && mods == Qt::NoModifier)) && view->currentIndex().isValid()
+            && !view->indexWidget(view->currentIndex())) {
+            TaxCellMoveOn(view->currentIndex(), back);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == labPath && labPath->isEnabled())
             labPath_Click();

@@ -749,6 +749,51 @@ TEST_F(TaxTableTest, ARateKeepsItsThirdDecimalAndTheDealIsTaxedOnIt)
     EXPECT_EQ(deals::RetailTax(QString(), price, ctx), lm::Currency::fromText(QStringLiteral("287.73")));
 }
 
+// One Tab moves one cell, across the split between the held State and County
+// and the other columns, both ways, whether the cell is being typed in or not.
+TEST_F(TaxTableTest, OneTabMovesOneCellAcrossTheHeldColumns)
+{
+    auto* pref = openTaxes();
+    pref->cmdAdd->click();
+    prompts.answer(lm::vbOK); // the county notice
+    typeCell(pref, QStringLiteral("mo"));
+    ASSERT_EQ(cell(pref), QPoint(1, 0));
+    // Where the keys go: the open cell, else the grid that shows the current one.
+    const auto keysAt = [pref]() -> QWidget* {
+        for (QTableView* view : {static_cast<QTableView*>(pref->dbgTaxesHeld), static_cast<QTableView*>(pref->dbgTaxes)})
+            if (QWidget* editor = view->indexWidget(view->currentIndex()))
+                return editor;
+        return pref->dbgTaxes->currentIndex().column() <= 1 ? static_cast<QWidget*>(pref->dbgTaxesHeld)
+                                                             : static_cast<QWidget*>(pref->dbgTaxes);
+    };
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(keysAt())) << "Enter opened the County";
+    QTest::keyClick(keysAt(), Qt::Key_Tab);
+    EXPECT_EQ(cell(pref), QPoint(2, 0));
+    typeCell(pref, QStringLiteral("st-77"));
+    EXPECT_EQ(lm::Database::open(data.sysDb())->scalar(QStringLiteral("SELECT [StateID] FROM [Taxes]")).toString(),
+              QStringLiteral("ST-77"));
+
+    const struct {
+        QPoint from;
+        bool back;
+        QPoint to;
+    } moves[] = {
+        {{1, 0}, false, {2, 0}},
+        {{2, 0}, true, {1, 0}},
+        {{1, 0}, true, {0, 0}},
+        {{0, 0}, false, {1, 0}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.from.x() << (m.back ? " Shift+Tab" : " Tab"));
+        if (qobject_cast<QLineEdit*>(keysAt()))
+            QTest::keyClick(keysAt(), Qt::Key_Escape); // the cell the last move opened
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        goTo(pref, m.from.y(), m.from.x());
+        QTest::keyClick(keysAt(), m.back ? Qt::Key_Backtab : Qt::Key_Tab, m.back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(cell(pref), m.to);
+    }
+}
+
 TEST_F(TaxTableTest, TheSplitterHoldsStateAndCountyInView)
 {
     auto* pref = open();
@@ -963,6 +1008,20 @@ TEST_F(PrefsTest, PreferencesScreenshotOfEachTab)
 }
 
 } // namespace
+
+// Enter on the focused Done closes the screen; it does not press the
+// screen's first button, the support log's Start, which empties the error log.
+TEST_F(PrefsTest, EnterOnTheFocusedDoneClosesTheScreen)
+{
+    auto* pref = open();
+    pref->show();
+    QApplication::setActiveWindow(pref);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pref));
+    pref->cmdDone->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pref->cmdDone, Qt::Key_Return);
+    EXPECT_FALSE(lm::IsLoaded<frmPref>());
+    EXPECT_FALSE(lmbas::ErrorLogStarted);
+}
 
 // The employee list is one stop for Tab: Tab and Shift+Tab leave it at once
 // for the profile's boxes, the employee chosen stays, nothing is told.
