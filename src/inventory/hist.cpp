@@ -188,9 +188,11 @@ QVariant ExpenseDelegate::CellValue(int column, const QString& text)
 
 QString ExpenseDelegate::DateRefusal(const QString& text)
 {
-    if (QString(text).remove(u'/').trimmed().isEmpty())
+    const QString digits = QString(text).remove(u'/').trimmed();
+    if (digits.isEmpty())
         return {};
-    const QDate date = lm::CDate(text.trimmed());
+    // The cell's mask takes the whole date; fewer digits are half a date.
+    const QDate date = digits.size() == 8 ? lm::CDate(text.trimmed()) : QDate();
     if (date.isValid() && date >= kFirstDate && date <= kLastDate)
         return {};
     return QStringLiteral("Date must be a date from ") + kFirstDate.toString(kDateFormat) + QStringLiteral(" to ")
@@ -228,6 +230,12 @@ bool ExpenseDelegate::eventFilter(QObject* object, QEvent* e)
                 box->setFocus();
                 box->selectAll();
                 return true;
+            }
+            // An emptied cell goes on as no date, which its mask alone
+            // would hold back.
+            if (QString(box->text()).remove(u'/').trimmed().isEmpty() && !box->inputMask().isEmpty()) {
+                box->setInputMask(QString());
+                box->clear();
             }
             break;
         default: break;

@@ -292,22 +292,28 @@ TEST_F(Expenses, TypedCellsBecomeStoredValues)
 }
 
 // A date typed after a click in the middle of the new entry's date (or of
-// a date emptied first) is the whole date typed; one the Stock Date could not
-// hold is refused by name and leaves the entry as it was.
+// a date emptied first) is the whole date typed, and a date emptied is no
+// date, whichever key leaves the cell; one the Stock Date could not hold, or
+// half a date, is refused by name and leaves the entry as it was.
 TEST_F(Expenses, DateCellClickedAndTypedStoresTheWholeDateOrRefusesIt)
 {
     const QString refusal = "Date must be a date from 01/01/1990 to 12/31/9999.";
     struct Case {
         const char* typed;
         bool emptiedFirst;
-        QDate stored;
+        QDate stored; // invalid: no date
         bool refused;
+        Qt::Key leaveBy = Qt::Key_Tab;
     } const cases[] = {
         {"12012026", false, QDate(2026, 12, 1), false},
         {"12012026", true, QDate(2026, 12, 1), false},
         {"03/04/2025", false, QDate(2025, 3, 4), false},
         {"01011985", false, lm::Today(), true}, // before any stock date
         {"02302027", false, lm::Today(), true}, // no such day
+        {"120126", false, lm::Today(), true},   // half a date
+        {"", true, QDate(), false},
+        {"", true, QDate(), false, Qt::Key_Return},
+        {"", true, QDate(), false, Qt::Key_Backtab},
     };
     for (const Screen& screen : expenseScreens()) {
         for (const Case& c : cases) {
@@ -323,7 +329,10 @@ TEST_F(Expenses, DateCellClickedAndTypedStoresTheWholeDateOrRefusesIt)
                     QTest::keyClick(box, Qt::Key_Delete);
                 clickMiddle(box);
                 QTest::keyClicks(box, QString::fromLatin1(c.typed));
-                QTest::keyClick(box, Qt::Key_Tab);
+                QTest::keyClick(box, c.leaveBy, c.leaveBy == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QApplication::processEvents();
+                if (!c.refused)
+                    EXPECT_NE(QApplication::focusWidget(), box) << "the cell was left";
                 if (c.refused) {
                     // The cell stays open with the date selected; Esc drops it.
                     EXPECT_EQ(QApplication::focusWidget(), box);
@@ -332,6 +341,7 @@ TEST_F(Expenses, DateCellClickedAndTypedStoresTheWholeDateOrRefusesIt)
                 }
             });
             EXPECT_EQ(newest("Date").toDate(), c.stored);
+            EXPECT_EQ(newest("Date").isNull(), !c.stored.isValid());
             if (c.refused) {
                 ASSERT_EQ(int(prompts.shown().size()), shown + 1);
                 EXPECT_EQ(prompts.last().text, refusal);
