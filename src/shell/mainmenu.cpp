@@ -238,7 +238,11 @@ QRect frmMain::ButtonsArea()
 void frmMain::Update_ActiveDlr()
 {
     lm::ProcScope scope("MAIN.FRM", "Update_ActiveDlr");
-    lm::Form<frmMain>()->showActiveCompany();
+    // A menu that is not up shows the company when it is loaded again: made
+    // here, while the shared form is still opening the files (after a
+    // restore), it would show none for the rest of the run.
+    if (lm::IsLoaded<frmMain>())
+        lm::Form<frmMain>()->showActiveCompany();
 }
 
 void frmMain::showActiveCompany()

@@ -7,6 +7,8 @@
 #include "shell/backup.h"
 #include "shell/cdemo.h"
 #include "shell/copy.h"
+#include "shell/mainmenu.h"
+#include "shell/shareddata.h"
 #include "shell/ziparchive.h"
 #include "filedb.h"
 #include "platform/db/backup.h"
@@ -310,6 +312,24 @@ TEST_F(DriveScreens, ABackupIntoTheDataFolderOrToAnUnmappedDriveIsRefusedNamingI
         EXPECT_FALSE(QFile::exists(own + QStringLiteral("/inside/LOTMARK.ZIP")));
         lm::Unload<frmBackup>();
     }
+}
+
+// The menu's button unloads the menu, the screen the shared form; Done opens
+// the files again, and the menu that comes back names the active company.
+TEST_F(DriveScreens, TheMainMenuShowsTheActiveCompanyAfterBackupRestore)
+{
+    lm::Form<frmInfo>();
+    const QString active = shell::Company().name;
+    ASSERT_FALSE(active.isEmpty());
+    lm::Unload<frmMain>();
+    frmBackup* screen = lm::Form<frmBackup>();
+    screen->show();
+    lm::Unload<frmInfo>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    screen->SSCommand2->click();
+    EXPECT_FALSE(lm::IsLoaded<frmBackup>());
+    frmMain::ShowMenu();
+    EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), active);
 }
 
 TEST_F(DriveScreens, ClosingTheBackupScreenFromItsFrameTakesTheDonePath)
