@@ -430,6 +430,23 @@ TEST_F(DealPanels, CalculateTaxGreysItsButtonUntilTheNextCalculation)
     EXPECT_TRUE(f->Command1(0)->isEnabled());
 }
 
+// A buyer on file is taxed where the buyer lives: without the buyer's state
+// the tax is 0 though the company has one, and the message says what is missing.
+TEST_F(DealPanels, CalculateTaxNamesTheBuyersMissingState)
+{
+    mainDb()->execute("Update [Customers] Set [State] = '', [County] = '' Where [Cust_ID] = "
+                      "(Select [Buyer_ID] From [DealInfo] Where [Deal_Number] = 8)");
+    sysDb()->execute("Insert Into [Taxes] ([State], [SellRate]) Values ('MO', 5)");
+    ASSERT_FALSE(mainDb()->scalar("Select [State] From [Company] Where [Co_ID] = 0").toString().isEmpty());
+    frmDeals* f = open(8);
+    prompts.answer(lm::vbOK);
+    f->Command1(0)->click();
+    EXPECT_EQ(lm::Val(f->txtTaxFin(0)->text()), 0);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text,
+              "No sales tax was calculated: the buyer has no state! Enter the buyer's state in the customer editor.");
+}
+
 TEST_F(DealPanels, CoverageNeedsABrokerAndKeepsItsCodes)
 {
     frmDeals* f = open(8);

@@ -44,6 +44,10 @@ QString MissingTaxMessage(const QString& customerId, const TaxContext& ctx)
     const QVector<TaxLine> lines = ctx.source->taxLines();
     if (std::any_of(lines.begin(), lines.end(), [&](const TaxLine& line) { return matches(line, where); }))
         return {};
+    // A buyer on file is taxed where the buyer lives, the company's state or not.
+    if (where.state.isEmpty() && !ctx.company.state.trimmed().isEmpty())
+        return QStringLiteral("No sales tax was calculated: the buyer has no state! Enter the buyer's state in the "
+                              "customer editor.");
     if (where.state.isEmpty())
         return QStringLiteral("No sales tax was calculated: neither the buyer nor the company has a state! Enter the "
                               "company's state in System Data (Company) or the buyer's in the customer editor.");
