@@ -344,18 +344,22 @@ void frmDeals::mnuAddVendor_Click()
     if (slot < 0 || slot >= deals::kVendorSlots)
         return;
     lm::Skip([&] { dbcVendors(slot)->setFocus(); });
-    // The new vendor is of the slot's kind; the editor offers no Cancel, and
-    // closing it any other way leaves no row behind.
+    // The new vendor is of the slot's kind. Its row is written before the
+    // editor opens, with no Cancel: however the editor is closed, the row
+    // exists and the slot is linked to it.
     auto* editor = lm::Form<records::frmE_Vnd>();
     editor->StartNew();
     editor->ChooseKind(deals::VendorKindOfSlot(slot));
-    editor->cmdDone(1)->setEnabled(false);
-    const std::optional<qlonglong> id = editor->RunModal(QStringLiteral("Add Vendor Record"));
-    if (!id)
+    qlonglong id = 0;
+    if (!lm::Trap([&] { id = editor->WriteStarted(); })) {
+        lm::Unload(editor);
         return;
+    }
+    editor->cmdDone(1)->setEnabled(false);
+    editor->RunModal(QStringLiteral("Add Vendor Record"));
     lm::Trap([&] {
         SetVendorsCombos();
-        dbcVendors(slot)->setBoundText(*id);
+        dbcVendors(slot)->setBoundText(id);
         SaveDeal();
     });
 }
@@ -393,14 +397,19 @@ void frmDeals::mnuAddMemo_Click()
     lm::ProcScope scope("INFO.FRM", "mnuAddMemo_Click");
     if (!mayKeepSystemData())
         return;
+    // Written before the editor opens, with no Cancel: the memo exists and
+    // is linked however the editor is closed.
     auto* editor = lm::Form<records::frmE_Inv>();
     editor->StartNew();
-    editor->cmdDone(1)->setEnabled(false);
-    const std::optional<qlonglong> id = editor->RunModal(QStringLiteral("Add New Invoice Memo"));
-    if (!id)
+    qlonglong id = 0;
+    if (!lm::Trap([&] { id = editor->WriteStarted(); })) {
+        lm::Unload(editor);
         return;
+    }
+    editor->cmdDone(1)->setEnabled(false);
+    editor->RunModal(QStringLiteral("Add New Invoice Memo"));
     refreshMemos();
-    dbcMemo->setBoundText(*id);
+    dbcMemo->setBoundText(id);
 }
 
 void frmDeals::mnuEditMemo_Click()

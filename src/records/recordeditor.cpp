@@ -178,6 +178,14 @@ qlonglong RecordEditor::StartNew()
     return id;
 }
 
+qlonglong RecordEditor::WriteStarted()
+{
+    const qlonglong id = static_cast<qlonglong>(lm::Val(KeyText()));
+    save();
+    OpenRecord(id);
+    return id;
+}
+
 QString RecordEditor::KeyText() const
 {
     return keyLabel()->text();

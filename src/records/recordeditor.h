@@ -51,6 +51,10 @@ public:
     void OpenRecord(qlonglong id);
     // Starts a new row; its key is reserved and shown at once.
     qlonglong StartNew();
+    // Writes the started row as it stands and shows it again by its key, for
+    // an add whose row must exist however the editor is then closed (the
+    // caller disables Cancel); returns the key.
+    qlonglong WriteStarted();
     // Shows the editor modally under `caption`; the key of the record after
     // OK, nothing after Cancel or any other way of closing.
     std::optional<qlonglong> RunModal(const QString& caption);

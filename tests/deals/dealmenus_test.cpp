@@ -528,6 +528,46 @@ TEST_F(DealMenus, AMemoIsAddedLinkedAndUnlinkedWhileItStays)
     EXPECT_EQ(mainDb()->scalar("Select Count(*) From [InvoiceMemos] Where [Memo_ID] = ?", {id}).toInt(), 1);
 }
 
+// The vendor and the memo a deal adds are written before their editor opens,
+// which offers no Cancel: Esc closes the editor, drops what was typed and
+// leaves the row, linked to the deal.
+TEST_F(DealMenus, AVendorOrMemoAddedStaysAndIsLinkedWhenItsEditorIsLeftByEsc)
+{
+    frmDeals* f = open(6);
+    f->show();
+    const qlonglong lastVendor = mainDb()->scalar("Select Max([Vend_ID]) From [Vendors]").toLongLong();
+    f->cmdVend_Opts(3)->click();
+    whenModal([] {
+        frmE_Vnd* e = lm::Form<frmE_Vnd>();
+        EXPECT_FALSE(e->cmdDone(1)->isEnabled());
+        e->Text(1)->setText("NEVER KEPT");
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_FALSE(lm::IsLoaded<frmE_Vnd>());
+    });
+    pick(f->mnuVendors, f->mnuAddVendor);
+    const qlonglong vendor = mainDb()->scalar("Select Max([Vend_ID]) From [Vendors]").toLongLong();
+    ASSERT_GT(vendor, lastVendor);
+    EXPECT_EQ(mainDb()->scalar("Select [VendType] From [Vendors] Where [Vend_ID] = ?", {vendor}).toInt(), 7);
+    EXPECT_EQ(mainDb()->scalar("Select Count(*) From [Vendors] Where [Name] = 'NEVER KEPT'").toInt(), 0);
+    EXPECT_EQ(f->dbcVendors(3)->BoundText().toLongLong(), vendor);
+    EXPECT_EQ(stored(6, "VendOthr_ID").toLongLong(), vendor);
+
+    const int memos = mainDb()->scalar("Select Count(*) From [InvoiceMemos]").toInt();
+    f->cmdMemo_Opts->click();
+    whenModal([] {
+        frmE_Inv* e = lm::Form<frmE_Inv>();
+        EXPECT_FALSE(e->cmdDone(1)->isEnabled());
+        e->Text->setText("NEVER KEPT");
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_FALSE(lm::IsLoaded<frmE_Inv>());
+    });
+    pick(f->mnuMemos, f->mnuAddMemo);
+    EXPECT_EQ(mainDb()->scalar("Select Count(*) From [InvoiceMemos]").toInt(), memos + 1);
+    const qlonglong memo = mainDb()->scalar("Select Max([Memo_ID]) From [InvoiceMemos]").toLongLong();
+    EXPECT_EQ(mainDb()->scalar("Select [Title] From [InvoiceMemos] Where [Memo_ID] = ?", {memo}).toString(), "");
+    EXPECT_EQ(f->dbcMemo->BoundText().toLongLong(), memo);
+}
+
 // Customers, vendors, invoice memos and employees are System Data's records: with
 // security on, the deal editor's entries that add or edit them need that
 // right in full, as System Data itself does. A refused user is told so before
