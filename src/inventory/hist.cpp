@@ -233,9 +233,13 @@ bool ExpenseDelegate::eventFilter(QObject* object, QEvent* e)
             }
             // An emptied cell goes on as no date, which its mask alone
             // would hold back.
-            if (QString(box->text()).remove(u'/').trimmed().isEmpty() && !box->inputMask().isEmpty()) {
-                box->setInputMask(QString());
-                box->clear();
+            if (QString(box->text()).remove(u'/').trimmed().isEmpty()) {
+                const int key = static_cast<QKeyEvent*>(e)->key();
+                emit commitData(box);
+                emit closeEditor(box, key == Qt::Key_Tab       ? QAbstractItemDelegate::EditNextItem
+                                      : key == Qt::Key_Backtab ? QAbstractItemDelegate::EditPreviousItem
+                                                               : QAbstractItemDelegate::SubmitModelCache);
+                return true;
             }
             break;
         default: break;

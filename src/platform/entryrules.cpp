@@ -393,7 +393,11 @@ bool EntryRules::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const bool formWide = !excluded_.contains(field);
 
-    if (formWide && enterOn_ && isEnterKey(key) && isInputField(field)) {
+    // A grid's cell editor leaves Enter to its grid, which stores the cell.
+    const QWidget* cellOf = field->parentWidget() ? field->parentWidget()->parentWidget() : nullptr;
+    const bool cellEditor = qobject_cast<const QAbstractItemView*>(cellOf)
+                            && field->parentWidget() == static_cast<const QAbstractItemView*>(cellOf)->viewport();
+    if (formWide && enterOn_ && isEnterKey(key) && isInputField(field) && !cellEditor) {
         // A combo with its list open takes Enter as the choice of an entry.
         auto* combo = qobject_cast<QComboBox*>(field);
         if (!(combo && combo->view() && combo->view()->isVisible())) {

@@ -315,12 +315,17 @@ private:
     {
         settle();
         QLineEdit* edit = typedEdit(box);
-        if (!edit || edit->isReadOnly())
+        // A masked box (a date cell, a phone) places its typing itself.
+        if (!edit || edit->isReadOnly() || !edit->inputMask().isEmpty())
             return;
         entered_ = box;
         const auto reselect = [this, box = QPointer<QWidget>(box), edit] {
-            if (box && box == entered_ && box->hasFocus() && edit->selectedText() != edit->text() && isNumberBox(box))
-                edit->selectAll();
+            if (selecting_ || !box || box != entered_ || !box->hasFocus() || edit->selectedText() == edit->text()
+                || !isNumberBox(box))
+                return;
+            selecting_ = true;
+            edit->selectAll();
+            selecting_ = false;
         };
         watching_ = {connect(edit, &QLineEdit::textChanged, this, reselect),
                      connect(edit, &QLineEdit::selectionChanged, this, reselect)};
@@ -337,6 +342,7 @@ private:
     QPoint pressedAt_;
     bool mouseSelects_ = false; // the mouse is making a selection of its own
     QPointer<QWidget> entered_;     // the box entered, while the user has not acted in it
+    bool selecting_ = false;
     QList<QMetaObject::Connection> watching_;
 };
 

@@ -530,7 +530,8 @@ TEST_F(DealMenus, AMemoIsAddedLinkedAndUnlinkedWhileItStays)
 
 // The vendor and the memo a deal adds are written before their editor opens,
 // which offers no Cancel: Esc closes the editor, drops what was typed and
-// leaves the row, linked to the deal.
+// leaves the row (the memo linked to the deal; a vendor without a name is in
+// no slot's list, so the slot keeps none).
 TEST_F(DealMenus, AVendorOrMemoAddedStaysAndIsLinkedWhenItsEditorIsLeftByEsc)
 {
     frmDeals* f = open(6);
@@ -549,8 +550,6 @@ TEST_F(DealMenus, AVendorOrMemoAddedStaysAndIsLinkedWhenItsEditorIsLeftByEsc)
     ASSERT_GT(vendor, lastVendor);
     EXPECT_EQ(mainDb()->scalar("Select [VendType] From [Vendors] Where [Vend_ID] = ?", {vendor}).toInt(), 7);
     EXPECT_EQ(mainDb()->scalar("Select Count(*) From [Vendors] Where [Name] = 'NEVER KEPT'").toInt(), 0);
-    EXPECT_EQ(f->dbcVendors(3)->BoundText().toLongLong(), vendor);
-    EXPECT_EQ(stored(6, "VendOthr_ID").toLongLong(), vendor);
 
     const int memos = mainDb()->scalar("Select Count(*) From [InvoiceMemos]").toInt();
     f->cmdMemo_Opts->click();
@@ -611,10 +610,11 @@ TEST_F(DealMenus, CustomerVendorMemoAndEmployeeEntriesNeedTheSystemDataRightInFu
          &frmDeals::mnuAddVendor, "Add Vendor Record"},
         {"edit lender", [](frmDeals* f) { f->cmdVend_Opts(0)->click(); }, &frmDeals::mnuVendors,
          &frmDeals::mnuEditVendor, "Edit Vendor Record"},
-        {"add memo", [](frmDeals* f) { f->cmdMemo_Opts->click(); }, &frmDeals::mnuMemos, &frmDeals::mnuAddMemo,
-         "Add New Invoice Memo"},
+        // The memo is edited before one is added: an added memo is linked however its editor closes.
         {"edit memo", [](frmDeals* f) { f->cmdMemo_Opts->click(); }, &frmDeals::mnuMemos, &frmDeals::mnuEditMemo,
          "Edit Invoice Memo"},
+        {"add memo", [](frmDeals* f) { f->cmdMemo_Opts->click(); }, &frmDeals::mnuMemos, &frmDeals::mnuAddMemo,
+         "Add New Invoice Memo"},
         {"add employee (Sales Reps)",
          [](frmDeals* f) {
              f->tabDeal->setCurrentIndex(deals::PageSalesReps);

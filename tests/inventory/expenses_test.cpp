@@ -317,7 +317,8 @@ TEST_F(Expenses, DateCellClickedAndTypedStoresTheWholeDateOrRefusesIt)
     };
     for (const Screen& screen : expenseScreens()) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(screen.name) + ": " + c.typed + (c.emptiedFirst ? " into an emptied date" : ""));
+            SCOPED_TRACE(std::string(screen.name) + ": " + c.typed + (c.emptiedFirst ? " into an emptied date" : "")
+                         + ", left by key " + std::to_string(c.leaveBy));
             const int shown = int(prompts.shown().size());
             if (c.refused)
                 prompts.answer(lm::vbOK);
@@ -331,13 +332,13 @@ TEST_F(Expenses, DateCellClickedAndTypedStoresTheWholeDateOrRefusesIt)
                 QTest::keyClicks(box, QString::fromLatin1(c.typed));
                 QTest::keyClick(box, c.leaveBy, c.leaveBy == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
                 QApplication::processEvents();
-                if (!c.refused)
-                    EXPECT_NE(QApplication::focusWidget(), box) << "the cell was left";
                 if (c.refused) {
                     // The cell stays open with the date selected; Esc drops it.
                     EXPECT_EQ(QApplication::focusWidget(), box);
                     EXPECT_EQ(box->selectedText(), box->displayText());
                     QTest::keyClick(box, Qt::Key_Escape);
+                } else {
+                    EXPECT_NE(QApplication::focusWidget(), box) << "the cell was left";
                 }
             });
             EXPECT_EQ(newest("Date").toDate(), c.stored);

@@ -330,6 +330,8 @@ TEST_F(DriveScreens, TheMainMenuShowsTheActiveCompanyAfterBackupRestore)
     EXPECT_FALSE(lm::IsLoaded<frmBackup>());
     frmMain::ShowMenu();
     EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), active);
+    lm::Unload<frmMain>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(DriveScreens, ClosingTheBackupScreenFromItsFrameTakesTheDonePath)
