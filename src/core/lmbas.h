@@ -167,9 +167,11 @@ bool SecurityIsOn();
 PasswordCheck UserPassword(const QString& userName, const QString& password, QString& rights, QString& userID);
 bool GetUserProfile(const QString& employeeID, QString& userName, QString& password, QString& rights,
                     QListWidget* reportList);
-void SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
+// False when the server did not save or delete it (it takes profiles from a
+// log-on allowed to change them only, under a user name of their own).
+bool SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
                      const QString& rights, QListWidget* reportList);
-void DeleteUserProfile(const QString& employeeID);
+bool DeleteUserProfile(const QString& employeeID);
 // False when the server did not save it (it takes it from the owner only).
 bool SaveOwnerProfile(const QString& ownerPassword, int securityFlag);
 bool ReportAccess(const QString& userID, const QString& reportFile);

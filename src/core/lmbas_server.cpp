@@ -200,7 +200,7 @@ bool GetUserProfile(const QString& employeeID, QString& userName, QString& passw
     return true;
 }
 
-void SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
+bool SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
                      const QString& rights, QListWidget* reportList)
 {
     lm::ProcScope scope("LMBAS.BAS", "SaveUserProfile");
@@ -213,14 +213,17 @@ void SaveUserProfile(const QString& employeeID, const QString& userName, const Q
         }
     }
     const QString reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::SaveUserProfile), fields));
-    if (reply == QLatin1String(proto::ReplyDone))
-        lm::MsgBox(QStringLiteral("Profile Saved!"), lm::vbExclamation, QStringLiteral("Done"));
+    if (reply != QLatin1String(proto::ReplyDone))
+        return false;
+    lm::MsgBox(QStringLiteral("Profile Saved!"), lm::vbExclamation, QStringLiteral("Done"));
+    return true;
 }
 
-void DeleteUserProfile(const QString& employeeID)
+bool DeleteUserProfile(const QString& employeeID)
 {
     lm::ProcScope scope("LMBAS.BAS", "DeleteUserProfile");
-    ServerRequest(BuildRequest(QLatin1String(proto::cmd::DeleteUserProfile), {employeeID}));
+    return ServerRequest(BuildRequest(QLatin1String(proto::cmd::DeleteUserProfile), {employeeID}))
+        == QLatin1String(proto::ReplyDone);
 }
 
 bool SaveOwnerProfile(const QString& ownerPassword, int securityFlag)
