@@ -167,11 +167,9 @@ bool SecurityIsOn();
 PasswordCheck UserPassword(const QString& userName, const QString& password, QString& rights, QString& userID);
 bool GetUserProfile(const QString& employeeID, QString& userName, QString& password, QString& rights,
                     QListWidget* reportList);
-// False when the server did not save or delete it (it takes profiles from a
-// log-on allowed to change them only, under a user name of their own).
-bool SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
+void SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
                      const QString& rights, QListWidget* reportList);
-bool DeleteUserProfile(const QString& employeeID);
+void DeleteUserProfile(const QString& employeeID);
 // False when the server did not save it (it takes it from the owner only).
 bool SaveOwnerProfile(const QString& ownerPassword, int securityFlag);
 bool ReportAccess(const QString& userID, const QString& reportFile);

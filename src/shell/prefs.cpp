@@ -6,6 +6,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/profilerequests.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/db/boundwidgets.h"
@@ -1101,7 +1102,7 @@ void frmPref::cmdSave_Click()
     const QString userName = txtUser->text().trimmed();
     bool saved = false;
     // An empty password box keeps the stored profile's password.
-    if (!lm::Trap([&] { saved = SaveUserProfile(labID->text(), userName, txtPassword(1)->text(), rights, lstReports); }))
+    if (!lm::Trap([&] { saved = SaveUserProfileConfirmed(labID->text(), userName, txtPassword(1)->text(), rights, lstReports); }))
         return;
     // Refused, the profile stays unsaved: Save stays on and the question comes again.
     if (!saved) {
@@ -1125,7 +1126,7 @@ void frmPref::cmdDel_Click()
     if (!lm::Trap([&] {
             lm::Recordset* rs = Data3->recordset();
             if (rs && rs->hasCurrentRow())
-                deleted = DeleteUserProfile(rs->value(QStringLiteral("Emp_ID")).toString());
+                deleted = DeleteUserProfileConfirmed(rs->value(QStringLiteral("Emp_ID")).toString());
         }))
         return;
     if (!deleted)

@@ -1,6 +1,7 @@
 // The preferences screen: options, the tax table, the error log box, and the
 // owner's password and the employees' profiles against a real server.
 #include "core/browse.h"
+#include "core/profilerequests.h"
 #include "core/serverlink.h"
 #include "deals/calc/dbsources.h"
 #include "deals/calc/salestax.h"
@@ -620,7 +621,7 @@ TEST_F(PrefsTest, AProfileSaveOrDeleteTheServerRefusesIsToldAndNothingLooksDone)
     QString clerkId, clerkName;
     ASSERT_NO_FATAL_FAILURE(profileForAnotherEmployee(QStringLiteral("CLERK"), clerkId, clerkName));
     prompts.answer(lm::vbOK);
-    ASSERT_TRUE(lmbas::SaveUserProfile(clerkId, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"),
+    ASSERT_TRUE(lmbas::SaveUserProfileConfirmed(clerkId, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"),
                                        QStringLiteral("111111111121110"), nullptr)); // Preferences read only
     ASSERT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1));
     ASSERT_EQ(login(QStringLiteral("CLERK"), QStringLiteral("CLERKPW")), lmbas::PasswordCheck::Accepted);
