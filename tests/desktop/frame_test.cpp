@@ -200,17 +200,21 @@ TEST_F(FrameOnADesktop, TheHelpStaysAboveTheFrameWhateverIsClicked)
     click(menu->panCO);
     expectTheHelpAboveTheFrame("after a click on the main menu");
 
-    // Log On Again, then Cancel.
-    bool loggingOn = false, cancelled = false, logOnKeys = false, beside = false;
+    // Log On Again, then Cancel. The watcher acts once the window manager
+    // shows the screen and a few turns of events have let its opening end.
+    bool cancelled = false, logOnKeys = false, besideLogOn = false;
+    int ticks = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
+        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible() || !managed(lm::Form<frmLogin>())
+            || ++ticks < 10)
             return;
         watcher.stop();
         frmLogin* logOn = lm::Form<frmLogin>();
-        loggingOn = QTest::qWaitFor([&] { return managed(logOn); }, 5000);
         logOnKeys = QTest::qWaitFor([&] { return QApplication::activeWindow() == logOn; }, 5000);
-        beside = !help->frameGeometry().intersects(logOn->frameGeometry());
+        // The help's page is not under the log-on (a sliver of its frame may
+        // be, as the window manager keeps it on the screen).
+        besideLogOn = !help->geometry().intersects(logOn->frameGeometry());
         expectTheHelpAboveTheFrame("while Log On Again is open");
         cancelled = true;
         click(logOn->cmdCancel);
@@ -218,20 +222,20 @@ TEST_F(FrameOnADesktop, TheHelpStaysAboveTheFrameWhateverIsClicked)
     watcher.start(20);
     click(menu->cmdMenu(shell::menu::LogOnAgain));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && atMainMenu(); }, 20000));
-    EXPECT_TRUE(loggingOn);
     EXPECT_TRUE(logOnKeys);
-    EXPECT_TRUE(beside);
+    EXPECT_TRUE(besideLogOn);
     expectTheHelpAboveTheFrame("after Log On Again closed");
 
     // Utilities → Preferences → Help, then Done.
     bool done = false;
+    ticks = 0;
     QObject::disconnect(&watcher, nullptr, nullptr, nullptr);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmPref>() || !lm::Form<frmPref>()->isVisible())
+        if (!lm::IsLoaded<frmPref>() || !lm::Form<frmPref>()->isVisible() || !managed(lm::Form<frmPref>())
+            || ++ticks < 10)
             return;
         watcher.stop();
         frmPref* preferences = lm::Form<frmPref>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return managed(preferences); }, 5000));
         click(preferences->cmdHelp);
         expectTheHelpAboveTheFrame("beside Preferences");
         done = true;

@@ -524,17 +524,21 @@ TEST_F(ServerTest, WrongPasswordsOnOneConnectionDoNotStallTheOthers)
         ASSERT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "NO") << i;
 }
 
+// The requests after a log-on are answered with it, in order, until another
+// log-on passes: one refused changes nothing.
 TEST_F(ServerTest, RequestsAfterALoginInOneWriteAreAnsweredInOrderWithThatLogin)
 {
     auto a = station(2);
     ASSERT_EQ(a->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE");
+    ASSERT_EQ(a->ask(W("SaveUserProfile|11|ROY|ROYPW|0|")), "DONE");
     auto b = station(3);
     b->send(W("GetUserPassword|OWNER|HOLLY|SaveUserProfile|9|EVE|X|1|GetUserPassword|OWNER|WRONG|"
-              "SaveUserProfile|10|EVA|X|1|GetOwnerProfile|"));
-    for (const char* reply : {"0||111111111111110|", "DONE", "NO", "NO", "|1|"})
+              "SaveUserProfile|10|EVA|X|1|GetUserPassword|ROY|ROYPW|SaveUserProfile|12|EDDA|X|1|GetOwnerProfile|"));
+    for (const char* reply : {"0||111111111111110|", "DONE", "NO", "DONE", "11||0|", "NO", "|1|"})
         EXPECT_EQ(b->nextLike(W(reply)), W(reply));
     EXPECT_EQ(b->ask(W("GetUserProfile|9|"), ReplyFramer::Expect::Fields), W("EVE||1|"));
-    EXPECT_EQ(b->ask(W("GetUserProfile|10|"), ReplyFramer::Expect::Fields), W("N/A|"));
+    EXPECT_EQ(b->ask(W("GetUserProfile|10|"), ReplyFramer::Expect::Fields), W("EVA||1|"));
+    EXPECT_EQ(b->ask(W("GetUserProfile|12|"), ReplyFramer::Expect::Fields), W("N/A|"));
 }
 
 TEST_F(ServerTest, ChatSendAnswersAfterASecondWithoutStoppingTheServer)
