@@ -148,6 +148,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > before; }, 5000))
             << "the click on " << w->objectName().toStdString() << " did not reach the program";
     }
+    // The screen `F` once it is open, the window manager shows it and a few
+    // turns of events (counted in `turns`) have let its opening, which may
+    // wait on the server, end; until then none.
+    template <class F>
+    static F* settled(int& turns)
+    {
+        if (!lm::IsLoaded<F>() || !lm::Form<F>()->isVisible() || !managed(lm::Form<F>()) || ++turns < 10)
+            return nullptr;
+        return lm::Form<F>();
+    }
     // The help's owner hint names the frame, and the window manager keeps the
     // help above the frame.
     void expectTheHelpAboveTheFrame(const char* when)
@@ -200,17 +210,15 @@ TEST_F(FrameOnADesktop, TheHelpStaysAboveTheFrameWhateverIsClicked)
     click(menu->panCO);
     expectTheHelpAboveTheFrame("after a click on the main menu");
 
-    // Log On Again, then Cancel. The watcher acts once the window manager
-    // shows the screen and a few turns of events have let its opening end.
+    // Log On Again, then Cancel.
     bool cancelled = false, logOnKeys = false, besideLogOn = false;
     int ticks = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible() || !managed(lm::Form<frmLogin>())
-            || ++ticks < 10)
+        frmLogin* logOn = settled<frmLogin>(ticks);
+        if (!logOn)
             return;
         watcher.stop();
-        frmLogin* logOn = lm::Form<frmLogin>();
         logOnKeys = QTest::qWaitFor([&] { return QApplication::activeWindow() == logOn; }, 5000);
         // The help's page is not under the log-on (a sliver of its frame may
         // be, as the window manager keeps it on the screen).
@@ -231,11 +239,10 @@ TEST_F(FrameOnADesktop, TheHelpStaysAboveTheFrameWhateverIsClicked)
     ticks = 0;
     QObject::disconnect(&watcher, nullptr, nullptr, nullptr);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmPref>() || !lm::Form<frmPref>()->isVisible() || !managed(lm::Form<frmPref>())
-            || ++ticks < 10)
+        frmPref* preferences = settled<frmPref>(ticks);
+        if (!preferences)
             return;
         watcher.stop();
-        frmPref* preferences = lm::Form<frmPref>();
         click(preferences->cmdHelp);
         expectTheHelpAboveTheFrame("beside Preferences");
         done = true;
