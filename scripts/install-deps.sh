@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth iproute2 curl ca-certificates openssl
   python3-pyftpdlib
+  # the desktop test: a real window manager, and the tools that read its view and click
+  openbox x11-utils xdotool
 )
 
 install_packages() {

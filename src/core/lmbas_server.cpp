@@ -3,6 +3,7 @@
 // and never come back in a reply.
 #include "core/lmbas.h"
 #include "core/loopbacklink.h"
+#include "core/profilerequests.h"
 #include "core/serverlink.h"
 
 #include "platform/clock.h"
@@ -200,8 +201,8 @@ bool GetUserProfile(const QString& employeeID, QString& userName, QString& passw
     return true;
 }
 
-void SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
-                     const QString& rights, QListWidget* reportList)
+bool SaveUserProfileConfirmed(const QString& employeeID, const QString& userName, const QString& password,
+                              const QString& rights, QListWidget* reportList)
 {
     lm::ProcScope scope("LMBAS.BAS", "SaveUserProfile");
     lm::Hourglass hourglass;
@@ -213,14 +214,28 @@ void SaveUserProfile(const QString& employeeID, const QString& userName, const Q
         }
     }
     const QString reply = ServerRequest(BuildRequest(QLatin1String(proto::cmd::SaveUserProfile), fields));
-    if (reply == QLatin1String(proto::ReplyDone))
-        lm::MsgBox(QStringLiteral("Profile Saved!"), lm::vbExclamation, QStringLiteral("Done"));
+    if (reply != QLatin1String(proto::ReplyDone))
+        return false;
+    lm::MsgBox(QStringLiteral("Profile Saved!"), lm::vbExclamation, QStringLiteral("Done"));
+    return true;
+}
+
+void SaveUserProfile(const QString& employeeID, const QString& userName, const QString& password,
+                     const QString& rights, QListWidget* reportList)
+{
+    SaveUserProfileConfirmed(employeeID, userName, password, rights, reportList);
+}
+
+bool DeleteUserProfileConfirmed(const QString& employeeID)
+{
+    lm::ProcScope scope("LMBAS.BAS", "DeleteUserProfile");
+    return ServerRequest(BuildRequest(QLatin1String(proto::cmd::DeleteUserProfile), {employeeID}))
+        == QLatin1String(proto::ReplyDone);
 }
 
 void DeleteUserProfile(const QString& employeeID)
 {
-    lm::ProcScope scope("LMBAS.BAS", "DeleteUserProfile");
-    ServerRequest(BuildRequest(QLatin1String(proto::cmd::DeleteUserProfile), {employeeID}));
+    DeleteUserProfileConfirmed(employeeID);
 }
 
 bool SaveOwnerProfile(const QString& ownerPassword, int securityFlag)

@@ -44,15 +44,21 @@ HelpOwner& helpOwner()
 // One help window for the whole program, kept until quit. It stands beside
 // the program's frame, above it (the frame's transient), in the place and at
 // the size the user gave it; it first opens clear of the main menu's buttons.
+// The window manager learns whose window it is from the owner hint, which it
+// reads as the help maps and which names the frame from then on: a window of
+// the dialog kind carries one, and the owner is set before each showing, so
+// the help stays above the frame, whatever is clicked there, for as long as
+// it is open.
 // A modal screen blocks every window outside its own family: while one is
-// open the help counts as that screen's companion (its transient), so it can
-// be read, scrolled and clicked beside the screen, and it is moved beside
-// the screen rather than left over its controls. It never takes the focus
-// when a screen or a message box opens or closes: the keys stay with the
-// screen until the user clicks into the help.
+// open the help counts as that screen's companion (its transient, to the
+// program only), so it can be read, scrolled and clicked beside the screen,
+// and it is moved beside the screen rather than left over its controls. It
+// never takes the focus when a screen or a message box opens or closes: the
+// keys stay with the screen until the user clicks into the help.
 class HelpWindow : public QWidget {
 public:
     HelpWindow()
+        : QWidget(nullptr, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" Help"));
@@ -72,7 +78,7 @@ public:
             if (isHidden() || overlaps(modal))
                 placeBeside(modal->frameGeometry(), modal->screen());
             setAttribute(Qt::WA_ShowWithoutActivating, true);
-            show();
+            showOverTheFrame();
             setAttribute(Qt::WA_ShowWithoutActivating, false);
             companionOf(modal);
             raise();
@@ -85,7 +91,7 @@ public:
             if (!clear.isEmpty() && (!m_placed || frameGeometry().intersects(clear)))
                 placeBeside(clear, owner.frame ? owner.frame->screen() : screen());
         }
-        show();
+        showOverTheFrame();
         companionOf(nullptr);
         raise();
         activateWindow();
@@ -111,6 +117,16 @@ protected:
 
 private:
     bool overlaps(const QWidget* other) const { return frameGeometry().intersects(other->frameGeometry()); }
+    // The owner hint goes out as the window maps: the frame's, even when a
+    // modal screen is open, which the help then joins in the program only.
+    void showOverTheFrame()
+    {
+        if (isHidden()) {
+            winId();
+            companionOf(nullptr);
+        }
+        show();
+    }
     // Once the modal windows have settled, as showing one runs through this.
     void followTheModalWindow()
     {

@@ -3,6 +3,7 @@
 #include "platform/settingswrites.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include <QDir>
 #include <functional>
@@ -118,6 +119,35 @@ struct FileStamp {
     }
 };
 
+// The file a write of `path` replaces: `path`, or where its links lead.
+QString WrittenFile(const QString& path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; info.isSymLink() && hops < 16; ++hops)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+// The copy a write changes and renames over `file`; QSettings saves it
+// through save files of its name followed by a dot and six letters.
+QString SettingsWriteCopy(const QString& file)
+{
+    return file + QStringLiteral(".lm-write");
+}
+
+// `from` copied to a new file `to`, with its permissions. Written in place
+// (QFile::copy would write a scratch file of its own first), so a copy
+// killed midway leaves nothing but `to`.
+bool CopyInPlace(const QString& from, const QString& to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    return out.write(bytes) == bytes.size() && out.setPermissions(in.permissions());
+}
+
 } // namespace
 
 struct IniSettingsStore::Cache {
@@ -202,20 +232,43 @@ struct IniSettingsStore::Cache {
     }
 
     // Our own write: read the file again at its next use.
-    // Every write goes through QSettings under the lock, then tells the cache,
-    // so the next read sees the file as written. `change` answers whether it wrote.
+    // Every write, from this program or another, holds the file's lock while
+    // it changes a copy of the file under a name of its own (QSettings saving
+    // that copy through save files named after it) and renames the copy over
+    // the file; then it tells the cache, so the next read sees the file as
+    // written. `change` answers whether it wrote. A write killed midway
+    // leaves only names made from the copy's, which the start removes.
     void edit(const QString& folder, const QString& app, bool makeFolder, const std::function<bool(QSettings&)>& change)
     {
         QMutexLocker lock(&mutex);
         if (makeFolder)
             QDir().mkpath(folder);
         const QString path = resolve(folder, app);
-        {
-            QSettings s(path, QSettings::IniFormat);
-            if (!change(s))
-                return;
-            s.sync();
+        QLockFile writing(path + QStringLiteral(".lock"));
+        if (!writing.lock())
+            return;
+        const QString target = WrittenFile(path);
+        const QString copy = SettingsWriteCopy(target);
+        QFile::remove(copy); // a killed write's
+        if (QFileInfo::exists(target) && !CopyInPlace(target, copy)) {
+            QFile::remove(copy);
+            return;
         }
+        bool changed = false, saved = false;
+        {
+            QSettings s(copy, QSettings::IniFormat);
+            changed = change(s);
+            if (changed) {
+                s.sync();
+                saved = s.status() == QSettings::NoError;
+            }
+        }
+        if (!changed) {
+            QFile::remove(copy);
+            return;
+        }
+        if (!saved || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
+            QFile::remove(copy);
         written(folder, path);
     }
 
@@ -443,19 +496,21 @@ void RemoveStaleSettingsScratch(const QString& app)
     const auto* ini = dynamic_cast<const IniSettingsStore*>(&settingsStore());
     if (!ini)
         return;
-    const QFileInfo file(ini->filePath(app));
-    // QSettings writes under this lock, from this program or another: while
-    // it is held, a save file beside the INI file may be a live write's. One
-    // left by a program that is gone no longer counts.
-    QLockFile writing(file.filePath() + QStringLiteral(".lock"));
+    const QString path = ini->filePath(app);
+    // Every write holds this lock, from this program or another: while it is
+    // held, the copy may be a live write's. One left by a program that is
+    // gone no longer counts.
+    QLockFile writing(path + QStringLiteral(".lock"));
     if (!writing.tryLock(0))
         return;
-    const QRegularExpression saveFile(QLatin1Char('^') + QRegularExpression::escape(file.fileName())
-                                          + QStringLiteral("\\.[A-Za-z0-9]{6}$"),
-                                      QRegularExpression::CaseInsensitiveOption);
-    const QDir dir = file.dir();
+    // The copy, its lock and its save files; the dealer's own copies of the
+    // file (Lotmark.ini.backup) are no names a write makes.
+    const QFileInfo copy(SettingsWriteCopy(WrittenFile(path)));
+    const QRegularExpression scratch(QLatin1Char('^') + QRegularExpression::escape(copy.fileName())
+                                     + QStringLiteral("(\\.lock|\\.[A-Za-z0-9]{6})?$"));
+    const QDir dir = copy.dir();
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (saveFile.match(name).hasMatch())
+        if (scratch.match(name).hasMatch())
             QFile::remove(dir.filePath(name)); // a link under such a name goes as a link
     }
 }

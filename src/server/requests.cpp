@@ -238,13 +238,12 @@ QByteArray Requests::GetUserRights(const QList<QByteArray>& f)
 }
 
 // "GetUserPassword": the server checks the typed password against the hash.
-// The connection's login is forgotten at once and set again only when the
-// check passes.
-Outcome Requests::GetUserPassword(const QList<QByteArray>& f, Session& session)
+// Only a log-on that passes replaces the connection's: one refused or
+// cancelled leaves the program with the user it had, and the server with him.
+Outcome Requests::GetUserPassword(const QList<QByteArray>& f, Session&)
 {
     const QString name = Field(f, 0);
     const QString typed = Field(f, 1);
-    session = Session{};
     QString stored;
     Session passed;
     QByteArray reply;
@@ -314,10 +313,12 @@ Outcome Requests::SaveUserProfile(const QList<QByteArray>& f, Session& session)
                         // Security may have been switched on while the hash was made.
                         if (!MayWriteProfiles(s))
                             return QByteArray(ReplyNo);
-                        // A log-on finds one profile by its name: another
-                        // employee's of the same name, or a built-in
-                        // log-on's, could never log on.
-                        if (!lm::BuiltInLogOn(name).isEmpty() || db().FindOtherUserNamedLike(name, id))
+                        // A log-on finds one profile by its name, typed
+                        // without blanks at its ends: a name with them, another
+                        // employee's of the same name, or a built-in log-on's,
+                        // could never log on.
+                        if (name != name.trimmed() || !lm::BuiltInLogOn(name).isEmpty()
+                            || db().FindOtherUserNamedLike(name, id))
                             return QByteArray(ReplyNo);
                         dbForWrite().SaveUser(id, name, hash, rights, reports);
                         return QByteArray(ReplyDone);

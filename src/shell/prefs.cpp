@@ -6,6 +6,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "core/profilerequests.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/db/boundwidgets.h"
@@ -1113,10 +1114,19 @@ void frmPref::cmdSave_Click()
         return;
     }
     const QString rights = prefs::RightsString(shownLevels());
+    const QString userName = txtUser->text().trimmed();
+    bool saved = false;
     // An empty password box keeps the stored profile's password.
-    if (!lm::Trap([&] { SaveUserProfile(labID->text(), txtUser->text().trimmed(), txtPassword(1)->text(), rights,
-                                        lstReports); }))
+    if (!lm::Trap([&] { saved = SaveUserProfileConfirmed(labID->text(), userName, txtPassword(1)->text(), rights, lstReports); }))
         return;
+    // Refused, the profile stays unsaved: Save stays on and the question comes again.
+    if (!saved) {
+        lm::MsgBox(QStringLiteral("The server did not save the profile for %1: it takes profiles only from a log-on "
+                                  "allowed to change them, under a user name no one else has.")
+                       .arg(userName),
+                   lm::vbExclamation, QStringLiteral("Security"));
+        return;
+    }
     cmdSave->setEnabled(false);
 }
 
@@ -1127,12 +1137,18 @@ void frmPref::cmdDel_Click()
                    QStringLiteral("Delete Profile"))
         != lm::vbYes)
         return;
-    if (!lm::Trap([this] {
+    bool deleted = true;
+    if (!lm::Trap([&] {
             lm::Recordset* rs = Data3->recordset();
             if (rs && rs->hasCurrentRow())
-                DeleteUserProfile(rs->value(QStringLiteral("Emp_ID")).toString());
+                deleted = DeleteUserProfileConfirmed(rs->value(QStringLiteral("Emp_ID")).toString());
         }))
         return;
+    if (!deleted)
+        lm::MsgBox(QStringLiteral("The server did not delete the profile for %1: it takes that only from a log-on "
+                                  "allowed to change profiles.")
+                       .arg(txtUser->text().trimmed()),
+                   lm::vbExclamation, QStringLiteral("Security"));
     lm::Trap([this] { Get_Rights(); });
 }
 

@@ -138,17 +138,22 @@ TEST(IniSettings, OneFilePerProgramUnderTheConfiguredFolder)
               QStringLiteral("/data"));
 }
 
-// A settings write killed before its rename leaves Qt's save file beside the
-// program's INI file: those of the program's own file go, unless a write of
-// it is going on (its lock held, here by another program), and nothing else.
-TEST(IniSettings, SaveFilesOfKilledWritesGoWhileNoWriteIsGoingOn)
+// A settings write killed before its rename leaves its copy of the program's
+// INI file, or the copy's lock or save file, beside it: those of the
+// program's own file go, unless a write of it is going on (its lock held,
+// here by another program), and nothing else: not the dealer's own copies of
+// the file, whatever their names.
+TEST(IniSettings, ScratchOfKilledWritesGoesWhileNoWriteIsGoingOn)
 {
     QTemporaryDir dir;
     IniSettingsStore store(dir.path());
     store.save(QStringLiteral("Lotmark"), QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("a.zip"));
-    const QStringList stale = {"Lotmark.ini.a1B2c3", "Lotmark.ini.XyZ789"};
-    const QStringList others = {"Lotmark.ini", "LMServer.ini.a1B2c3", "Lotmark.ini.bak", "Lotmark.ini.abc1234",
-                                "Lotmark.ini.ab-123", "Other.ini"};
+    // A write that ends leaves nothing beside the file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Lotmark.ini")});
+    const QStringList stale = {"Lotmark.ini.lm-write", "Lotmark.ini.lm-write.a1B2c3", "Lotmark.ini.lm-write.lock"};
+    const QStringList others = {"Lotmark.ini", "LMServer.ini.lm-write", "Lotmark.ini.bak", "Lotmark.ini.backup",
+                                "Lotmark.ini.old123", "Lotmark.ini.a1B2c3", "Lotmark.ini.abc1234",
+                                "Lotmark.ini.lm-write.bak", "Lotmark.ini.lm-write.abc1234", "Other.ini"};
     for (const QString& name : stale + others) {
         QFile f(dir.filePath(name));
         if (!f.exists()) {

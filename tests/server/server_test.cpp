@@ -55,14 +55,16 @@ TEST_F(ServerTest, EveryCommandAnswersWithItsReplyBytes)
     }
 }
 
-// A log-on finds its profile by the name typed: under a built-in log-on's
-// name, or a name another profile's differs from only in case or in blanks
-// at its end, a profile could never log on, so none is kept.
+// A log-on finds its profile by the name typed, without blanks at its ends:
+// under a name with blanks there, a built-in log-on's name, or a name another
+// profile's differs from only in case or in blanks at its end, a profile
+// could never log on, so none is kept.
 TEST_F(ServerTest, NamesOfTheBuiltInLogOnsAndNamesTellableOnlyByCaseAreRefused)
 {
     auto a = station(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
-    for (const char* name : {"DEVELOPER", "owner", "Developer  ", "OWNER ", "bob", "BOB  "}) {
+    for (const char* name : {"DEVELOPER", "owner", "Developer  ", "OWNER ", " OWNER", "\tdeveloper", "bob", "BOB  ",
+                             " CLERK", "GINA ", "\tTED", "TED\t"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(a->ask(W("SaveUserProfile|6|") + name + W("|X|1|")), "NO");
         EXPECT_EQ(a->ask(W("GetUserProfile|6|"), ReplyFramer::Expect::Fields), W("N/A|"));
@@ -71,6 +73,29 @@ TEST_F(ServerTest, NamesOfTheBuiltInLogOnsAndNamesTellableOnlyByCaseAreRefused)
     EXPECT_EQ(a->ask(W("SaveUserProfile|5|Bob||1|")), "DONE");
     EXPECT_EQ(a->ask(W("SaveUserProfile|6|BOBBY|X|1|")), "DONE");
     EXPECT_EQ(a->ask(W("GetUserPassword|Bob|SECRET|"), ReplyFramer::Expect::Any), W("5||1|"));
+}
+
+// Only a log-on that passes replaces the connection's: one refused (a wrong
+// password, an unknown name, the DEVELOPER log-on still off) leaves it as it
+// was, as the program keeps its user when such a log-on is cancelled.
+TEST_F(ServerTest, ARefusedLogOnLeavesTheConnectionsLogOnAsItWas)
+{
+    auto a = station(2);
+    ASSERT_EQ(a->ask(W(SaveBob)), "DONE"); // BOB may not change profiles
+    ASSERT_EQ(a->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE"); // this connection knows the owner
+    for (const char* refused : {"GetUserPassword|OWNER|WRONG9|", "GetUserPassword|BOB|WRONG|",
+                                "GetUserPassword|NOBODY|X|", "GetUserPassword|DEVELOPER|X|"}) {
+        SCOPED_TRACE(refused);
+        const QByteArray reply = a->ask(W(refused));
+        EXPECT_TRUE(reply == "NO" || reply == W("N/A|")) << reply.toStdString();
+        EXPECT_EQ(a->ask(W("SaveUserProfile|6|ANN|X|1|")), "DONE");
+        EXPECT_EQ(a->ask(W("SaveOwnerProfile||1|")), "DONE");
+    }
+    // One that passes does replace it.
+    ASSERT_EQ(a->ask(W("GetUserPassword|BOB|SECRET|")), W("5||101010101020100|"));
+    EXPECT_EQ(a->ask(W("GetUserPassword|OWNER|WRONG9|")), "NO");
+    EXPECT_EQ(a->ask(W("SaveUserProfile|6|ANN|X|1|")), "NO");
+    EXPECT_EQ(a->ask(W("SaveOwnerProfile||1|")), "NO");
 }
 
 TEST_F(ServerTest, ReportRowsLeftOverWithoutTheirUserAreNoProfile)
@@ -499,17 +524,21 @@ TEST_F(ServerTest, WrongPasswordsOnOneConnectionDoNotStallTheOthers)
         ASSERT_EQ(a->next(ReplyFramer::Expect::Word)->bytes, "NO") << i;
 }
 
+// The requests after a log-on are answered with it, in order, until another
+// log-on passes: one refused changes nothing.
 TEST_F(ServerTest, RequestsAfterALoginInOneWriteAreAnsweredInOrderWithThatLogin)
 {
     auto a = station(2);
     ASSERT_EQ(a->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE");
+    ASSERT_EQ(a->ask(W("SaveUserProfile|11|ROY|ROYPW|0|")), "DONE");
     auto b = station(3);
     b->send(W("GetUserPassword|OWNER|HOLLY|SaveUserProfile|9|EVE|X|1|GetUserPassword|OWNER|WRONG|"
-              "SaveUserProfile|10|EVA|X|1|GetOwnerProfile|"));
-    for (const char* reply : {"0||111111111111110|", "DONE", "NO", "NO", "|1|"})
+              "SaveUserProfile|10|EVA|X|1|GetUserPassword|ROY|ROYPW|SaveUserProfile|12|EDDA|X|1|GetOwnerProfile|"));
+    for (const char* reply : {"0||111111111111110|", "DONE", "NO", "DONE", "11||0|", "NO", "|1|"})
         EXPECT_EQ(b->nextLike(W(reply)), W(reply));
     EXPECT_EQ(b->ask(W("GetUserProfile|9|"), ReplyFramer::Expect::Fields), W("EVE||1|"));
-    EXPECT_EQ(b->ask(W("GetUserProfile|10|"), ReplyFramer::Expect::Fields), W("N/A|"));
+    EXPECT_EQ(b->ask(W("GetUserProfile|10|"), ReplyFramer::Expect::Fields), W("EVA||1|"));
+    EXPECT_EQ(b->ask(W("GetUserProfile|12|"), ReplyFramer::Expect::Fields), W("N/A|"));
 }
 
 TEST_F(ServerTest, ChatSendAnswersAfterASecondWithoutStoppingTheServer)

@@ -1,6 +1,7 @@
 // The preferences screen: options, the tax table, the error log box, and the
 // owner's password and the employees' profiles against a real server.
 #include "core/browse.h"
+#include "core/profilerequests.h"
 #include "core/serverlink.h"
 #include "deals/calc/dbsources.h"
 #include "deals/calc/salestax.h"
@@ -551,6 +552,109 @@ TEST_F(PrefsTest, TheDeveloperSeesTheOwnersSecurityLockedAndARefusalIsTold)
     EXPECT_FALSE(lm::IsLoaded<frmPref>());
     EXPECT_FALSE(lmbas::SecurityIsOn());
     EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("NEWPW")), lmbas::PasswordCheck::Accepted);
+}
+
+// Log On Again answered with a log-on the server refuses, then Cancel: the
+// owner stays logged on, here and at the server. His Done saves the owner's
+// password, and an employee's profile Save is saved and said so, as the
+// server's rows show.
+TEST_F(PrefsTest, ALogOnRefusedThenCancelledLeavesTheOwnerLoggedOnAtTheServer)
+{
+    ASSERT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1));
+    ASSERT_TRUE(shell::SetDeveloperPassword(QStringLiteral("DEVPW7")));
+    auto db = lm::Database::open(server->securityDbPath());
+    const struct {
+        const char* name;
+        const char* told;
+    } refused[] = {{"OWNER", "Invalid Password, try again!"},
+                   {"DEVELOPER", "Invalid Password, try again!"},
+                   {"NOBODY", "(NOBODY) is not a valid User Name!"}};
+    QString owner = QStringLiteral("HOLLY");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(refused[round].name);
+        ASSERT_TRUE(logOn(QStringLiteral("OWNER"), owner.toLower()));
+        auto* login = lm::Form<frmLogin>(); // Log On Again
+        login->cboUserName->setEditText(QString::fromLatin1(refused[round].name));
+        QTest::keyClicks(login->txtPassword, QStringLiteral("wrong9"));
+        prompts.answer(lm::vbOK);
+        login->cmdOK->click();
+        EXPECT_EQ(prompts.last().text, QString::fromLatin1(refused[round].told));
+        login->cmdCancel->click();
+        ASSERT_FALSE(lm::IsLoaded<frmLogin>());
+        EXPECT_NE(lmbas::CurrentUser.IsOwner, 0);
+
+        auto* pref = open();
+        if (round == 0)
+            prompts.answer(lm::vbOK); // no profile yet
+        pref->tabPref->setCurrentIndex(frmPref::Security);
+        const QString id = pref->labID->text();
+        const QString password = QStringLiteral("PASS%1").arg(round);
+        QTest::keyClicks(pref->txtPassword(1), password);
+        prompts.answer(lm::vbOK);
+        pref->cmdSave->click();
+        EXPECT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
+        EXPECT_FALSE(pref->cmdSave->isEnabled());
+        const lm::QueryResult user =
+            db->query(QStringLiteral("SELECT [UserName], [Password] FROM [Users] WHERE [ID] = ?"), {id.toInt()});
+        ASSERT_EQ(user.rows.size(), 1u);
+        EXPECT_EQ(lmserver::XOREncription(user.rows[0][0].toString()), QStringLiteral("TYLER BROOKS"));
+        EXPECT_TRUE(lmserver::VerifyPassword(password, user.rows[0][1].toString()));
+
+        owner = QStringLiteral("OWNPW%1").arg(round);
+        QTest::keyClicks(pref->txtPassword(0), owner);
+        const qsizetype told = prompts.shown().size();
+        pref->cmdDone->click();
+        EXPECT_FALSE(lm::IsLoaded<frmPref>());
+        EXPECT_EQ(prompts.shown().size(), told);
+        const lm::QueryResult row = db->query(QStringLiteral("SELECT [GAPW], [Sec_ON] FROM [Owner]"));
+        ASSERT_EQ(row.rows.size(), 1u);
+        EXPECT_TRUE(lmserver::VerifyPassword(owner, row.rows[0][0].toString()));
+        EXPECT_EQ(lmserver::XOREncription(row.rows[0][1].toString()), QStringLiteral("1"));
+    }
+}
+
+// A profile Save or Delete the server refuses (the log-on it knows for this
+// connection may not change profiles) is told, and the profile shown stays
+// unsaved: Save stays on and leaving it asks again.
+TEST_F(PrefsTest, AProfileSaveOrDeleteTheServerRefusesIsToldAndNothingLooksDone)
+{
+    QString clerkId, clerkName;
+    ASSERT_NO_FATAL_FAILURE(profileForAnotherEmployee(QStringLiteral("CLERK"), clerkId, clerkName));
+    prompts.answer(lm::vbOK);
+    ASSERT_TRUE(lmbas::SaveUserProfileConfirmed(clerkId, QStringLiteral("CLERK"), QStringLiteral("CLERKPW"),
+                                       QStringLiteral("111111111121110"), nullptr)); // Preferences read only
+    ASSERT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1));
+    ASSERT_EQ(login(QStringLiteral("CLERK"), QStringLiteral("CLERKPW")), lmbas::PasswordCheck::Accepted);
+    auto db = lm::Database::open(server->securityDbPath());
+    const auto users = [&db] { return db->scalar(QStringLiteral("SELECT COUNT(*) FROM [Users]")).toInt(); };
+
+    auto* pref = open(); // the owner's screen on this computer
+    prompts.answer(lm::vbOK); // no profile yet
+    pref->tabPref->setCurrentIndex(frmPref::Security);
+    ASSERT_EQ(pref->txtUser->text(), QStringLiteral("TYLER BROOKS"));
+    QTest::keyClicks(pref->txtPassword(1), QStringLiteral("SECRET"));
+    prompts.answer(lm::vbOK);
+    pref->cmdSave->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("The server did not save the profile for TYLER BROOKS: it takes "
+                                                  "profiles only from a log-on allowed to change them, under a user "
+                                                  "name no one else has."));
+    EXPECT_EQ(prompts.last().style, lm::vbExclamation);
+    EXPECT_TRUE(pref->cmdSave->isEnabled());
+    EXPECT_EQ(users(), 1);
+
+    // The next employee (the clerk): asked about the unsaved profile first.
+    prompts.answer(lm::vbNo);
+    pref->Data3->moveTo(1);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Do you wish to save the profile for TYLER BROOKS now?"));
+    ASSERT_EQ(pref->labID->text(), clerkId);
+    ASSERT_TRUE(pref->cmdDel->isEnabled());
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    pref->cmdDel->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("The server did not delete the profile for %1: it takes that only "
+                                                  "from a log-on allowed to change profiles.")
+                                       .arg(clerkName));
+    EXPECT_EQ(users(), 1);
+    EXPECT_TRUE(pref->cmdDel->isEnabled()); // the profile is still there
 }
 
 // ---- the tax table

@@ -1,0 +1,260 @@
+// The program's frame on a desktop: started as the shell tests start it, but
+// on a virtual display of its own under a real window manager (openbox, set
+// up by tests/scripts/under_window_manager.sh). What the window manager does
+// with the windows is read back from it (xprop: a window's owner hint, the
+// stacking order of its clients), and the clicks on the frame are a user's
+// (xdotool), which the window manager sees and acts on.
+#include "../shell/shell_env.h"
+#include "localchannel.h"
+#include "server/lmserver.h"
+#include "server/passwordhash.h"
+#include "shell/login.h"
+#include "shell/mainmenu.h"
+#include "shell/prefs.h"
+#include "shell/tcp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace shelltest;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        ADD_FAILURE() << program.toStdString() << " did not answer";
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The windows an xprop answer names, in its order.
+QList<quint64> windowsIn(const QString& xprop)
+{
+    QList<quint64> ids;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = id.globalMatch(xprop.section(QLatin1Char(':'), 1)); it.hasNext();)
+        ids << it.next().captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// The window `window` names as its owner (WM_TRANSIENT_FOR); 0 for none.
+quint64 ownerHint(const QWidget* window)
+{
+    return windowsIn(run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                                   QStringLiteral("WM_TRANSIENT_FOR")}))
+        .value(0);
+}
+
+QString stackingText()
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+}
+
+// The window manager's clients from the bottom up.
+QList<quint64> stacking()
+{
+    return windowsIn(stackingText());
+}
+
+bool above(const QWidget* upper, const QWidget* lower)
+{
+    const QList<quint64> order = stacking();
+    const qsizetype up = order.indexOf(upper->winId()), low = order.indexOf(lower->winId());
+    return up >= 0 && low >= 0 && up > low;
+}
+
+bool managed(const QWidget* window)
+{
+    return stacking().contains(window->winId());
+}
+
+// Whether `what` holds at each look over about `ms` of real time, with the
+// program's events and the window manager's work going on between looks.
+bool holdsFor(int ms, const std::function<bool()>& what)
+{
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < ms) {
+        if (!what())
+            return false;
+        QTest::qWait(50);
+    }
+    return what();
+}
+
+class FrameOnADesktop : public ShellEnv {
+protected:
+    void SetUp() override
+    {
+        ShellEnv::SetUp();
+        ASSERT_EQ(qgetenv("LM_TEST_WINDOW_MANAGER"), QByteArray("openbox"))
+            << "runs under a window manager only: ctest -R desktop (tests/scripts/under_window_manager.sh)";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // The window manager works in real time: so do the program's waits.
+        lm::setClock(nullptr);
+        lm::setHelpViewer(nullptr); // the real help window
+        lmserver::SetPasswordHashIterations(1000);
+        lmserver::ServerConfig c;
+        c.folder = dir.filePath(QStringLiteral("server"));
+        QDir().mkpath(c.folder);
+        c.listenAddress = QHostAddress::LocalHost;
+        c.localChannelName = localChannel;
+        c.instanceLockPath = dir.filePath(QStringLiteral("lmserver.lock"));
+        c.defaultPort = 0; // any free one
+        server = std::make_unique<lmserver::frmLMServer>(c);
+        ASSERT_EQ(server->Start(), lmserver::frmLMServer::StartResult::Started);
+        frmTcp::SetLocalChannelName(localChannel);
+        set("Defaults", "HostIP", QStringLiteral("127.0.0.1"));
+        set("Defaults", "HostPort", QString::number(server->LocalPort()));
+        set("Options", "Show Tips at Startup", QStringLiteral("0"));
+        qApp->installEventFilter(&releases);
+    }
+    void TearDown() override
+    {
+        qApp->removeEventFilter(&releases);
+        lm::QuitHelp();
+        mdiLM::SetEndsProgram(false);
+        lm::UnloadAll();
+        mdiLM::SetEndsProgram(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        frmTcp::SetLocalChannelName(QString());
+        lmserver::SetPasswordHashIterations(100000);
+        ShellEnv::TearDown();
+    }
+
+    static bool atMainMenu()
+    {
+        return lm::IsLoaded<mdiLM>() && lm::Form<mdiLM>()->isVisible() && lm::IsLoaded<frmMain>()
+            && lm::Form<frmMain>()->isVisible();
+    }
+    // A click of the mouse's left button on the middle of `w`, as the user's
+    // hand makes it; it has reached the program when this returns.
+    void click(const QWidget* w)
+    {
+        const QPoint at = w->mapToGlobal(w->rect().center());
+        const int before = releases.count;
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > before; }, 5000))
+            << "the click on " << w->objectName().toStdString() << " did not reach the program";
+    }
+    // The screen `F` once it is open, the window manager shows it and a few
+    // turns of events (counted in `turns`) have let its opening, which may
+    // wait on the server, end; until then none.
+    template <class F>
+    static F* settled(int& turns)
+    {
+        if (!lm::IsLoaded<F>() || !lm::Form<F>()->isVisible() || !managed(lm::Form<F>()) || ++turns < 10)
+            return nullptr;
+        return lm::Form<F>();
+    }
+    // The help's owner hint names the frame, and the window manager keeps the
+    // help above the frame.
+    void expectTheHelpAboveTheFrame(const char* when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(ownerHint(help), frame->winId());
+        EXPECT_TRUE(holdsFor(400, [this] { return above(help, frame); }))
+            << "stacking from the bottom: " << stackingText().toStdString()
+            << " (frame " << frame->winId() << ", help " << help->winId() << ")";
+    }
+
+    struct Releases : QObject {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease && watched->isWidgetType())
+                ++count;
+            return false;
+        }
+    } releases;
+    std::unique_ptr<lmserver::frmLMServer> server;
+    const QString localChannel = lm::test::LocalChannelPath();
+    mdiLM* frame = nullptr;
+    QWidget* help = nullptr;
+};
+
+// The first runs' help over the maximised frame: it stays above the frame
+// after a click on the main menu, while Log On Again is open beside it (the
+// log-on keeping the keys) and once it has closed, and after Preferences →
+// Help → Done, then another click on the main menu.
+TEST_F(FrameOnADesktop, TheHelpStaysAboveTheFrameWhateverIsClicked)
+{
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu, 60));
+    frame = lm::Form<mdiLM>();
+    const auto shownHelp = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (help = shownHelp()) != nullptr; }, 10000)); // getting started
+    ASSERT_TRUE(QTest::qWaitFor([&] { return managed(frame) && managed(help); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized(); }, 10000));
+    expectTheHelpAboveTheFrame("at the start");
+
+    frmMain* menu = lm::Form<frmMain>();
+    click(menu->panCO);
+    expectTheHelpAboveTheFrame("after a click on the main menu");
+
+    // Log On Again, then Cancel.
+    bool cancelled = false, logOnKeys = false, besideLogOn = false;
+    int ticks = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        frmLogin* logOn = settled<frmLogin>(ticks);
+        if (!logOn)
+            return;
+        watcher.stop();
+        logOnKeys = QTest::qWaitFor([&] { return QApplication::activeWindow() == logOn; }, 5000);
+        // The help's page is not under the log-on (a sliver of its frame may
+        // be, as the window manager keeps it on the screen).
+        besideLogOn = !help->geometry().intersects(logOn->frameGeometry());
+        expectTheHelpAboveTheFrame("while Log On Again is open");
+        cancelled = true;
+        click(logOn->cmdCancel);
+    });
+    watcher.start(20);
+    click(menu->cmdMenu(shell::menu::LogOnAgain));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancelled && atMainMenu(); }, 20000));
+    EXPECT_TRUE(logOnKeys);
+    EXPECT_TRUE(besideLogOn);
+    expectTheHelpAboveTheFrame("after Log On Again closed");
+
+    // Utilities → Preferences → Help, then Done.
+    bool done = false;
+    ticks = 0;
+    QObject::disconnect(&watcher, nullptr, nullptr, nullptr);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        frmPref* preferences = settled<frmPref>(ticks);
+        if (!preferences)
+            return;
+        watcher.stop();
+        click(preferences->cmdHelp);
+        expectTheHelpAboveTheFrame("beside Preferences");
+        done = true;
+        click(preferences->cmdDone);
+    });
+    watcher.start(20);
+    menu = lm::Form<frmMain>();
+    menu->MenuItem(QStringLiteral("mnuPref"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done && atMainMenu(); }, 20000));
+    expectTheHelpAboveTheFrame("after Preferences, Help, Done");
+    click(lm::Form<frmMain>()->panCO);
+    expectTheHelpAboveTheFrame("after another click on the main menu");
+}
+
+} // namespace
