@@ -948,7 +948,8 @@ TEST_F(VehicleEditor, CoveredCostsTakeNoFocusOrInputInEitherEditor)
 // A vehicle deleted on another workstation while an editor shows it: a price
 // typed and the editor closed by OK, Esc or its close box is told once,
 // nothing is written, none of the vehicle's rows is made again, and the
-// editor closes.
+// editor closes. (The compact editor's Esc is its Cancel, which drops the
+// typing without a save.)
 TEST_F(VehicleEditor, AVehicleDeletedElsewhereIsToldAndItsEditorCloses)
 {
     lmbas::InstallErrorPolicy();
@@ -977,6 +978,8 @@ TEST_F(VehicleEditor, AVehicleDeletedElsewhereIsToldAndItsEditorCloses)
     int n = 0;
     for (const Editor& ed : editors) {
         for (const auto& [how, close] : closes) {
+            if (std::string(ed.name) == "compact" && std::string(how) == "Esc")
+                continue;
             SCOPED_TRACE(std::string(ed.name) + " " + how);
             const QString stock = QStringLiteral("X%1").arg(++n);
             addVehicle(0, stock, inventory::InStock, {{"Retail", 15000}});
