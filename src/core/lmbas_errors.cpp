@@ -103,6 +103,9 @@ int Error_Policy(const lm::RuntimeError& error)
         // Nothing was lost to a fault: the user is told what to do, not shown an error.
         lm::MsgBox(error.description(), lm::vbExclamation, QStringLiteral("Record Changed"));
         return 2;
+    case lm::dbErrDeletedElsewhere:
+        lm::MsgBox(error.description(), lm::vbExclamation, QStringLiteral("Record Deleted"));
+        return 2;
     case 7:
         CloseAllForms(QString());
         ++MemErrCount;

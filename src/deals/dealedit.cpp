@@ -416,6 +416,11 @@ frmDeals::SavePlan frmDeals::prepareSave()
 void frmDeals::writeSave(const SavePlan& plan)
 {
     lm::Database& main = *Data1->database();
+    // The deal and its vehicle are checked before either is written, so
+    // another workstation's change or deletion refuses the save whole.
+    Data1->CheckRecord();
+    if (plan.vehicle)
+        Data3->CheckRecord();
     Data1->UpdateRecord();
     if (plan.vehicle)
         Data3->UpdateRecord();
@@ -484,7 +489,8 @@ bool frmDeals::queryUnload(lm::UnloadMode)
             SaveDeal();
             closing_ = false;
         }
-        if (Data7->hasCurrentRow() && Data7->anyChanged())
+        // A deal deleted on another workstation took its commission row with it.
+        if (!Data1->rowDeletedElsewhere() && Data7->hasCurrentRow() && Data7->anyChanged())
             Data7->UpdateRecord();
     });
     lm::Trap([this] {

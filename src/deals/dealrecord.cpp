@@ -379,7 +379,7 @@ void WriteChangedRow(lm::Database& via, const QString& schema, lm::DataControl& 
                                              where.join(QStringLiteral(" And "))),
                                     params);
     if (changed == 0)
-        lm::throwDbError(lm::dbErrRecordDeleted, QStringLiteral("Record is deleted."));
+        lm::throwDeletedElsewhere();
 }
 
 } // namespace deals

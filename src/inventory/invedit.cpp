@@ -160,7 +160,13 @@ void frmInvEdit::Form_Activate()
 
 bool frmInvEdit::saveChanges()
 {
-    return !hasVehicle() || !Data1->anyChanged() || storeVehicle();
+    // A vehicle deleted on another workstation leaves nothing to save: the
+    // save that met it has told the user.
+    if (!hasVehicle() || vehicleGone())
+        return true;
+    // Unchanged, the vehicle is still looked for, so its deletion is told.
+    const bool stored = Data1->anyChanged() ? storeVehicle() : storeRows({{Data1, QStringLiteral("the vehicle")}});
+    return stored || vehicleGone();
 }
 
 void frmInvEdit::cmdHist_Click()

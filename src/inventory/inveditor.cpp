@@ -276,27 +276,24 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 
 bool frmInvEditor::saveRows()
 {
-    bool saved = storeVehicle();
-    const auto store = [&saved](const std::function<void()>& write) {
-        bool done = false;
-        lm::Trap([&] {
-            done = false;
-            write();
-            done = true;
-        });
-        saved = saved && done;
-    };
-    store([this] {
-        if (Data7->recordset() && Data7->recordset()->hasCurrentRow()) {
+    // A vehicle deleted on another workstation leaves nothing to save: the
+    // save that met it has told the user.
+    if (vehicleGone())
+        return true;
+    if (hasVehicle() && !lm::BoundDateEdit::EditsAcceptable(Data1))
+        return false;
+    lm::Trap([this] {
+        if (hasVehicle())
+            lm::DB_Save(this, Data1, QStringLiteral("Inventory"));
+        if (Data7->hasCurrentRow())
             lm::DB_Save(this, Data7, QStringLiteral("DMVRecord"));
-            Data7->UpdateRecord();
-        }
     });
-    store([this] {
-        if (Data2->recordset() && Data2->recordset()->hasCurrentRow())
-            Data2->UpdateRecord();
-    });
-    return saved;
+    // The vehicle, its DMV record and its sticker are one save: checked
+    // together before any is written.
+    const bool stored = storeRows({{Data1, QStringLiteral("the vehicle")},
+                                   {Data7, QStringLiteral("its DMV record")},
+                                   {Data2, QStringLiteral("its window sticker")}});
+    return stored || vehicleGone();
 }
 
 void frmInvEditor::cmdDone_Click()
@@ -320,7 +317,8 @@ bool frmInvEditor::queryUnload(lm::UnloadMode mode)
         return false;
     }
     keepMemoCaption();
-    lm::Trap([this] { lm::Form<frmInfo>()->Save_Expenses(m_stock); });
+    if (!vehicleGone())
+        lm::Trap([this] { lm::Form<frmInfo>()->Save_Expenses(m_stock); });
     lm::Trap([this] {
         if (lm::IsLoaded<frmInvent>())
             lm::Form<frmInvent>()->ShowVehicle(m_stock);

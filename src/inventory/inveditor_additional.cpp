@@ -6,6 +6,7 @@
 #include "core/customerlist.h"
 #include "core/lmbas.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/db/picklist.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
@@ -59,7 +60,7 @@ void frmInvEditor::DMVCombo_LostFocus(int n)
     lm::DataCombo* c = combos[n - 1];
     if (c->currentText().trimmed().isEmpty())
         c->setBoundText(0);
-    lm::Skip([this] { Data7->UpdateRecord(); });
+    lm::SkipTellingRefusals([this] { Data7->UpdateRecord(); });
 }
 
 // The quick adds need both the Inventory and the System Data rights in full.

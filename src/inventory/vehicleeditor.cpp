@@ -206,11 +206,7 @@ int VehicleEditor::inventType() const
     return int(lm::Val(Data1->recordset()->value(QStringLiteral("InventType")).toString()));
 }
 
-void VehicleEditor::saveVehicle()
-{
-    lm::DB_Save(this, Data1, QStringLiteral("Inventory"));
-    Data1->UpdateRecord();
-}
+bool VehicleEditor::vehicleGone() const { return Data1->rowDeletedElsewhere(); }
 
 bool VehicleEditor::storeVehicle()
 {
@@ -218,10 +214,16 @@ bool VehicleEditor::storeVehicle()
         return true;
     if (!lm::BoundDateEdit::EditsAcceptable(Data1))
         return false;
+    lm::Trap([this] { lm::DB_Save(this, Data1, QStringLiteral("Inventory")); });
+    return storeRows({{Data1, QStringLiteral("the vehicle")}});
+}
+
+bool VehicleEditor::storeRows(const QList<lm::SaveRow>& rows)
+{
     bool stored = false;
     lm::Trap([&] {
         stored = false;
-        saveVehicle();
+        lm::UpdateRecords(rows);
         stored = true;
     });
     return stored;

@@ -116,12 +116,18 @@ protected:
     virtual bool rowCurrent() const { return hasVehicle(); }
     // The vehicle's status (incoming, in stock, delivered).
     int inventType() const;
-    // Writes the vehicle row's pending edits (the caller traps).
-    void saveVehicle();
-    // Writes them under the error kit. False when a date box refused what
-    // was typed in it (told there) or the write failed (told by the error
-    // policy): the edits stay in the boxes.
+    // Writes the vehicle row's pending edits under the error kit. False when
+    // a date box refused what was typed in it (told there) or the write
+    // failed (told by the error policy): the edits stay in the boxes, but
+    // for a refusal because of another workstation's change or deletion,
+    // after which the boxes show the row as stored.
     bool storeVehicle();
+    // Writes rows of the vehicle as one save (lm::UpdateRecords) under the
+    // error kit; false when it failed.
+    bool storeRows(const QList<lm::SaveRow>& rows);
+    // The vehicle was deleted on another workstation: a save told the user
+    // so, and the editor has nothing left to save.
+    bool vehicleGone() const;
 
     void computeCost();
     void computeAge();

@@ -8,6 +8,7 @@
 #include "inventory/webupload.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/files.h"
@@ -119,7 +120,11 @@ frmWebMain::frmWebMain()
     connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
     connect(SSCommand3, &QPushButton::clicked, this, [this] { SSCommand3_Click(); });
     connect(SSCommand4, &QPushButton::clicked, this, [this] { PhotoPurge(true); });
-    connect(SSCommand1, &QPushButton::clicked, this, [this] { lm::Unload(this); });
+    connect(SSCommand1, &QPushButton::clicked, this, [this] {
+        lm::ProcScope scope(kModule, "SSCommand1_Click");
+        if (saveCompany())
+            lm::Unload(this);
+    });
     // The screen opens on the Company Info page's first field, where choosing that page puts it.
     txtUser->setFocus();
 
@@ -323,16 +328,22 @@ void frmWebMain::savePause()
     lm::SaveSetting(lmbas::AppName, QStringLiteral("Settings"), QStringLiteral("PicPause"), labPause->text());
 }
 
-bool frmWebMain::queryUnload(lm::UnloadMode)
+bool frmWebMain::saveCompany()
 {
-    lm::ProcScope scope(kModule, "Form_Unload");
-    lm::Trap([this] { savePause(); });
-    // The company row is written however the screen closes.
-    lm::Trap([this] {
+    return lm::TrapRefusable([this] {
         if (Data2->hasCurrentRow())
             Data2->UpdateRecord();
     });
-    return true;
+}
+
+bool frmWebMain::queryUnload(lm::UnloadMode mode)
+{
+    lm::ProcScope scope(kModule, "Form_Unload");
+    lm::Trap([this] { savePause(); });
+    // The company row is written however the screen closes. Refused by
+    // another workstation's change, the screen stays showing the row as
+    // stored, so the change can be made again; the next close goes through.
+    return saveCompany() || mode != lm::UnloadMode::User;
 }
 
 void frmWebMain::formUnload()

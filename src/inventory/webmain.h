@@ -146,6 +146,9 @@ private:
     void buildTransmitTab(QWidget* page);
     void formLoad();
     void showHomePagePhoto(const QString& path);
+    // Writes the company row under the error kit; false when another
+    // workstation's change or deletion refused it.
+    bool saveCompany();
     void savePause();
     inventory::site::Account account() const;
     std::function<void(const QString&)> replyShown();

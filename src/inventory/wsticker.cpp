@@ -7,6 +7,7 @@
 #include "inventory/equip.h"
 #include "inventory/equipment.h"
 #include "platform/basic.h"
+#include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
@@ -517,10 +518,29 @@ void frmWSticker::priceFromRetail()
 
 void frmWSticker::saveSticker()
 {
-    lm::Skip([this] {
+    // Passed over but for another workstation's refusal, which is told: the
+    // boxes then show the row as stored.
+    lm::SkipTellingRefusals([this] {
         if (Data2->hasCurrentRow())
             Data2->UpdateRecord();
     });
+}
+
+bool frmWSticker::saveRows()
+{
+    // The sticker, the vehicle's optional boxes and the margins are one save.
+    const bool vehicleChanged = Data1->hasCurrentRow() && Data1->anyChanged();
+    bool written = false;
+    const bool kept = lm::TrapRefusable([&] {
+        written = false;
+        lm::UpdateRecords({{Data1, QStringLiteral("the vehicle")},
+                           {Data3, QStringLiteral("the margins")},
+                           {Data2, QStringLiteral("the sticker")}});
+        written = true;
+    });
+    if (written && vehicleChanged)
+        lm::Skip([] { lmbas::Transaction_Snd(); });
+    return kept;
 }
 
 void frmWSticker::txtSearch_Change()
@@ -664,23 +684,20 @@ bool frmWSticker::eventFilter(QObject* watched, QEvent* e)
 // ---------------------------------------------------------------------------
 // Closing
 
-void frmWSticker::cmdDone_Click() { lm::Unload(this); }
+void frmWSticker::cmdDone_Click()
+{
+    lm::ProcScope scope(kModule, "cmdDone_Click");
+    if (saveRows())
+        lm::Unload(this);
+}
 
-bool frmWSticker::queryUnload(lm::UnloadMode)
+bool frmWSticker::queryUnload(lm::UnloadMode mode)
 {
     lm::ProcScope scope(kModule, "Form_QueryUnload");
-    saveSticker();
-    lm::Skip([this] {
-        if (Data3->hasCurrentRow())
-            Data3->UpdateRecord();
-    });
-    lm::Skip([this] {
-        if (Data1->hasCurrentRow() && Data1->anyChanged()) {
-            Data1->UpdateRecord();
-            lmbas::Transaction_Snd();
-        }
-    });
-    return true;
+    // Refused by another workstation's change, the screen stays showing the
+    // row as stored, so the change can be made again; the next close has
+    // nothing left to write and goes through.
+    return saveRows() || mode != lm::UnloadMode::User;
 }
 
 void frmWSticker::formUnload()

@@ -137,6 +137,9 @@ private:
     void requery();
     void vehicleMoved();
     void saveSticker();
+    // What the screen writes as it closes; false when another workstation's
+    // change or deletion refused it.
+    bool saveRows();
     // A missing sticker price becomes the vehicle's retail price as it is now.
     void priceFromRetail();
     void showPricing(bool price);

@@ -5,6 +5,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/basic.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -217,6 +218,9 @@ void RecordEditor::save()
         return;
     const lm::DatabasePtr db = Data1->database() ? Data1->database() : lm::Database::open(lmbas::MainDBPath);
     lm::Transaction tx(*db);
+    // Also with nothing typed: a record deleted elsewhere is told, not handed
+    // back as saved.
+    Data1->CheckRecord();
     Data1->UpdateRecord();
     tx.commit();
 }
@@ -232,10 +236,16 @@ void RecordEditor::cmdDone_Click(int index)
         try {
             save();
         } catch (const lm::RuntimeError& e) {
-            // The editor stays open with what was typed, to be put right.
             lm::HandleError(e);
-            return;
+            // The editor stays open with what was typed, to be put right;
+            // a record deleted elsewhere has nothing left to save, and the
+            // editor closes as Cancel does.
+            if (e.number() != lm::dbErrDeletedElsewhere)
+                return;
+            index = 1;
         }
+    }
+    if (index == 0) {
         m_save = true;
         m_handedBack = KeyText();
         if (m_result)

@@ -464,8 +464,9 @@ TEST_F(BoundFormTest, ARowAnotherUserDeletedShowsEmptyBoxes)
     EXPECT_EQ(txtName->text(), QString());
     EXPECT_EQ(grid.recordsetModel()->index(1001, 1).data(), QVariant());
     txtName->setText(QStringLiteral("Ghost"));
-    EXPECT_EQ(errorNumber([&] { data->UpdateRecord(); }), dbErrRecordDeleted);
-    data->UpdateControls();
+    EXPECT_EQ(errorNumber([&] { data->UpdateRecord(); }), dbErrDeletedElsewhere);
+    EXPECT_FALSE(data->anyChanged());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo] WHERE [Deal#] = 1002")).toInt(), 0);
     data->MovePrevious();
     EXPECT_EQ(txtName->text(), QStringLiteral("Filler"));
 }
@@ -556,4 +557,72 @@ TEST(MaskedBox, AClickInTheEmptyPartTypesFromTheFirstOpenPlace)
         EXPECT_EQ(box->displayText(), QString::fromLatin1(c.shown));
         EXPECT_EQ(prompts.beeps() - beeps, c.beeps);
     }
+}
+
+// One save over rows of two files: every row is checked before any is
+// written, so another user's change to one, or its deletion, leaves both as
+// they were, and the rows typed on stay to be saved; a commit that fails
+// after the other file's names what was saved and what was not.
+TEST_F(BoundFormTest, ASaveOfRowsInTwoFilesIsCheckedWholeBeforeAnyIsWritten)
+{
+    const QString sysPath = path("lotmark1.mdb");
+    const DatabasePtr sys = Database::open(sysPath, Database::OpenMode::Create);
+    sys->executeScript(QStringLiteral("CREATE TABLE [WSticker] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "[Comment] VARCHAR(40) DEFAULT ''); INSERT INTO [WSticker] ([Comment]) VALUES ('AS READ');"));
+    auto* sticker = new DataControl(form.get());
+    sticker->setDatabaseName(sysPath);
+    sticker->setRecordSource(QStringLiteral("WSticker"));
+    auto* txtComment = new BoundTextBox(form.get());
+    txtComment->setDataSource(sticker, QStringLiteral("Comment"));
+    sticker->Refresh();
+    const QList<SaveRow> rows{{data, QStringLiteral("the deal")}, {sticker, QStringLiteral("the sticker")}};
+    const auto comment = [&] { return sys->scalar(QStringLiteral("SELECT [Comment] FROM [WSticker]")).toString(); };
+    const auto deals = [&] { return db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo] WHERE [Deal#] = 1")).toInt(); };
+    // Another program on the sticker's file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(sysPath.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto elsewhere = [&](const char* sql) { EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK); };
+
+    txtName->setText(QStringLiteral("Mine"));
+    txtComment->setText(QStringLiteral("MINE"));
+    elsewhere("UPDATE [WSticker] SET [Comment] = 'THEIRS'");
+    EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), dbErrChangedElsewhere);
+    EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Adams"));
+    EXPECT_EQ(comment(), QStringLiteral("THEIRS"));
+    EXPECT_EQ(txtComment->text(), QStringLiteral("THEIRS"));
+    EXPECT_EQ(txtName->text(), QStringLiteral("Mine"));
+    EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), 0);
+    EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Mine"));
+    EXPECT_EQ(comment(), QStringLiteral("THEIRS"));
+
+    txtName->setText(QStringLiteral("Again"));
+    txtComment->setText(QStringLiteral("OURS"));
+    otherUser(QStringLiteral("DELETE FROM [DealInfo] WHERE [Deal#] = 1"));
+    EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), dbErrDeletedElsewhere);
+    EXPECT_TRUE(data->rowDeletedElsewhere());
+    EXPECT_EQ(txtName->text(), QString());
+    EXPECT_EQ(comment(), QStringLiteral("THEIRS"));
+    // Nothing is left for the deal, which is not made again; the sticker goes through.
+    EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), 0);
+    EXPECT_EQ(comment(), QStringLiteral("OURS"));
+    EXPECT_EQ(deals(), 0);
+
+    // The deal's file commits first; the other program reading the sticker's
+    // file keeps that one from committing.
+    data->MoveNext();
+    txtName->setText(QStringLiteral("Late"));
+    txtComment->setText(QStringLiteral("LATE"));
+    sys->setBusyTimeout(50);
+    elsewhere("BEGIN; SELECT count(*) FROM [WSticker];");
+    QString told;
+    try {
+        UpdateRecords(rows);
+    } catch (const DbError& e) {
+        told = e.description();
+    }
+    elsewhere("COMMIT");
+    sqlite3_close(other);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Saved: the deal. Not saved: the sticker."))) << told.toStdString();
+    EXPECT_EQ(stored("Last/CoName", 2).toString(), QStringLiteral("Late"));
+    EXPECT_EQ(comment(), QStringLiteral("OURS"));
 }

@@ -322,7 +322,7 @@ TEST_P(LargeRecordsetTest, AnotherUsersWritesBetweenPages)
     EXPECT_EQ(rs.RecordCount(), kDeals);
     rs.setAbsolutePosition(700);
     EXPECT_EQ(errorNumber([&] { rs.value("Deal#"); }), lm::dbErrRecordDeleted);
-    EXPECT_EQ(errorNumber([&] { rs.Edit(); }), lm::dbErrRecordDeleted);
+    EXPECT_EQ(errorNumber([&] { rs.Edit(); }), lm::dbErrDeletedElsewhere);
     EXPECT_FALSE(rs.valueAt(700, 0).isValid());
     rs.MoveNext();
     EXPECT_EQ(rs.value("Deal#").toInt(), order[701]);
@@ -526,6 +526,47 @@ TEST_F(RecordsetTest, AnEditRefusesToWriteOverAFieldChangedElsewhereSinceItWasRe
             EXPECT_EQ(errorNumber([&] { rs.Update(); }), 0);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A row another user deleted while this set showed it: an edit of it, saved
+// or only checked, is refused, ends, and makes no row again; so is the next
+// one. A check that finds no clash leaves the edit to be written.
+TEST_F(RecordsetTest, AnEditOfARowDeletedElsewhereIsRefusedAndMakesNoRow)
+{
+    const auto kept = [&](int deal) {
+        return db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo] WHERE [Deal#] = ?"), {deal}).toInt();
+    };
+    for (const bool checkOnly : {false, true}) {
+        SCOPED_TRACE(checkOnly ? "checked" : "saved");
+        const int deal = addDeal(QStringLiteral("Dunn"), 1, 700);
+        Recordset rs(db, QStringLiteral("Select * From [DealInfo] Where [Deal#] = ?"), {deal});
+        rs.Edit();
+        rs.setValue("SellingPrice", 800);
+        otherUser(QStringLiteral("DELETE FROM [DealInfo] WHERE [Deal#] = %1").arg(deal));
+        EXPECT_FALSE(rs.isDeletedElsewhere()); // not read since
+        EXPECT_EQ(errorNumber([&] { checkOnly ? rs.CheckUpdate() : rs.Update(); }), lm::dbErrDeletedElsewhere);
+        EXPECT_EQ(rs.EditMode(), Recordset::dbEditNone);
+        EXPECT_TRUE(rs.isDeletedElsewhere());
+        EXPECT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(errorNumber([&] { rs.Edit(); }), lm::dbErrDeletedElsewhere);
+        EXPECT_EQ(kept(deal), 0);
+    }
+
+    Recordset rs(db, QStringLiteral("DealInfo"));
+    rs.Edit();
+    rs.setValue("SellingPrice", 1500);
+    otherUser(QStringLiteral("UPDATE [DealInfo] SET [Last/CoName] = 'Zed' WHERE [Deal#] = 1"));
+    EXPECT_EQ(errorNumber([&] { rs.CheckUpdate(); }), 0);
+    EXPECT_EQ(rs.EditMode(), Recordset::dbEditInProgress);
+    otherUser(QStringLiteral("UPDATE [DealInfo] SET [SellingPrice] = 1200 WHERE [Deal#] = 1"));
+    EXPECT_EQ(errorNumber([&] { rs.CheckUpdate(); }), lm::dbErrChangedElsewhere);
+    EXPECT_EQ(rs.EditMode(), Recordset::dbEditNone);
+    EXPECT_EQ(rs.value("SellingPrice").toDouble(), 1200);
+    EXPECT_EQ(count(), 4);
 }
 
 } // namespace

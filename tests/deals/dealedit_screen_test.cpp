@@ -5,6 +5,7 @@
 #include "screens_env.h"
 
 #include "core/info.h"
+#include "deals/deal_delete.h"
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
 #include "platform/basic.h"
@@ -220,6 +221,28 @@ TEST_F(DealEditor, EditsAreSavedWholeAndComeBack)
     EXPECT_EQ(f->cboRecourse->currentText(), "Yes");
     EXPECT_EQ(f->cboRetWhsl->currentText(), "Wholesale");
     EXPECT_EQ(f->txtGross(0)->text().toDouble(), 25);
+}
+
+// A deal deleted on another workstation while the editor shows it: what was
+// typed is not written on closing, the deal is said to be gone once, and
+// neither it nor its commission row is made again.
+TEST_F(DealEditor, ADealDeletedElsewhereIsToldOnceAndNotMadeAgain)
+{
+    lmbas::InstallErrorPolicy();
+    frmDeals* f = open(6);
+    deals::DealRows(mainDb(), sysDb(), 0).Delete_Deal("6"); // the other workstation
+    f->txtComment->setText("CALL AFTER FIVE");
+    f->txtGross(0)->setText("25");
+    prompts.answer(lm::vbOK);
+    f->cmddone(0)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lm::IsLoaded<frmDeals>());
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Record Deleted");
+    EXPECT_TRUE(prompts.last().text.startsWith("This record was deleted on another workstation"))
+        << prompts.last().text.toStdString();
+    EXPECT_EQ(mainDb()->scalar("Select Count(*) From [DealInfo] Where [Co_Link] = 0 And [Deal_Number] = 6").toInt(), 0);
+    EXPECT_EQ(sysDb()->scalar("Select Count(*) From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 6").toInt(), 0);
 }
 
 TEST_F(DealEditor, ADeliveredDealIsReadOnlyForOthersThanTheOwnerWhileTheOptionIsOn)

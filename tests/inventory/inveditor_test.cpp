@@ -945,6 +945,101 @@ TEST_F(VehicleEditor, CoveredCostsTakeNoFocusOrInputInEitherEditor)
     }
 }
 
+// A vehicle deleted on another workstation while an editor shows it: a price
+// typed and the editor closed by OK, Esc or its close box is told once,
+// nothing is written, none of the vehicle's rows is made again, and the
+// editor closes. (The compact editor's Esc is its Cancel, which drops the
+// typing without a save.)
+TEST_F(VehicleEditor, AVehicleDeletedElsewhereIsToldAndItsEditorCloses)
+{
+    lmbas::InstallErrorPolicy();
+    struct Editor {
+        const char* name;
+        std::function<inventory::VehicleEditor*(const QString&)> open;
+        std::function<void(inventory::VehicleEditor*)> ok;
+    };
+    const Editor editors[] = {
+        {"full", [this](const QString& stock) { return static_cast<inventory::VehicleEditor*>(edit(stock)); },
+         [](auto* e) { static_cast<frmInvEditor*>(e)->cmdDone->click(); }},
+        {"compact",
+         [](const QString& stock) {
+             frmInvEdit* e = lm::Form<frmInvEdit>();
+             e->Set_Car(stock, 1);
+             e->Form_Activate();
+             return static_cast<inventory::VehicleEditor*>(e);
+         },
+         [](auto* e) { static_cast<frmInvEdit*>(e)->cmdDone(frmInvEdit::Ok)->click(); }},
+    };
+    const std::pair<const char*, std::function<void(const Editor&, inventory::VehicleEditor*)>> closes[] = {
+        {"OK", [](const Editor& ed, auto* e) { ed.ok(e); }},
+        {"Esc", [](const Editor&, auto* e) { QTest::keyClick(e, Qt::Key_Escape); }},
+        {"close box", [](const Editor&, auto* e) { e->close(); }},
+    };
+    int n = 0;
+    for (const Editor& ed : editors) {
+        for (const auto& [how, close] : closes) {
+            if (std::string(ed.name) == "compact" && std::string(how) == "Esc")
+                continue;
+            SCOPED_TRACE(std::string(ed.name) + " " + how);
+            const QString stock = QStringLiteral("X%1").arg(++n);
+            addVehicle(0, stock, inventory::InStock, {{"Retail", 15000}});
+            inventory::VehicleEditor* e = ed.open(stock);
+            e->show();
+            QApplication::processEvents();
+            files().Vehicle_Delete(stock); // the other workstation
+            e->txtRetail->selectAll();
+            QTest::keyClicks(e->txtRetail, "19999");
+            prompts.clear();
+            prompts.answer(lm::vbOK);
+            close(ed, e);
+            EXPECT_FALSE(lm::IsLoaded(e));
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().title, "Record Deleted");
+            EXPECT_TRUE(prompts.last().text.startsWith("This record was deleted on another workstation"))
+                << prompts.last().text.toStdString();
+            EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] = ?", {stock}), 0);
+            EXPECT_EQ(countSys("Select Count(*) From [DMVRecord] Where [Stock#] = ?", {stock}), 0);
+            EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = ?", {stock}), 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The vehicle's rows are one save: the DMV control number changed on another
+// workstation since the editor read it refuses the price typed with it too,
+// and the notice that none was saved is true; the editor stays, showing the
+// stored number, and the next OK saves the price, keeping their number.
+TEST_F(VehicleEditor, ARefusedRowOfTheVehicleKeepsItsOtherRowsUnwritten)
+{
+    lmbas::InstallErrorPolicy();
+    const auto retail = [this] { return vehicleField(0, "1014", "Retail").toDouble(); };
+    const double before = retail();
+    frmInvEditor* e = edit("1014");
+    e->show();
+    QApplication::processEvents();
+    sys->execute("Update [DMVRecord] Set [Control #] = 'HOST-7' Where [Co_ID] = 0 And [Stock#] = '1014'");
+    e->txtRetail->selectAll();
+    QTest::keyClicks(e->txtRetail, "19999");
+    e->txtControl->selectAll();
+    QTest::keyClicks(e->txtControl, "WS-9");
+    prompts.answer(lm::vbOK);
+    e->cmdDone->click();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Record Changed");
+    EXPECT_TRUE(prompts.last().text.contains("None of your changes were saved")) << prompts.last().text.toStdString();
+    EXPECT_EQ(retail(), before);
+    EXPECT_EQ(dmvField("1014", "Control #").toString(), "HOST-7");
+    ASSERT_TRUE(lm::IsLoaded<frmInvEditor>());
+    EXPECT_EQ(e->txtControl->text(), "HOST-7");
+    EXPECT_EQ(e->txtRetail->text(), "19999");
+
+    e->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(retail(), 19999);
+    EXPECT_EQ(dmvField("1014", "Control #").toString(), "HOST-7");
+}
+
 // Enter from the field before the covered costs goes on to the next open
 // field (the retail price), so the price typed next lands there and not over
 // the field the focus would otherwise have stayed in.

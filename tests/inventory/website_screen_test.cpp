@@ -90,6 +90,39 @@ TEST_F(WebsiteScreen, SavesTheCompanysSiteDataWhenItCloses)
     EXPECT_EQ(setting("Settings", "PicPause"), "2.5");
 }
 
+// The e-mail address changed on another workstation since the screen read
+// it, and changed here too: Done or the close box says so and the screen
+// stays, showing the stored address; the next close goes through.
+TEST_F(WebsiteScreen, AChangeOverAnotherWorkstationsIsRefusedAndTheScreenStays)
+{
+    lmbas::InstallErrorPolicy();
+    const std::pair<const char*, std::function<void(frmWebMain*)>> closes[] = {
+        {"Done", [](frmWebMain* f) { f->SSCommand1->click(); }},
+        {"close box", [](frmWebMain* f) { f->close(); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        frmWebMain* f = screen();
+        f->show();
+        const QString theirs = QStringLiteral("host-%1@example.com").arg(how[0] == 'D' ? 1 : 2);
+        main->execute("Update [Company] Set [EMail] = ? Where [Co_ID] = 0", {theirs});
+        f->txtEmail->setText("mine@example.com");
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        close(f);
+        ASSERT_TRUE(lm::IsLoaded<frmWebMain>());
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Record Changed");
+        EXPECT_EQ(company("EMail").toString(), theirs);
+        EXPECT_EQ(f->txtEmail->text(), theirs);
+        close(f);
+        EXPECT_FALSE(lm::IsLoaded<frmWebMain>());
+        EXPECT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(company("EMail").toString(), theirs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(WebsiteScreen, DefaultsFillTheAccountFromTheFileAndBlankContentOnly)
 {
     frmWebMain* f = screen();

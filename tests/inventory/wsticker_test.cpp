@@ -31,6 +31,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -108,6 +109,45 @@ TEST_F(StickerScreen, OpensOnTheCurrentVehicleOrTheNewestYear)
     EXPECT_EQ(f->StockNumber(), "1007");
     EXPECT_EQ(f->labFID->text(), "18");
     EXPECT_FALSE(f->panMargins->isVisibleTo(f));
+}
+
+// Both workstations on one vehicle's comments, the other writing first: the
+// comment typed here is refused with the notice when the page is turned and
+// when the screen is closed, and the screen shows the stored comment; it
+// stays open on the refusal, and the next close goes through.
+TEST_F(StickerScreen, ACommentOverAnotherWorkstationsIsToldAndTheScreenStays)
+{
+    lmbas::InstallErrorPolicy();
+    frmWSticker* f = open("1016");
+    f->show();
+    f->tabInfo->setCurrentIndex(3);
+    const auto elsewhere = [this](const char* comment) {
+        sys->execute("Update [WSticker] Set [Comment] = ? Where [Co_ID] = 0 And [StkNum] = '1016'", {comment});
+    };
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+
+    elsewhere("ONE OWNER");
+    f->txtComments->setPlainText("CLEAN HISTORY");
+    f->tabInfo->setCurrentIndex(4);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Record Changed");
+    EXPECT_EQ(sticker("1016", "Comment").toString(), "ONE OWNER");
+    EXPECT_EQ(f->txtComments->toPlainText(), "ONE OWNER");
+
+    f->tabInfo->setCurrentIndex(3);
+    elsewhere("TWO OWNERS");
+    f->txtComments->setPlainText("LOW MILES");
+    QTest::keyClick(f, Qt::Key_Escape);
+    ASSERT_TRUE(lm::IsLoaded<frmWSticker>());
+    ASSERT_EQ(prompts.shown().size(), 2);
+    EXPECT_EQ(prompts.last().title, "Record Changed");
+    EXPECT_TRUE(prompts.last().text.startsWith("This record was changed on another workstation"));
+    EXPECT_EQ(sticker("1016", "Comment").toString(), "TWO OWNERS");
+    EXPECT_EQ(f->txtComments->toPlainText(), "TWO OWNERS");
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+    EXPECT_EQ(prompts.shown().size(), 2);
+    EXPECT_EQ(sticker("1016", "Comment").toString(), "TWO OWNERS");
 }
 
 TEST_F(StickerScreen, SearchListsStockNumbersThatBeginWithTheText)

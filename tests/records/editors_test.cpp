@@ -180,6 +180,58 @@ TEST_F(Editors, AFieldChangedElsewhereSinceTheEditorReadItIsNotWrittenOver)
     EXPECT_EQ(stored("City"), QStringLiteral("BOONE"));
 }
 
+// A record deleted on another workstation while its editor is open: OK,
+// with something typed or nothing, says so, writes nothing, makes no row
+// again and closes the editor as Cancel does.
+TEST_F(Editors, ARecordDeletedElsewhereIsToldOnOkAndTheEditorCloses)
+{
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* key;
+        const char* nameField;
+        std::function<std::optional<qlonglong>()> edit;
+        std::function<QLineEdit*()> box;
+    };
+    const Case cases[] = {
+        {"company", "Company", "Co_ID", "Name", [] { return frmE_Co::EditRecord(90); },
+         [] { return lm::Form<frmE_Co>()->Text(0); }},
+        {"employee", "Employees", "Emp_ID", "LName", [] { return frmE_Emp::EditRecord(90); },
+         [] { return lm::Form<frmE_Emp>()->Text(0); }},
+        {"memo", "InvoiceMemos", "Memo_ID", "Title", [] { return frmE_Inv::EditRecord(90); },
+         [] { return lm::Form<frmE_Inv>()->Text; }},
+        {"vendor", "Vendors", "Vend_ID", "Name", [] { return frmE_Vnd::EditRecord(90); },
+         [] { return lm::Form<frmE_Vnd>()->Text(1); }},
+        {"customer", "Customers", "Cust_ID", "Last/CoName", [] { return frmE_Cust::EditRecord(90); },
+         [] { return lm::Form<frmE_Cust>()->Text(0); }},
+    };
+    lmbas::InstallErrorPolicy();
+    for (const Case& c : cases) {
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (typed ? " typed" : " unchanged"));
+            const QString table = QString::fromLatin1(c.table), key = QString::fromLatin1(c.key);
+            const QString rows = QStringLiteral("Select Count(*) From [%1] Where [%2] = 90").arg(table, key);
+            exec(QStringLiteral("Insert Into [%1] ([%2], [%3]) Values (90, 'OLD NAME')")
+                     .arg(table, key, QString::fromLatin1(c.nameField)));
+            prompts.clear();
+            whenModal([&] {
+                if (typed)
+                    type(c.box(), QStringLiteral("new"));
+                exec(QStringLiteral("Delete From [%1] Where [%2] = 90").arg(table, key)); // the other workstation
+                prompts.answer(lm::vbOK);
+                c.box()->window()->findChild<QPushButton*>(QStringLiteral("cmdDone(0)"))->click();
+            });
+            EXPECT_FALSE(c.edit().has_value());
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().title, QStringLiteral("Record Deleted"));
+            EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("This record was deleted on another workstation")))
+                << prompts.last().text.toStdString();
+            EXPECT_EQ(count(rows), 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // A birth date that is no date, typed and then OK clicked: one notice that
 // names the box, never the file's own refusal; nothing is stored and the
 // editor stays with everything typed, the box focused to be put right.

@@ -58,6 +58,11 @@ bool DataControl::hasCurrentRow() const
     return m_rs && (m_rs->hasCurrentRow() || m_rs->EditMode() == Recordset::dbEditAdd);
 }
 
+bool DataControl::rowDeletedElsewhere() const
+{
+    return m_rs && m_rs->EditMode() != Recordset::dbEditAdd && m_rs->isDeletedElsewhere();
+}
+
 void DataControl::openRecordset()
 {
     if (!m_db || !m_db->isOpen())
@@ -155,17 +160,14 @@ void DataControl::UpdateRecord()
 
     {
         ScopedValue writing(m_writing, true);
-        if (m_rs->EditMode() == Recordset::dbEditNone)
-            m_rs->Edit();
-        for (BoundControl* c : std::as_const(changed))
-            m_rs->setValue(c->DataField(), c->boundValue());
         try {
+            if (m_rs->EditMode() == Recordset::dbEditNone)
+                m_rs->Edit();
+            for (BoundControl* c : std::as_const(changed))
+                m_rs->setValue(c->DataField(), c->boundValue());
             m_rs->Update();
         } catch (const DbError& e) {
-            // The boxes show the row as another user left it, so the next
-            // save starts from there rather than meeting the same refusal.
-            if (e.number() == dbErrChangedElsewhere)
-                UpdateControls();
+            showRefusedRow(e);
             throw;
         }
         // A new row becomes the current one, as the form goes on showing it.
@@ -175,6 +177,81 @@ void DataControl::UpdateRecord()
     UpdateControls();
     if (adding && !m_leaving)
         emit Reposition();
+}
+
+void DataControl::showRefusedRow(const DbError& e)
+{
+    // The boxes show the row as another user left it (a deleted one empty),
+    // so the next save starts from there rather than meeting the same
+    // refusal, and a close after it has nothing left to write.
+    if (IsRefusedForOthers(e.number()))
+        UpdateControls();
+}
+
+void DataControl::CheckRecord()
+{
+    if (!m_rs || !m_rs->hasCurrentRow() || m_rs->EditMode() == Recordset::dbEditAdd)
+        return;
+    const bool began = m_rs->EditMode() == Recordset::dbEditNone;
+    // A row known to be gone, with nothing for it, has nothing to check:
+    // the save that found it gone has told so.
+    if (began && !anyChanged() && m_rs->isDeletedElsewhere())
+        return;
+    ScopedValue writing(m_writing, true);
+    try {
+        if (began)
+            m_rs->Edit();
+        for (BoundControl* c : std::as_const(m_bound))
+            if (c->DataChanged() && !c->DataField().isEmpty())
+                m_rs->setValue(c->DataField(), c->boundValue());
+        m_rs->CheckUpdate();
+    } catch (const DbError& e) {
+        if (began && m_rs->EditMode() != Recordset::dbEditNone)
+            m_rs->CancelUpdate();
+        showRefusedRow(e);
+        throw;
+    }
+    // The boxes keep their edits for the write.
+    if (began)
+        m_rs->CancelUpdate();
+}
+
+void UpdateRecords(const QList<SaveRow>& rows)
+{
+    // Each file's write transaction, in the order the rows name the files.
+    QList<Database*> files;
+    for (const SaveRow& row : rows)
+        if (row.data->database() && row.data->hasCurrentRow() && !files.contains(row.data->database().get()))
+            files << row.data->database().get();
+    std::vector<std::unique_ptr<Transaction>> held;
+    for (Database* file : std::as_const(files))
+        held.push_back(std::make_unique<Transaction>(*file));
+    for (const SaveRow& row : rows)
+        row.data->CheckRecord();
+    for (const SaveRow& row : rows)
+        if (row.data->hasCurrentRow())
+            row.data->UpdateRecord();
+    for (size_t i = 0; i < held.size(); ++i) {
+        try {
+            held[i]->commit();
+        } catch (const DbError& e) {
+            if (i == 0)
+                throw;
+            // The files before this one keep what was written to them.
+            QStringList saved, lost;
+            for (const SaveRow& row : rows) {
+                const qsizetype file = files.indexOf(row.data->database().get());
+                if (file >= 0)
+                    (size_t(file) < i ? saved : lost) << row.what;
+            }
+            DbError told(e.number(), QStringLiteral("Saved: %1. Not saved: %2.\r\r%3")
+                                         .arg(saved.join(QStringLiteral(", ")), lost.join(QStringLiteral(", ")),
+                                              e.description()));
+            if (e.duringWrite())
+                told.markDuringWrite();
+            throw told;
+        }
+    }
 }
 
 void DataControl::UpdateControls()

@@ -11,6 +11,7 @@
 namespace lm {
 
 class BoundControl;
+class DbError;
 
 // The data control of a form: a database, a record source (a table name or a
 // SELECT with bound parameters), the recordset it opens on Refresh and the
@@ -52,10 +53,19 @@ public:
     // Null until the first Refresh.
     Recordset* recordset() const { return m_rs.get(); }
     bool hasCurrentRow() const;
+    // The row shown is one another user deleted (Recordset::isDeletedElsewhere).
+    bool rowDeletedElsewhere() const;
 
     // Writes the changed bound boxes into the current row now (also into a row
-    // begun with AddNew) and clears their changed flags.
+    // begun with AddNew) and clears their changed flags. Refused because
+    // another user deleted the row or changed a field the boxes change
+    // (Recordset::Update), it writes nothing and the boxes show the row as
+    // stored.
     void UpdateRecord();
+    // The same check of the boxes' edits against the stored row, writing
+    // nothing; refused, the boxes show the row as stored, otherwise they keep
+    // their edits. A row with no edits is checked for being still there.
+    void CheckRecord();
     // Shows the stored row again in every bound box; their edits are dropped.
     void UpdateControls();
     // True when any bound box holds an edit not yet written.
@@ -94,6 +104,7 @@ private:
     void saveBeforeLeaving(int action);
     void move(int action, void (Recordset::*step)());
     void onRecordsetChange(Recordset::Change change, int row);
+    void showRefusedRow(const DbError& e);
 
     QString m_databaseName;
     DatabasePtr m_db;
@@ -105,5 +116,22 @@ private:
     bool m_writing = false;
     bool m_leaving = false;
 };
+
+// One row of a save that writes several: its data control and what a notice
+// calls it ("the vehicle").
+struct SaveRow {
+    DataControl* data;
+    QString what;
+};
+
+// Writes the bound boxes' edits of several data controls' current rows, on
+// one file or more, as one save. Each file's write transaction is taken
+// first and held to the end, and every row is checked (CheckRecord) before
+// any is written: another user's change or deletion refuses the whole save
+// with nothing written, and none can land between the rows. The files are
+// committed in the order their rows come; should a later one's commit fail,
+// its error names the rows saved and those not. Callers name the main file's
+// rows first, so two saves never wait on each other's files.
+void UpdateRecords(const QList<SaveRow>& rows);
 
 } // namespace lm

@@ -11,6 +11,52 @@ DbError::DbError(int number, const QString& description)
 
 void throwDbError(int number, const QString& description) { throw DbError(number, description); }
 
+void throwChangedElsewhere()
+{
+    throwDbError(dbErrChangedElsewhere,
+                 QStringLiteral("This record was changed on another workstation after this screen read it, "
+                                "in fields you changed too. None of your changes were saved, so as not to "
+                                "write over theirs.\r\rThe screen now shows the record as it is stored: "
+                                "make your changes again and save, or close the screen."));
+}
+
+void throwDeletedElsewhere()
+{
+    throwDbError(dbErrDeletedElsewhere,
+                 QStringLiteral("This record was deleted on another workstation after this screen read it, "
+                                "so the changes made to it here can't be saved. Nothing was written."));
+}
+
+bool IsRefusedForOthers(int number) { return number == dbErrChangedElsewhere || number == dbErrDeletedElsewhere; }
+
+bool SkipTellingRefusals(const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const RuntimeError& e) {
+        if (IsRefusedForOthers(e.number()))
+            HandleError(e);
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+bool TrapRefusable(const std::function<void()>& write)
+{
+    bool refused = false;
+    Trap([&] {
+        refused = false;
+        try {
+            write();
+        } catch (const RuntimeError& e) {
+            refused = IsRefusedForOthers(e.number());
+            throw;
+        }
+    });
+    return !refused;
+}
+
 void throwSqliteError(sqlite3* db, int rc, const QString& what)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;

@@ -22,6 +22,7 @@ enum DbErrorNumber : int {
     dbErrNoSuchTable = 3078,
     dbErrBadBookmark = 3159,
     dbErrRecordDeleted = 3167,
+    dbErrDeletedElsewhere = 3168, // a save met its row deleted by another since it was read
     dbErrChangedElsewhere = 3197, // a field this edit changed was changed by another since it was read
     dbErrItemNotFound = 3265,    // no such field in the recordset or table
     dbErrRequired = 3314,
@@ -46,6 +47,20 @@ private:
 };
 
 [[noreturn]] void throwDbError(int number, const QString& description);
+
+// The refusals of a save that another user's work since the screen read the
+// row causes: nothing of the save was written, and the texts tell the user.
+[[noreturn]] void throwChangedElsewhere();
+[[noreturn]] void throwDeletedElsewhere();
+// True for either refusal's number.
+bool IsRefusedForOthers(int number);
+// Runs a write whose failures are passed over, but for those refusals: they
+// go to the error kit, which tells the user. False when the write failed.
+bool SkipTellingRefusals(const std::function<void()>& write);
+// Runs a write under the error kit, as Trap does; false when one of those
+// refusals stopped it (told by the kit), so the screen can stay for the
+// change to be made again.
+bool TrapRefusable(const std::function<void()>& write);
 
 // Turns the state of a failed SQLite call into a DbError with our number.
 // `what` names the object involved (file path or SQL text) for the message.

@@ -475,6 +475,7 @@ bool Recordset::isBOF() const { return m_rowCount == 0 || m_pos < 0; }
 bool Recordset::isEOF() const { return m_rowCount == 0 || m_pos >= m_rowCount; }
 bool Recordset::hasCurrentRow() const { return !m_deleted && m_pos >= 0 && m_pos < m_rowCount; }
 int Recordset::AbsolutePosition() const { return hasCurrentRow() ? m_pos : -1; }
+bool Recordset::isDeletedElsewhere() const { return hasCurrentRow() && !rowValues(m_pos); }
 
 void Recordset::requireCurrent() const
 {
@@ -877,7 +878,12 @@ void Recordset::Edit()
 {
     if (!Updatable())
         throwDbError(dbErrReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
-    const QVariant* values = currentValues();
+    requireCurrent();
+    // A row another user deleted takes no edit: whatever was meant for it
+    // cannot be saved.
+    const QVariant* values = rowValues(m_pos);
+    if (!values)
+        throwDeletedElsewhere();
     const size_t n = m_columns.size();
     m_buffer.assign(values, values + n);
     m_dirty.assign(n, false);
@@ -895,6 +901,56 @@ void Recordset::CancelUpdate()
     m_newCounter = QVariant();
     if (wasAdd)
         notify(Change::EditCancelled, m_pos);
+}
+
+Recordset::Stored Recordset::compareWithStored() const
+{
+    // A field another user changed since this set read the row is theirs
+    // when this edit changed it too, unless both wrote the same. The cached
+    // row is what the edit started from.
+    const QVariant* asRead = rowValues(m_pos);
+    Statement st = m_db->prepare(m_baseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
+    QVariantList keyParams = m_baseParams;
+    keyParams << m_rowids[size_t(m_pos)];
+    st.bind(keyParams);
+    if (!st.next())
+        return Stored::Gone;
+    if (!asRead)
+        return Stored::Same;
+    const size_t read = std::min(m_columns.size(), size_t(std::max(st.columnCount() - 1, 0)));
+    for (size_t i = 0; i < read; ++i) {
+        if (!m_dirty[i] || m_columns[i].field.isEmpty())
+            continue;
+        const QVariant stored = columnValue(st.handle(), int(i) + 1, m_columns[i].type);
+        if (!sameStored(stored, asRead[i]) && !sameStored(stored, m_buffer[i]))
+            return Stored::Changed;
+    }
+    return Stored::Same;
+}
+
+void Recordset::refuseEdit(Stored stored)
+{
+    // The edit ends and the row shows as the file holds it now (a deleted
+    // one without fields), so the next edit starts from there.
+    m_editMode = dbEditNone;
+    m_buffer.clear();
+    m_dirty.clear();
+    refetchRow(m_pos);
+    notify(Change::RowChanged, m_pos);
+    if (stored == Stored::Gone)
+        throwDeletedElsewhere();
+    throwChangedElsewhere();
+}
+
+void Recordset::CheckUpdate()
+{
+    if (m_editMode != dbEditInProgress)
+        return;
+    if (!hasCurrentRow())
+        noCurrentRecord();
+    const Stored stored = compareWithStored();
+    if (stored != Stored::Same)
+        refuseEdit(stored);
 }
 
 void Recordset::Update()
@@ -942,60 +998,26 @@ void Recordset::Update()
     } else {
         if (!hasCurrentRow())
             noCurrentRecord();
-        const qint64 rowid = m_rowids[size_t(m_pos)];
-        const auto writeChanged = [&] {
-            QStringList sets;
-            for (const QString& name : std::as_const(names))
-                sets << name + QStringLiteral(" = ?");
-            params << rowid;
-            const int changed = m_db->execute(
-                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))), params);
-            if (changed == 0)
-                throwDbError(dbErrRecordDeleted, QStringLiteral("Record is deleted."));
-        };
-        if (!names.isEmpty() && m_hasRowid) {
-            // A field another user changed since this set read the row is kept
-            // when this edit changed it too, unless both wrote the same: the
-            // whole edit is refused and the row shown as it is now stored.
-            // The cached row is what the edit started from.
-            bool clash = false;
+        if (!names.isEmpty()) {
+            // The row is checked against the file and written in one
+            // transaction, so nothing lands in between.
+            Stored stored = Stored::Gone;
             {
                 Transaction t(*m_db);
-                const QVariant* asRead = rowValues(m_pos);
-                {
-                    Statement st = m_db->prepare(m_baseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
-                    QVariantList keyParams = m_baseParams;
-                    keyParams << rowid;
-                    st.bind(keyParams);
-                    if (asRead && st.next()) {
-                        const size_t read = std::min(m_columns.size(), size_t(std::max(st.columnCount() - 1, 0)));
-                        for (size_t i = 0; i < read && !clash; ++i) {
-                            if (!m_dirty[i] || m_columns[i].field.isEmpty())
-                                continue;
-                            const QVariant stored = columnValue(st.handle(), int(i) + 1, m_columns[i].type);
-                            clash = !sameStored(stored, asRead[i]) && !sameStored(stored, m_buffer[i]);
-                        }
-                    }
-                }
-                if (!clash) {
-                    writeChanged();
+                stored = compareWithStored();
+                if (stored == Stored::Same) {
+                    QStringList sets;
+                    for (const QString& name : std::as_const(names))
+                        sets << name + QStringLiteral(" = ?");
+                    params << m_rowids[size_t(m_pos)];
+                    m_db->execute(
+                        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))),
+                        params);
                     t.commit();
                 }
             }
-            if (clash) {
-                m_editMode = dbEditNone;
-                m_buffer.clear();
-                m_dirty.clear();
-                refetchRow(m_pos);
-                notify(Change::RowChanged, m_pos);
-                throwDbError(dbErrChangedElsewhere,
-                             QStringLiteral("This record was changed on another workstation after this screen read it, "
-                                            "in fields you changed too. None of your changes were saved, so as not to "
-                                            "write over theirs.\r\rThe screen now shows the record as it is stored: "
-                                            "make your changes again and save, or close the screen."));
-            }
-        } else if (!names.isEmpty()) {
-            writeChanged();
+            if (stored != Stored::Same)
+                refuseEdit(stored);
         }
         m_editMode = dbEditNone;
         refetchRow(m_pos);

@@ -40,7 +40,7 @@ using Criteria = QList<Criterion>;
 // - A row shows its fields as the file holds them when its page is read: a
 //   change by another user shows once the page is read again, a row another
 //   user deleted keeps its place and raises 3167 when its fields are read,
-//   as a row this set deleted does.
+//   as a row this set deleted does, and 3168 when it is edited or saved.
 // - A source without ORDER BY gives its rows in the table's own order.
 //
 //   Recordset rs(db, "Select * From [DealInfo] Where [Co_Link] = ?", {company});
@@ -69,6 +69,9 @@ public:
     bool isBOF() const;
     bool isEOF() const;
     bool hasCurrentRow() const;
+    // The current row is one another user deleted, as far as this set has
+    // read it (its page, or a save that met it gone).
+    bool isDeletedElsewhere() const;
     int RecordCount() const { return m_rowCount; }
     int AbsolutePosition() const; // 0-based, -1 when there is no current row
     void setAbsolutePosition(int row);
@@ -109,10 +112,19 @@ public:
     // at once (Null when the table has no counter). The value is reserved: a
     // cancelled new row leaves a gap in the numbers, never a blank row.
     QVariant AddNew();
+    // Starts an edit of the current row; a row another user deleted raises
+    // dbErrDeletedElsewhere.
     void Edit();
     // Writes the new or edited row; the row keeps its position (a new row is
-    // appended), LastModified names it.
+    // appended), LastModified names it. An edited row is checked against the
+    // file first, in the same transaction: when another user deleted it
+    // (dbErrDeletedElsewhere), or changed a field this edit changes to
+    // another value since the set read the row (dbErrChangedElsewhere),
+    // nothing is written, the edit ends and the row shows as stored.
     void Update();
+    // The same check without writing: refused, the edit ends as Update's
+    // does; otherwise it goes on. A new row has nothing to check.
+    void CheckUpdate();
     void CancelUpdate();
     // Deletes the current row; there is no current row until the next move.
     void Delete();
@@ -142,6 +154,8 @@ private:
         quint64 used = 0;
     };
     struct Test;
+    // The row being edited as the file holds it now.
+    enum class Stored { Same, Changed, Gone };
     struct FindCache {
         QString sql;
         QVariantList params;
@@ -163,6 +177,8 @@ private:
     const QVariant* currentValues() const;
     void fetchPage(Page& page, int first) const;
     void refetchRow(int row);
+    Stored compareWithStored() const;
+    [[noreturn]] void refuseEdit(Stored stored);
     void rowRemoved(int row);
     std::vector<Test> findTests(const Criteria& criteria) const;
     bool findInSql(const std::vector<Test>& tests, std::vector<qint64>& rowids);
