@@ -45,6 +45,7 @@ struct PaymentRow {
     QDate received; // invalid when empty
     QDate due;
     Currency principalDue, interestDue, totalAmount, principal, interest, lateFees, adjustments;
+    bool operator==(const PaymentRow&) const = default;
 };
 
 // Everything the figures of one account are made from. The payment rows are

@@ -80,7 +80,11 @@ QVariant AdjustCellValue(int column, const QString& text)
 
 qint64 AddAdjust(lm::Database& main, int deal)
 {
-    main.execute(QStringLiteral("Insert Into [BHPH_Adjusts] ([Deal#]) Values (?)"), {deal});
+    if (main.execute(QStringLiteral("Insert Into [BHPH_Adjusts] ([Deal#]) Select ? Where Exists "
+                                    "(Select 1 From [BHPH_Accounts] Where [Deal#] = ?)"),
+                     {deal, deal})
+        == 0)
+        return 0;
     return main.lastInsertId();
 }
 

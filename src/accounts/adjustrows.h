@@ -40,7 +40,9 @@ QStringList AdjustTexts(const AdjustRow& row);
 // the amount (0 when it is no number).
 QVariant AdjustCellValue(int column, const QString& text);
 
-// A new adjustment of the deal holding only its deal number; its row id.
+// A new adjustment of the deal holding only its deal number; its row id, 0
+// when the deal has no account row (deleted on another workstation): then no
+// row is added.
 qint64 AddAdjust(lm::Database& main, int deal);
 void WriteAdjustCell(lm::Database& main, qint64 rowid, int column, const QVariant& value);
 void DeleteAdjust(lm::Database& main, qint64 rowid);

@@ -1,5 +1,6 @@
 #include "accounts/adjusts.h"
 
+#include "accounts/closure.h"
 #include "accounts/pmthist.h"
 #include "core/info.h"
 #include "core/info_steps.h"
@@ -206,12 +207,15 @@ void AdjustmentsPage::SSCommand1_Click()
         return;
     }
     bool added = false;
-    lm::Trap([&] {
-        AddAdjust(mainFile(), deal_);
-        added = true;
-    });
-    if (!added)
+    lm::Trap([&] { added = AddAdjust(mainFile(), deal_) != 0; });
+    if (!added) {
+        // Not added for want of the account: say why. (A failed write was told.)
+        bool gone = false;
+        lm::Skip([&] { gone = !ReadAccountRow(mainFile(), deal_); });
+        if (gone)
+            TellAccountDeleted();
         return;
+    }
     reload();
     const int last = int(rows_.size()) - 1;
     if (last < 0)

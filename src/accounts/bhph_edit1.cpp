@@ -447,30 +447,45 @@ bool sameClosure(const accounts::AccountRow& a, const accounts::AccountRow& b)
 
 } // namespace
 
-bool frmBHPH_Edit::saveEdits()
+bool frmBHPH_Edit::edited() const
 {
-    bool saved = true;
-    std::optional<accounts::AccountRow> stored;
-    lm::Trap([&] {
-        accounts::AccountRow now;
-        saved = accounts::SaveAccountEdits(*info()->mainDb(), read_, row_, now);
-        stored = now;
-    });
+    return row_.memo != read_.memo || !sameClosure(row_, read_);
+}
+
+accounts::EditsSaved frmBHPH_Edit::saveEdits()
+{
+    std::optional<accounts::EditsSaved> saved;
+    accounts::AccountRow stored;
+    lm::Trap([&] { saved = accounts::SaveAccountEdits(*info()->mainDb(), read_, row_, AccountData.Balance, stored); });
     // A failed write was told by the error policy; the screen keeps its edits.
-    if (!stored)
-        return true;
-    adopt(*stored);
     if (!saved)
+        return accounts::EditsSaved::Saved;
+    if (*saved == accounts::EditsSaved::Deleted) {
+        if (edited())
+            accounts::TellAccountDeleted();
+        return *saved;
+    }
+    adopt(stored);
+    if (*saved == accounts::EditsSaved::ChangedElsewhere)
         tellChangedElsewhere();
-    return saved;
+    return *saved;
 }
 
 bool frmBHPH_Edit::closureAsRead()
 {
     std::optional<accounts::AccountRow> now;
-    lm::Trap([&] { now = accounts::ReadAccountRow(*info()->mainDb(), deal_); });
-    if (!now || sameClosure(*now, read_))
+    bool read = false;
+    lm::Trap([&] {
+        now = accounts::ReadAccountRow(*info()->mainDb(), deal_);
+        read = true;
+    });
+    if (!read || (now && sameClosure(*now, read_)))
         return true;
+    if (!now) {
+        showClosure(row_.blType);
+        accounts::TellAccountDeleted();
+        return false;
+    }
     adopt(*now);
     tellChangedElsewhere();
     return false;
@@ -492,9 +507,7 @@ void frmBHPH_Edit::adopt(const accounts::AccountRow& stored)
 
 void frmBHPH_Edit::tellChangedElsewhere()
 {
-    lm::MsgBox(QStringLiteral("This account was changed on another workstation. Your change was not saved; the screen "
-                              "now shows the account as it is stored. Make your change again if it is still needed."),
-               lm::vbInformation, QStringLiteral("NOTICE"));
+    accounts::TellAccountChangedElsewhere();
     Update_Account(-1);
 }
 
@@ -599,14 +612,18 @@ bool frmBHPH_Edit::queryUnload(lm::UnloadMode)
                 dateMoved = true;
             }
         }
-        if (!saveEdits())
+        const accounts::EditsSaved saved = saveEdits();
+        if (saved == accounts::EditsSaved::ChangedElsewhere)
             return false;
-        if (dateMoved)
-            info()->Change_StkDate(row_.blStk, row_.blDate);
-        // The figures and the status that follows from them are worked out
-        // afresh from the payments, whatever this screen read.
-        info()->Save_AccountData(QString::number(deal_));
-        saveStatus();
+        // A deleted account has nothing left to write, and no row is made again.
+        if (saved == accounts::EditsSaved::Saved) {
+            if (dateMoved)
+                info()->Change_StkDate(row_.blStk, row_.blDate);
+            // The figures and the status that follows from them are worked out
+            // afresh from the payments, whatever this screen read.
+            info()->Save_AccountData(QString::number(deal_));
+            saveStatus();
+        }
     }
     Save_Settings();
     return true;
@@ -732,6 +749,7 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         accounts::AccountRow updated = row_;
         updated.blType = value;
         updated.blDate = value > 0 ? lm::Today() : QDate();
+        updated.status = accounts::StatusOf(value, AccountData.Balance, row_.status);
         bool undone = false;
         lm::Trap([&] {
             accounts::UndoRepossession(shared->mainDb(), shared->sysDb(), shared->companyValue(), updated);
@@ -749,7 +767,7 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         row_.blType = value;
         row_.blDate = value > 0 ? lm::Today() : QDate();
     }
-    if (!saveEdits())
+    if (saveEdits() != accounts::EditsSaved::Saved)
         return;
     Update_Account(-1);
     saveStatus();
@@ -771,7 +789,7 @@ void frmBHPH_Edit::SSDateCombo1_CloseUp()
     if (!date.isValid() || date == row_.blDate)
         return;
     row_.blDate = date;
-    if (saveEdits())
+    if (saveEdits() == accounts::EditsSaved::Saved)
         info()->Change_StkDate(row_.blStk, date);
 }
 

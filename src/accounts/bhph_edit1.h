@@ -146,17 +146,20 @@ private:
     QWidget* buildGeneral();
     void showRow();
     void showClosure(int value);
-    // Writes what this screen changed; false, after the notice, when another
-    // workstation changed the same (the row then shown as it is stored).
-    bool saveEdits();
+    // Writes what this screen changed. After the notice, nothing is written
+    // when another workstation changed the same (the row then shown as it is
+    // stored) or deleted the account.
+    accounts::EditsSaved saveEdits();
     // False, after the notice, when the stored closure is no longer the one
-    // this screen read.
+    // this screen read, or the account was deleted.
     bool closureAsRead();
     // Takes the stored row: each part another workstation changed replaces
     // this screen's.
     void adopt(const accounts::AccountRow& stored);
     void tellChangedElsewhere();
     void saveStatus();
+    // This screen changed the notes or the closure.
+    bool edited() const;
     void tabChanged(int tab);
     void cmdHelp_Click();
     bool readOnly() const;

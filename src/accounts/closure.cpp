@@ -6,6 +6,7 @@
 #include "inventory/vehiclefiles.h"
 #include "platform/basic.h"
 #include "platform/db/dberror.h"
+#include "platform/prompter.h"
 
 #include <algorithm>
 
@@ -71,11 +72,13 @@ bool EnsureAccountRow(lm::Database& db, int deal, const std::array<QString, 3>& 
 
 void SaveClosure(lm::Database& db, const AccountRow& row)
 {
-    db.execute(QStringLiteral("Update [BHPH_Accounts] Set [BLType] = ?, [BLDate] = ?, [BLStk#] = ? Where [Deal#] = ?"),
-               {row.blType, dateValue(row.blDate), row.blStk, row.deal});
+    db.execute(QStringLiteral("Update [BHPH_Accounts] Set [BLType] = ?, [BLDate] = ?, [BLStk#] = ?, [Account Status] = ? "
+                              "Where [Deal#] = ?"),
+               {row.blType, dateValue(row.blDate), row.blStk, row.status, row.deal});
 }
 
-bool SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, AccountRow& stored)
+EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, lm::Currency balance,
+                            AccountRow& stored)
 {
     const auto sameClosure = [](const AccountRow& a, const AccountRow& b) {
         return a.blType == b.blType && a.blDate == b.blDate && a.blStk == b.blStk;
@@ -83,25 +86,25 @@ bool SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow
     lm::Transaction t(db);
     const std::optional<AccountRow> now = ReadAccountRow(db, row.deal);
     if (!now)
-        return true;
+        return EditsSaved::Deleted;
     stored = *now;
     const bool notes = row.memo != read.memo && now->memo != row.memo;
     const bool closure = !sameClosure(row, read) && !sameClosure(*now, row);
     if ((notes && now->memo != read.memo) || (closure && !sameClosure(*now, read)))
-        return false;
-    if (notes)
+        return EditsSaved::ChangedElsewhere;
+    if (notes) {
         db.execute(QStringLiteral("Update [BHPH_Accounts] Set [Memo] = ? Where [Deal#] = ?"), {row.memo, row.deal});
-    if (closure)
-        SaveClosure(db, row);
-    t.commit();
-    if (notes)
         stored.memo = row.memo;
+    }
     if (closure) {
         stored.blType = row.blType;
         stored.blDate = row.blDate;
         stored.blStk = row.blStk;
+        stored.status = StatusOf(row.blType, balance, now->status);
+        SaveClosure(db, stored);
     }
-    return true;
+    t.commit();
+    return EditsSaved::Saved;
 }
 
 int SaveAccountStatus(lm::Database& db, int deal, lm::Currency balance)
@@ -155,6 +158,7 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
     updated.blType = Repossess;
     updated.blDate = r.asOf;
     updated.blStk = r.newStock;
+    updated.status = Repossession;
     inventory::VehicleFiles vehicles(main, sys, r.company);
     inventory::AddResult added = inventory::AddResult::Duplicate;
     try {
@@ -216,6 +220,19 @@ QString PasteDate(const QString& notes, int start, int length, const QDate& date
     QString out = notes;
     out.replace(start, length, u' ' + lm::Format(date, QStringLiteral("mm/dd/yyyy")) + u' ');
     return out.trimmed();
+}
+
+void TellAccountChangedElsewhere()
+{
+    lm::MsgBox(QStringLiteral("This account was changed on another workstation. Your change was not saved; the screen "
+                              "now shows the account as it is stored. Make your change again if it is still needed."),
+               lm::vbInformation, QStringLiteral("NOTICE"));
+}
+
+void TellAccountDeleted()
+{
+    lm::MsgBox(QStringLiteral("This account was deleted on another workstation. Your changes to it could not be saved."),
+               lm::vbInformation, QStringLiteral("NOTICE"));
 }
 
 QString PhoneText(const QString& phone)

@@ -37,15 +37,25 @@ std::optional<AccountRow> ReadAccountRow(lm::Database& db, int deal);
 // reps) when there is none; true when it was added.
 bool EnsureAccountRow(lm::Database& db, int deal, const std::array<QString, 3>& buyers,
                       const std::array<QString, 3>& reps);
-// Writes the closure: its type, its date and the stock number.
+// Writes the closure (its type, its date and the stock number) and the
+// status, which the caller has set to the one the closure implies, in one
+// statement: a closed account is never stored with the status of an open one.
 void SaveClosure(lm::Database& db, const AccountRow& row);
-// Writes what the editor changed: the notes and the closure (each as a whole)
-// where `row` differs from `read`, the row as the editor read or last wrote
-// it. When the stored row no longer holds, for one of them, what was read
-// (another workstation changed it) and does not already hold the editor's
-// value, nothing is written and false returned. `stored` receives the row as
-// it is stored now.
-bool SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, AccountRow& stored);
+
+// Where a save of the editor's edits ended.
+enum class EditsSaved {
+    Saved,
+    ChangedElsewhere, // nothing written
+    Deleted,          // the account row is gone: nothing written
+};
+// Writes what the editor changed: the notes and the closure (each as a whole,
+// the closure with the status it implies by `balance`) where `row` differs
+// from `read`, the row as the editor read or last wrote it. When the stored
+// row no longer holds, for one of them, what was read (another workstation
+// changed it) and does not already hold the editor's value, nothing is
+// written. `stored` receives the row as it is stored now.
+EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, lm::Currency balance,
+                            AccountRow& stored);
 // Writes the status that follows from the stored closure and the balance
 // when it is not the stored one; returns the status.
 int SaveAccountStatus(lm::Database& db, int deal, lm::Currency balance);
@@ -96,8 +106,8 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
                               const RepoVehicle& r);
 
 // Removes the repossessed vehicle `row.blStk` from stock with every row of
-// its stock number, sets `BLStk#` to "0" and writes the closure (type and
-// date as the caller set them), in one transaction. A stock number of "0"
+// its stock number, sets `BLStk#` to "0" and writes the closure (type, date
+// and status as the caller set them), in one transaction. A stock number of "0"
 // or none removes no vehicle.
 void UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row);
 
@@ -112,6 +122,11 @@ QString AgreementNote(const QString& notes, const QString& firstName, const QDat
 // The notes with the selection [start, start+length) replaced by the date
 // between blanks, trimmed.
 QString PasteDate(const QString& notes, int start, int length, const QDate& date);
+
+// The notices of an account another workstation changed or deleted while
+// a screen showed it.
+void TellAccountChangedElsewhere();
+void TellAccountDeleted();
 
 // A telephone number of ten characters as "(###)-###-####"; others as stored.
 QString PhoneText(const QString& phone);

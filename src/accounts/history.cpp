@@ -42,15 +42,14 @@ int deleteRange(lm::Database& main, int deal, const QString& range, int n)
     return changed;
 }
 
-} // namespace
-
-std::vector<HistoryRow> ReadHistory(lm::Database& main, int deal)
+// The rows of the account that `where` (bound to `params`) selects, in the grid's order.
+std::vector<HistoryRow> readRows(lm::Database& main, const QString& where, const QVariantList& params)
 {
     std::vector<HistoryRow> rows;
     lm::Statement s = main.prepare(QStringLiteral("Select rowid, ") + rowreader::kPaymentColumns
-                                   + QStringLiteral(" From [BHPH_Payments] Where [Deal#] = ? "
-                                                    "Order By [Pmt#] Asc, [Received] Asc, rowid Asc"));
-    s.bind({deal});
+                                   + QStringLiteral(" From [BHPH_Payments] Where ") + where
+                                   + QStringLiteral(" Order By [Pmt#] Asc, [Received] Asc, rowid Asc"));
+    s.bind(params);
     while (s.next()) {
         HistoryRow row;
         row.rowid = s.value(0).toLongLong();
@@ -58,6 +57,13 @@ std::vector<HistoryRow> ReadHistory(lm::Database& main, int deal)
         rows.push_back(row);
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<HistoryRow> ReadHistory(lm::Database& main, int deal)
+{
+    return readRows(main, QStringLiteral("[Deal#] = ?"), {deal});
 }
 
 QStringList HistoryCaptions()
@@ -130,18 +136,22 @@ QString LateCategoryAnswer(const QString& answer, const QString& current)
     return lm::Str(lm::Val(answer.trimmed())).trimmed();
 }
 
-EntryDeleted DeleteEntry(lm::Database& main, int deal, qint64 rowid)
+EntryDeleted DeleteEntry(lm::Database& main, int deal, const HistoryRow& shown)
 {
-    const lm::QueryResult r = main.query(
-        QStringLiteral("Select [Principal Due] From [BHPH_Payments] Where rowid = ? And [Deal#] = ?"), {rowid, deal});
-    if (r.isEmpty())
-        return EntryDeleted::Missing;
-    if (Currency::fromVariant(r.rows[0][0]) == Currency()) {
-        main.execute(QStringLiteral("Delete From [BHPH_Payments] Where rowid = ?"), {rowid});
-        return EntryDeleted::Removed;
+    lm::Transaction t(main);
+    const std::vector<HistoryRow> now
+        = readRows(main, QStringLiteral("rowid = ? And [Deal#] = ?"), {shown.rowid, deal});
+    if (now.empty() || !(now.front().p == shown.p))
+        return EntryDeleted::ChangedElsewhere;
+    EntryDeleted done = EntryDeleted::Cleared;
+    if (shown.added()) {
+        main.execute(QStringLiteral("Delete From [BHPH_Payments] Where rowid = ?"), {shown.rowid});
+        done = EntryDeleted::Removed;
+    } else {
+        clearRow(main, shown.rowid);
     }
-    clearRow(main, rowid);
-    return EntryDeleted::Cleared;
+    t.commit();
+    return done;
 }
 
 int DeleteThrough(lm::Database& main, int deal, int n)

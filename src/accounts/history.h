@@ -53,11 +53,14 @@ QString LateCategoryAnswer(const QString& answer, const QString& current);
 
 // ---- changes (lotmark.mdb)
 
-enum class EntryDeleted { Removed, Cleared, Missing };
+enum class EntryDeleted { Removed, Cleared, ChangedElsewhere };
 
-// Deletes one entry: a row a posting added goes, an installment's own row
-// keeps its schedule and loses what was received on it.
-EntryDeleted DeleteEntry(lm::Database& main, int deal, qint64 rowid);
+// Deletes one entry as the grid showed it: a row a posting added goes, an
+// installment's own row keeps its schedule and loses what was received on
+// it. The row is read again in the transaction of the write: when it is gone
+// or no longer holds what `shown` holds (another workstation posted on it or
+// changed it), nothing is written.
+EntryDeleted DeleteEntry(lm::Database& main, int deal, const HistoryRow& shown);
 
 // Deletes the entries of installments 1 to n (and the payments of fees only,
 // numbered 0); the number of rows changed.

@@ -1,5 +1,6 @@
 #include "accounts/pmthist.h"
 
+#include "accounts/closure.h"
 #include "accounts/payoff.h"
 #include "core/info.h"
 #include "core/info_steps.h"
@@ -262,13 +263,18 @@ void HistoryPage::Update_Account(int deal)
         labLate60->setText(f.labLate60);
         labLate90->setText(f.labLate90);
     });
+    const HistoryRow* shown = selected();
+    const qint64 keep = shown ? shown->rowid : 0;
     lm::Trap([&] { rows_ = ReadHistory(mainFile(), deal); });
-    fillGrid();
+    fillGrid(keep);
 }
 
-void HistoryPage::fillGrid()
+void HistoryPage::fillGrid(qint64 keep)
 {
-    const int keep = dbgPmts->currentRow();
+    int current = dbgPmts->currentRow();
+    for (int r = 0; r < int(rows_.size()); ++r)
+        if (rows_[std::size_t(r)].rowid == keep)
+            current = r;
     dbgPmts->setRowCount(int(rows_.size()));
     for (int r = 0; r < int(rows_.size()); ++r) {
         const QStringList texts = HistoryTexts(rows_[std::size_t(r)]);
@@ -284,7 +290,7 @@ void HistoryPage::fillGrid()
         }
     }
     if (!rows_.empty())
-        dbgPmts->setCurrentCell(std::clamp(keep, 0, int(rows_.size()) - 1), std::max(0, dbgPmts->currentColumn()));
+        dbgPmts->setCurrentCell(std::clamp(current, 0, int(rows_.size()) - 1), std::max(0, dbgPmts->currentColumn()));
     split_->refresh();
 }
 
@@ -301,12 +307,30 @@ bool HistoryPage::mayChangeRows()
         return false;
     }
     bool exists = false;
-    lm::Trap([&] { exists = accountRowExists(deal_); });
+    bool read = false;
+    lm::Trap([&] {
+        exists = accountRowExists(deal_);
+        read = true;
+    });
+    if (read && !exists) {
+        TellAccountDeleted();
+        return false;
+    }
     if (!exists || !selected()) {
         lm::Beep();
         return false;
     }
     return true;
+}
+
+bool HistoryPage::readAgain()
+{
+    const qint64 rowid = selected()->rowid;
+    Update_Account(deal_);
+    if (selected() && selected()->rowid == rowid)
+        return true;
+    TellAccountChangedElsewhere();
+    return false;
 }
 
 void HistoryPage::changed()
@@ -324,23 +348,25 @@ void HistoryPage::SSCommand3_Click()
                    QStringLiteral("Delete Record"))
         != lm::vbYes)
         return;
+    EntryDeleted done = EntryDeleted::Cleared;
     {
         lm::Hourglass busy;
-        const qint64 rowid = selected()->rowid;
+        const HistoryRow shown = *selected();
         lm::Trap([&] {
-            if (DeleteEntry(mainFile(), deal_, rowid) == EntryDeleted::Missing)
-                lm::Beep();
-            else
+            done = DeleteEntry(mainFile(), deal_, shown);
+            if (done != EntryDeleted::ChangedElsewhere)
                 lmbas::Transaction_Snd();
         });
     }
     changed();
+    if (done == EntryDeleted::ChangedElsewhere)
+        TellAccountChangedElsewhere();
 }
 
 void HistoryPage::mnuHDelete_Click()
 {
     lm::ProcScope scope(kModule, "mnuHDelete_Click");
-    if (!mayChangeRows())
+    if (!mayChangeRows() || !readAgain())
         return;
     const int n = selected()->p.pmtNo;
     if (lm::MsgBox(DeleteThroughQuestion(n), lm::vbYesNo | lm::vbQuestion, QStringLiteral("Delete Records")) != lm::vbYes)
@@ -356,7 +382,7 @@ void HistoryPage::mnuHDelete_Click()
 void HistoryPage::mnuTDelete_Click()
 {
     lm::ProcScope scope(kModule, "mnuTDelete_Click");
-    if (!mayChangeRows())
+    if (!mayChangeRows() || !readAgain())
         return;
     const int last = LastInstallment(int(lm::Val(labTerm->text())), Currency::fromVal(labBalloon->text()));
     const int n = selected()->p.pmtNo;
@@ -374,7 +400,7 @@ void HistoryPage::mnuTDelete_Click()
 void HistoryPage::mnuHMake_Click()
 {
     lm::ProcScope scope(kModule, "mnuHMake_Click");
-    if (!mayChangeRows())
+    if (!mayChangeRows() || !readAgain())
         return;
     const int n = selected()->p.pmtNo;
     if (lm::MsgBox(MakeCurrentQuestion(n), lm::vbYesNo | lm::vbQuestion, QStringLiteral("Auto-Register Payments"))

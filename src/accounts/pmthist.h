@@ -104,9 +104,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void fillGrid();
+    // The selection stays on the row `keep` when the grid still lists it.
+    void fillGrid(qint64 keep);
     // The checks every change makes: the right, then the account row.
     bool mayChangeRows();
+    // The grid read again before a run of installments is asked about;
+    // false, after the account's notice, when the selected row is gone.
+    bool readAgain();
     // The selected row of the grid; none when no row is selected.
     const HistoryRow* selected() const;
     void changed();

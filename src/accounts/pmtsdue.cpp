@@ -1,6 +1,7 @@
 #include "accounts/pmtsdue.h"
 
 #include "accounts/accountsave.h"
+#include "accounts/closure.h"
 #include "accounts/rowreader.h"
 #include "core/info.h"
 #include "core/info_steps.h"
@@ -429,9 +430,14 @@ void PostPaymentsPage::Command1_Click()
         return;
     if (written == kChangedElsewhere) {
         refreshAccount();
-        lm::MsgBox(QStringLiteral("This account was changed on another workstation. Its amounts due have been "
-                                  "refreshed; please apply the payment again."),
-                   lm::vbInformation, QStringLiteral("NOTICE"));
+        bool gone = false;
+        lm::Skip([&] { gone = !ReadAccountRow(*infosteps::Opened(lm::Form<frmInfo>()->mainDb()), deal_); });
+        if (gone)
+            TellAccountDeleted();
+        else
+            lm::MsgBox(QStringLiteral("This account was changed on another workstation. Its amounts due have been "
+                                      "refreshed; please apply the payment again."),
+                       lm::vbInformation, QStringLiteral("NOTICE"));
         return;
     }
     AfterPosting(tab_, account_);

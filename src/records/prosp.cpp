@@ -238,6 +238,7 @@ void frmProspect::toBoxes(const records::Prospect& p)
     txtTModel->setText(p.tradeModel);
     txtACV->setText(p.appraisal);
     txtTNotes->setPlainText(p.tradeNotes);
+    shown_ = fromBoxes();
 }
 
 records::Prospect frmProspect::fromBoxes() const
@@ -284,11 +285,31 @@ bool frmProspect::SaveProspect()
     // A typed date is stored as a date or put right first, never stored empty.
     if (!lm::CheckDate(dteDate))
         return false;
-    const records::Prospect p = fromBoxes();
-    records::ProspectStore store(mainDb());
-    store.save(p);
-    // The boxes show what was kept: blank numbers as 0.
-    toBoxes(store.load(p.id));
+    const records::Prospect typed = fromBoxes();
+    records::Prospect stored;
+    switch (records::ProspectStore(mainDb()).save(current_, shown_, typed, stored)) {
+    case records::ProspectSaved::Saved:
+        // The boxes show what was kept: blank numbers as 0, and what another
+        // workstation changed in other fields.
+        toBoxes(stored);
+        return true;
+    case records::ProspectSaved::ChangedElsewhere:
+        toBoxes(stored);
+        lm::BringIntoView(dteDate);
+        lm::MsgBox(QStringLiteral("This prospect was changed on another workstation after this screen read it, in fields "
+                                  "you changed too. None of your changes were saved, so as not to write over theirs.\r\r"
+                                  "The screen now shows the prospect as it is stored: make your changes again, or leave it."),
+                   lm::vbExclamation, QStringLiteral("Record Changed"));
+        return false;
+    case records::ProspectSaved::Deleted: {
+        const bool lost = typed != shown_;
+        toBoxes({});
+        if (lost)
+            lm::MsgBox(QStringLiteral("This prospect was deleted on another workstation. Your changes to it could not be saved."),
+                       lm::vbExclamation, QStringLiteral("Record Deleted"));
+        return true;
+    }
+    }
     return true;
 }
 
@@ -347,7 +368,8 @@ void frmProspect::cmdPrint_Click()
 
 void frmProspect::SSCommand1_Click()
 {
-    if (!SaveProspect())
+    // A prospect deleted elsewhere has nothing left to match.
+    if (!SaveProspect() || current_.id == 0)
         return;
     const records::SqlQuery q = records::MatchQuery(core::ActiveCompanyId(), current_);
     lm::Form<frmProspMatch>()->Get_Matches(q);
@@ -359,7 +381,11 @@ bool frmProspect::closeAllowed()
     return current_.id == 0 || lm::CheckDate(dteDate);
 }
 
-void frmProspect::formUnload()
+bool frmProspect::queryUnload(lm::UnloadMode)
 {
-    lm::Skip([this] { SaveProspect(); });
+    // Refused, the screen stays with the prospect as stored; the next close
+    // goes through.
+    bool saved = true;
+    lm::Skip([&] { saved = SaveProspect(); });
+    return saved;
 }

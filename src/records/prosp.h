@@ -30,7 +30,11 @@ public:
     void SSCommand1_Click();
     // Shows prospect `id` in the editor; saves the one being left.
     void ShowProspect(qint64 id);
-    // False, the user told, when the prospect's date is no date: nothing is saved.
+    // Writes what was typed into the prospect's boxes. False, the user told,
+    // when its date is no date, or when another workstation changed a field
+    // typed here since it was read (the boxes then show the prospect as
+    // stored): nothing is saved. A prospect deleted on another workstation
+    // is left (true), the user told when what was typed is lost.
     bool SaveProspect();
     qint64 currentID() const { return current_.id; }
     int listedCount() const;
@@ -74,7 +78,7 @@ public:
 
 protected:
     bool closeAllowed() override;
-    void formUnload() override;
+    bool queryUnload(lm::UnloadMode mode) override;
 
 private:
     void tabChanged(int tab);
@@ -82,7 +86,10 @@ private:
     records::Prospect fromBoxes() const;
     void fillReps();
 
+    // The prospect as loaded, and its boxes as they showed it: what was
+    // typed is what differs from these.
     records::Prospect current_;
+    records::Prospect shown_;
     QList<qint64> ids_;
     int lastTab_ = 0;
     bool filling_ = false;

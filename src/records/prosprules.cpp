@@ -9,9 +9,26 @@ namespace records {
 
 namespace {
 
-const char* const kFields[] = {"ID", "RepID", "Date", "Last/CoName", "FirstName", "MiddleName", "HPhone", "WPhone", "CashDown", "Payments",
-                               "Year", "Make", "Model", "PriceLow", "PriceHigh", "VehicleNotes", "TradeYR", "TradeMK", "TradeMO",
-                               "Appraisal", "TradeNotes"};
+enum class Kind { Whole, Number, Date, Text };
+
+struct Field {
+    const char* name;
+    QString Prospect::*box;
+    Kind kind;
+};
+
+const Field kFields[] = {
+    {"RepID", &Prospect::repId, Kind::Whole},          {"Date", &Prospect::date, Kind::Date},
+    {"Last/CoName", &Prospect::last, Kind::Text},      {"FirstName", &Prospect::first, Kind::Text},
+    {"MiddleName", &Prospect::middle, Kind::Text},     {"HPhone", &Prospect::homePhone, Kind::Text},
+    {"WPhone", &Prospect::workPhone, Kind::Text},      {"CashDown", &Prospect::cashDown, Kind::Number},
+    {"Payments", &Prospect::payments, Kind::Number},   {"Year", &Prospect::year, Kind::Whole},
+    {"Make", &Prospect::make, Kind::Text},             {"Model", &Prospect::model, Kind::Text},
+    {"PriceLow", &Prospect::priceLow, Kind::Number},   {"PriceHigh", &Prospect::priceHigh, Kind::Number},
+    {"VehicleNotes", &Prospect::vehicleNotes, Kind::Text}, {"TradeYR", &Prospect::tradeYear, Kind::Whole},
+    {"TradeMK", &Prospect::tradeMake, Kind::Text},     {"TradeMO", &Prospect::tradeModel, Kind::Text},
+    {"Appraisal", &Prospect::appraisal, Kind::Number}, {"TradeNotes", &Prospect::tradeNotes, Kind::Text},
+};
 
 QString text(const QVariant& v)
 {
@@ -28,14 +45,22 @@ QString dateText(const QVariant& v)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
-QVariant number(const QString& t)
+// A box's text as its field stores it.
+QVariant storage(Kind kind, const QString& t)
 {
-    return lm::Val(t);
-}
-
-QVariant whole(const QString& t)
-{
-    return qlonglong(lm::Val(t));
+    switch (kind) {
+    case Kind::Whole:
+        return qlonglong(lm::Val(t));
+    case Kind::Number:
+        return lm::Val(t);
+    case Kind::Date: {
+        const QDate date = lm::CDate(t);
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case Kind::Text:
+        break;
+    }
+    return t;
 }
 
 } // namespace
@@ -80,42 +105,44 @@ Prospect ProspectStore::load(qint64 id) const
     const lm::QueryResult q = db_->query(QStringLiteral("Select * From [Prospects] Where [ID] = ?"), {id});
     if (q.isEmpty())
         return p;
-    auto v = [&q](const char* f) { return q.value(0, QString::fromLatin1(f)); };
-    p.id = v("ID").toLongLong();
-    p.repId = text(v("RepID"));
-    p.date = dateText(v("Date"));
-    p.last = text(v("Last/CoName"));
-    p.first = text(v("FirstName"));
-    p.middle = text(v("MiddleName"));
-    p.homePhone = text(v("HPhone"));
-    p.workPhone = text(v("WPhone"));
-    p.cashDown = text(v("CashDown"));
-    p.payments = text(v("Payments"));
-    p.year = text(v("Year"));
-    p.make = text(v("Make"));
-    p.model = text(v("Model"));
-    p.priceLow = text(v("PriceLow"));
-    p.priceHigh = text(v("PriceHigh"));
-    p.vehicleNotes = text(v("VehicleNotes"));
-    p.tradeYear = text(v("TradeYR"));
-    p.tradeMake = text(v("TradeMK"));
-    p.tradeModel = text(v("TradeMO"));
-    p.appraisal = text(v("Appraisal"));
-    p.tradeNotes = text(v("TradeNotes"));
+    p.id = q.value(0, QStringLiteral("ID")).toLongLong();
+    for (const Field& f : kFields) {
+        const QVariant v = q.value(0, QString::fromLatin1(f.name));
+        p.*f.box = f.kind == Kind::Date ? dateText(v) : text(v);
+    }
     return p;
 }
 
-void ProspectStore::save(const Prospect& p)
+ProspectSaved ProspectStore::save(const Prospect& read, const Prospect& shown, const Prospect& typed, Prospect& stored)
 {
+    lm::Transaction t(*db_);
+    const Prospect now = load(read.id);
+    stored = now;
+    if (now.id == 0)
+        return ProspectSaved::Deleted;
     QStringList sets;
-    for (const char* f : kFields)
-        if (qstrcmp(f, "ID") != 0)
-            sets << lm::Database::quoteName(QString::fromLatin1(f)) + QStringLiteral(" = ?");
-    const QDate date = lm::CDate(p.date);
-    db_->execute(QStringLiteral("Update [Prospects] Set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" Where [ID] = ?"),
-                 {whole(p.repId), date.isValid() ? QVariant(date) : QVariant(), p.last, p.first, p.middle, p.homePhone, p.workPhone,
-                  number(p.cashDown), number(p.payments), whole(p.year), p.make, p.model, number(p.priceLow), number(p.priceHigh),
-                  p.vehicleNotes, whole(p.tradeYear), p.tradeMake, p.tradeModel, number(p.appraisal), p.tradeNotes, p.id});
+    QVariantList params;
+    for (const Field& f : kFields) {
+        const QString field = lm::Database::quoteName(QString::fromLatin1(f.name));
+        const QVariant mine = storage(f.kind, typed.*f.box);
+        if (typed.*f.box != shown.*f.box && storage(f.kind, now.*f.box) != mine) {
+            if (now.*f.box != read.*f.box)
+                return ProspectSaved::ChangedElsewhere;
+            sets << field + QStringLiteral(" = ?");
+            params << mine;
+        } else if (f.kind != Kind::Text && f.kind != Kind::Date && (now.*f.box).isEmpty()) {
+            // A number never stored is kept as 0, as a typed blank is.
+            sets << field + QStringLiteral(" = 0");
+        }
+    }
+    if (!sets.isEmpty()) {
+        params << read.id;
+        db_->execute(QStringLiteral("Update [Prospects] Set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" Where [ID] = ?"),
+                     params);
+        stored = load(read.id);
+    }
+    t.commit();
+    return ProspectSaved::Saved;
 }
 
 void ProspectStore::remove(qint64 id)

@@ -22,6 +22,14 @@ struct Prospect {
     QString repId, date, last, first, middle, homePhone, workPhone, cashDown, payments;
     QString year, make, model, priceLow, priceHigh, vehicleNotes;
     QString tradeYear, tradeMake, tradeModel, appraisal, tradeNotes;
+    bool operator==(const Prospect&) const = default;
+};
+
+// Where a save of the editor's boxes ended.
+enum class ProspectSaved {
+    Saved,
+    ChangedElsewhere, // a field typed here was changed on another workstation since: nothing written
+    Deleted,          // the prospect is gone: nothing written
 };
 
 class ProspectStore {
@@ -30,8 +38,13 @@ public:
     // A new prospect dated `today`; its record number.
     qint64 add(const QDate& today);
     Prospect load(qint64 id) const;
-    // Writes the boxes; blank numbers are kept as 0.
-    void save(const Prospect& p);
+    // Writes the fields where `typed` differs from `shown`, what the boxes
+    // showed when they were filled from `read` (the row as loaded), in one
+    // transaction that reads the row again first. When another workstation
+    // changed one of those fields since `read`, to other than what is typed
+    // here, none is written. Blank numbers are kept as 0. `stored` receives
+    // the row as it is stored afterwards (empty when deleted).
+    ProspectSaved save(const Prospect& read, const Prospect& shown, const Prospect& typed, Prospect& stored);
     void remove(qint64 id);
 
 private:

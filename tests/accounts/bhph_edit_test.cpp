@@ -7,13 +7,16 @@
 #include "accounts_env.h"
 #include "deals/amort.h"
 #include "records/e_cust.h"
+#include "killatsync.h"
 #include "screenshot.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <functional>
@@ -1011,6 +1014,178 @@ TEST_F(AccountEditor, AnImpossibleAsOfDateKeepsTheEditorOpen)
     EXPECT_FALSE(lm::IsLoaded<frmBHPH_Edit>());
     EXPECT_EQ(stored(900, "BLDate").toString().left(10), "2026-03-10");
     EXPECT_EQ(stored(900, "BLType").toInt(), accounts::WriteOff);
+}
+
+// Two workstations on one account, the first on Payment History. What it
+// learns of the other's payment, from Record Payment's notice or from a
+// delete, shows in its history grid; a delete of an entry the other has paid
+// since it was read deletes nothing and tells so, and the range actions ask
+// about the grid as it is stored.
+TEST_F(AccountEditor, PaymentHistoryDeletesNoPaymentItsGridDidNotShow)
+{
+    const QString notice = "This account was changed on another workstation. Your change was not saved; the screen "
+                           "now shows the account as it is stored. Make your change again if it is still needed.";
+    const auto rowOf = [](frmBHPH_Edit* f, int pmtNo) {
+        QTableWidget* grid = f->tabHistory->dbgPmts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 0)->text() == QString::number(pmtNo))
+                return r;
+        return -1;
+    };
+    const auto received = [&](frmBHPH_Edit* f, int pmtNo) {
+        const int r = rowOf(f, pmtNo);
+        return r < 0 ? QString("none") : f->tabHistory->dbgPmts->item(r, accounts::HReceived)->text();
+    };
+    const auto postElsewhere = [&](const char* amount) {
+        frmBHPH_Edit other;
+        other.Set_CurrentDeal("900");
+        other.SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+        enterPayment(&other, QDate(2026, 3, 15), amount);
+        other.tabPost->Command1->click();
+    };
+    auto* f = open();
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    enterPayment(f, QDate(2026, 3, 15), "100.00");
+    ASSERT_EQ(received(f, 3), "");
+
+    // Record Payment refused: the history grid shows the other's payment too.
+    postElsewhere("355");
+    ASSERT_EQ(paymentRows().section(' ', 2, 2), "3:2026-03-15:355:289.5:10.5:25:30");
+    prompts.answer(lm::vbOK);
+    f->tabPost->Command1->click();
+    EXPECT_EQ(prompts.last().title, "NOTICE");
+    EXPECT_EQ(received(f, 3), "03/15/2026");
+
+    // The other pays #4 while this grid shows it unpaid: deleting it clears nothing.
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::History);
+    f->tabHistory->dbgPmts->setCurrentCell(rowOf(f, 4), 0);
+    ASSERT_EQ(received(f, 4), "");
+    postElsewhere("100");
+    const QString paid = paymentRows();
+    ASSERT_EQ(paid.section(' ', 3, 3).section(':', 1, 1), "2026-03-15");
+    prompts.answer(lm::vbYes).answer(lm::vbOK);
+    f->tabHistory->SSCommand3->click();
+    EXPECT_EQ(prompts.last().text, notice);
+    EXPECT_EQ(paymentRows(), paid);
+    EXPECT_EQ(received(f, 4), "03/15/2026");
+    EXPECT_EQ(f->tabHistory->rows().at(std::size_t(f->tabHistory->dbgPmts->currentRow())).p.pmtNo, 4);
+    // Shown paid now, it is deleted as asked.
+    prompts.answer(lm::vbYes);
+    f->tabHistory->SSCommand3->click();
+    EXPECT_EQ(prompts.last().text, "Delete this payment entry?  Are you sure?");
+    EXPECT_EQ(paymentRows().section(' ', 3, 3), "4:-:0:0:0:0:0");
+    EXPECT_EQ(received(f, 4), "");
+
+    // A range action asks about the grid read again, the other's payment in it.
+    postElsewhere("100");
+    f->tabHistory->dbgPmts->setCurrentCell(rowOf(f, 3), 0);
+    prompts.answer(lm::vbNo);
+    f->tabHistory->mnuTDelete->trigger();
+    EXPECT_EQ(prompts.last().text, "Delete payment entries ( 3 Through  4)?  Are you sure?");
+    EXPECT_EQ(received(f, 4), "03/15/2026");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// Write-Off killed at each of its syncs and read from another path: the
+// account is either as it was or written off with the status that goes with
+// it, never closed and still listed "Active".
+TEST_F(AccountEditor, AWriteOffKilledAtAnySyncKeepsClosureAndStatusTogether)
+{
+    const auto closure = [](const QString& folder) {
+        const lm::DatabasePtr m = lm::Database::open(QDir(folder).filePath(QStringLiteral("lotmark.mdb")));
+        return m->scalar("Select Coalesce([BLType], 0) || '/' || Coalesce([Account Status], 0) From [BHPH_Accounts] "
+                         "Where [Deal#] = 900")
+            .toString();
+    };
+    // The schedule and the account's figures are written at the first
+    // opening: done here, so each run's Write-Off is its only write.
+    open();
+    lm::Unload<frmBHPH_Edit>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    info();
+    QTemporaryDir scratch;
+    const auto runs = lmtest::KillAtEverySync(folder.path(), scratch.path(), [this](const QString& copy) {
+        lm::UnloadAll();
+        lm::Unload<frmInfo>();
+        lmbas::DataPath = copy;
+        lmbas::MainDBPath = QDir(copy).filePath(QStringLiteral("lotmark.mdb"));
+        lmbas::SysDBPath = QDir(copy).filePath(QStringLiteral("lotmark1.mdb"));
+        open()->SSDBOptSet1(accounts::WriteOff)->click();
+        if (!errors.isEmpty())
+            throw std::runtime_error("not written off");
+    }, closure);
+    EXPECT_TRUE(lmtest::WholeBeforeOrAfter(runs, closure(folder.path())));
+    EXPECT_EQ(runs.back().state, "1/3");
+}
+
+// The account deleted on another workstation while Account Details shows
+// it: what was changed here is told lost, nothing is written, no row is
+// made again, and the editor closes.
+TEST_F(AccountEditor, AnAccountDeletedElsewhereIsToldAndNotWrittenAgain)
+{
+    const QString notice = "This account was deleted on another workstation. Your changes to it could not be saved.";
+    const auto deleteElsewhere = [this] {
+        for (const char* table : {"BHPH_Payments", "BHPH_Adjusts", "BHPH_Accounts"})
+            main->execute(QStringLiteral("Delete From [%1] Where [Deal#] = 900").arg(QLatin1String(table)));
+    };
+    const auto rows = [this] {
+        return main->scalar("Select (Select Count(*) From [BHPH_Accounts]) || '/' || (Select Count(*) From [BHPH_Payments]) "
+                            "|| '/' || (Select Count(*) From [BHPH_Adjusts])")
+            .toString();
+    };
+    const int stock = main->scalar("Select Count(*) From [Inventory]").toInt();
+    struct Way {
+        const char* what;
+        std::function<void(frmBHPH_Edit*)> before; // on the account still stored
+        std::function<void(frmBHPH_Edit*)> act;
+    };
+    const auto nothing = [](frmBHPH_Edit*) {};
+    const Way ways[] = {
+        {"notes, then Done", nothing,
+         [](frmBHPH_Edit* f) {
+             QTest::keyClicks(f->txtMemo, "CALLED");
+             f->cmdDone->click();
+         }},
+        {"Repossess", nothing, [](frmBHPH_Edit* f) { f->SSDBOptSet1(accounts::Repossess)->click(); }},
+        {"Write-Off", nothing, [](frmBHPH_Edit* f) { f->SSDBOptSet1(accounts::WriteOff)->click(); }},
+        {"adjustment added", nothing, [](frmBHPH_Edit* f) { f->tabAdjusts->SSCommand1->click(); }},
+        {"history entry deleted", nothing,
+         [](frmBHPH_Edit* f) {
+             f->tabHistory->dbgPmts->setCurrentCell(0, 0);
+             f->tabHistory->SSCommand3->click();
+         }},
+        {"payment recorded",
+         [](frmBHPH_Edit* f) {
+             f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+             enterPayment(f, QDate(2026, 3, 15), "100.00");
+         },
+         [](frmBHPH_Edit* f) { f->tabPost->Command1->click(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        auto* f = open();
+        f->show();
+        way.before(f);
+        deleteElsewhere();
+        const int shown = prompts.shown().size();
+        prompts.answer(lm::vbOK);
+        way.act(f);
+        ASSERT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(prompts.last().text, notice);
+        EXPECT_EQ(rows(), "0/0/0");
+        EXPECT_EQ(main->scalar("Select Count(*) From [Inventory]").toInt(), stock);
+        // Left without a word more, whatever was tried.
+        if (lm::IsLoaded<frmBHPH_Edit>())
+            f->cmdDone->click();
+        EXPECT_FALSE(lm::IsLoaded<frmBHPH_Edit>());
+        EXPECT_EQ(prompts.shown().size(), shown + 1);
+        EXPECT_EQ(rows(), "0/0/0");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Put back for the next way.
+        main->execute("Insert Into [BHPH_Accounts] ([Deal#], [Buyer 1 ID]) Values (900, 1)");
+        addSchedule(900);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
 } // namespace

@@ -201,11 +201,14 @@ TEST_F(HistoryPageTest, ChangesNeedTheRightAndTheAccountRow)
     prompts.answer(lm::vbOK);
     page->SSCommand3->click();
     lmbas::CurrentUser.InHouse = 1;
+    // The account deleted on another workstation: told, not only beeped at.
     main->execute("Delete From [BHPH_Accounts] Where [Deal#] = 900");
-    const int beeps = prompts.beeps();
+    const qsizetype told = prompts.shown().size();
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
     page->SSCommand3->click();
     page->mnuHMake->trigger();
-    EXPECT_EQ(prompts.beeps(), beeps + 2);
+    ASSERT_EQ(prompts.shown().size(), told + 2);
+    EXPECT_EQ(prompts.last().text, "This account was deleted on another workstation. Your changes to it could not be saved.");
     EXPECT_EQ(entries(), before);
 }
 

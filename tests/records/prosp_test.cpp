@@ -150,7 +150,7 @@ TEST_F(Prospects, ATypedDateIsStoredAndANonDateIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        exec(QStringLiteral("UPDATE [Prospects] SET [Date] = '2020-05-05' WHERE [ID] = ?"), {id});
+        const QVariant before = scalar(QStringLiteral("SELECT [Date] FROM [Prospects] WHERE [ID] = ?"), {id});
         p->tabProsp->setCurrentIndex(1);
         p->dteDate->clear();
         QTest::keyClicks(p->dteDate, QString::fromLatin1(c.typed));
@@ -169,7 +169,7 @@ TEST_F(Prospects, ATypedDateIsStoredAndANonDateIsRefused)
             EXPECT_EQ(prompts.last().text, QStringLiteral("Date must be a date (MM/DD/YYYY), or empty."));
             EXPECT_EQ(p->tabProsp->currentIndex(), 1);
             EXPECT_EQ(p->dteDate->text(), QString::fromLatin1(c.typed));
-            EXPECT_EQ(stored.toString(), QStringLiteral("2020-05-05"));
+            EXPECT_EQ(stored, before);
         }
     }
     // Left with what is no date, the screen stays open until it is put right.
@@ -345,4 +345,105 @@ TEST_F(Prospects, TabWalksThroughTheNotesWithoutTypingIntoThem)
                                    "OR Instr([TradeNotes], Char(9)))"),
                     {smith}),
               0);
+}
+
+// Two workstations with the Editor open on one prospect. Leaving the tab
+// writes only what was typed there: the other's change stays. A field both
+// typed is refused where it is left last, that screen then shows the
+// prospect as stored and stays on the Editor, and leaving again goes through.
+TEST_F(Prospects, TwoWorkstationsOnOneProspectKeepEachOthersChanges)
+{
+    const qint64 smith = count(QStringLiteral("SELECT [ID] FROM [Prospects] WHERE [Last/CoName] = 'SMITH'"));
+    const auto stored = [&](const char* field) {
+        return scalar(QStringLiteral("SELECT [%1] FROM [Prospects] WHERE [ID] = ?").arg(QLatin1String(field)), {smith}).toDouble();
+    };
+    const auto retype = [](QLineEdit* box, const char* text) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    auto* w1 = lm::Form<frmProspect>();
+    frmProspect w2;
+    for (frmProspect* w : {w1, &w2}) {
+        w->ShowProspect(smith);
+        w->tabProsp->setCurrentIndex(1);
+        ASSERT_EQ(w->txtPmts->text(), QStringLiteral("400.00"));
+    }
+    const qsizetype told = prompts.shown().size();
+
+    retype(w2.txtPmts, "777");
+    w2.tabProsp->setCurrentIndex(0);
+    EXPECT_EQ(stored("Payments"), 777);
+    w1->tabProsp->setCurrentIndex(0); // changed nothing
+    EXPECT_EQ(stored("Payments"), 777);
+    EXPECT_EQ(w1->txtPmts->text(), QStringLiteral("777.00"));
+    EXPECT_EQ(prompts.shown().size(), told);
+
+    // Cash Down typed on both: the one left first is kept.
+    for (frmProspect* w : {w1, &w2})
+        w->tabProsp->setCurrentIndex(1);
+    retype(w1->txtDown, "1500");
+    retype(w1->txtMake, "ACURA");
+    retype(w2.txtDown, "2000");
+    w2.tabProsp->setCurrentIndex(0);
+    prompts.answer(lm::vbOK);
+    w1->tabProsp->setCurrentIndex(0);
+    ASSERT_EQ(prompts.shown().size(), told + 1);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Record Changed"));
+    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("This prospect was changed on another workstation")))
+        << prompts.last().text.toStdString();
+    EXPECT_EQ(w1->tabProsp->currentIndex(), 1);
+    EXPECT_EQ(w1->txtDown->text(), QStringLiteral("2000.00"));
+    EXPECT_EQ(w1->txtMake->text(), QStringLiteral("HONDA"));
+    EXPECT_EQ(stored("CashDown"), 2000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT [Make] FROM [Prospects] WHERE [ID] = ?"), {smith}).toString(), QStringLiteral("HONDA"));
+    w1->tabProsp->setCurrentIndex(0);
+    EXPECT_EQ(w1->tabProsp->currentIndex(), 0);
+    EXPECT_EQ(prompts.shown().size(), told + 1);
+    w1->tabProsp->setCurrentIndex(1);
+    retype(w1->txtDown, "1500");
+    w1->tabProsp->setCurrentIndex(0);
+    EXPECT_EQ(stored("CashDown"), 1500);
+    EXPECT_EQ(stored("Payments"), 777);
+    EXPECT_EQ(prompts.shown().size(), told + 1);
+}
+
+// A prospect deleted on another workstation while this Editor shows it:
+// leaving the tab, Match or Done says so when something was typed, writes
+// nothing and makes no row again; the screen can be left.
+TEST_F(Prospects, AProspectDeletedElsewhereIsToldAndNotWrittenAgain)
+{
+    const auto id = [&](const char* name) {
+        return count(QStringLiteral("SELECT [ID] FROM [Prospects] WHERE [Last/CoName] = ?"), {QString::fromLatin1(name)});
+    };
+    const QString notice = QStringLiteral("This prospect was deleted on another workstation. Your changes to it could not be saved.");
+    auto* w1 = lm::Form<frmProspect>();
+    frmProspect w2;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"JONES", [w1] { w1->tabProsp->setCurrentIndex(0); }},
+        {"SMALLS", [w1] { w1->SSCommand1->click(); }},
+        {"SMITH", [w1] { w1->cmdDone->click(); }},
+    };
+    int left = 4;
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        const qint64 gone = id(name);
+        w1->ShowProspect(gone);
+        w1->tabProsp->setCurrentIndex(1);
+        QTest::keyClicks(w1->txtModel, QStringLiteral("x"));
+        w2.ShowProspect(gone);
+        prompts.answer(lm::vbYes);
+        w2.cmdDelete->click();
+        const qsizetype told = prompts.shown().size();
+        prompts.answer(lm::vbOK);
+        leave();
+        ASSERT_EQ(prompts.shown().size(), told + 1);
+        EXPECT_EQ(prompts.last().text, notice);
+        EXPECT_EQ(prompts.last().title, QStringLiteral("Record Deleted"));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Prospects]")), --left);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Prospects] WHERE [ID] = ? OR [Last/CoName] = ?"),
+                        {gone, QString::fromLatin1(name)}),
+                  0);
+    }
+    EXPECT_FALSE(lm::IsLoaded<frmProspect>());
 }
