@@ -1,5 +1,6 @@
 #include "platform/entryrules.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>

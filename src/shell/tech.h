@@ -6,6 +6,7 @@
 #include "platform/formkit.h"
 
 #include <QDialog>
+#include <QLabel>
 
 class QCheckBox;
 class QComboBox;
