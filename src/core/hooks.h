@@ -19,7 +19,9 @@ struct Hooks {
     std::function<void()> ShowRepairScreen;
     // Ends the program, saying why, while a database the repair screen
     // repairs is known damaged (the repair has had it and could not mend it,
-    // or the start's check finds it damaged); returns when none is.
+    // or the start's check finds it damaged); returns when none is, and when
+    // only a file beside a sound database is no plain file (the repair, still
+    // to be offered, names it).
     std::function<void()> EndWhenStillDamaged;
     // The start-up hand-overs: the start-up form (frmLaunch) shown anew, and
     // the two connection-error dialogs (frmSvrConfig, frmSvrDDE), modal.

@@ -308,8 +308,9 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth)
     // A connection this program has open is asked, and left open.
     lm::DatabasePtr db = lm::Database::find(file);
     // A journal or lock name beside it that is no plain file is a damaged
-    // set: opening would follow it or wait on it.
-    if (const QString fault = db ? QString() : lm::Database::companionFault(file); !fault.isEmpty())
+    // set, whenever it turned up: opening would follow it or wait on it, and
+    // an open connection can neither read nor write past it.
+    if (const QString fault = lm::Database::companionFault(file); !fault.isEmpty())
         return fault;
     const bool own = !db;
     const auto finish = [&](const QString& fault) {

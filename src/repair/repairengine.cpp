@@ -243,6 +243,12 @@ void RepairEngine::FIX_DB(const QString& name, int resetFlag)
     // A program that has the file open, even idle and holding no lock of
     // SQLite's, would go on writing to the old file once it is replaced.
     lm::Database::requireSoleUse(file);
+    // A file beside it that is no plain file (a pipe planted as its journal)
+    // makes the set damaged, not the database: it is named, and the database
+    // and its folder stay as they are.
+    if (const QString beside = lm::Database::companionFault(file); !beside.isEmpty())
+        lm::throwDbError(lm::dbErrDamaged, shown + QStringLiteral(" could not be repaired: ") + beside
+                                               + QStringLiteral(".  The database was left as it is."));
     // The check opens only a file that may be ours: a damaged or foreign
     // one's bytes are kept as they stand, never rewritten by an open first.
     bool damaged = false;

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -198,21 +199,26 @@ void frmBackup::backUp()
     status(QStringLiteral("Backing Up Data ..."));
     ProgressBar->setValue(0);
     int result = 0;
+    QString why;
+    // The real path, in its own case: upper-cased it would name another file.
+    const QString shown = QDir::toNativeSeparators(m_archive);
     {
         lm::Hourglass busy;
         maint::BackupContents contents;
         contents.templates = !chkDBs->isChecked();
-        // The real path, in its own case: upper-cased it would name another file.
-        const QString shown = QDir::toNativeSeparators(m_archive);
         result = maint::WriteBackup(
             DataPath, m_archive, contents, QString(), [this](int p) { progress(p); },
             [this, shown](const QString& file) {
                 status(QStringLiteral("Archiving ... ") + file + QStringLiteral(" ... to ... (") + shown
                        + QLatin1Char(')'));
-            });
+            },
+            &why);
     }
     if (result != 0) {
-        lm::MsgBox(failureText(result, QStringLiteral("Backup")), lm::vbCritical, QStringLiteral("WARNING"));
+        QString text = QStringLiteral("The backup was not made.  ") + (why.isEmpty() ? maint::ZipErrorText(result) : why);
+        if (QFileInfo::exists(m_archive))
+            text += QStringLiteral("\r\r") + QStringLiteral("The older backup %1 was kept as it was.").arg(shown);
+        lm::MsgBox(failureText(result, QStringLiteral("Backup"), text), lm::vbCritical, QStringLiteral("WARNING"));
         return;
     }
     lm::MsgBox(QStringLiteral("Backup Operation Successful!") + QStringLiteral("\r\r")
@@ -388,8 +394,14 @@ void AutoBackUp()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
-    lm::Skip([&] { RunDailyBackup(DataPath, OwnDataFolder(), lm::Today(), progress); });
+    int result = 0;
+    lm::Skip([&] { result = RunDailyBackup(DataPath, OwnDataFolder(), lm::Today(), progress); });
     lm::Skip([] { lm::Unload<frmAutBU>(); });
+    // Damage the archive's check found where the program did not read (a
+    // bad sector in a table not opened today) left the archive unwritten,
+    // and is told as the start tells a damaged set: with the repair offered.
+    if (result == ZipDamagedDatabase)
+        lm::Skip([] { OfferRepair(); });
 }
 
 } // namespace maint

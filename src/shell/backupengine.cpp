@@ -256,8 +256,10 @@ QString ArchivePassword()
 }
 
 int WriteBackup(const QString& dataFolder, const QString& archive, const BackupContents& contents,
-                const QString& password, const Progress& progress, const FileEvent& onFile)
+                const QString& password, const Progress& progress, const FileEvent& onFile, QString* why)
 {
+    if (why)
+        why->clear();
     // The snapshots sit beside the archive, where there is room for it.
     const QString archiveFolder = QFileInfo(archive).absolutePath();
     RemoveStaleSuperJournals(dataFolder);
@@ -277,12 +279,30 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
     try {
         lm::BackupDatabaseFiles(snapshots, {});
     } catch (const lm::RuntimeError& e) {
+        // Another user's lock is told by its number, as for a restore.
+        if (why && e.number() != ZipInUse)
+            *why = e.description();
         return e.number();
     }
     for (const lm::BackupPair& file : snapshots) {
         const QString name = QFileInfo(file.to).fileName();
         if (onFile)
             onFile(name);
+        // A page the program has not read in a long time may be damaged (a
+        // bad sector): the copy is checked through, so an archive never
+        // takes the place of an older one with a database the restore
+        // refuses.
+        QString fault;
+        try {
+            fault = lmbas::DatabaseFault(file.to, name, lmbas::DbCheck::Quick);
+        } catch (const lm::RuntimeError& e) {
+            fault = e.description();
+        }
+        if (!fault.isEmpty()) {
+            if (why)
+                *why = QStringLiteral("The database %1 is not whole: %2.").arg(QDir::toNativeSeparators(file.from), fault);
+            return ZipDamagedDatabase;
+        }
         // The snapshot's own lock file is not part of the backup.
         QFile::remove(lm::Database::lockFilePath(file.to));
         files.append({name, file.to});

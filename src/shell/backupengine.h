@@ -32,11 +32,14 @@ struct BackupContents {
 
 // Writes the archive of the data folder. The databases are copied into a
 // scratch folder beside the archive first. Every database the folder holds
-// goes in, or no archive is written: one another program holds locked past
-// the wait, or one that cannot be read, fails the backup. 0 or an error
-// number; the older archive of that name is whole whatever happens.
+// goes in whole, or no archive is written: one another program holds locked
+// past the wait, one that cannot be read, or one whose copy fails the quick
+// check of a whole database of ours (ZipDamagedDatabase) fails the backup.
+// 0 or an error number, with `why` (when given) saying what stopped it where
+// a database did; the older archive of that name is whole whatever happens.
 int WriteBackup(const QString& dataFolder, const QString& archive, const BackupContents& contents,
-                const QString& password = {}, const Progress& progress = {}, const FileEvent& onFile = {});
+                const QString& password = {}, const Progress& progress = {}, const FileEvent& onFile = {},
+                QString* why = nullptr);
 
 // What killed backups and killed writes leave in a folder, removed once no
 // live program holds them: the backups' scratch folders (".lm-backup-*",

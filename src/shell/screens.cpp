@@ -179,7 +179,7 @@ void InstallHooks()
     // Through the table, so the offer after a damaged-database error opens
     // whatever stands on the repair screen's line.
     h.ShowRepairScreen = [] { OpenScreen(QStringLiteral("frmRepair")); };
-    h.EndWhenStillDamaged = [] { EndWhenStillDamaged(); };
+    h.EndWhenStillDamaged = [] { EndWhenStillDamaged(true); };
     h.ShowLaunch = [] { lm::Form<frmLaunch>()->show(); };
     h.ShowSvrConfig = [] { lm::ShowModal<frmSvrConfig>(); };
     h.ShowSvrDDE = [] { lm::ShowModal<frmSvrDDE>(); };

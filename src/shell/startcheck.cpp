@@ -74,6 +74,7 @@ struct Trouble {
     QString path;
     QString fault;
     bool missing = false;
+    bool beside = false; // a file beside a sound database is no plain file
 };
 
 // What is wrong with each of the five databases, by the start's check: the
@@ -97,7 +98,7 @@ QList<Trouble> troubles(const QString& folder)
             continue;
         }
         if (!fault.isEmpty())
-            found.append({name, path, fault, !QFileInfo::exists(path)});
+            found.append({name, path, fault, !QFileInfo::exists(path), !lm::Database::companionFault(path).isEmpty()});
     }
     return found;
 }
@@ -114,8 +115,9 @@ bool fatal(const Trouble& t)
 void offerEarlierCopies(const QString& folder, const QList<Trouble>& found)
 {
     CopyOffers offers(folder);
+    // A sound database is not put back from a copy for what lies beside it.
     for (const Trouble& t : found)
-        if (repairedByTheScreen(t.name))
+        if (repairedByTheScreen(t.name) && !t.beside)
             lm::Trap([&] { offers.engine.OfferEarlierCopy(t.name); });
 }
 
@@ -123,6 +125,8 @@ void offerEarlierCopies(const QString& folder, const QList<Trouble>& found)
 // the start found, with its date and time, so he knows what a restore gives.
 QString wayBack(const Trouble& t)
 {
+    if (t.beside)
+        return {};
     const CopyOffers offers(QFileInfo(t.path).absolutePath());
     QString copy;
     lm::Skip([&] { copy = offers.engine.EarlierCopyText(t.name); });
@@ -289,11 +293,11 @@ bool HoldsDamagedDatabase(const QString& folder)
     return std::any_of(found.begin(), found.end(), [](const Trouble& t) { return !t.missing; });
 }
 
-void EndWhenStillDamaged()
+void EndWhenStillDamaged(bool beforeRepair)
 {
     QList<Trouble> found;
     for (const Trouble& t : troubles(DataPath))
-        if (fatal(t))
+        if (fatal(t) && !(beforeRepair && t.beside))
             found << t;
     tell(found);
 }

@@ -45,8 +45,11 @@ void EndOnUnreachableDatabases(const QString& folder);
 // After the repair screen, at start-up or later, and when a damaged database
 // is met while the program loads or runs: ends the program, saying why,
 // while a database the screen repairs is still not whole (the repair has had
-// it and could not mend it, or the start's check finds it damaged).
-void EndWhenStillDamaged();
+// it and could not mend it, or the start's check finds it damaged). A set
+// damaged only by a file beside a sound database (a pipe planted as its
+// journal while the program runs) is let through `beforeRepair`, when the
+// damage is met and the repair, which names that file, is still to be offered.
+void EndWhenStillDamaged(bool beforeRepair = false);
 
 // Whether a database of `folder` is known damaged: the start's check finds
 // it damaged, or it is the file a repair could not mend. A missing one is not.

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
@@ -288,6 +290,68 @@ TEST_F(DbTest, ALockFileOrJournalThatIsNoPlainFileIsNeverFollowedNorWaitedOn)
     }
     EXPECT_EQ(Database::companionFault(amort), QString());
     Database::open(amort)->close();
+}
+
+// The same planted while the database is open and in use, at any moment
+// after the checks of its opening: the next read and the next write each
+// fail at once as a damaged set naming the file; nothing waits on it or is
+// read or written through it; once it is gone both work again.
+TEST_F(DbTest, AJournalPlantedWhileTheDatabaseIsOpenFailsTheNextReadAndWriteAtOnce)
+{
+    addDeal(QStringLiteral("BEFORE"), 1, 10);
+    QTemporaryDir elsewhere;
+    const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's");
+    }
+    const auto read = [this] { db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo]")); };
+    const auto write = [this] { addDeal(QStringLiteral("DURING"), 1, 20); };
+    const struct {
+        const char* name;
+        const char* kind; // "pipe", "folder", "link"
+    } planted[] = {{"lotmark.mdb-journal", "pipe"},
+                   {"lotmark.mdb-journal", "folder"},
+                   {"lotmark.mdb-journal", "link"},
+                   {"lotmark.mdb-wal", "pipe"}};
+    for (const auto& p : planted) {
+        SCOPED_TRACE(std::string(p.name) + " " + p.kind);
+        const QString at = path(p.name);
+        const QString kind = QString::fromLatin1(p.kind);
+        lmtest::PlantedPipes pipes;
+        if (kind == u"pipe")
+            ASSERT_TRUE(pipes.plant(at));
+        else if (kind == u"folder")
+            ASSERT_TRUE(QDir().mkdir(at));
+        else
+            ASSERT_TRUE(QFile::link(theirs, at));
+        for (const auto& step : {std::function<void()>(read), std::function<void()>(write)}) {
+            int number = 0;
+            QString said;
+            try {
+                step();
+            } catch (const lm::DbError& e) {
+                number = e.number();
+                said = e.description();
+            }
+            EXPECT_EQ(number, lm::dbErrDamaged);
+            EXPECT_TRUE(said.contains(QStringLiteral("the file %1 beside it is not a plain file").arg(p.name)))
+                << said.toStdString();
+        }
+        EXPECT_FALSE(pipes.waited());
+        if (kind == u"folder")
+            QDir().rmdir(at);
+        else
+            QFile::remove(at);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM [DealInfo]")).toInt(), 1);
+    }
+    addDeal(QStringLiteral("AFTER"), 1, 30);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT group_concat([Last/CoName]) FROM [DealInfo]")).toString(),
+              QStringLiteral("BEFORE,AFTER"));
+    QFile f(theirs);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "someone's");
 }
 
 TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)

@@ -237,6 +237,30 @@ TEST_F(RepairWindow, LinksAndAPipeUnderTheLockFilesHoldNothingAndMakeNothing)
     EXPECT_TRUE(mainProgramStarted());
 }
 
+// A pipe planted as the journal of a sound main database: the run names it,
+// as the start does, waits on nothing, and leaves that database and its
+// folder as they were (no copy of it, no scratch); the others are repaired.
+TEST_F(RepairWindow, APipeAsTheJournalOfASoundDatabaseIsNamedAndTheDatabaseLeftAsItWas)
+{
+    const QByteArray whole = lmtest::ReadBytes(file("lotmark.mdb"));
+    lmtest::PlantedPipes pipes;
+    ASSERT_TRUE(pipes.plant(file("lotmark.mdb-journal")));
+    prompts.answer(lm::vbOK);
+    window()->cmdContinue_Click();
+
+    EXPECT_FALSE(pipes.waited());
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Error# : 3049 (LOTMARK.MDB could not be repaired: the file "
+                                                  "lotmark.mdb-journal beside it is not a plain file.  The database "
+                                                  "was left as it is.)"));
+    EXPECT_EQ(lmtest::ReadBytes(file("lotmark.mdb")), whole);
+    EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("lotmark.*"), QStringLiteral("temp.*")},
+                                          QDir::AllEntries | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("lotmark.mdb"), QStringLiteral("lotmark.mdb-journal")}));
+    EXPECT_TRUE(exists("lotmark1.bak"));
+    EXPECT_TRUE(mainProgramStarted());
+}
+
 TEST_F(RepairWindow, MissingDatabaseIsReportedAndPutBackFromItsBak)
 {
     ASSERT_TRUE(QFile::copy(file("amort.mdb"), file("amort.bak")));

@@ -11,6 +11,7 @@
 #include "shell/shareddata.h"
 #include "shell/ziparchive.h"
 #include "filedb.h"
+#include "plantedpipes.h"
 #include "platform/db/backup.h"
 #include "platform/launcher.h"
 #include "platform/settings.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <functional>
 
 using namespace mainttest;
 
@@ -263,20 +265,82 @@ TEST_F(RestoreFromStick, BringsAnOlderReleaseUpToDate)
     EXPECT_EQ(rowsOf(data.path()).value("credit.mdb/CreditInfo"), before.value("credit.mdb/CreditInfo"));
 }
 
+// A backup that cannot take every database whole says that it was not
+// made and why, and that the older archive was kept, which stays as it was:
+// databases that cannot be read, a damaged page the program has not read
+// (the root page of Inventory, as a bad sector leaves it), and a pipe
+// planted as the main database's journal.
 TEST_F(DriveScreens, AFailedBackupSaysWhyAndKeepsTheOldArchive)
 {
     const QString stick = folder("stick");
     mounter.map(QStringLiteral("E:"), stick);
     setOption("Backup Drive", QStringLiteral("E:"));
-    writeFile(stick + QStringLiteral("/LOTMARK.ZIP"), "yesterday");
-    // The databases cannot be read.
-    for (const QString& name : maint::BackupDatabases())
-        writeFile(QDir(data.path()).filePath(name), QByteArray(4096, 'z'));
+    const QString archive = stick + QStringLiteral("/LOTMARK.ZIP");
     prompts.answer(lm::vbOK);
     lm::Form<frmBackup>()->SSCommand1->click();
-    EXPECT_TRUE(prompts.last().text.startsWith(QStringLiteral("Error #3049... Backup Operation Unsuccessful!\r\r")));
-    EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
-    EXPECT_EQ(readFile(stick + QStringLiteral("/LOTMARK.ZIP")), QByteArray("yesterday"));
+    ASSERT_TRUE(prompts.last().text.startsWith(QStringLiteral("Backup Operation Successful!")));
+    lm::Unload<frmBackup>();
+    const QByteArray older = readFile(archive);
+    const QString main = data.mainDb();
+    const QString shownMain = QDir::toNativeSeparators(main);
+    const QByteArray whole = readFile(main);
+
+    lmtest::PlantedPipes pipes;
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        QString why;
+    } cases[] = {
+        {"no database",
+         [&] {
+             for (const QString& name : maint::BackupDatabases())
+                 writeFile(QDir(data.path()).filePath(name), QByteArray(4096, 'z'));
+         },
+         QStringLiteral("Unrecognized database format '%1'. The file may be damaged.").arg(main)},
+        {"a damaged page",
+         [&] {
+             int pageSize = 0, root = 0;
+             {
+                 lmtest::FileDb db(main, false);
+                 pageSize = db.column(QStringLiteral("PRAGMA page_size")).value(0).toInt();
+                 root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Inventory'"))
+                            .value(0)
+                            .toInt();
+             }
+             ASSERT_GT(root, 1);
+             QByteArray bytes = whole;
+             writeFile(main, bytes.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff')));
+         },
+         QStringLiteral("The database %1 is not whole: the file is damaged.").arg(shownMain)},
+        {"a pipe as the journal",
+         [&] { ASSERT_TRUE(pipes.plant(main + QStringLiteral("-journal"))); },
+         QStringLiteral("The database '%1' cannot be opened: the file lotmark.mdb-journal beside it is not a plain "
+                        "file.")
+             .arg(main)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMap<QString, QByteArray> before = [this] {
+            QMap<QString, QByteArray> files;
+            for (const QString& name : maint::BackupDatabases())
+                files.insert(name, readFile(QDir(data.path()).filePath(name)));
+            return files;
+        }();
+        ASSERT_NO_FATAL_FAILURE(c.damage());
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        lm::Form<frmBackup>()->SSCommand1->click();
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().text, QStringLiteral("Error #3049... Backup Operation Unsuccessful!\r\rThe backup "
+                                                      "was not made.  %1\r\rThe older backup %2 was kept as it was.")
+                                           .arg(c.why, QDir::toNativeSeparators(archive)));
+        EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
+        EXPECT_EQ(readFile(archive), older);
+        lm::Unload<frmBackup>();
+        QFile::remove(main + QStringLiteral("-journal"));
+        for (auto it = before.begin(); it != before.end(); ++it)
+            writeFile(QDir(data.path()).filePath(it.key()), it.value());
+    }
 }
 
 TEST_F(DriveScreens, ABackupIntoTheDataFolderOrToAnUnmappedDriveIsRefusedNamingIt)

@@ -8,6 +8,7 @@
 #include "core/serverlink.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
+#include "deals/search.h"
 #include "shell/launch.h"
 #include "shell/backupengine.h"
 #include "shell/restoreswap.h"
@@ -212,21 +213,27 @@ protected:
     // The settings database's General table unreadable (its root page
     // overwritten), its header and tables whole: the start's check passes
     // it, loading meets the damage. The damaged bytes; none on a failure.
-    QByteArray damageTheGeneralTable()
+    QByteArray damageTheGeneralTable() { return damageTheRootPage(data.sysDb(), "General"); }
+    // The root page of `table` in the database at `path` overwritten, as a
+    // bad sector would: the header and the list of tables stay whole, so
+    // the start's check passes it. The damaged bytes; none on a failure.
+    static QByteArray damageTheRootPage(const QString& path, const char* table)
     {
         int pageSize = 0, root = 0;
         {
-            lmtest::FileDb db(data.sysDb(), false);
+            lmtest::FileDb db(path, false);
             pageSize = db.column(QStringLiteral("PRAGMA page_size")).value(0).toInt();
-            root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'General'")).value(0).toInt();
+            root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table))
+                       .value(0)
+                       .toInt();
         }
         EXPECT_GT(root, 1);
         if (root <= 1)
             return {};
-        QByteArray damaged = lmtest::ReadBytes(data.sysDb());
+        QByteArray damaged = lmtest::ReadBytes(path);
         damaged.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
-        lmtest::WriteBytes(data.sysDb(), damaged);
-        EXPECT_EQ(lmbas::DatabaseFault(data.sysDb(), QStringLiteral("lotmark1.mdb"), lmbas::DbCheck::Layout), QString());
+        lmtest::WriteBytes(path, damaged);
+        EXPECT_EQ(lmbas::DatabaseFault(path, QFileInfo(path).fileName(), lmbas::DbCheck::Layout), QString());
         return damaged;
     }
     static bool atMainMenu()
@@ -812,11 +819,13 @@ TEST_F(StartupTest, LinksAndPipesBesideTheDatabasesNeitherHoldTheStartNorMakeAny
         lmtest::PlantedPipes pipes;
         ASSERT_TRUE(pipes.plant(at));
         prompts.clear();
-        // The repair, which mends nothing here; no to the first start's daily archive; the end.
-        prompts.answer(lm::vbYes).answer(lm::vbNo).answer(lm::vbOK);
+        // The repair, which mends nothing here; the end. The sound database
+        // is not offered back from the first start's daily archive.
+        prompts.answer(lm::vbYes).answer(lm::vbOK);
         startUntilTheEnd();
         EXPECT_FALSE(pipes.waited());
         EXPECT_FALSE(lm::IsLoaded<frmMain>());
+        ASSERT_EQ(prompts.shown().size(), 2);
         EXPECT_EQ(prompts.shown().value(0).title, QStringLiteral("Repair Database?"));
         EXPECT_TRUE(prompts.last().text.startsWith(
             QStringLiteral("The database %1 could not be repaired: the file %2 beside it is not a plain file.")
@@ -1038,6 +1047,107 @@ TEST_F(StartupTest, ADeclinedRepairWritesNoDailyArchiveOverTheOlderOne)
     ASSERT_FALSE(prompts.shown().isEmpty());
     for (const lm::PromptRecord& shown : prompts.shown())
         EXPECT_EQ(shown.title, QStringLiteral("Repair Database?"));
+}
+
+// A damaged page the start does not read (the root page of a table no
+// screen opened, as a bad sector would leave it): the start asks nothing,
+// and the Exit's daily archive, which checks the copies it takes, writes
+// nothing over the older archive of that name, counts the day as tried (as
+// a declined repair does) and offers the repair as the start offers it.
+TEST_F(StartupTest, ADamagedPageTheStartDoesNotReadWritesNoDailyArchiveAndOffersTheRepair)
+{
+    startServer();
+    int repairs = 0;
+    core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
+    const QDate today = lm::Today();
+    const QString older = QDir(lmbas::OwnDataFolder()).filePath(QStringLiteral("b.zip"));
+    const struct {
+        const char* file;
+        const char* table;
+        int answer; // to the repair
+    } cases[] = {{"lotmark.mdb", "Inventory", lm::vbNo},
+                 {"lotmark.mdb", "BHPH_Accounts", lm::vbYes},
+                 {"lotmark1.mdb", "Commissions", lm::vbNo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString path = data.path() + QLatin1Char('/') + QString::fromLatin1(c.file);
+        const QByteArray whole = lmtest::ReadBytes(path);
+        set("Options", "BUFile", QStringLiteral("a.zip"));
+        set("Options", "BUDate", today.addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
+        ASSERT_EQ(maint::WriteBackup(data.path(), older, {}, maint::ArchivePassword()), 0);
+        const QByteArray good = lmtest::ReadBytes(older);
+        ASSERT_FALSE(damageTheRootPage(path, c.table).isEmpty());
+        prompts.clear();
+        repairs = 0;
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu));
+        EXPECT_TRUE(prompts.shown().isEmpty());
+
+        prompts.answer(c.answer);
+        EXPECT_THROW(
+            {
+                lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click();
+                runUntil([] { return false; });
+            },
+            ProgramEnded);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, QStringLiteral("Repair Database?"));
+        EXPECT_EQ(repairs, c.answer == lm::vbYes ? 1 : 0);
+        EXPECT_EQ(lmtest::ReadBytes(older), good);
+        EXPECT_EQ(get("Options", "BUFile"), QStringLiteral("b.zip"));
+        EXPECT_EQ(get("Options", "BUDate"), today.toString(QStringLiteral("MM/dd/yyyy")));
+        restart();
+        lmtest::WriteBytes(path, whole);
+    }
+}
+
+// A pipe planted as the main database's journal while the program runs,
+// after every check of the start: Deal Records (a read) and its Add (a write)
+// are each answered at once, with the repair offered as for a damaged
+// database; No keeps the program running, and nothing was written.
+TEST_F(StartupTest, AJournalPipePlantedWhileTheProgramRunsIsMetAtOnceWithTheRepairOffered)
+{
+    startServer();
+    int repairs = 0;
+    core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    const auto deals = [this] {
+        return lmtest::FileDb(data.mainDb(), false).column(QStringLiteral("SELECT count(*) FROM [DealInfo]")).value(0);
+    };
+    const QString before = deals();
+
+    lmtest::PlantedPipes pipes;
+    ASSERT_TRUE(pipes.plant(data.mainDb() + QStringLiteral("-journal")));
+    for (int i = 0; i < 20; ++i)
+        prompts.answer(lm::vbNo);
+    qsizetype afterRead = -1, afterWrite = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!lm::IsLoaded<frmSearch>() || !lm::Form<frmSearch>()->isVisible())
+            return;
+        if (afterRead < 0) {
+            afterRead = prompts.shown().size();
+            lm::Form<frmSearch>()->cmdAdd->click();
+            afterWrite = prompts.shown().size();
+        }
+        lm::Form<frmSearch>()->cmdCancel->click();
+    });
+    watch.start(10);
+    lm::Form<frmMain>()->cmdMenu(shell::menu::DealRecords)->click();
+    EXPECT_TRUE(runUntil([] { return !lm::IsLoaded<frmSearch>(); }, 10));
+    watch.stop();
+
+    EXPECT_FALSE(pipes.waited());
+    EXPECT_GE(afterRead, 1);
+    EXPECT_GT(afterWrite, afterRead);
+    for (const lm::PromptRecord& shown : prompts.shown())
+        EXPECT_EQ(shown.title, QStringLiteral("Repair Database?"));
+    EXPECT_EQ(repairs, 0);
+    EXPECT_TRUE(lm::IsLoaded<mdiLM>());
+    prompts.clear();
+    QFile::remove(data.mainDb() + QStringLiteral("-journal"));
+    EXPECT_EQ(deals(), before);
 }
 
 // The settings and the credit databases are checked at start as the main one

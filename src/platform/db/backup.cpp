@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/superjournal.h"
 #include "platform/errorkit.h"
 
 #include <QFile>
@@ -78,6 +79,14 @@ void copySchema(sqlite3* source, const QString& schema, const QString& from, con
     SyncToDisk(QFileInfo(to).absolutePath());
 }
 
+// A read of `from` that failed: a file beside it that is no plain file (a
+// pipe planted as its journal meanwhile) is named as a damaged set.
+[[noreturn]] void throwReadError(int code, const QString& from)
+{
+    Database::refuseDamagedSet(Database::resolvePath(from), from);
+    throwSqliteError(nullptr, code, from);
+}
+
 } // namespace
 
 void BackupDatabaseFile(const QString& from, const QString& to)
@@ -97,6 +106,7 @@ void BackupDatabaseFiles(const QList<BackupPair>& files,
     };
     QElapsedTimer waiting; // outlives the connection that waits with it
     SnapshotConnection source;
+    InstallJournalVfs(); // no open of a file beside one of them waits
     if (sqlite3_open_v2(":memory:", &source.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         throwSqliteError(nullptr, SQLITE_CANTOPEN, QStringLiteral(":memory:"));
     sqlite3_extended_result_codes(source.db, 1);
@@ -120,12 +130,12 @@ void BackupDatabaseFiles(const QList<BackupPair>& files,
             const int rc = sqlite3_step(attach);
             sqlite3_finalize(attach);
             if (rc != SQLITE_DONE)
-                throwSqliteError(source.db, rc, file.from);
+                throwReadError(sqlite3_extended_errcode(source.db), file.from);
             const int read = source.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
             if (read != SQLITE_OK) {
                 const int code = sqlite3_extended_errcode(source.db);
                 source.exec(QStringLiteral("DETACH DATABASE %1").arg(schema));
-                throwSqliteError(nullptr, code, file.from);
+                throwReadError(code, file.from);
             }
             attached.append({file, schema});
         } catch (const RuntimeError& e) {
@@ -143,7 +153,7 @@ void BackupDatabaseFiles(const QList<BackupPair>& files,
             if ((code & 0xff) == SQLITE_BUSY)
                 throwSqliteError(nullptr, code, file.from);
             try {
-                throwSqliteError(nullptr, code, file.from);
+                throwReadError(code, file.from);
             } catch (const RuntimeError& e) {
                 failed(file, e);
             }

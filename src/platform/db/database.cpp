@@ -458,6 +458,20 @@ void Database::requireSoleUse(const QString& path)
 
 void Database::fail(int rc, const QString& what) const
 {
+    // The file layer refuses a journal or WAL that is no plain file at once,
+    // whenever it turns up: the set it stands in is damaged, and the error
+    // names the file (of the main database or of one attached to it).
+    if (m_db && ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN)) {
+        for (int i = 0; const char* schema = sqlite3_db_name(m_db, i); ++i) {
+            const char* file = sqlite3_db_filename(m_db, schema);
+            if (!file || !*file)
+                continue;
+            const QString path = QFile::decodeName(file);
+            if (const QString fault = companionFault(path); !fault.isEmpty())
+                throwDbError(dbErrDamaged,
+                             QStringLiteral("The database '%1' cannot be read or written: %2.").arg(path, fault));
+        }
+    }
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
         throwSqliteError(m_db, rc, m_path);
     throwSqliteError(m_db, rc, what);

@@ -3,13 +3,16 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lm {
 
@@ -59,10 +62,60 @@ std::pair<std::string, std::string> split(const std::string& path)
 }
 
 
+bool endsWith(const std::string& name, const std::string& suffix)
+{
+    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool isJournalName(const std::string& name)
 {
-    static const std::string suffix = "-journal";
-    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return endsWith(name, "-journal");
+}
+
+// A file SQLite keeps beside a database: its journal, WAL, shared memory or
+// a super-journal.
+bool isCompanionName(const char* path)
+{
+    if (!path)
+        return false;
+    const std::string name = split(path).second;
+    return isJournalName(name) || endsWith(name, "-wal") || endsWith(name, "-shm") || IsSuperJournalName(name);
+}
+
+// Something is there under the name, and it is no plain file: a pipe, whose
+// open would wait for its other end for good, a link, which would be
+// followed, a folder or a device.
+bool notPlain(const char* path)
+{
+    struct stat st {};
+    return path && ::lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// The system layer's own open, and the guard every open of the system layer
+// goes through (any connection, any file, at any time): nothing it opens may
+// wait, so a pipe planted after the check of the name is refused all the same.
+using OpenCall = int (*)(const char*, int, int);
+OpenCall g_systemOpen = nullptr;
+
+int guardedOpen(const char* path, int flags, int mode)
+{
+    // The system files SQLite reads for itself (its randomness, a stand-in
+    // descriptor) are devices.
+    if (path && (std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0))
+        return g_systemOpen(path, flags, mode);
+    const int fd = g_systemOpen(path, flags | O_NONBLOCK, mode);
+    if (fd < 0)
+        return fd;
+    // A folder is opened to flush its list of names after a file is made.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 // The file here that `path` (which does not exist) stands for, or empty.
@@ -113,6 +166,12 @@ const char* kept(std::string name)
 int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
 {
     const char* path = name;
+    // Refused before the system layer is let at it, so the error says what
+    // is there rather than that an open failed.
+    if ((flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL)) && notPlain(path)) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     if (path && (flags & SQLITE_OPEN_MAIN_DB)) {
         Folders& f = folders();
         std::lock_guard<std::mutex> hold(f.lock);
@@ -135,6 +194,11 @@ int shimDelete(sqlite3_vfs*, const char* path, int syncDir)
 
 int shimAccess(sqlite3_vfs*, const char* path, int flags, int* result)
 {
+    // A journal or WAL that is no plain file fails the look for it, so a
+    // read or a write fails at once instead of taking it for a hot journal
+    // (which would wait for every other user's lock before opening it).
+    if (isCompanionName(path) && notPlain(path))
+        return SQLITE_IOERR_ACCESS;
     const std::string here = standIn(path);
     return g_real->xAccess(g_real, here.empty() ? path : here.c_str(), flags, result);
 }
@@ -172,6 +236,9 @@ void InstallJournalVfs()
         g_real = sqlite3_vfs_find("unix");
         if (!g_real)
             return;
+        g_systemOpen = reinterpret_cast<OpenCall>(g_real->xGetSystemCall(g_real, "open"));
+        if (g_systemOpen)
+            g_real->xSetSystemCall(g_real, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen));
         std::memset(&g_vfs, 0, sizeof g_vfs);
         g_vfs.iVersion = 3;
         g_vfs.szOsFile = g_real->szOsFile; // the files are the system layer's own

@@ -13,6 +13,13 @@
 // program has opened; found there, it stands for that path, and so do the
 // journals it names, in that folder. Rolled back from any path, both files
 // come back whole and the super-journal goes.
+//
+// The layer also keeps every open of the system's file layer from waiting:
+// a journal, WAL, shared-memory file or super-journal that is no plain file
+// (a pipe planted under its name, a link, a folder) is refused at once,
+// whenever it turns up, and the read or write that met it fails; no open
+// waits on a pipe or a device, whatever the name. The data layer tells the
+// failure as a damaged set (Database::companionFault).
 
 #include <string>
 
@@ -22,7 +29,8 @@ namespace lm {
 // other file's.
 bool IsSuperJournalName(const std::string& name);
 
-// Registers the layer and makes it the default for new connections (once).
+// Registers the layer and makes it the default for new connections, and
+// guards the system layer's opens (once).
 void InstallJournalVfs();
 
 } // namespace lm
