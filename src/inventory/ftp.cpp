@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
+#include "platform/ownfiles.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
@@ -197,8 +198,11 @@ std::optional<FtpFailure> FtpSession::open()
 FtpFileResult FtpSession::send(const QString& localPath, const QString& remoteName, FtpFailure* failure)
 {
     const auto url = FtpUrl(d->target.host, d->target.folder, remoteName);
+    // Only the picture's own bytes go to the public host: a link put in the
+    // shared Photos folder under its name would send a file of someone
+    // else's, a pipe would hold the transfer.
     QFile file(localPath);
-    if (!url || !d->curl || !file.open(QIODevice::ReadOnly))
+    if (!url || !d->curl || !lm::OpenOwnFile(file, QIODevice::ReadOnly))
         return FtpFileResult::Refused;
     curl_easy_setopt(d->curl, CURLOPT_URL, url->toUtf8().constData());
     curl_easy_setopt(d->curl, CURLOPT_DIRLISTONLY, 0L);

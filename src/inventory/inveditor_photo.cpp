@@ -12,7 +12,6 @@
 #include "platform/prompter.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 
@@ -55,9 +54,7 @@ void frmInvEditor::showPhoto()
     const auto path = inventory::PhotoPath(lmbas::DataPath, m_stock + QStringLiteral(".jpg"));
     if (!path || !lmbas::FileExists(*path))
         return;
-    QImageReader reader(*path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = inventory::ShownPhoto(*path);
     if (image.isNull())
         return;
     imgPhoto->setPixmap(QPixmap::fromImage(image).scaled(imgPhoto->minimumSize(), Qt::KeepAspectRatio,

@@ -1,7 +1,9 @@
 #include "inventory/photofile.h"
 
+#include "platform/ownfiles.h"
 #include "platform/prompter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +36,17 @@ PhotoStore StorePhoto(const QString& chosen, const QString& target)
     if (!QFile::rename(part, target))
         return PhotoStore::CopyFailed;
     return PhotoStore::Stored;
+}
+
+QImage ShownPhoto(const QString& path)
+{
+    QByteArray bytes = lm::ReadOwnFile(path);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 } // namespace inventory

@@ -369,7 +369,7 @@ QString frmWebMain::HomePagePhotoPath()
 
 void frmWebMain::showHomePagePhoto(const QString& path)
 {
-    const QPixmap photo(path);
+    const QPixmap photo = QPixmap::fromImage(inventory::ShownPhoto(path));
     if (photo.isNull())
         return;
     imgLogo->setPixmap(photo.scaled(imgLogo->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -19,6 +19,7 @@ namespace {
 
 const char kModule[] = "WEBMAIN.FRM";
 const QString kNoNewPictures = QStringLiteral("There are no new pictures to send at this time!");
+const QString kRefusedTitle = QStringLiteral("Picture Refused");
 
 void PointVehicles(frmWebMain* f, bool onlyNew)
 {
@@ -42,12 +43,14 @@ void ChooseFrom(frmWebMain* f, int only)
     for (int row = 0; row < rs->RecordCount(); ++row)
         if (only < 0 || row == only)
             rows.append({rs->valueAt(row, stock).toString(), rs->valueAt(row, image)});
-    const inventory::PictureChoice choice =
-        inventory::PicturesToSend(lmbas::DataPath, rows, [](const QString& p) { return lmbas::FileExists(p); });
+    const inventory::PictureChoice choice = inventory::PicturesToSend(lmbas::DataPath, rows, inventory::PictureFileAt);
     f->lstSend = choice.lstSend;
     f->lstStkNum = choice.lstStkNum;
     if (!choice.refused.isEmpty())
-        lm::MsgBox(inventory::RefusedPicturesText(choice.refused), lm::vbExclamation, QStringLiteral("Picture Refused"));
+        lm::MsgBox(inventory::RefusedPicturesText(choice.refused), lm::vbExclamation, kRefusedTitle);
+    if (!choice.leftOut.isEmpty())
+        lm::MsgBox(inventory::LeftOutPicturesText(choice.leftOut, choice.leftOutFiles), lm::vbExclamation,
+                   kRefusedTitle);
 }
 
 void HandOver(frmWebMain* f, const QString& folder, bool vehiclePictures)
@@ -118,9 +121,16 @@ void frmWebMain::SSCommand3_Click()
 {
     lm::ProcScope scope(kModule, "SSCommand3_Click");
     const QString photo = inventory::HomePagePhoto(lmbas::DataPath);
-    if (!lmbas::FileExists(photo)) {
+    switch (inventory::PictureFileAt(photo)) {
+    case inventory::PictureFile::None:
         lm::MsgBox(QStringLiteral("You have not specified a Home page photo!"), lm::vbExclamation, QStringLiteral("OOPS!"));
         return;
+    case inventory::PictureFile::NotPlain:
+        lm::MsgBox(inventory::LeftOutPicturesText({}, {inventory::kHomePagePhotoName}), lm::vbExclamation,
+                   kRefusedTitle);
+        return;
+    case inventory::PictureFile::Plain:
+        break;
     }
     lstSend = QStringList{photo};
     lstStkNum = QStringList{inventory::kHomePagePhotoName};

@@ -30,17 +30,28 @@ struct PictureRow {
     QVariant detailImage;
 };
 
-// Local paths and host names side by side, and the stock numbers refused
-// because a name would leave the Photos folder (local or remote).
+// Local paths and host names side by side, the stock numbers refused
+// because a name would leave the Photos folder (local or remote), and the
+// stock numbers and file names of the pictures left out because their file
+// is no plain file.
 struct PictureChoice {
     QStringList lstSend;
     QStringList lstStkNum;
     QStringList refused;
+    QStringList leftOut;
+    QStringList leftOutFiles;
 };
+
+// What is under a picture's name in the Photos folder: only a plain file's
+// own bytes go to the host; a link (which would send whatever it points
+// at), a pipe or a folder is left out and named.
+enum class PictureFile { None, Plain, NotPlain };
+// The entry at `path` as it is, its name matched regardless of case.
+PictureFile PictureFileAt(const QString& path);
 
 // GetFilesToSend: every row whose DetailImage is set and whose file exists.
 PictureChoice PicturesToSend(const QString& dataPath, const QList<PictureRow>& rows,
-                             const std::function<bool(const QString&)>& fileExists);
+                             const std::function<PictureFile(const QString&)>& fileAt);
 
 // The home-page photo's local path (Photos/webcars.jpg) and its host name.
 QString HomePagePhoto(const QString& dataPath);
@@ -48,5 +59,8 @@ inline const QString kHomePagePhotoName = QStringLiteral("webcars.jpg");
 
 // The message that names the refused vehicles.
 QString RefusedPicturesText(const QStringList& stocks);
+// The message that names the vehicles whose picture was left out, and their
+// files; the home-page photo's when `stocks` is empty.
+QString LeftOutPicturesText(const QStringList& stocks, const QStringList& files);
 
 } // namespace inventory

@@ -91,14 +91,25 @@ bool isNamedFile(int fd, const QByteArray& name)
 
 int OpenOwnFileForReading(const QString& path)
 {
-    if (path.isEmpty())
+    return OpenOwnFileForReadingAt(AT_FDCWD, path);
+}
+
+int OpenOwnFileForReadingAt(int folder, const QString& name)
+{
+    if (name.isEmpty())
         return -1;
-    return plainOrClosed(openNow(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return plainOrClosed(
+        ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
 QByteArray ReadOwnFile(const QString& path, bool* ok)
 {
-    const int fd = OpenOwnFileForReading(path);
+    return ReadOwnFileAt(AT_FDCWD, path, ok);
+}
+
+QByteArray ReadOwnFileAt(int folder, const QString& name, bool* ok)
+{
+    const int fd = OpenOwnFileForReadingAt(folder, name);
     if (ok)
         *ok = fd >= 0;
     if (fd < 0)
@@ -193,9 +204,11 @@ void RemoveStaleOwnFileScratch(const QString& folder)
 {
     // The names scratchPrefix gives to the files ReplaceOwnFile is asked to
     // write (network.dat, the usage log, the new set's mark, the mail left
-    // for the mail program), with their random ends.
+    // for the mail program, the forms installation's index and the print
+    // forms and reports it installs), with their random ends.
     static const QRegularExpression scratchName(
-        QStringLiteral("^\\.(network\\.dat|usage\\.dat|\\.filled|mail-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.eml)"
+        QStringLiteral("^\\.(network\\.dat|usage\\.dat|\\.filled|mail-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.eml"
+                       "|(?i:forms\\.dat)|[^/]+\\.(?i:rpt|srt|irt|ort|yrt|smp|rep|rpx))"
                        "\\.new-[0-9a-z]{1,7}$"));
     const QDir dir(folder);
     for (const QString& name :

@@ -35,10 +35,14 @@ void RemoveStaleOwnFileScratch(const QString& folder);
 // A read-only descriptor of the plain file at `path`, never through a link
 // and without waiting on a pipe; -1 when there is none. The caller closes it.
 int OpenOwnFileForReading(const QString& path);
+// The same for the entry `name` of the folder open on descriptor `folder`.
+int OpenOwnFileForReadingAt(int folder, const QString& name);
 
 // The bytes of the plain file at `path`, read as OpenOwnFileForReading
 // opens it. ok (when given) is false when there is no such file: a link, a
 // pipe, a folder or anything else under the name reads as no file at all.
 QByteArray ReadOwnFile(const QString& path, bool* ok = nullptr);
+// The same for the entry `name` of the folder open on descriptor `folder`.
+QByteArray ReadOwnFileAt(int folder, const QString& name, bool* ok = nullptr);
 
 } // namespace lm

@@ -4,15 +4,12 @@
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
-#include "platform/files.h"
 #include "platform/ownfiles.h"
-#include "platform/scratchfiles.h"
+#include "platform/ownfolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
-#include <cstdio>
 
 namespace maint {
 
@@ -82,31 +79,20 @@ const QStringList& FormsPatterns()
 
 namespace {
 
-QStringList templatesIn(const QString& folder, QDir::Filters more = {})
+QStringList templatesIn(const QString& folder)
 {
-    return QDir(folder).entryList(FormsPatterns(), QDir::Files | more, QDir::Name | QDir::IgnoreCase);
+    return QDir(folder).entryList(FormsPatterns(), QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-// Writes a file of the forms disk over an older copy in one step at the end.
+// Writes a file of the forms disk over an older copy in one step at the end,
+// under a scratch name of its own that the next start clears when a kill
+// left it (and another workstation's install is not writing it).
 void installFile(const QByteArray& bytes, const QString& to)
 {
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    QFile out(part);
-    const bool written = lm::OpenOwnFile(out, QIODevice::WriteOnly | QIODevice::NewOnly)
-                         && out.write(bytes) == bytes.size() && out.flush();
-    out.close();
-    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(part);
+    // The one scratch name of earlier releases, left by a write killed there.
+    QFile::remove(to + QStringLiteral(".part"));
+    if (!lm::ReplaceOwnFile(to, bytes))
         lm::Raise(75, QStringLiteral("Path/File access error"));
-    }
-}
-
-// Whether anything at all is under the name: a link (to nowhere too), a
-// pipe or a folder is there, though it is no file to install.
-bool somethingAt(const QString& path)
-{
-    return QFileInfo::exists(path) || lm::IsLink(path);
 }
 
 void registerForm(lm::Database& db, const QString& file, const QString& caption)
@@ -129,7 +115,7 @@ void registerForm(lm::Database& db, const QString& file, const QString& caption)
 
 } // namespace
 
-InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm::Database& mainDb,
+InstallOutcome InstallForms(lm::OwnFolder& source, const QString& dataFolder, lm::Database& mainDb,
                             InstallView& view)
 {
     InstallOutcome out;
@@ -137,16 +123,17 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
         // Every file is read from the disk by its own bytes: the Forms folder
         // is shared, and a link there would carry whatever it points at into
         // the data folder (and on into the backups).
-        const QString index = lm::ResolveFileCI(source, QStringLiteral("forms.dat"));
+        const QString index = source.resolve(QStringLiteral("forms.dat"));
         bool read = false;
-        const QByteArray indexBytes = lm::ReadOwnFile(index, &read);
+        const QByteArray indexBytes = source.read(index, &read);
         if (!read) {
-            if (!somethingAt(index))
+            if (!source.holds(index))
                 lm::Raise(53, QStringLiteral("File not found"));
-            out.leftOut.append(QFileInfo(index).fileName());
+            out.leftOut.append(index);
             return out;
         }
         installFile(indexBytes, QDir(dataFolder).filePath(QStringLiteral("forms.dat")));
+        out.indexRead = true;
         const QStringList fields = ReadCommaFields(QString::fromLatin1(indexBytes));
         int disk = 1;
         int atLastPrompt = 0;
@@ -154,8 +141,8 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
         for (qsizetype at = 0; at < fields.size(); at += 3) {
             if (at == 0) {
                 fileCount = lm::CInt(lm::Val(fields.at(0)));
-                for (const QString& name : templatesIn(source, QDir::NoSymLinks))
-                    if (name.right(3).toUpper() == QLatin1String("SMP"))
+                for (const QString& name : source.plainFiles())
+                    if (name.endsWith(QLatin1String(".smp"), Qt::CaseInsensitive))
                         ++out.samples;
                 continue;
             }
@@ -170,8 +157,8 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
             view.setProgress(std::min(100, number * 100 / fileCount));
             view.showOperation(file + QStringLiteral("  (") + caption + QLatin1Char(')'));
             for (;;) {
-                const QString from = lm::ResolveFileCI(source, file);
-                const QByteArray bytes = lm::ReadOwnFile(from, &read);
+                const QString from = source.resolve(file);
+                const QByteArray bytes = source.read(from, &read);
                 if (read) {
                     registerForm(mainDb, file, caption);
                     installFile(bytes, QDir(dataFolder).filePath(file));
@@ -181,7 +168,7 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
                 }
                 // Something that is no plain file is no missing file either:
                 // another disk would not bring it.
-                if (somethingAt(from)) {
+                if (source.holds(from)) {
                     out.leftOut.append(file);
                     break;
                 }
@@ -192,6 +179,7 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
                     out.cancelled = true;
                     return out;
                 }
+                source.reopen();
                 atLastPrompt = number;
             }
         }
@@ -201,6 +189,22 @@ InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm
         out.errorDescription = e.description();
     }
     return out;
+}
+
+void ClearFormsFolder(const lm::OwnFolder& forms)
+{
+    const QString index = forms.resolve(QStringLiteral("forms.dat"));
+    if (!forms.removePlainFile(index))
+        return;
+    for (const QString& name : forms.plainFiles())
+        forms.removePlainFile(name);
+}
+
+QString FormsFolderRefusedText(const QString& formsFolder)
+{
+    return QStringLiteral("The Forms folder ") + QDir::toNativeSeparators(formsFolder)
+           + QStringLiteral(" is a link, a pipe or a file, not a folder of its own: no form or report was installed "
+                            "from it.");
 }
 
 QString InstalledNote(int installed, int samples, const QStringList& leftOut)

@@ -10,6 +10,7 @@
 
 namespace lm {
 class Database;
+class OwnFolder;
 }
 
 namespace maint {
@@ -52,16 +53,30 @@ struct InstallOutcome {
     // The names on the disk that were no plain files (a link, a pipe, a
     // folder), not installed; the index among them when it was one.
     QStringList leftOut;
+    // The index was read and copied into the data folder.
+    bool indexRead = false;
     // Every file the index lists is in the data folder.
-    bool complete() const { return !cancelled && errorNumber == 0 && leftOut.isEmpty(); }
+    bool complete() const { return finished() && leftOut.isEmpty(); }
+    // The index was gone through to its end: every file it lists was
+    // installed or left out.
+    bool finished() const { return indexRead && !cancelled && errorNumber == 0; }
 };
 
 // Copies <source>/forms.dat into the data folder and installs every file it
 // lists. Each file is registered as it is copied; a missing file asks for
-// the next disk. Only plain files of the disk are read; anything else under
-// a name is left out.
-InstallOutcome InstallForms(const QString& source, const QString& dataFolder, lm::Database& mainDb,
+// the next disk (and opens the source's folder again). Only plain files of
+// the disk are read; anything else under a name is left out.
+InstallOutcome InstallForms(lm::OwnFolder& source, const QString& dataFolder, lm::Database& mainDb,
                             InstallView& view);
+
+// Empties the data folder's Forms subfolder after an installation from it
+// went through: forms.dat first, so a stop midway never leaves an index of
+// files that are gone, then every other plain file. Links, pipes and folders
+// stay, as they were left out.
+void ClearFormsFolder(const lm::OwnFolder& forms);
+
+// The message when the data folder's Forms subfolder is no folder of its own.
+QString FormsFolderRefusedText(const QString& formsFolder);
 
 // The note after an installation, naming what was left out.
 QString InstalledNote(int installed, int samples, const QStringList& leftOut = {});

@@ -6,19 +6,20 @@
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
-#include "platform/files.h"
 #include "platform/forms.h"
+#include "platform/ownfolder.h"
 #include "platform/prompter.h"
+#include "platform/scratchfiles.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 using namespace lmbas;
 
@@ -27,6 +28,13 @@ namespace {
 QString formsFolder()
 {
     return DataPath + QStringLiteral("/Forms");
+}
+
+// Something other than a folder of its own under the name: a link (to
+// nowhere too), a pipe or a file.
+bool notAFolder(const QString& path)
+{
+    return lm::IsLink(path) || (QFileInfo::exists(path) && !lm::IsOwnFolder(path));
 }
 
 } // namespace
@@ -69,35 +77,39 @@ void frmInstall::Form_Activate()
 
 void frmInstall::Chk_Floppy()
 {
-    QString source = maint::DriveFolder(OptFormsDrive);
-    m_sourceText = OptFormsDrive;
-    if (QFileInfo(lm::ResolveFileCI(formsFolder(), QStringLiteral("forms.dat"))).isFile()) {
-        source = formsFolder();
-        m_sourceText = source;
+    // The Forms subfolder is shared: only a folder of its own there is read
+    // and emptied, never one a link under its name leads to.
+    lm::OwnFolder forms(formsFolder());
+    if (!forms.isOpen() && notAFolder(formsFolder())) {
+        lm::MsgBox(maint::FormsFolderRefusedText(formsFolder()), lm::vbExclamation, QStringLiteral("Forms Installation"));
+        return;
     }
+    const bool fromForms = forms.holds(forms.resolve(QStringLiteral("forms.dat")));
+    std::unique_ptr<lm::OwnFolder> drive;
+    if (!fromForms)
+        drive = std::make_unique<lm::OwnFolder>(maint::DriveFolder(OptFormsDrive), true);
+    lm::OwnFolder& source = fromForms ? forms : *drive;
+    m_sourceText = fromForms ? formsFolder() : OptFormsDrive;
     for (;;) {
-        if (QFileInfo(lm::ResolveFileCI(source, QStringLiteral("forms.dat"))).isFile()) {
+        if (source.holds(source.resolve(QStringLiteral("forms.dat")))) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             Auto_Inst(source);
             QApplication::restoreOverrideCursor();
-            // Only what reached the data folder leaves the Forms subfolder;
-            // the index goes once every file it lists is in.
-            if (source == formsFolder()) {
-                for (const QString& name : m_outcome.copied)
-                    QFile::remove(QDir(source).filePath(name));
-                if (m_outcome.complete())
-                    QFile::remove(lm::ResolveFileCI(source, QStringLiteral("forms.dat")));
-            }
+            // An installation that stopped keeps the folder as it was, so the
+            // next one finds every file its index lists.
+            if (fromForms && m_outcome.finished())
+                maint::ClearFormsFolder(forms);
             return;
         }
         const QString text = QStringLiteral("Error : (") + lm::Str(53) + QStringLiteral(") - File not found")
                              + QStringLiteral("\r\r") + QStringLiteral("Is this a forms disk?");
         if (lm::MsgBox(text, lm::vbExclamation | lm::vbRetryCancel, QStringLiteral("ERROR")) != lm::vbRetry)
             return;
+        source.reopen();
     }
 }
 
-void frmInstall::Auto_Inst(const QString& source)
+void frmInstall::Auto_Inst(lm::OwnFolder& source)
 {
     lm::DatabasePtr db;
     try {

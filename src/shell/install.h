@@ -28,7 +28,7 @@ public:
     // Finds the source folder and installs from it; asks again while no
     // forms.dat is found.
     void Chk_Floppy();
-    void Auto_Inst(const QString& source);
+    void Auto_Inst(lm::OwnFolder& source);
     void Purge_Files();
     void cmdDone_Click();
 

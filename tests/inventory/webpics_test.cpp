@@ -5,6 +5,7 @@
 #include "ftpserver.h"
 #include "inventory_env.h"
 #include "website_env.h"
+#include "plantedpipes.h"
 #include "printers.h"
 
 #include "core/lmbas.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -29,6 +32,7 @@ TEST(PictureChoice, NamesAndPathsThatStayInTheirFolders)
     const QString data = QStringLiteral("/data");
     const QSet<QString> existing{"/data/Photos/1006.jpg", "/data/Photos/other.jpg", "/data/Photos/1009.jpg",
                                  "/data/Photos/1010.jpg"};
+    const QSet<QString> notPlain{"/data/Photos/1013.jpg", "/data/Photos/linked.jpg"};
     const QList<inventory::PictureRow> rows{
         {"1006", "1006.jpg"},      // sent as it is
         {"1007", "other.jpg"},     // another file goes under the stock number
@@ -39,12 +43,21 @@ TEST(PictureChoice, NamesAndPathsThatStayInTheirFolders)
         {"1012", "sub/1012.jpg"},  // names another folder: refused
         {"../x", "1006.jpg"},      // the host name would leave the photos folder
         {"A\r\nDELE B", "1006.jpg"}, // a stock number that would be a command
+        {"1013", "1013.jpg"},      // a link, a pipe or a folder: left out
+        {"1014", "linked.jpg"},    // the same
     };
-    const inventory::PictureChoice choice =
-        inventory::PicturesToSend(data, rows, [&](const QString& p) { return existing.contains(p); });
+    const inventory::PictureChoice choice = inventory::PicturesToSend(data, rows, [&](const QString& p) {
+        return existing.contains(p)   ? inventory::PictureFile::Plain
+               : notPlain.contains(p) ? inventory::PictureFile::NotPlain
+                                      : inventory::PictureFile::None;
+    });
     EXPECT_EQ(choice.lstSend, QStringList({"/data/Photos/1006.jpg", "/data/Photos/other.jpg"}));
     EXPECT_EQ(choice.lstStkNum, QStringList({"1006.jpg", "1007.jpg"}));
     EXPECT_EQ(choice.refused, QStringList({"1011", "1012", "../x", "A\r\nDELE B"}));
+    EXPECT_EQ(choice.leftOut, QStringList({"1013", "1014"}));
+    EXPECT_EQ(inventory::LeftOutPicturesText(choice.leftOut, {"1013.jpg", "linked.jpg"}),
+              "The pictures of Stock# 1013, 1014 were not sent: 1013.jpg, linked.jpg in the Photos folder are links, "
+              "pipes or folders, not plain files.");
     EXPECT_EQ(inventory::HomePagePhoto(data), "/data/Photos/webcars.jpg");
 }
 
@@ -325,6 +338,104 @@ TEST_F(WebsitePictures, NothingToSendIsSaidAndNothingHandedOver)
     EXPECT_EQ(prompts.last().text, "You have not specified a Home page photo!");
     EXPECT_EQ(prompts.last().title, "OOPS!");
     EXPECT_FALSE(frmFTP::busy());
+}
+
+// Something else than a picture planted in the shared Photos folder under a
+// picture's name: a link to a private photo of the user's, a link to
+// nowhere, a pipe, a folder. The upload sends only plain files' own bytes and
+// names what it left out; the home-page photo box shows none of them, and
+// nothing waits on the pipe.
+TEST_F(WebsitePictures, ALinkPipeOrFolderUnderAPictureNameIsLeftOutNamedAndNeverFollowed)
+{
+    LM_REQUIRE_FTP_SERVER();
+    QTemporaryDir host;
+    QDir(host.path()).mkpath("www/photos");
+    QDir(host.path()).mkpath("www/images");
+    invtest::LocalFtpServer server;
+    ASSERT_TRUE(server.start(host.path(), "dealer", "secret")) << server.error();
+    const QString address = "localhost:" + QString::number(server.port());
+    QTemporaryDir home;
+    const QString privatePhoto = home.filePath("private.jpg");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(privatePhoto, "JPG"));
+    ASSERT_TRUE(QFile::setPermissions(privatePhoto, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray privateBytes = [&] {
+        QFile f(privatePhoto);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString photos = QDir(folder.path()).filePath("Photos");
+    const auto received = [&](const char* sub) {
+        return QDir(QDir(host.path()).filePath(QString::fromLatin1(sub))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+
+    enum class Kind { Link, Dangling, Pipe, Folder };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"a link to a private photo", Kind::Link},
+                 {"a link to nowhere", Kind::Dangling},
+                 {"a pipe", Kind::Pipe},
+                 {"a folder", Kind::Folder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lmtest::PlantedPipes pipes;
+        for (const char* name : {"1006.jpg", "webcars.jpg"}) {
+            const QString at = photos + QLatin1Char('/') + QString::fromLatin1(name);
+            QFile::remove(at);
+            QDir(at).removeRecursively();
+            switch (c.kind) {
+            case Kind::Link: ASSERT_TRUE(QFile::link(privatePhoto, at)); break;
+            case Kind::Dangling: ASSERT_TRUE(QFile::link(home.filePath("gone.jpg"), at)); break;
+            case Kind::Pipe: ASSERT_TRUE(pipes.plant(at)); break;
+            case Kind::Folder: ASSERT_TRUE(QDir().mkdir(at)); break;
+            }
+        }
+        main->execute("Update [Inventory] Set [ImageSent] = 0 Where [Co_Link] = 0");
+        QFile::remove(QDir(host.path()).filePath("www/photos/1007.jpg"));
+        picture("1006", "1006.jpg");
+        picture("1007", "1007.jpg", "1007.jpg"); // a plain picture beside it still goes
+
+        frmWebMain* f = screen();
+        EXPECT_TRUE(f->imgLogo->pixmap().isNull());
+        f->labHost->setText(address);
+        f->labRoot->setText("/www/");
+        f->txtUser->setText("dealer");
+        f->txtPassword->setText("secret");
+        prompts.clear();
+        prompts.answer(lm::vbOK).answer(lm::vbOK);
+        f->mnuNew->trigger();
+        EXPECT_EQ(prompts.messages(),
+                  QStringList({"The picture of Stock# 1006 was not sent: 1006.jpg in the Photos folder is a link, a pipe "
+                               "or a folder, not a plain file.",
+                               "1 Files were successfully transmitted!"}));
+        EXPECT_EQ(prompts.shown().value(0).title, "Picture Refused");
+        EXPECT_EQ(received("www/photos"), QStringList({"1007.jpg"}));
+        EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), 0);
+        EXPECT_EQ(vehicleField(0, "1007", "ImageSent").toInt(), -1);
+
+        prompts.answer(lm::vbOK);
+        f->SSCommand3->click();
+        EXPECT_EQ(prompts.last().text, "Your Home page photo was not sent: webcars.jpg in the Photos folder is a link, a "
+                                       "pipe or a folder, not a plain file.");
+        EXPECT_EQ(received("www/images"), QStringList());
+
+        // Nor does the transfer itself take such a file handed to it.
+        QStringList files{photos + "/1006.jpg"};
+        QStringList remote{"1006.jpg"};
+        frmFTP::Caller caller;
+        prompts.answer(lm::vbOK);
+        frmFTP::SendFile(files, remote, address, "/www/photos", "secret", "dealer", false, caller, true);
+        EXPECT_EQ(prompts.last().text, "Not all of your files were successfully transmitted! Please try again!");
+        EXPECT_EQ(received("www/photos"), QStringList({"1007.jpg"}));
+
+        EXPECT_FALSE(pipes.waited());
+        lm::Unload<frmWebMain>();
+    }
+    QFile f(privatePhoto);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), privateBytes);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("gone.jpg")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/errorkit.h"
 #include "platform/files.h"
 #include "platform/ownfiles.h"
+#include "platform/ownfolder.h"
 #include "platform/report/definition.h"
 #include "platform/scratchfiles.h"
 #include "plantedpipes.h"
@@ -261,6 +262,83 @@ TEST(OwnFiles, TheNextClearingRemovesWhatAReplacementKilledBeforeItsRenameLeft)
     for (const QString& name : dealers)
         EXPECT_EQ(bytesOf(shared.filePath(name)), "mine\r\n") << name.toStdString();
     EXPECT_EQ(bytesOf(network), "\"10.0.0.5\"\r\n");
+}
+
+// A folder read and cleared by its own name (the forms waiting in the shared
+// folder): a link, a pipe or a file under the name is no folder and holds
+// nothing; once it is open, a link put in its place changes nothing, and no
+// read or removal reaches outside it.
+TEST(OwnFiles, AFolderHeldByItsOwnNameIsNeverOneALinkLeadsTo)
+{
+    QTemporaryDir shared, elsewhere;
+    ASSERT_TRUE(QDir().mkpath(elsewhere.filePath("forms")));
+    const QString theirs = elsewhere.filePath("forms/q.rpt");
+    {
+        QFile t(theirs);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("theirs");
+    }
+    const QString name = shared.filePath("Forms");
+    const auto linkTo = [&name](const QString& target) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0;
+    };
+    ASSERT_TRUE(linkTo(elsewhere.filePath("forms")));
+    {
+        const OwnFolder link(name);
+        EXPECT_FALSE(link.isOpen());
+        EXPECT_FALSE(link.holds("q.rpt"));
+        bool ok = true;
+        EXPECT_TRUE(link.read("q.rpt", &ok).isEmpty());
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(link.plainFiles().isEmpty());
+        EXPECT_FALSE(link.removePlainFile("q.rpt"));
+    }
+    EXPECT_TRUE(OwnFolder(name, true).isOpen()); // a drive's folder the user set up behind a link
+    ASSERT_TRUE(QFile::remove(name));
+    {
+        lmtest::PlantedPipes pipes;
+        ASSERT_TRUE(pipes.plant(name));
+        EXPECT_FALSE(OwnFolder(name).isOpen());
+        EXPECT_FALSE(OwnFolder(name, true).isOpen());
+        EXPECT_FALSE(pipes.waited());
+        ASSERT_TRUE(QFile::remove(name));
+    }
+
+    // A folder of its own, with a link and a pipe among its files.
+    ASSERT_TRUE(QDir().mkdir(name));
+    for (const char* file : {"forms.dat", "q.rpt"}) {
+        QFile f(name + '/' + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ours");
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(name + "/zz.rpt").constData()), 0);
+    lmtest::PlantedPipes pipes;
+    ASSERT_TRUE(pipes.plant(name + "/pp.rpt"));
+    const OwnFolder forms(name);
+    ASSERT_TRUE(forms.isOpen());
+    EXPECT_EQ(forms.resolve("FORMS.DAT"), "forms.dat");
+    EXPECT_EQ(forms.resolve("missing.rpt"), "missing.rpt");
+    QStringList plain = forms.plainFiles();
+    plain.sort();
+    EXPECT_EQ(plain, QStringList({"forms.dat", "q.rpt"}));
+    for (const char* other : {"zz.rpt", "pp.rpt"}) {
+        bool ok = true;
+        EXPECT_TRUE(forms.holds(other)) << other;
+        EXPECT_TRUE(forms.read(other, &ok).isEmpty()) << other;
+        EXPECT_FALSE(ok) << other;
+        EXPECT_FALSE(forms.removePlainFile(other)) << other;
+    }
+    EXPECT_FALSE(forms.removePlainFile("../Forms/q.rpt")); // no path, a name of the folder only
+    EXPECT_FALSE(forms.removePlainFile(theirs));
+
+    // Moved away, with a link to the other folder put in its place.
+    ASSERT_TRUE(QDir().rename(name, shared.filePath("moved")));
+    ASSERT_TRUE(linkTo(elsewhere.filePath("forms")));
+    EXPECT_EQ(forms.read("q.rpt"), "ours");
+    EXPECT_TRUE(forms.removePlainFile("q.rpt"));
+    EXPECT_FALSE(QFile::exists(shared.filePath("moved/q.rpt")));
+    EXPECT_EQ(bytesOf(theirs), "theirs");
+    EXPECT_FALSE(pipes.waited());
 }
 
 } // namespace
