@@ -213,9 +213,10 @@ bool isNumberBox(QWidget* box)
         || dynamic_cast<BoundDateEdit*>(box))
         return false;
     const QString shown = edit->text().trimmed();
-    if (const auto* bound = dynamic_cast<const BoundControl*>(box)) {
-        if (!bound->isTextBox())
-            return false; // a list's entry shown for the id it stores
+    // A list's entry (a name, a stock number) shown for the id it stores.
+    if (qobject_cast<DataCombo*>(box))
+        return false;
+    if (const auto* bound = dynamic_cast<const BoundControl*>(box); bound && bound->isTextBox()) {
         switch (fieldHolds(bound)) {
         case Holds::Figures: return true;
         case Holds::Text: return showsFigure(shown, false) || shown == QLatin1String("0");

@@ -766,10 +766,10 @@ const QRegularExpression kWholeNumber(QStringLiteral("^-?\\$?\\d[\\d,]*%?$"));
 enum class FieldHolds { Figures, Text, ListEntry, Unknown };
 FieldHolds HeldByField(QWidget* box)
 {
-    const auto* bound = dynamic_cast<const lm::BoundControl*>(box);
-    if (bound && !bound->isTextBox())
+    if (qobject_cast<lm::DataCombo*>(box))
         return FieldHolds::ListEntry; // a name or a stock number shown for the id it stores
-    if (!bound || !bound->DataSource() || !bound->DataSource()->recordset())
+    const auto* bound = dynamic_cast<const lm::BoundControl*>(box);
+    if (!bound || !bound->isTextBox() || !bound->DataSource() || !bound->DataSource()->recordset())
         return FieldHolds::Unknown;
     const lm::Recordset* rs = bound->DataSource()->recordset();
     const int field = rs->fieldIndex(bound->DataField());
