@@ -1,5 +1,6 @@
 // Start-up to the main menu on the sample set and on a generated ten-year
-// set, in the same run: time and peak memory.
+// set, in the same run: time and peak memory; and the Exit from the main
+// menu with the day's archive due, to the program's end.
 //
 // Each start is a process of its own (this executable again, with a flag),
 // so its peak memory is its own and nothing stays warm in it from an earlier
@@ -37,6 +38,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -98,8 +101,9 @@ quint16 freePort()
 }
 
 // Arguments: the data folder and a work folder of this set (settings,
-// server files, program folder).
-int startupChild(const QStringList& args)
+// server files, program folder). With `measureExit`, the Exit of the main menu is
+// measured once it shows, the day's archive due: to the program's end.
+int startupChild(const QStringList& args, bool measureExit)
 {
     if (args.size() != 2)
         childFails(QStringLiteral("needs a data folder and a work folder"));
@@ -124,7 +128,24 @@ int startupChild(const QStringList& args)
     lm::setLauncher(&launches);
     lm::RecordingHelpViewer help;
     lm::setHelpViewer(&help);
-    lmbas::SetEndProgramHandler([] { childFails(QStringLiteral("the program ended")); });
+    static QElapsedTimer exiting;
+    static QString archives;
+    if (measureExit) {
+        lmbas::SetEndProgramHandler([] {
+            if (!exiting.isValid())
+                childFails(QStringLiteral("the program ended"));
+            const qint64 ns = exiting.nsecsElapsed();
+            qint64 bytes = 0;
+            for (const QFileInfo& zip : QDir(archives).entryInfoList({QStringLiteral("?.zip")}, QDir::Files))
+                bytes += zip.size();
+            std::printf("exit_ms=%.3f archive_kb=%lld\n", ns / 1e6, static_cast<long long>(bytes / 1024));
+            std::fflush(stdout);
+            _exit(0);
+        });
+    } else {
+        lmbas::SetEndProgramHandler([] { childFails(QStringLiteral("the program ended")); });
+    }
+    archives = work.filePath(QStringLiteral("program"));
     QDir().mkpath(work.filePath(QStringLiteral("program")));
     QDir().mkpath(work.filePath(QStringLiteral("server")));
     lmbas::SetOwnDataFolder(work.filePath(QStringLiteral("program")));
@@ -162,7 +183,17 @@ int startupChild(const QStringList& args)
         std::printf("menu_ms=%.3f hwm_kb=%ld rss_kb=%ld rss_before_kb=%ld paused_ms=%lld\n", ns / 1e6,
                     statusKb("VmHWM:"), statusKb("VmRSS:"), rssBefore, static_cast<long long>(clock.pausedMs()));
         std::fflush(stdout);
-        _exit(0); // the measure is taken; tearing the program down is not part of it
+        if (!measureExit)
+            _exit(0); // the measure is taken; tearing the program down is not part of it
+        watch.stop();
+        // Today's archive not written yet: the Exit writes the next of the rotation.
+        lm::DeleteSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUDate"));
+        QFile::remove(QDir(archives).filePath(QStringLiteral("a.zip")));
+        lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("BUFile"), QStringLiteral("f.zip"));
+        QTimer::singleShot(0, [] {
+            exiting.start();
+            lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click();
+        });
     });
     watch.start(1);
     timer.start();
@@ -172,12 +203,15 @@ int startupChild(const QStringList& args)
     return QCoreApplication::exec();
 }
 
-const bool kChildRegistered = lmbench::RegisterChild("--startup-child", startupChild);
+const bool kChildRegistered =
+    lmbench::RegisterChild("--startup-child", [](const QStringList& args) { return startupChild(args, false); });
+const bool kExitChildRegistered =
+    lmbench::RegisterChild("--exit-child", [](const QStringList& args) { return startupChild(args, true); });
 
 // ---- the parent: the sets and the measured starts --------------------------
 
 struct Start {
-    double menuMs = 0, wallMs = 0, peakMiB = 0, pausedMs = 0;
+    double menuMs = 0, wallMs = 0, peakMiB = 0, pausedMs = 0, exitMs = 0, archiveKiB = 0;
 };
 
 // Both sets start as an installation in use: past its first starts (no
@@ -241,7 +275,7 @@ DataSet& set(bool tenYear)
     return *s;
 }
 
-bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error)
+bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error, bool measureExit = false)
 {
     setCounters(s.data, compactRuns);
     QProcess p;
@@ -251,7 +285,8 @@ bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error)
     p.setProcessEnvironment(env);
     QElapsedTimer wall;
     wall.start();
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-child"), s.data, s.work});
+    p.start(QCoreApplication::applicationFilePath(),
+            {measureExit ? QStringLiteral("--exit-child") : QStringLiteral("--startup-child"), s.data, s.work});
     if (!p.waitForFinished(660000) || p.exitCode() != 0) {
         *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         p.kill();
@@ -259,7 +294,7 @@ bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error)
     }
     out->wallMs = wall.nsecsElapsed() / 1e6;
     std::map<QString, double> v;
-    for (const QByteArray& kv : p.readAllStandardOutput().trimmed().split(' ')) {
+    for (const QByteArray& kv : p.readAllStandardOutput().simplified().split(' ')) {
         const int eq = kv.indexOf('=');
         if (eq > 0)
             v[QString::fromLatin1(kv.left(eq))] = kv.mid(eq + 1).toDouble();
@@ -267,6 +302,8 @@ bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error)
     out->menuMs = v[QStringLiteral("menu_ms")];
     out->peakMiB = v[QStringLiteral("hwm_kb")] / 1024.0;
     out->pausedMs = v[QStringLiteral("paused_ms")];
+    out->exitMs = v[QStringLiteral("exit_ms")];
+    out->archiveKiB = v[QStringLiteral("archive_kb")];
     return true;
 }
 
@@ -275,20 +312,31 @@ struct Summary {
 };
 std::map<std::string, Summary> summaries;
 
-void startup(benchmark::State& state, bool tenYear, int compactRuns)
+// The set, after one start not measured (files into the page cache, the
+// server's files made); null, the benchmark skipped, when either failed.
+DataSet* warmSet(benchmark::State& state, bool tenYear, bool measureExit)
 {
     DataSet& s = set(tenYear);
     if (!s.ok) {
         state.SkipWithError(qPrintable(s.error));
-        return;
+        return nullptr;
     }
-    // One start not measured: files into the page cache, the server's files made.
     Start warm;
     QString error;
-    if (!runStart(s, 0, &warm, &error)) {
+    if (!runStart(s, 0, &warm, &error, measureExit)) {
         state.SkipWithError(qPrintable(error));
-        return;
+        return nullptr;
     }
+    return &s;
+}
+
+void startup(benchmark::State& state, bool tenYear, int compactRuns)
+{
+    DataSet* warm = warmSet(state, tenYear, false);
+    if (!warm)
+        return;
+    const DataSet& s = *warm;
+    QString error;
     double menu = 0, peak = 0, wall = 0, paused = 0;
     int n = 0;
     for (auto _ : state) {
@@ -317,6 +365,35 @@ void startup(benchmark::State& state, bool tenYear, int compactRuns)
     }
 }
 
+// The Exit from the main menu, its daily archive due: the archive of every
+// database (snapshots, their check, the zip) is most of it.
+void exitWithArchive(benchmark::State& state, bool tenYear)
+{
+    DataSet* warm = warmSet(state, tenYear, true);
+    if (!warm)
+        return;
+    const DataSet& s = *warm;
+    QString error;
+    double exitMs = 0, archive = 0;
+    int n = 0;
+    for (auto _ : state) {
+        Start r;
+        if (!runStart(s, 0, &r, &error, true)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.SetIterationTime(r.exitMs / 1000.0);
+        exitMs += r.exitMs;
+        archive = r.archiveKiB;
+        ++n;
+    }
+    state.counters["archive_KiB"] = archive;
+    Summary& mine = summaries[std::string("exit") + (tenYear ? "/ten" : "/sample")];
+    mine = {exitMs / n, 0};
+    if (tenYear && summaries.count("exit/sample"))
+        state.counters["x_sample_time"] = mine.menuMs / summaries["exit/sample"].menuMs;
+}
+
 void BM_StartupToMainMenu_Sample(benchmark::State& state) { startup(state, false, 0); }
 void BM_StartupToMainMenu_TenYear(benchmark::State& state) { startup(state, true, 0); }
 // The 20th start compacts every file before the menu shows.
@@ -327,5 +404,9 @@ BENCHMARK(BM_StartupToMainMenu_Sample)->UseManualTime()->Iterations(5)->Unit(ben
 BENCHMARK(BM_StartupToMainMenu_TenYear)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithCompaction_Sample)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithCompaction_TenYear)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_ExitWithDailyArchive_Sample(benchmark::State& state) { exitWithArchive(state, false); }
+void BM_ExitWithDailyArchive_TenYear(benchmark::State& state) { exitWithArchive(state, true); }
+BENCHMARK(BM_ExitWithDailyArchive_Sample)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExitWithDailyArchive_TenYear)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

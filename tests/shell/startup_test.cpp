@@ -11,6 +11,7 @@
 #include "deals/search.h"
 #include "shell/launch.h"
 #include "shell/backupengine.h"
+#include "shell/ziparchive.h"
 #include "shell/restoreswap.h"
 #include "shell/lmstart.h"
 #include "shell/devpassword.h"
@@ -1232,13 +1233,16 @@ TEST_F(StartupTest, AFileTheRepairHasHadGoesStraightToTheNewestWholeCopy)
     startServer();
     int repairs = 0;
     core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
-    // Two daily archives: the newer one holds an empty settings database.
+    // Two daily archives: the newer one holds an empty settings database (as
+    // an archive packed by a release that did not check its databases does).
     ASSERT_EQ(maint::RunDailyBackup(data.path(), lmbas::OwnDataFolder(), QDate(2026, 12, 1)), 0);
-    lmtest::WriteBytes(data.sysDb(), QByteArray());
-    ASSERT_EQ(maint::RunDailyBackup(data.path(), lmbas::OwnDataFolder(), QDate(2026, 12, 2)), 0);
     const QString older = lmbas::OwnDataFolder() + QStringLiteral("/a.zip");
     const QString newer = lmbas::OwnDataFolder() + QStringLiteral("/b.zip");
-    ASSERT_TRUE(QFile::exists(newer));
+    lmtest::WriteBytes(data.sysDb(), QByteArray());
+    QList<maint::ZipSource> packed;
+    for (const QString& name : maint::BackupDatabases())
+        packed.append({name, QDir(data.path()).filePath(name)});
+    ASSERT_EQ(maint::WriteZip(newer, packed, maint::ArchivePassword()), 0);
     for (const auto& [archive, day] : {std::pair{older, 1}, std::pair{newer, 2}}) {
         QFile f(archive);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
