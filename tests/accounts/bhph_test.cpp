@@ -13,6 +13,7 @@
 #include "shell/screens.h"
 #include "typing.h"
 
+#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

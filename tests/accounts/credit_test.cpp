@@ -14,6 +14,7 @@
 #include "screenshot.h"
 #include "typing.h"
 
+#include <QTableWidget>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "filedb.h"
 #include "datafolder.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

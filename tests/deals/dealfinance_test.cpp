@@ -17,6 +17,8 @@
 #include "records/e_emp.h"
 #include "screenshot.h"
 
+#include <QRadioButton>
+#include <QMenu>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

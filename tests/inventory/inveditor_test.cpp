@@ -29,6 +29,7 @@
 #include "records/reports.h"
 #include "screenshot.h"
 
+#include <QMenu>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>

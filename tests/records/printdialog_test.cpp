@@ -13,6 +13,7 @@
 #include "records/margin.h"
 #include "recordsfixture.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

@@ -10,6 +10,7 @@
 #include "repair/repair.h"
 #include "core/browse.h"
 
+#include <QLineEdit>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -7,6 +7,9 @@
 #include "platform/settings.h"
 #include "reportfixture.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QLabel>
 #include <QApplication>
 #include <QDir>
 #include <QPrinter>

@@ -1,5 +1,7 @@
 #include "serverfixture.h"
 
+#include <QPushButton>
+#include <QLabel>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>

@@ -41,6 +41,7 @@
 #include "platform/db/database.h"
 #include "platform/helpwindow.h"
 
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>

@@ -18,6 +18,8 @@
 #include "platform/volumes.h"
 #include "screenshot.h"
 
+#include <QPushButton>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "shell/svrconfig.h"
 #include "shell_env.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>

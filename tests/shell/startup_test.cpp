@@ -35,6 +35,7 @@
 #include "damagedfiles.h"
 #include "localchannel.h"
 
+#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>

@@ -14,6 +14,7 @@
 #include "screenshot.h"
 #include "shell/shareddata.h"
 
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
