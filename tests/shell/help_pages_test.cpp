@@ -49,6 +49,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalBlocker>

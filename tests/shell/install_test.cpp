@@ -319,7 +319,7 @@ TEST_F(FormsInstall, ADiskListingTheProgramsOwnFilesLeavesThemOutAndInstallsTheR
         return out;
     };
     const QMap<QString, QByteArray> filesBefore = folderFiles();
-    const QMap<QString, QString> rowsBefore = rowsOf(data.path());
+    QMap<QString, QString> rowsBefore = rowsOf(data.path());
 
     prompts.answer(lm::vbOK);
     lm::Form<frmInstall>()->Form_Activate();
