@@ -308,17 +308,20 @@ TEST_F(FormsInstall, ADiskListingTheProgramsOwnFilesLeavesThemOutAndInstallsTheR
     // The data folder as it was: every file's bytes but the databases' (read
     // by their rows), their lock files' (there while a connection is open)
     // and the usage log's (the screen appends to it).
-    const auto folderFiles = [this] {
-        QMap<QString, QByteArray> out;
+    const auto folderFiles = [this](const QStringList& leaveOut = {}) {
+        QStringList out;
         const QDir dir(data.path());
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
             if (!name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) && !name.endsWith(QLatin1String(".lck"))
-                && name.compare(QLatin1String("usage.dat"), Qt::CaseInsensitive) != 0)
-                out.insert(name, readFile(dir.filePath(name)));
+                && name.compare(QLatin1String("usage.dat"), Qt::CaseInsensitive) != 0 && !leaveOut.contains(name))
+                out << name + QLatin1Char(' ')
+                           + QString::fromLatin1(QCryptographicHash::hash(readFile(dir.filePath(name)), QCryptographicHash::Sha1).toHex());
         }
         return out;
     };
-    const QMap<QString, QByteArray> filesBefore = folderFiles();
+    // The four forms and the index's installed copy are what the install writes.
+    const QStringList written = templates + QStringList{QStringLiteral("forms.dat")};
+    const QStringList filesBefore = folderFiles(written);
     QMap<QString, QString> rowsBefore = rowsOf(data.path());
 
     prompts.answer(lm::vbOK);
@@ -336,18 +339,18 @@ TEST_F(FormsInstall, ADiskListingTheProgramsOwnFilesLeavesThemOutAndInstallsTheR
     rowsBefore.remove(QStringLiteral("lotmark.mdb/Forms"));
     EXPECT_EQ(rowsAfter, rowsBefore);
     EXPECT_EQ(lmbas::DatabaseFault(data.mainDb(), QStringLiteral("lotmark.mdb"), lmbas::DbCheck::Full), QString());
+    // A file of an ending outside the report list is installed; its row goes
+    // with the clean-up, as for any such row.
     for (const QString& name : templates) {
         EXPECT_EQ(readFile(data.path() + QLatin1Char('/') + name), "the disk's " + name.toLatin1()) << name.toStdString();
-        EXPECT_FALSE(row(name).isEmpty()) << name.toStdString();
+        EXPECT_EQ(row(name).isEmpty(), name == QLatin1String("letter.doc")) << name.toStdString();
     }
     for (const QString& name : own)
         EXPECT_TRUE(row(name).isEmpty()) << name.toStdString();
     // No other file of the data folder changed, none was made but the four
     // forms and the index's installed copy; nothing took a folder's name.
-    QMap<QString, QByteArray> filesAfter = folderFiles();
-    for (const QString& name : templates)
-        filesAfter.remove(name);
-    EXPECT_EQ(filesAfter.take(QStringLiteral("forms.dat")), index);
+    const QStringList filesAfter = folderFiles(written);
+    EXPECT_EQ(readFile(data.path() + QStringLiteral("/forms.dat")), index);
     EXPECT_EQ(filesAfter, filesBefore);
     EXPECT_TRUE(lm::IsOwnFolder(data.path() + QStringLiteral("/Photos")) || !QFileInfo::exists(data.path() + QStringLiteral("/Photos")));
     EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/temp.mdb")));
