@@ -63,8 +63,8 @@ QString PhotoFolderRefusedText(const QString& path, const QString& notDone)
 {
     const QFileInfo folder(QFileInfo(path).path());
     return QStringLiteral("The ") + folder.fileName() + QStringLiteral(" folder ")
-           + QDir::toNativeSeparators(folder.filePath()) + QStringLiteral(" is a link, a pipe or a file, not a folder of its own: ")
-           + notDone + QLatin1Char('.');
+           + QDir::toNativeSeparators(folder.filePath())
+           + QStringLiteral(" is a link, a pipe or a file, not a folder of its own: ") + notDone + QLatin1Char('.');
 }
 
 } // namespace inventory

@@ -109,8 +109,8 @@ bool DeleteRecord(const DeleteRequest& request)
         if (credit.refused())
             refuse(QStringLiteral("The ") + QFileInfo(file.path()).fileName() + QStringLiteral(" folder ")
                    + QDir::toNativeSeparators(file.path())
-                   + QStringLiteral(" is a link, a pipe or a file, not a folder of its own: the customer's stored credit "
-                                    "report was not deleted."));
+                   + QStringLiteral(" is a link, a pipe or a file, not a folder of its own: the customer's "
+                                    "stored credit report was not deleted."));
         else
             credit.removeEntry(file.fileName());
     }

@@ -121,8 +121,8 @@ void frmInstall::Auto_Inst(lm::OwnFolder& source)
                    lm::vbOKOnly, QStringLiteral("Error"));
         return;
     }
-    lm::MsgBox(maint::InstalledNote(m_outcome.installed, m_outcome.samples, m_outcome.leftOut, m_outcome.ownNames), lm::vbInformation,
-               QStringLiteral("Note"));
+    lm::MsgBox(maint::InstalledNote(m_outcome.installed, m_outcome.samples, m_outcome.leftOut, m_outcome.ownNames),
+               lm::vbInformation, QStringLiteral("Note"));
 }
 
 void frmInstall::showOperation(const QString& text)
