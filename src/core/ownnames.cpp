@@ -26,12 +26,6 @@ QString withoutScratch(const QString& name)
 
 } // namespace
 
-const QStringList& ProgramOwnFolders()
-{
-    static const QStringList folders = {QStringLiteral("Forms"), QStringLiteral("Photos"), QStringLiteral("Credit")};
-    return folders;
-}
-
 bool IsProgramOwnName(const QString& given)
 {
     const QString name = withoutScratch(given);
@@ -57,7 +51,8 @@ bool IsProgramOwnName(const QString& given)
         ownName("^\\.restore(\\.lck|-old|-swap|-swap\\.new|-done)?$"),
         ownName("^\\.(newdata|filled)$"),
         ownName("^\\.lm-(backup|tech)-.*$"),
-        // The folders kept in the data folder.
+        // The folders kept in the data folder: the forms waiting to be
+        // installed, the pictures, the stored credit reports.
         ownName("^(forms|photos|credit)$"),
     };
     for (const QRegularExpression& pattern : patterns)

@@ -7,16 +7,10 @@
 // never takes such a name: it would replace the live data, or a lock or a
 // journal that the running programs count on.
 #include <QString>
-#include <QStringList>
 
 namespace lmbas {
 
 // Whether `name`, a bare name in any letter case, is one of them.
 bool IsProgramOwnName(const QString& name);
-
-// The folders the main program keeps in the data folder and reads and
-// writes by name (the forms waiting to be installed, the pictures, the
-// stored credit reports), as it makes them.
-const QStringList& ProgramOwnFolders();
 
 } // namespace lmbas
