@@ -110,6 +110,9 @@ void frmInvEditor::cmdBrowse_Click()
 void frmInvEditor::cmdRemove_Click()
 {
     lm::ProcScope scope(kModule, "cmdRemove_Click");
+    const auto named = inventory::PhotoPath(lmbas::DataPath, m_stock + QStringLiteral(".jpg"));
+    if (named && !photoFolderUsable(*named, QStringLiteral("the photo was not removed")))
+        return;
     if (lm::MsgBox(QStringLiteral("Remove this photo?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
                    QStringLiteral("Remove Photo")) != lm::vbYes)
         return;

@@ -117,12 +117,14 @@ void frmWebMain::mnuResend_Click()
 void frmWebMain::mnuSingle_Click()
 {
     lm::ProcScope scope(kModule, "mnuSingle_Click");
+    if (!PhotosFolderUsable())
+        return;
     lm::Trap([this] { PointVehicles(this, false); });
     const QString answer =
         lm::InputBox(QStringLiteral("To send a single picture to your website simply enter the Stock# and click Ok...") +
                          QString(2, QChar(13)) + QStringLiteral("Vehicle Stock#?"),
                      QStringLiteral("Send Single Picture"));
-    if (answer.trimmed().isEmpty() || !PhotosFolderUsable())
+    if (answer.trimmed().isEmpty())
         return;
     lm::Trap([&] { GetSingleFile(answer); });
     if (lstSend.isEmpty()) {

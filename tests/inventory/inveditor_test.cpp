@@ -463,11 +463,9 @@ TEST_F(VehicleEditor, APhotosFolderThatIsALinkPipeOrFileTakesAndLosesNoPhoto)
         prompts.clear();
         prompts.answer(lm::vbOK);
         e->cmdBrowse_Click();
-        prompts.answer(lm::vbYes).answer(lm::vbOK);
+        prompts.answer(lm::vbOK);
         e->cmdRemove_Click();
-        EXPECT_EQ(prompts.messages(),
-                  QStringList({told + "the photo was not stored.", "Remove this photo?  Are you sure?",
-                               told + "the photo was not removed."}));
+        EXPECT_EQ(prompts.messages(), QStringList({told + "the photo was not stored.", told + "the photo was not removed."}));
         EXPECT_EQ(vehicleField(0, "1009", "DetailImage").toString(), "1009.jpg");
         EXPECT_EQ(vehicleField(0, "1009", "ImageSent").toInt(), -1);
         EXPECT_FALSE(pipes.waited());

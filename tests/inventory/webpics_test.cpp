@@ -515,13 +515,14 @@ TEST_F(WebsitePictures, APhotosFolderThatIsALinkPipeOrFileSendsAndWritesNothingA
         f->labRoot->setText("/www/");
         f->txtUser->setText("dealer");
         f->txtPassword->setText("secret");
-        // Send New Pictures, Resend All, a single picture, the home-page photo.
+        // Send New Pictures, Resend All, a single picture (before its stock
+        // number is asked), the home-page photo.
         prompts.clear();
         prompts.answer(lm::vbOK);
         f->mnuNew->trigger();
         prompts.answer(lm::vbOK);
         f->mnuResend->trigger();
-        prompts.input("1006").answer(lm::vbOK);
+        prompts.answer(lm::vbOK);
         f->mnuSingle->trigger();
         prompts.answer(lm::vbOK);
         f->SSCommand3->click();
