@@ -1,7 +1,7 @@
 #include "shell/restoreswap.h"
 
-#include "platform/db/backup.h"
 #include "platform/clock.h"
+#include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
 #include "platform/ownfiles.h"
