@@ -50,6 +50,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalBlocker>
