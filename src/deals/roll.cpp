@@ -99,9 +99,8 @@ void frmRoll::OpenOver(QWidget* caller)
 {
     QPointer<QWidget> owner = caller ? caller->window() : nullptr;
     frmRoll* roll = lm::Form<frmRoll>();
-    // The window manager learns the owner as the roll maps: it keeps the roll
-    // over the calling screen and, once the roll is gone, hands the focus back
-    // to that screen rather than to the frame.
+    // The window manager learns the owner as the roll maps, and keeps the roll
+    // over the calling screen.
     if (owner) {
         roll->winId();
         owner->winId();
