@@ -10,7 +10,6 @@
 #include "filedb.h"
 #include "datafolder.h"
 
-#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>

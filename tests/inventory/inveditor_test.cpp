@@ -30,7 +30,6 @@
 #include "records/reports.h"
 #include "screenshot.h"
 
-#include <QMenu>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>

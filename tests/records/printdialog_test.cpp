@@ -13,7 +13,6 @@
 #include "records/margin.h"
 #include "recordsfixture.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

@@ -41,7 +41,6 @@
 #include "platform/db/database.h"
 #include "platform/helpwindow.h"
 
-#include <QPushButton>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -50,8 +49,8 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>

@@ -18,8 +18,6 @@
 #include "platform/volumes.h"
 #include "screenshot.h"
 
-#include <QPushButton>
-#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

@@ -7,7 +7,6 @@
 #include "shell/svrconfig.h"
 #include "shell_env.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>

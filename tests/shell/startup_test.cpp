@@ -35,7 +35,6 @@
 #include "damagedfiles.h"
 #include "localchannel.h"
 
-#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>

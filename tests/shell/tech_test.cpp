@@ -14,7 +14,6 @@
 #include "screenshot.h"
 #include "shell/shareddata.h"
 
-#include <QRadioButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
