@@ -490,7 +490,8 @@ bool frmDeals::SaveDeal()
         }
     });
     saveRefused_ = refused;
-    return saved;
+    // The kit goes on after telling a refusal: the deal was not saved.
+    return saved && !refused;
 }
 
 void frmDeals::stampRow()

@@ -18,6 +18,7 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
 #include "platform/db/ownercheck.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
@@ -331,7 +332,7 @@ void frmDeals::mnuDMV_Click(const QString& stock)
     // The DMV row is the vehicle's: none is made or written for a vehicle
     // another workstation has deleted since the slot showed it.
     const auto forVehicle = [&](const std::function<void()>& write) {
-        return lm::Trap([&] {
+        return lm::TrapRefusable([&] {
             lm::WriteForOwner(*info->mainDb(), QStringLiteral("Inventory"),
                               {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {info->companyValue(), stock}, write);
         });

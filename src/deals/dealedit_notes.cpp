@@ -17,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
+#include "platform/db/dberror.h"
 #include "platform/db/ownercheck.h"
 #include "platform/db/recordsetmodel.h"
 #include "platform/errorkit.h"
@@ -165,7 +166,7 @@ void frmDeals::cmdAddDue_Click()
     // A deal deleted elsewhere has been told already; it takes no entries.
     if (Data1->rowDeletedElsewhere())
         return;
-    const bool added = lm::Trap([this] {
+    const bool added = lm::TrapRefusable([this] {
         // The entry is written with its company and deal at once, so it is
         // never a row that belongs to no deal; nor one of a deal another
         // workstation has deleted, whose number a later deal may be given.

@@ -243,7 +243,8 @@ void frmDeals::txtMiles_LostFocus(int slot)
 
 bool frmDeals::saveMiles()
 {
-    if (Locked || loading_ || !milesRead_)
+    // At the program's end the shared form that writes them may be gone.
+    if (Locked || loading_ || !milesRead_ || !lm::IsLoaded<frmInfo>())
         return true;
     const QString stock = labStk->text().trimmed();
     const QString typed = txtMiles(0)->text();

@@ -493,15 +493,27 @@ void frmWSticker::vehicleMoved()
             // list may show a vehicle another workstation has deleted since
             // it was read: no sticker is made for it.
             const QString price = rs->value(QStringLiteral("Retail")).toString();
-            lm::WriteForOwner(*Data1->database(), QStringLiteral("Inventory"),
-                              {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {company, stock}, [&] {
-                                  lm::Recordset* sticker = Data2->recordset();
-                                  sticker->AddNew();
-                                  sticker->setValue(QStringLiteral("StkNum"), stock);
-                                  sticker->setValue(QStringLiteral("Co_ID"), company);
-                                  sticker->setValue(QStringLiteral("Price"), price);
-                                  sticker->Update();
-                              });
+            try {
+                lm::WriteForOwner(*Data1->database(), QStringLiteral("Inventory"),
+                                  {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {company, stock}, [&] {
+                                      lm::Recordset* sticker = Data2->recordset();
+                                      sticker->AddNew();
+                                      sticker->setValue(QStringLiteral("StkNum"), stock);
+                                      sticker->setValue(QStringLiteral("Co_ID"), company);
+                                      sticker->setValue(QStringLiteral("Price"), price);
+                                      sticker->Update();
+                                  });
+            } catch (const lm::RuntimeError& e) {
+                // Told once: the list's row is marked gone, so the close and
+                // the Print page have nothing more to write or tell.
+                if (e.number() == lm::dbErrDeletedElsewhere) {
+                    try {
+                        Data1->CheckRecord();
+                    } catch (const lm::RuntimeError&) {
+                    }
+                }
+                throw;
+            }
             Data2->Refresh();
         }
     });
@@ -624,6 +636,11 @@ void frmWSticker::BuildList()
     boxes.txtSell = txtSell->text();
     boxes.txtAsk = txtAsk->text();
     boxes.stock = labStk(Print - 1)->text();
+    // A vehicle known to be deleted elsewhere has been told; it gets no lines.
+    if (Data1->rowDeletedElsewhere()) {
+        lstPrint->clear();
+        return;
+    }
     lm::Trap([&] {
         const lm::DatabasePtr sys = lm::Database::open(lmbas::SysDBPath);
         const QVariant company = lm::Form<frmInfo>()->companyValue();

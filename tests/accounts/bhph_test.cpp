@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QRadioButton>
 
 #include <sqlite3.h>
 

@@ -116,10 +116,15 @@ TEST_F(VehicleOwner, AddExpenseMakesNoEntryForAVehicleDeletedElsewhere)
 // at once, making no DMV or sticker row.
 TEST_F(VehicleOwner, TheFullEditorOnAVehicleGoneSaysSoAndMakesNoRows)
 {
+    addVehicle(0, "G8", inventory::InStock);
     addVehicle(0, "G9", inventory::InStock);
     frmInvent* list = lm::Form<frmInvent>();
     list->Form_Activate();
-    list->txtSStock->setText("G9");
+    list->txtSStock->setText("G");
+    lm::Recordset* rs = list->Data0->recordset();
+    for (int r = 0; r < rs->RecordCount(); ++r)
+        if (rs->valueAt(r, rs->fieldIndex("StkNum")).toString() == "G9")
+            list->Data0->moveTo(r);
     ASSERT_EQ(list->CurrentStock(), "G9");
     files().Vehicle_Delete("G9"); // the other workstation
     prompts.answer(lm::vbOK);
@@ -141,10 +146,11 @@ TEST_F(VehicleOwner, TheFullEditorOnAVehicleGoneSaysSoAndMakesNoRows)
 }
 
 // Window Stickers moved onto a vehicle another workstation has deleted says
-// so and makes no sticker row, nor the feature lines of its Print page.
+// so once and makes no sticker row, nor the feature lines of its Print page;
+// the screen then closes without another word.
 TEST_F(VehicleOwner, StickersMovedOntoAVehicleGoneMakeNoRows)
 {
-    ASSERT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = '1016'"), 0);
+    addVehicle(0, "G7", inventory::InStock, {{"Year", 2015}, {"Retail", 9995}});
     lmbas::CurrentStkNum = "1010";
     frmWSticker* f = lm::Form<frmWSticker>();
     f->Form_Activate();
@@ -153,21 +159,25 @@ TEST_F(VehicleOwner, StickersMovedOntoAVehicleGoneMakeNoRows)
     lm::Recordset* rs = f->Data1->recordset();
     int row = -1;
     for (int r = 0; r < rs->RecordCount(); ++r)
-        if (rs->valueAt(r, rs->fieldIndex("StkNum")).toString() == "1016")
+        if (rs->valueAt(r, rs->fieldIndex("StkNum")).toString() == "G7")
             row = r;
     ASSERT_GE(row, 0);
-    files().Vehicle_Delete("1016"); // the other workstation
-    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    ASSERT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = 'G7'"), 0);
+    files().Vehicle_Delete("G7"); // the other workstation
+    prompts.answer(lm::vbOK);
     const QModelIndex cell = f->dbgInvent->model()->index(row, 0);
     f->dbgInvent->scrollTo(cell);
     QTest::mouseClick(f->dbgInvent->viewport(), Qt::LeftButton, {}, f->dbgInvent->visualRect(cell).center());
     EXPECT_EQ(titles(), QStringList{"Record Deleted"});
-    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = '1016'"), 0);
+    EXPECT_EQ(countSys("Select Count(*) From [WSticker] Where [StkNum] = 'G7'"), 0);
     f->tabInfo->setCurrentIndex(frmWSticker::Print);
-    EXPECT_EQ(countSys("Select Count(*) From [WSOpt] Where [Stock#] = '1016'")
-                  + countSys("Select Count(*) From [WSStd] Where [Stock#] = '1016'"),
+    EXPECT_EQ(countSys("Select Count(*) From [WSOpt] Where [Stock#] = 'G7'")
+                  + countSys("Select Count(*) From [WSStd] Where [Stock#] = 'G7'"),
               0);
-    EXPECT_EQ(titles(), (QStringList{"Record Deleted", "Record Deleted"}));
+    lm::Unload(f, lm::UnloadMode::User);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+    EXPECT_EQ(titles(), QStringList{"Record Deleted"});
 }
 
 } // namespace
