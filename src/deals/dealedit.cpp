@@ -373,7 +373,8 @@ void frmDeals::cmddone_Click(int index)
         return;
     if (index == 0) {
         GetPayment();
-        if (!closingSave())
+        // A date box refused is told once, by the checks, before any save.
+        if (!ChecksPass() || !closingSave())
             return;
         lm::Unload(this);
         return;

@@ -1,7 +1,6 @@
 #include "deals/calc/lahtables.h"
 
 #include "platform/basic.h"
-#include "platform/db/ownercheck.h"
 
 #include <cmath>
 #include <optional>
@@ -67,8 +66,6 @@ bool Add_LAHTable(lm::Database& mainDb, const QString& brokerId)
     // Asked inside the write so two workstations cannot both find it missing.
     if (mainDb.scalar(QStringLiteral("Select Count(*) From [LAHIns] Where [Co_Link] = ?"), {*broker}).toInt() > 0)
         return false;
-    // The rates are the broker's: none for one deleted on another workstation.
-    lm::RequireOwner(mainDb, QStringLiteral("Vendors"), {QStringLiteral("Vend_ID")}, {*broker});
     for (int term = kFirstTerm; term <= kLastTerm; ++term)
         mainDb.execute(QStringLiteral("Insert Into [LAHIns] ([Co_Link], [TermMos]) Values (?, ?)"), {*broker, term});
     t.commit();
