@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -146,7 +147,17 @@ TEST_F(DealElsewhere, ADealDeletedElsewhereTakesNoNoteAndGoesNotOnToBilling)
     click(f->cmdAddDue);
     EXPECT_EQ(count(mainDb(), "Select Count(*) From [PNotes] Where [Deal_ID] = 7"), 0);
     f->tabDeal->setCurrentIndex(deals::PageMisc);
+    // Should Billing come up waiting, it is closed, so the test goes on.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == "frmBilling") {
+            ADD_FAILURE() << "Billing opened after the deal was deleted";
+            lm::Unload(w);
+        }
+    });
+    guard.start(50);
     click(f->cmddone(1));
+    guard.stop();
     EXPECT_FALSE(lm::IsLoaded<frmBilling>());
     ASSERT_TRUE(lm::IsLoaded<frmDeals>());
     click(f->cmddone(0));
