@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QGroupBox>
+#include <QToolButton>
 
 namespace {
 
