@@ -13,7 +13,6 @@
 #include "shell/screens.h"
 #include "typing.h"
 
-#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

@@ -14,7 +14,6 @@
 #include "screenshot.h"
 #include "typing.h"
 
-#include <QTableWidget>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>

@@ -7,8 +7,6 @@
 #include "platform/basic.h"
 #include "screenshot.h"
 
-#include <QToolButton>
-#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
