@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QFileSystemModel>
 #include <QTemporaryDir>

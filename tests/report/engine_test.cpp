@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace lm::report;

@@ -1,9 +1,11 @@
 #include "serverfixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QPlainTextEdit>
 #include <QSignalSpy>

@@ -50,6 +50,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>

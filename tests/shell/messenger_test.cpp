@@ -8,6 +8,7 @@
 #include "shell/messenger.h"
 #include "screenshot.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QLineEdit>
