@@ -8,6 +8,7 @@
 #include "reportfixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
