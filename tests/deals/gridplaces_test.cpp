@@ -43,7 +43,7 @@ protected:
                 return r;
         return -1;
     }
-    // Opens the cell's editor, types over what it shows and presses Enter.
+    // Opens the cell's editor, types over what it shows and leaves it by Tab.
     static void typeCell(lm::DataGrid* grid, int row, int column, const QString& keys)
     {
         const QModelIndex at = grid->model()->index(row, column);
@@ -58,7 +58,7 @@ protected:
         else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
             spin->selectAll();
         QTest::keyClicks(box, keys);
-        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Tab);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

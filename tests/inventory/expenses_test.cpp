@@ -440,6 +440,7 @@ TEST_F(Expenses, AnEntryWhosePlaceAnotherVehiclesEntryTookIsNeitherListedWritten
         return row;
     };
     main->execute("Delete From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = '1009'");
+    addExpense(0, "1008", 90);
     const double own = total("1008");
 
     struct Screen {
@@ -476,7 +477,10 @@ TEST_F(Expenses, AnEntryWhosePlaceAnotherVehiclesEntryTookIsNeitherListedWritten
             ASSERT_NE(box, nullptr);
             QTest::keyClicks(box, "55");
             QTest::keyClick(box, Qt::Key_Return);
+            // The notice comes once the cell's write has ended.
             QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_FALSE(prompts.shown().isEmpty());
             EXPECT_EQ(prompts.last().title, "Record Deleted");
             EXPECT_FALSE(listed(grid).contains("TIRES"));
             EXPECT_FALSE(listed(grid).contains("OIL CHANGE"));
@@ -491,6 +495,7 @@ TEST_F(Expenses, AnEntryWhosePlaceAnotherVehiclesEntryTookIsNeitherListedWritten
             prompts.answer(lm::vbYes);
             prompts.answer(lm::vbOK);
             remove->click();
+            QApplication::processEvents();
             QApplication::processEvents();
             EXPECT_EQ(prompts.last().title, "Record Deleted");
             EXPECT_EQ(entries("1009"), 2);

@@ -2,7 +2,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/shownvalue.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 namespace lm {
 
@@ -134,11 +134,14 @@ void RecordsetModel::tellRefusal(const DbError& e)
     // A row gone from its place leaves the grid, which is read again; a
     // field changed elsewhere already shows as stored.
     const bool gone = e.number() == dbErrDeletedElsewhere;
-    QTimer::singleShot(0, this, [this, e, gone] {
-        HandleError(e);
-        if (gone && m_data)
-            Skip([this] { m_data->Refresh(); });
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this, e, gone] {
+            HandleError(e);
+            if (gone && m_data)
+                Skip([this] { m_data->Refresh(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void RecordsetModel::onRowsChanged(int change, int row)
