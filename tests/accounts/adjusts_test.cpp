@@ -146,6 +146,7 @@ TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsNeitherWrittenNorDelete
 
     prompts.answer(lm::vbOK);
     typeCell(2, AAmount, "40");
+    ASSERT_EQ(prompts.pending(), 0);
     EXPECT_EQ(prompts.last().title, "Record Deleted");
     EXPECT_TRUE(prompts.last().text.startsWith("This record was deleted on another workstation"));
     EXPECT_EQ(adjusts(901), QStringList{QStringLiteral("%1|150|REPO FEE").arg(place)});
@@ -163,6 +164,7 @@ TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsNeitherWrittenNorDelete
     prompts.answer(lm::vbYes);
     prompts.answer(lm::vbOK);
     page->SSCommand2->click();
+    ASSERT_EQ(prompts.pending(), 0);
     EXPECT_EQ(prompts.last().title, "Record Deleted");
     EXPECT_EQ(adjusts(901), (QStringList{QStringLiteral("%1|150|REPO FEE").arg(place),
                                          QStringLiteral("%1|35|LATE CHARGE").arg(second)}));
@@ -183,6 +185,7 @@ TEST_F(AdjustPageTest, AnAmountTypedOverAnotherWorkstationsIsRefused)
 
     prompts.answer(lm::vbOK);
     typeCell(0, AAmount, "310");
+    ASSERT_EQ(prompts.pending(), 0);
     EXPECT_EQ(prompts.last().title, "Record Changed");
     EXPECT_EQ(adjusts(900).first(), QStringLiteral("%1|300|SERVICE").arg(service));
     EXPECT_EQ(page->dbgAdjusts->item(0, AAmount)->text(), "300.00");

@@ -887,6 +887,8 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsNeitherWrittenNorRemoved)
     prompts.answer(lm::vbOK);
     typeCell(pref, QStringLiteral("5"));
     QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.pending(), 0);
     EXPECT_EQ(prompts.last().title, QStringLiteral("Record Deleted"));
     EXPECT_EQ(rates(), (QStringList{"1 MO/GREENE 4.225", "2 KS/CHEROKEE 6.5"}));
     EXPECT_EQ(pref->dbgTaxes->model()->index(1, 1).data().toString(), QStringLiteral("CHEROKEE"));
@@ -896,6 +898,7 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsNeitherWrittenNorRemoved)
     goTo(pref, 1, 4);
     prompts.answer(lm::vbOK);
     pref->cmdDelete->click();
+    ASSERT_EQ(prompts.pending(), 0);
     EXPECT_EQ(prompts.last().title, QStringLiteral("Record Deleted"));
     EXPECT_EQ(rates(), (QStringList{"1 MO/GREENE 4.225", "2 AR/BENTON 6.5"}));
     EXPECT_EQ(pref->dbgTaxes->model()->index(1, 1).data().toString(), QStringLiteral("BENTON"));
