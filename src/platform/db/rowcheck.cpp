@@ -11,8 +11,10 @@ namespace lm {
 const QStringList& RowOwnerFields(const QString& table)
 {
     // Tables whose rows grids write by place and whose place is no key of
-    // theirs, each with the fields that say whose the row is. A table keyed
-    // by a counter needs none: SQLite never hands its numbers out again.
+    // theirs, each with the fields that say whose the row is (a vehicle is
+    // its company's stock number). A table keyed by a counter needs none:
+    // SQLite never hands its numbers out again; `Type` keeps an equipment
+    // item in the list it was shown in.
     static const QHash<QString, QStringList> owners{
         {QStringLiteral("bhph_adjusts"), {QStringLiteral("Deal#")}},
         {QStringLiteral("vehiclehistory"), {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}},
@@ -21,6 +23,7 @@ const QStringList& RowOwnerFields(const QString& table)
         {QStringLiteral("taxes"), {QStringLiteral("State"), QStringLiteral("County")}},
         {QStringLiteral("masterequiplist"), {QStringLiteral("Type")}},
         {QStringLiteral("queries"), {QStringLiteral("RptName")}},
+        {QStringLiteral("inventory"), {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}},
     };
     static const QStringList none;
     const auto it = owners.constFind(table.toLower());
