@@ -1,6 +1,7 @@
 #include "accounts/adjustrows.h"
 
 #include "platform/basic.h"
+#include "platform/db/rowcheck.h"
 
 namespace accounts {
 
@@ -88,18 +89,26 @@ qint64 AddAdjust(lm::Database& main, int deal)
     return main.lastInsertId();
 }
 
-void WriteAdjustCell(lm::Database& main, qint64 rowid, int column, const QVariant& value)
+namespace {
+
+lm::ShownRow shownRow(int deal, const AdjustRow& shown)
+{
+    return {QStringLiteral("BHPH_Adjusts"), shown.rowid, {deal}};
+}
+
+} // namespace
+
+void WriteAdjustCell(lm::Database& main, int deal, const AdjustRow& shown, int column, const QVariant& value)
 {
     if (column < 0 || column >= AdjustColumnCount)
         return;
-    main.execute(QStringLiteral("Update [BHPH_Adjusts] Set %1 = ? Where rowid = ?")
-                     .arg(lm::Database::quoteName(QLatin1String(kFields[column]))),
-                 {value, rowid});
+    const QVariant was[AdjustColumnCount] = {shown.date, shown.type, shown.description, shown.amount};
+    lm::WriteShownField(main, shownRow(deal, shown), QLatin1String(kFields[column]), was[column], value);
 }
 
-void DeleteAdjust(lm::Database& main, qint64 rowid)
+void DeleteAdjust(lm::Database& main, int deal, const AdjustRow& shown)
 {
-    main.execute(QStringLiteral("Delete From [BHPH_Adjusts] Where rowid = ?"), {rowid});
+    lm::DeleteShownRow(main, shownRow(deal, shown));
 }
 
 } // namespace accounts

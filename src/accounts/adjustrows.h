@@ -44,7 +44,13 @@ QVariant AdjustCellValue(int column, const QString& text);
 // when the deal has no account row (deleted on another workstation): then no
 // row is added.
 qint64 AddAdjust(lm::Database& main, int deal);
-void WriteAdjustCell(lm::Database& main, qint64 rowid, int column, const QVariant& value);
-void DeleteAdjust(lm::Database& main, qint64 rowid);
+// A typed cell of the row the grid shows: written only while its place still
+// holds that adjustment of the deal (else dbErrDeletedElsewhere), and not over
+// another workstation's change of the same field since the grid read it
+// (dbErrChangedElsewhere). Nothing is written when refused.
+void WriteAdjustCell(lm::Database& main, int deal, const AdjustRow& shown, int column, const QVariant& value);
+// Deletes the adjustment the grid shows, when its place still holds it;
+// otherwise dbErrDeletedElsewhere and nothing is deleted.
+void DeleteAdjust(lm::Database& main, int deal, const AdjustRow& shown);
 
 } // namespace accounts

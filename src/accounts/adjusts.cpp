@@ -7,6 +7,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/clock.h"
+#include "platform/db/dberror.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
@@ -194,8 +195,10 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
         return;
     if (row == proposedRow_ && column == ADate)
         proposedRow_ = -1;
-    const qint64 rowid = rows_[std::size_t(row)].rowid;
-    lm::Trap([&] { WriteAdjustCell(mainFile(), rowid, column, AdjustCellValue(column, text)); });
+    // The row as the grid showed it: another workstation may have deleted it
+    // since, and given its place to another account's adjustment.
+    const AdjustRow shown = rows_[std::size_t(row)];
+    lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); });
     changed();
 }
 
@@ -246,14 +249,18 @@ void AdjustmentsPage::SSCommand2_Click()
                    QStringLiteral("Delete Record"))
         != lm::vbYes)
         return;
-    const qint64 rowid = rows_[std::size_t(row)].rowid;
+    const AdjustRow shown = rows_[std::size_t(row)];
     bool deleted = false;
-    lm::Trap([&] {
-        DeleteAdjust(mainFile(), rowid);
+    const bool refused = !lm::TrapRefusable([&] {
+        DeleteAdjust(mainFile(), deal_, shown);
         deleted = true;
     });
-    if (!deleted)
+    if (!deleted) {
+        // Gone from its place: the grid shows what is stored now.
+        if (refused)
+            changed();
         return;
+    }
     proposedRow_ = -1;
     lmbas::Transaction_Snd();
     changed();

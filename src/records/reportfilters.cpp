@@ -1,6 +1,7 @@
 #include "records/reportfilters.h"
 
 #include "platform/basic.h"
+#include "platform/db/rowcheck.h"
 #include "platform/errorkit.h"
 #include "platform/report/formula.h"
 
@@ -201,15 +202,17 @@ qint64 FilterStore::addLine(const QString& report)
     return db_->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
-void FilterStore::saveLine(const FilterLine& line)
+void FilterStore::saveLine(const QString& report, const FilterLine& shown, const FilterLine& line)
 {
-    db_->execute(QStringLiteral("UPDATE [Queries] SET [Field] = ?, [Operator] = ?, [Value] = ? WHERE rowid = ?"),
-                 {line.field, line.op, line.value, line.rowid});
+    lm::WriteShownFields(*db_, {QStringLiteral("Queries"), line.rowid, {report}},
+                         {{QStringLiteral("Field"), shown.field, line.field},
+                          {QStringLiteral("Operator"), shown.op, line.op},
+                          {QStringLiteral("Value"), shown.value, line.value}});
 }
 
-void FilterStore::deleteLine(qint64 rowid)
+void FilterStore::deleteLine(const QString& report, qint64 rowid)
 {
-    db_->execute(QStringLiteral("DELETE FROM [Queries] WHERE rowid = ?"), {rowid});
+    lm::DeleteShownRow(*db_, {QStringLiteral("Queries"), rowid, {report}});
 }
 
 FilterStore::Sort FilterStore::sort(const QString& report, const Sort& defaults)

@@ -77,8 +77,13 @@ public:
 
     QList<FilterLine> lines(const QString& report) const;
     qint64 addLine(const QString& report);
-    void saveLine(const FilterLine& line);
-    void deleteLine(qint64 rowid);
+    // A line of the report as the screen showed it (`shown`) takes what was
+    // chosen now, while its place still holds that report's line and no field
+    // changed was changed elsewhere since; refused otherwise, nothing written
+    // (the data layer's refusals).
+    void saveLine(const QString& report, const FilterLine& shown, const FilterLine& line);
+    // Deletes the report's line shown at that place; refused when it is gone.
+    void deleteLine(const QString& report, qint64 rowid);
 
     struct Sort {
         QString sort, order;

@@ -9,6 +9,7 @@
 #include "deals/calc/dbsources.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/db/dberror.h"
 #include "platform/datetext.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -418,15 +419,21 @@ void frmReports::fieldChosen()
 
 void frmReports::SaveCurrentLine()
 {
-    if (currentLine_ < 0 || currentLine_ >= lines_.size())
+    if (current_ < 0 || currentLine_ < 0 || currentLine_ >= lines_.size())
         return;
     records::FilterLine& line = lines_[currentLine_];
+    const records::FilterLine shown = line;
     line.field = cboField->currentText();
     if (line.field == QLatin1String("Inventory Type") || line.field == QLatin1String("Deal Status"))
         cboOperator->setCurrentIndex(0);
     line.op = cboOperator->currentText();
     line.value = cboValue->currentText();
-    lm::Trap([&line] { records::FilterStore(mainDb()).saveLine(line); });
+    const QString report = rows_[current_].fileName;
+    if (!lm::TrapRefusable([&] { records::FilterStore(mainDb()).saveLine(report, shown, line); })) {
+        // Another workstation's line stays: the lines are read again.
+        fillLines();
+        return;
+    }
     if (auto* item = dbgQuery->item(currentLine_, 0))
         item->setText(line.field);
     if (auto* item = dbgQuery->item(currentLine_, 1))
@@ -477,7 +484,8 @@ void frmReports::cmdXRow_Click()
     if (currentLine_ < 0 || currentLine_ >= lines_.size())
         return;
     const qint64 id = lines_[currentLine_].rowid;
-    lm::Skip([id] { records::FilterStore(mainDb()).deleteLine(id); });
+    const QString report = current_ >= 0 ? rows_[current_].fileName : QString();
+    lm::SkipTellingRefusals([&] { records::FilterStore(mainDb()).deleteLine(report, id); });
     fillLines();
     if (lines_.isEmpty()) {
         chkFiltered->setChecked(false);

@@ -1,5 +1,7 @@
 #include "shell/prefs.h"
 
+#include "platform/db/dberror.h"
+
 #include "core/browse.h"
 #include "core/contextids.h"
 #include "core/help.h"
@@ -889,7 +891,7 @@ void frmPref::cmdAdd_Click()
 void frmPref::cmdDelete_Click()
 {
     lm::ProcScope scope("PREF.FRM", "cmdDelete_Click");
-    lm::Trap([this] {
+    const bool done = lm::TrapRefusable([this] {
         lm::Recordset* rs = Data1->recordset();
         if (!rs || !rs->hasCurrentRow())
             return;
@@ -902,6 +904,9 @@ void frmPref::cmdDelete_Click()
         if (rs->RecordCount() > 0)
             rs->setAbsolutePosition(std::min(row, rs->RecordCount() - 1));
     });
+    // The line was no longer the one shown: the grid shows the lines as stored.
+    if (!done)
+        lm::Trap([this] { Data1->Refresh(); });
 }
 
 void frmPref::chkSplitter_Click()

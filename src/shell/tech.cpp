@@ -1,6 +1,8 @@
 #include "platform/hourglass.h"
 #include "shell/tech.h"
 
+#include "platform/db/dberror.h"
+
 #include "core/check_fields.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -451,10 +453,14 @@ void frmTech::cmdDelete_Click()
     for (const QModelIndex& index : grdTable->selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end(), std::greater<int>());
-    for (int row : rows) {
-        Data1->moveTo(row);
-        Data1->recordset()->Delete();
-    }
+    // A row no longer the one shown stops the deletes, told; the table is
+    // read again either way.
+    lm::TrapRefusable([&] {
+        for (int row : rows) {
+            Data1->moveTo(row);
+            Data1->recordset()->Delete();
+        }
+    });
     Data1->Refresh();
     panCount->setText(QString::number(Data1->recordset()->RecordCount()));
     showWarning();

@@ -4,6 +4,7 @@
 #include "accounts/adjusts.h"
 #include "accounts/pmtsdue.h"
 #include "accounts_env.h"
+#include "core/lmbas.h"
 #include "screenshot.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -64,9 +66,137 @@ protected:
         return parts.join('|');
     }
 
+    // Types into a cell through the grid's own editor and ends it with Enter,
+    // as the user does.
+    void typeCell(int row, int column, const QString& keys)
+    {
+        page->dbgAdjusts->setCurrentCell(row, column);
+        const QModelIndex at = page->dbgAdjusts->model()->index(row, column);
+        if (!page->dbgAdjusts->indexWidget(at))
+            page->dbgAdjusts->editItem(page->dbgAdjusts->item(row, column));
+        auto* box = qobject_cast<QLineEdit*>(page->dbgAdjusts->indexWidget(at));
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The other workstation: its own connection to the main file.
+    void otherWorkstation(const QString& sql)
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.mainDb()).constData(), &other), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(other);
+    }
+    // Every adjustment of a deal, by place: "rowid|amount|description".
+    QStringList adjusts(int deal)
+    {
+        QStringList out;
+        for (const QVariantList& r : main->query("Select rowid, [Amount], [Description] From [BHPH_Adjusts] "
+                                                 "Where [Deal#] = ? Order By rowid",
+                                                 {deal})
+                                         .rows)
+            out << QStringLiteral("%1|%2|%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+        return out;
+    }
+    QStringList gridDescriptions()
+    {
+        QStringList out;
+        for (int r = 0; r < page->dbgAdjusts->rowCount(); ++r)
+            out << page->dbgAdjusts->item(r, ADescription)->text();
+        return out;
+    }
+    // Add New, typed TITLE FEE 25; the row's place.
+    qint64 addTitleFee()
+    {
+        page->SSCommand1->click();
+        QApplication::processEvents();
+        const int row = page->dbgAdjusts->rowCount() - 1;
+        typeCell(row, ADescription, "title fee");
+        typeCell(row, AAmount, "25");
+        return page->rows().at(std::size_t(row)).rowid;
+    }
+
     std::unique_ptr<AdjustmentsPage> page;
     std::unique_ptr<PostPaymentsPage> post;
 };
+
+// Another workstation deletes the adjustment this grid shows and adds one to
+// another account, which SQLite puts at the freed place: the grid's row is
+// neither written nor deleted there, the user is told, and the grid shows the
+// account's adjustments as stored.
+TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsNeitherWrittenNorDeleted)
+{
+    lmbas::InstallErrorPolicy();
+    addDeal(901, "Monthly");
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    const qint64 place = addTitleFee();
+    ASSERT_EQ(adjusts(900).last(), QStringLiteral("%1|25|TITLE FEE").arg(place));
+    otherWorkstation(QStringLiteral("Delete From [BHPH_Adjusts] Where rowid = %1; "
+                                    "Insert Into [BHPH_Adjusts] ([Deal#], [Type], [Date], [Amount], [Description]) "
+                                    "Values (901, 0, '2026-03-15', 150, 'REPO FEE')")
+                         .arg(place));
+    ASSERT_EQ(adjusts(901), QStringList{QStringLiteral("%1|150|REPO FEE").arg(place)});
+
+    prompts.answer(lm::vbOK);
+    typeCell(2, AAmount, "40");
+    ASSERT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.last().title, "Record Deleted");
+    EXPECT_TRUE(prompts.last().text.startsWith("This record was deleted on another workstation"));
+    EXPECT_EQ(adjusts(901), QStringList{QStringLiteral("%1|150|REPO FEE").arg(place)});
+    EXPECT_EQ(gridDescriptions(), (QStringList{"SERVICE", "LATE CHARGE"}));
+    EXPECT_EQ(page->labTotAdj->text(), "75.00");
+
+    // Delete, confirmed, on a row gone the same way deletes nothing.
+    const qint64 second = addTitleFee();
+    otherWorkstation(QStringLiteral("Delete From [BHPH_Adjusts] Where rowid = %1; "
+                                    "Insert Into [BHPH_Adjusts] ([Deal#], [Type], [Amount], [Description]) "
+                                    "Values (901, 1, 35, 'LATE CHARGE')")
+                         .arg(second));
+    ASSERT_EQ(adjusts(901).last(), QStringLiteral("%1|35|LATE CHARGE").arg(second));
+    page->dbgAdjusts->setCurrentCell(2, ADescription);
+    prompts.answer(lm::vbYes);
+    prompts.answer(lm::vbOK);
+    page->SSCommand2->click();
+    ASSERT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.last().title, "Record Deleted");
+    EXPECT_EQ(adjusts(901), (QStringList{QStringLiteral("%1|150|REPO FEE").arg(place),
+                                         QStringLiteral("%1|35|LATE CHARGE").arg(second)}));
+    EXPECT_EQ(adjusts(900).size(), 2);
+    EXPECT_EQ(gridDescriptions(), (QStringList{"SERVICE", "LATE CHARGE"}));
+}
+
+// Two workstations on one adjustment: the amount typed over the other's
+// change since the grid read it is refused and the grid shows theirs; typed
+// again after that, or into a field they left, it is written.
+TEST_F(AdjustPageTest, AnAmountTypedOverAnotherWorkstationsIsRefused)
+{
+    lmbas::InstallErrorPolicy();
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    const qint64 service = page->rows().at(0).rowid;
+    otherWorkstation(QStringLiteral("Update [BHPH_Adjusts] Set [Amount] = 300 Where rowid = %1").arg(service));
+
+    prompts.answer(lm::vbOK);
+    typeCell(0, AAmount, "310");
+    ASSERT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.last().title, "Record Changed");
+    EXPECT_EQ(adjusts(900).first(), QStringLiteral("%1|300|SERVICE").arg(service));
+    EXPECT_EQ(page->dbgAdjusts->item(0, AAmount)->text(), "300.00");
+
+    const auto told = prompts.shown().size();
+    typeCell(0, ADescription, "tow");
+    typeCell(0, AAmount, "310");
+    EXPECT_EQ(prompts.shown().size(), told);
+    EXPECT_EQ(adjusts(900).first(), QStringLiteral("%1|310|TOW").arg(service));
+    EXPECT_EQ(page->labTotAdj->text(), "335.00");
+}
 
 TEST_F(AdjustPageTest, EachTypeRaisesItsOwnFigure)
 {

@@ -570,3 +570,68 @@ TEST_F(RecordsetTest, AnEditOfARowDeletedElsewhereIsRefusedAndMakesNoRow)
 }
 
 } // namespace
+
+namespace {
+
+// A set of one owner's rows of a table whose place is no key: SQLite gives
+// the place of a deleted row to the next new row, here another owner's.
+TEST_F(RecordsetTest, APlaceAnotherOwnersRowTookIsARowDeletedElsewhere)
+{
+    db->executeScript(QStringLiteral(
+        "CREATE TABLE [VehicleHistory] ([Co_Link] LONG DEFAULT 0, [StkNum] VARCHAR(10) COLLATE NOCASE,"
+        " [Description] VARCHAR(50) COLLATE NOCASE, [Amount] CURRENCY DEFAULT 0);"
+        "INSERT INTO [VehicleHistory] VALUES (0, '1008', 'DETAIL', 90), (0, '1008', 'OIL CHANGE', 45);"));
+    const QString source = QStringLiteral("Select * From [VehicleHistory] Where [StkNum] = ? And [Co_Link] = ?");
+    const auto rows = [&] {
+        QStringList out;
+        for (const QVariantList& r : db->query(QStringLiteral("SELECT rowid, [StkNum], [Description], [Amount] "
+                                                               "FROM [VehicleHistory] ORDER BY rowid")).rows)
+            out << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        return out;
+    };
+    const QString reuse = QStringLiteral("DELETE FROM [VehicleHistory] WHERE rowid = 2; "
+                                         "INSERT INTO [VehicleHistory] VALUES (0, '1009', 'TIRES', 300);");
+    const QStringList after = {"1 1008 DETAIL 90", "2 1009 TIRES 300"};
+
+    // Taken before the set read the row's fields, or after: either way the
+    // place is not the set's row, for a read, an edit, a save or a delete.
+    for (const bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "read before" : "not read before");
+        db->executeScript(QStringLiteral("DELETE FROM [VehicleHistory] WHERE rowid = 2; "
+                                         "INSERT INTO [VehicleHistory] VALUES (0, '1008', 'OIL CHANGE', 45);"));
+        Recordset rs(db, source, {QStringLiteral("1008"), 0});
+        ASSERT_EQ(rs.RecordCount(), 2);
+        rs.MoveLast();
+        if (readFirst) {
+            EXPECT_EQ(rs.valueAt(1, rs.fieldIndex("Description")).toString(), "OIL CHANGE");
+            rs.Edit();
+            rs.setValue("Amount", 55);
+            otherUser(reuse);
+            EXPECT_EQ(errorNumber([&] { rs.Update(); }), lm::dbErrDeletedElsewhere);
+        } else {
+            otherUser(reuse);
+        }
+        EXPECT_EQ(rows(), after);
+        EXPECT_TRUE(rs.isDeletedElsewhere());
+        EXPECT_FALSE(rs.valueAt(1, rs.fieldIndex("Description")).isValid()); // never listed as the set's
+        EXPECT_EQ(errorNumber([&] { rs.Edit(); }), lm::dbErrDeletedElsewhere);
+        EXPECT_EQ(errorNumber([&] { rs.Delete(); }), lm::dbErrDeletedElsewhere);
+        EXPECT_EQ(rows(), after);
+        rs.Requery();
+        EXPECT_EQ(rs.RecordCount(), 1);
+    }
+
+    // A row this set moves to another owner stays the set's row.
+    Recordset rs(db, QStringLiteral("VehicleHistory"));
+    rs.MoveLast();
+    rs.Edit();
+    rs.setValue("StkNum", QStringLiteral("1010"));
+    rs.Update();
+    rs.Edit();
+    rs.setValue("Amount", 310);
+    EXPECT_EQ(errorNumber([&] { rs.Update(); }), 0);
+    rs.Delete();
+    EXPECT_EQ(rows(), QStringList{"1 1008 DETAIL 90"});
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "inventory_env.h"
 
 #include "core/lmbas.h"
+#include "core/info.h"
 #include "inventory/expenses.h"
 #include "inventory/hist.h"
 #include "inventory/invedit.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <sqlite3.h>
 #include <functional>
 #include <stdexcept>
 
@@ -386,6 +388,128 @@ TEST_F(Expenses, DescriptionStoresWhatWasTypedOrPicked)
             });
             EXPECT_EQ(newest("Description").toString(), pick ? "DETAIL & RECON" : "DETAIL");
         }
+    }
+}
+
+// Another workstation deletes the entry 1008's grid shows and adds one to
+// 1009, which SQLite puts at the freed place. On either expense screen of
+// 1008, an amount typed into that row writes nothing there and Delete deletes
+// nothing: the user is told, the grid is read again and never lists 1009's
+// entry, and each vehicle's cost adjustment stays its own entries' total.
+TEST_F(Expenses, AnEntryWhosePlaceAnotherVehiclesEntryTookIsNeitherListedWrittenNorDeleted)
+{
+    lmbas::InstallErrorPolicy();
+    const auto other = [this](const QString& sql) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.mainDb()).constData(), &h), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(h);
+    };
+    const auto total = [this](const QString& stock) {
+        return main->scalar("Select Coalesce(Sum([Amount]), 0) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?",
+                            {stock}).toDouble();
+    };
+    const auto listed = [](lm::DataGrid* grid) {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, inventory::ColDescription).data().toString();
+        return out;
+    };
+    // Add Expense, typed OIL CHANGE 45; then the other workstation takes its
+    // place for 1009's TIRES 300 and stores 1009's new cost.
+    const auto staleEntry = [&](lm::DataGrid* grid, QPushButton* add) {
+        add->click();
+        if (QLineEdit* date = openCell())
+            QTest::keyClick(date, Qt::Key_Escape);
+        const int row = grid->currentIndex().row();
+        typeInto(grid, row, inventory::ColDescription, "oil change");
+        typeInto(grid, row, inventory::ColAmount, "45");
+        const qint64 place = main->scalar("Select Max(rowid) From [VehicleHistory]").toLongLong();
+        EXPECT_EQ(main->scalar("Select [Description] From [VehicleHistory] Where rowid = ?", {place}).toString(),
+                  "OIL CHANGE");
+        other(QStringLiteral("Delete From [VehicleHistory] Where rowid = %1; "
+                             "Insert Into [VehicleHistory] ([Co_Link], [StkNum], [Description], [Amount]) "
+                             "Values (0, '1009', 'TIRES', 300); "
+                             "Update [Inventory] Set [CostAdjust] = (Select Coalesce(Sum([Amount]), 0) "
+                             "From [VehicleHistory] h Where h.[Co_Link] = 0 And h.[StkNum] = [Inventory].[StkNum]) "
+                             "Where [Co_Link] = 0 And [StkNum] In ('1008', '1009')")
+                  .arg(place));
+        EXPECT_EQ(main->scalar("Select [StkNum] From [VehicleHistory] Where rowid = ?", {place}).toString(), "1009");
+        return row;
+    };
+    main->execute("Delete From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = '1009'");
+    addExpense(0, "1008", 90);
+    const double own = total("1008");
+
+    struct Screen {
+        const char* name;
+        std::function<void(const std::function<void(lm::DataGrid*, QPushButton*, QPushButton*)>&)> open;
+    } const screens[] = {
+        {"full editor's Expenses tab",
+         [](const auto& work) {
+             frmInvEditor* e = lm::Form<frmInvEditor>();
+             e->GetCar("1008");
+             e->Form_Activate();
+             e->show();
+             QApplication::setActiveWindow(e);
+             e->tabInvent->setCurrentIndex(e->tabInvent->indexOf(e->findChild<QWidget*>("tabExpenses")));
+             work(e->dbgHist, e->cmdAddExp, e->cmdDelExp);
+         }},
+        {"expense history",
+         [this](const auto& work) {
+             frmHist* h = history("1008");
+             h->show();
+             QApplication::setActiveWindow(h);
+             work(h->SSDBGrid1, h->cmdAdd, h->cmdDelete);
+         }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        screen.open([&](lm::DataGrid* grid, QPushButton* add, QPushButton* remove) {
+            const int row = staleEntry(grid, add);
+            prompts.answer(lm::vbOK);
+            const QModelIndex amount = grid->model()->index(row, inventory::ColAmount);
+            grid->setCurrentIndex(amount);
+            grid->edit(amount);
+            QLineEdit* box = openCell();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClicks(box, "55");
+            QTest::keyClick(box, Qt::Key_Return);
+            // The notice comes once the cell's write has ended.
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ASSERT_FALSE(prompts.shown().isEmpty());
+            EXPECT_EQ(prompts.last().title, "Record Deleted");
+            EXPECT_FALSE(listed(grid).contains("TIRES"));
+            EXPECT_FALSE(listed(grid).contains("OIL CHANGE"));
+            EXPECT_EQ(grid->model()->rowCount(), entries("1008"));
+            EXPECT_EQ(main->scalar("Select [Amount] From [VehicleHistory] Where [StkNum] = '1009'").toDouble(), 300);
+            EXPECT_EQ(costAdjust("1009"), 300);
+            EXPECT_EQ(costAdjust("1008"), own);
+
+            // Delete, confirmed, on an entry gone the same way.
+            const int again = staleEntry(grid, add);
+            grid->setCurrentIndex(grid->model()->index(again, inventory::ColDescription));
+            prompts.answer(lm::vbYes);
+            prompts.answer(lm::vbOK);
+            remove->click();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(prompts.last().title, "Record Deleted");
+            EXPECT_EQ(entries("1009"), 2);
+            EXPECT_EQ(total("1009"), 600);
+            EXPECT_EQ(costAdjust("1009"), 600);
+            EXPECT_FALSE(listed(grid).contains("TIRES"));
+            EXPECT_EQ(costAdjust("1008"), own);
+            other("Delete From [VehicleHistory] Where [StkNum] = '1009'");
+        });
+        for (const char* f : {"frmHist", "frmInvEditor"})
+            for (QWidget* w : lm::LoadedForms())
+                if (w->objectName() == QLatin1String(f))
+                    lm::Unload(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

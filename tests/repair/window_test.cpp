@@ -10,10 +10,10 @@
 #include "repair/repair.h"
 #include "core/browse.h"
 
-#include <QLineEdit>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QFileSystemModel>
 #include <QTemporaryDir>

@@ -7,12 +7,12 @@
 #include "platform/settings.h"
 #include "reportfixture.h"
 
-#include <QComboBox>
-#include <QPushButton>
-#include <QLabel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace lm::report;

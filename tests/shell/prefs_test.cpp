@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace shelltest;
 namespace prefs = shell::prefs;
@@ -855,6 +856,55 @@ TEST_F(TaxTableTest, ARateKeepsItsThirdDecimalAndTheDealIsTaxedOnIt)
 
 // One Tab moves one cell, across the split between the held State and County
 // and the other columns, both ways, whether the cell is being typed in or not.
+// Another workstation deletes the tax line the grid shows and adds another,
+// which SQLite puts at the freed place: a rate typed into the grid's line
+// writes nothing and Remove Tax Line removes nothing there; the user is told
+// and the grid shows the lines as stored.
+TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsNeitherWrittenNorRemoved)
+{
+    lmbas::InstallErrorPolicy();
+    auto db = lm::Database::open(data.sysDb());
+    db->execute("INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('MO', 'GREENE', 4.225), ('MO', 'JASPER', 4.5)");
+    const auto other = [this](const char* sql) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(data.sysDb()).constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    };
+    const auto rates = [&db] {
+        QStringList out;
+        for (const QVariantList& r :
+             db->query("SELECT rowid, [State], [County], [SellRate] FROM [Taxes] ORDER BY rowid").rows)
+            out << QStringLiteral("%1 %2/%3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        return out;
+    };
+    auto* pref = openTaxes();
+    other("DELETE FROM [Taxes] WHERE [County] = 'JASPER'; "
+          "INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('KS', 'CHEROKEE', 6.5)");
+    ASSERT_EQ(rates(), (QStringList{"1 MO/GREENE 4.225", "2 KS/CHEROKEE 6.5"}));
+
+    goTo(pref, 1, 4);
+    prompts.answer(lm::vbOK);
+    typeCell(pref, QStringLiteral("5"));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Record Deleted"));
+    EXPECT_EQ(rates(), (QStringList{"1 MO/GREENE 4.225", "2 KS/CHEROKEE 6.5"}));
+    EXPECT_EQ(pref->dbgTaxes->model()->index(1, 1).data().toString(), QStringLiteral("CHEROKEE"));
+
+    other("DELETE FROM [Taxes] WHERE [County] = 'CHEROKEE'; "
+          "INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('AR', 'BENTON', 6.5)");
+    goTo(pref, 1, 4);
+    prompts.answer(lm::vbOK);
+    pref->cmdDelete->click();
+    ASSERT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Record Deleted"));
+    EXPECT_EQ(rates(), (QStringList{"1 MO/GREENE 4.225", "2 AR/BENTON 6.5"}));
+    EXPECT_EQ(pref->dbgTaxes->model()->index(1, 1).data().toString(), QStringLiteral("BENTON"));
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
 TEST_F(TaxTableTest, OneTabMovesOneCellAcrossTheHeldColumns)
 {
     auto* pref = openTaxes();

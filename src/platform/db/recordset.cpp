@@ -1,5 +1,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/dberror.h"
+#include "platform/db/rowcheck.h"
 #include "platform/db/schema.h"
 
 #include <QRegularExpression>
@@ -63,19 +64,7 @@ int compareValues(const QVariant& a, const QVariant& b, bool& ok)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-// Equal as stored: the same type and value, or numbers and dates of equal
-// worth; text keeps its case.
-bool sameStored(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (a == b)
-        return true;
-    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
-        return a.toString() == b.toString();
-    bool ok = false;
-    return compareValues(a, b, ok) == 0 && ok;
-}
+bool sameStored(const QVariant& a, const QVariant& b) { return SameStored(a, b); }
 
 } // namespace
 
@@ -139,6 +128,8 @@ constexpr size_t kPagesKept = 6;
 
 const QString kRowidName = QStringLiteral("[__lm_rowid]");
 
+const QString kOwnerName = QStringLiteral("__lm_owner");
+
 // A result column's name as an SQL name; any text can be quoted this way.
 QString quoteResultName(const QString& name)
 {
@@ -161,9 +152,11 @@ Recordset::Recordset(DatabasePtr db, const QString& source, const QVariantList& 
             throwDbError(dbErrNoSuchTable, QStringLiteral("Cannot find the input table or query '%1'.").arg(m_table));
         m_rowTable = m_table;
         const QString t = Database::quoteName(m_table);
+        findOwnerFields();
         m_baseSql = QStringLiteral("SELECT rowid AS %1, * FROM %2").arg(kRowidName, t);
+        m_ownedBaseSql = QStringLiteral("SELECT rowid AS %1, *%3 FROM %2").arg(kRowidName, t, m_ownerColumns);
         m_selectSql = m_baseSql;
-        m_keySql = QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(t);
+        m_keySql = QStringLiteral("SELECT rowid%2 FROM %1 ORDER BY rowid").arg(t, m_ownerColumns);
         m_hasRowid = true;
     } else {
         // A SELECT of one table, with at most a WHERE and an ORDER BY after it,
@@ -181,13 +174,25 @@ Recordset::Recordset(DatabasePtr db, const QString& source, const QVariantList& 
             const QString t = Database::quoteName(m_table);
             const QString list = m.captured(1);
             const QString rest = m.captured(3);
+            findOwnerFields();
             m_baseSql = QStringLiteral("SELECT %1.rowid AS %2, %3 FROM %1").arg(t, kRowidName, list);
+            m_ownedBaseSql = QStringLiteral("SELECT %1.rowid AS %2, %3%4 FROM %1").arg(t, kRowidName, list, m_ownerColumns);
             m_selectSql = m_baseSql + rest;
             // The keys in the source's order; a source that sets none takes the
             // table's, sorted here: an ORDER BY rowid would make SQLite prefer
             // an index that walks a whole company in rowid order to the one
-            // that finds the few rows asked for.
-            m_keySql = QStringLiteral("SELECT %1 FROM (%2)").arg(kRowidName, m_selectSql);
+            // that finds the few rows asked for. The owner of each row comes
+            // with its key, so a place another owner's row takes later is told.
+            QString owned;
+            QString ownerNames;
+            for (int i = 0; i < m_ownerFields.size(); ++i) {
+                const QString name = quoteResultName(kOwnerName + QString::number(i));
+                owned += QStringLiteral(", %1.%2 AS %3").arg(t, Database::quoteName(m_ownerFields.at(i)), name);
+                ownerNames += QStringLiteral(", ") + name;
+            }
+            const QString ownedSelect
+                = QStringLiteral("SELECT %1.rowid AS %2%3, %4 FROM %1").arg(t, kRowidName, owned, list) + rest;
+            m_keySql = QStringLiteral("SELECT %1%2 FROM (%3)").arg(kRowidName, ownerNames, ownedSelect);
             // Marks in the column list take the first parameters; the rows'
             // own reads bind those alone.
             m_baseParams = m_params.mid(0, parameterMarks(list));
@@ -236,6 +241,7 @@ void Recordset::load()
     m_pages.clear();
     m_hotPage = -1;
     m_rowids.clear();
+    m_owners.clear();
     m_keys.clear();
     m_findCache = {};
     m_rowCount = 0;
@@ -251,10 +257,32 @@ void Recordset::load()
         Statement keys = m_db->prepare(m_keySql);
         keys.bind(m_params);
         sqlite3_stmt* h = keys.handle();
-        while (keys.next())
+        const int owners = int(m_ownerFields.size());
+        while (keys.next()) {
             m_rowids.push_back(sqlite3_column_int64(h, 0));
-        if (!std::is_sorted(m_rowids.begin(), m_rowids.end()) && sortClauseStart(m_selectSql) < 0)
-            std::sort(m_rowids.begin(), m_rowids.end());
+            if (owners > 0) {
+                QVariantList owner;
+                for (int i = 0; i < owners; ++i)
+                    owner << columnValue(h, i + 1, 0);
+                m_owners.push_back(std::move(owner));
+            }
+        }
+        if (!std::is_sorted(m_rowids.begin(), m_rowids.end()) && sortClauseStart(m_selectSql) < 0) {
+            // Sorted with their owners.
+            std::vector<size_t> order(m_rowids.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return m_rowids[a] < m_rowids[b]; });
+            std::vector<qint64> rowids;
+            std::vector<QVariantList> ownerValues;
+            for (size_t i : order) {
+                rowids.push_back(m_rowids[i]);
+                if (owners > 0)
+                    ownerValues.push_back(m_owners[i]);
+            }
+            m_rowids.swap(rowids);
+            m_owners.swap(ownerValues);
+        }
         m_rowCount = int(m_rowids.size());
     } else {
         readAll();
@@ -375,7 +403,7 @@ void Recordset::fetchPage(Page& page, int first) const
     // Rows close together are read as one stretch of the table, others one by one.
     const bool stretch = quint64(high) - quint64(low) < 2 * quint64(count);
     const QString rowid = Database::quoteName(m_rowTable) + QStringLiteral(".rowid");
-    QString sql = m_baseSql;
+    QString sql = m_ownedBaseSql;
     if (stretch) {
         sql += QStringLiteral(" WHERE %1 BETWEEN ? AND ? ORDER BY %1").arg(rowid);
     } else {
@@ -414,6 +442,9 @@ void Recordset::fetchPage(Page& page, int first) const
         if (keys[order[next]] != id) // another user's new row
             continue;
         const size_t slot = size_t(order[next++]);
+        // The place now holding another owner's row: this set's row is gone.
+        if (!m_ownerFields.isEmpty() && !ownerHolds(first + int(slot), ownerOf(h, int(n) + 1)))
+            continue;
         page.present[slot] = 1;
         QVariant* out = page.values.data() + slot * n;
         for (size_t c = 0; c < read; ++c)
@@ -442,12 +473,12 @@ void Recordset::refetchRow(int row)
         if (!m_hasRowid)
             continue;
         if (values.empty()) {
-            Statement st = m_db->prepare(m_baseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
+            Statement st = m_db->prepare(m_ownedBaseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
             QVariantList params = m_baseParams;
             params << m_rowids[size_t(row)];
             st.bind(params);
             values.resize(n);
-            if (st.next()) {
+            if (st.next() && ownerHolds(row, ownerOf(st.handle(), int(n) + 1))) {
                 found = true;
                 const size_t read = std::min(n, size_t(std::max(st.columnCount() - 1, 0)));
                 for (size_t c = 0; c < read; ++c)
@@ -917,11 +948,11 @@ Recordset::Stored Recordset::compareWithStored() const
     // when this edit changed it too, unless both wrote the same. The cached
     // row is what the edit started from.
     const QVariant* asRead = rowValues(m_pos);
-    Statement st = m_db->prepare(m_baseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
+    Statement st = m_db->prepare(m_ownedBaseSql + QStringLiteral(" WHERE %1.rowid = ?").arg(Database::quoteName(m_rowTable)));
     QVariantList keyParams = m_baseParams;
     keyParams << m_rowids[size_t(m_pos)];
     st.bind(keyParams);
-    if (!st.next())
+    if (!st.next() || !ownerHolds(m_pos, ownerOf(st.handle(), int(m_columns.size()) + 1)))
         return Stored::Gone;
     if (!asRead)
         return Stored::Same;
@@ -993,8 +1024,18 @@ void Recordset::Update()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")),
                                                                         marks.join(QStringLiteral(", ")));
         }
-        m_db->execute(sql, params);
-        const qint64 rowid = m_db->lastInsertId();
+        qint64 rowid = 0;
+        QVariantList owner;
+        {
+            Transaction t(*m_db);
+            m_db->execute(sql, params);
+            rowid = m_db->lastInsertId();
+            if (!m_ownerFields.isEmpty())
+                owner = storedOwner(rowid, nullptr);
+            t.commit();
+        }
+        if (!m_ownerFields.isEmpty())
+            m_owners.push_back(owner);
         // The new row joins the end of the rows; the current row stays. Its
         // page is read when someone goes there.
         m_rowids.push_back(rowid);
@@ -1021,7 +1062,13 @@ void Recordset::Update()
                     m_db->execute(
                         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", "))),
                         params);
+                    // The row's own owner fields may be what was changed.
+                    QVariantList owner;
+                    if (!m_ownerFields.isEmpty())
+                        owner = storedOwner(m_rowids[size_t(m_pos)], nullptr);
                     t.commit();
+                    if (!m_ownerFields.isEmpty())
+                        m_owners[size_t(m_pos)] = owner;
                 }
             }
             if (stored != Stored::Same)
@@ -1037,6 +1084,46 @@ void Recordset::Update()
     m_newCounter = QVariant();
 }
 
+void Recordset::findOwnerFields()
+{
+    const QStringList& owners = RowOwnerFields(m_rowTable);
+    if (owners.isEmpty())
+        return;
+    const auto def = m_db->tableDef(m_rowTable);
+    for (const QString& field : owners) {
+        if (def->fieldIndex(field) < 0)
+            continue;
+        m_ownerFields << field;
+        m_ownerColumns += QStringLiteral(", %1.%2").arg(Database::quoteName(m_rowTable), Database::quoteName(field));
+    }
+}
+
+QVariantList Recordset::ownerOf(sqlite3_stmt* h, int first) const
+{
+    QVariantList owner;
+    for (int i = 0; i < m_ownerFields.size(); ++i)
+        owner << columnValue(h, first + i, 0);
+    return owner;
+}
+
+QVariantList Recordset::storedOwner(qint64 rowid, bool* found) const
+{
+    Statement st = m_db->prepare(
+        QStringLiteral("SELECT 1%2 FROM %1 WHERE rowid = ?").arg(Database::quoteName(m_rowTable), m_ownerColumns));
+    st.bind({rowid});
+    const bool there = st.next();
+    if (found)
+        *found = there;
+    return there ? ownerOf(st.handle(), 1) : QVariantList();
+}
+
+bool Recordset::ownerHolds(int row, const QVariantList& stored) const
+{
+    if (m_ownerFields.isEmpty())
+        return true;
+    return row >= 0 && size_t(row) < m_owners.size() && SameOwner(m_owners[size_t(row)], stored);
+}
+
 void Recordset::Delete()
 {
     if (!Updatable())
@@ -1045,7 +1132,25 @@ void Recordset::Delete()
         CancelUpdate();
     requireCurrent();
     const qint64 rowid = m_rowids[size_t(m_pos)];
-    m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoteName(m_table)), {rowid});
+    bool gone = false;
+    {
+        // Only the row this set shows goes: the place must still hold it.
+        Transaction t(*m_db);
+        bool found = false;
+        const QVariantList owner = storedOwner(rowid, &found);
+        gone = !found || !ownerHolds(m_pos, owner);
+        if (!gone) {
+            m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoteName(m_table)), {rowid});
+            t.commit();
+        }
+    }
+    if (gone) {
+        refetchRow(m_pos);
+        notify(Change::RowChanged, m_pos);
+        throwDeletedElsewhere();
+    }
+    if (!m_owners.empty())
+        m_owners.erase(m_owners.begin() + m_pos);
     m_rowids.erase(m_rowids.begin() + m_pos);
     rowRemoved(m_pos);
     m_keys.erase(m_keys.begin() + m_pos);

@@ -8,6 +8,8 @@
 
 #include "platform/db/database.h"
 
+struct sqlite3_stmt;
+
 namespace lm {
 
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge, Like };
@@ -127,6 +129,8 @@ public:
     void CheckUpdate();
     void CancelUpdate();
     // Deletes the current row; there is no current row until the next move.
+    // A row another user deleted, or whose place now holds another owner's
+    // row (RowOwnerFields), is not deleted: dbErrDeletedElsewhere.
     void Delete();
     int EditMode() const { return m_editMode; }
 
@@ -183,6 +187,13 @@ private:
     Stored compareWithStored() const;
     [[noreturn]] void refuseEdit(Stored stored);
     void rowRemoved(int row);
+    // The owner values of the row at `rowid` as the file holds them now;
+    // empty when it holds none there.
+    QVariantList storedOwner(qint64 rowid, bool* found) const;
+    // The owner fields read by a statement from column `first` on.
+    QVariantList ownerOf(sqlite3_stmt* h, int first) const;
+    void findOwnerFields();
+    bool ownerHolds(int row, const QVariantList& stored) const;
     std::vector<Test> findTests(const Criteria& criteria) const;
     bool findInSql(const std::vector<Test>& tests, std::vector<qint64>& rowids);
     int findFrom(const Criteria& criteria, int start, int step);
@@ -193,11 +204,18 @@ private:
     QString m_selectSql;   // the source; the first column is the rowid when it has one
     QString m_keySql;      // the rowids of the set, in its order
     QString m_baseSql;     // every row of the table with the set's columns, rowid first
+    QString m_ownedBaseSql; // the same with the owner fields after the set's columns
     QVariantList m_baseParams; // the marks of the column list, the first of m_params
     QString m_table;       // update table
     QString m_rowTable;    // the table rows are read from by rowid, also when read-only
     std::shared_ptr<const TableDef> m_tableDef;
     bool m_hasRowid = false; // rows are read in pages by rowid
+    // The fields telling whose a row is (RowOwnerFields), the values each row
+    // of the set had for them when its place was read, and the SQL text that
+    // reads them after the set's own columns.
+    QStringList m_ownerFields;
+    std::vector<QVariantList> m_owners;
+    QString m_ownerColumns;
 
     std::vector<Column> m_columns;
     std::vector<qint64> m_rowids;  // the set's keys, when it has them

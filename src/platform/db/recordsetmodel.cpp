@@ -2,6 +2,8 @@
 #include "platform/db/dberror.h"
 #include "platform/db/shownvalue.h"
 
+#include <QMetaObject>
+
 namespace lm {
 
 RecordsetModel::RecordsetModel(DataControl* data, QObject* parent) : QAbstractTableModel(parent), m_data(data)
@@ -115,10 +117,31 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
     } catch (const DbError& e) {
         if (rs->EditMode() != Recordset::dbEditNone)
             rs->CancelUpdate();
+        if (IsRefusedForOthers(e.number())) {
+            tellRefusal(e);
+            return false;
+        }
         emit Error(e.number(), e.description());
         return false;
     }
     return true;
+}
+
+void RecordsetModel::tellRefusal(const DbError& e)
+{
+    // Told once the cell's editor has closed and the caller's write has
+    // ended, so no file stays locked while the notice waits for the user.
+    // A row gone from its place leaves the grid, which is read again; a
+    // field changed elsewhere already shows as stored.
+    const bool gone = e.number() == dbErrDeletedElsewhere;
+    QMetaObject::invokeMethod(
+        this,
+        [this, e, gone] {
+            HandleError(e);
+            if (gone && m_data)
+                Skip([this] { m_data->Refresh(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void RecordsetModel::onRowsChanged(int change, int row)

@@ -8,6 +8,8 @@
 
 namespace lm {
 
+class DbError;
+
 // The rows of a data control's recordset as a table for a grid. Columns are
 // fields; a lookup column shows the text that goes with the stored value (an
 // id shown as a name). Cells of editable columns write through the recordset.
@@ -33,7 +35,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
-    // A cell's value could not be written.
+    // A cell's value could not be written. Refusals for another user's work
+    // (the row deleted or the field changed elsewhere) are told by the error
+    // kit instead, and a deleted row's grid is read again.
     void Error(int number, const QString& description);
 
 private:
@@ -45,6 +49,7 @@ private:
         QHash<QString, QString> map;
     };
     int fieldIndexOf(int column) const;
+    void tellRefusal(const DbError& e);
     void onRowsChanged(int change, int row);
 
     QPointer<DataControl> m_data;

@@ -1,0 +1,149 @@
+// Grids that find their rows again by their place in the table: another
+// workstation deletes the row a grid shows and adds a row of another owner,
+// which SQLite puts at the freed place (or, where the table's numbers are
+// never given out again, leaves the place empty). A figure typed into the
+// grid's row then writes nothing, the user is told, and the grid is read
+// again without the row.
+#include "screens_env.h"
+
+#include "deals/dealrecord.h"
+#include "deals/dealedit.h"
+#include "deals/lahrates.h"
+#include "inventory/equip.h"
+#include "platform/db/datagrid.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+class GridPlaces : public dealtest::ScreenEnv {
+protected:
+    void otherWorkstation(const QString& file, const QString& sql)
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(h);
+    }
+    static int rowShowing(lm::DataGrid* grid, int column, const QString& text)
+    {
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, column).data().toString() == text)
+                return r;
+        return -1;
+    }
+    // Opens the cell's editor, types over what it shows and leaves it by Tab.
+    static void typeCell(lm::DataGrid* grid, int row, int column, const QString& keys)
+    {
+        const QModelIndex at = grid->model()->index(row, column);
+        grid->setFocus();
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        QApplication::processEvents();
+        QWidget* box = grid->indexWidget(at);
+        ASSERT_NE(box, nullptr);
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            line->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+            spin->selectAll();
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(GridPlaces, AFigureTypedIntoARowGoneFromItsPlaceWritesNothingAndIsTold)
+{
+    lmbas::InstallErrorPolicy();
+    mainDb()->executeScript(QStringLiteral(
+        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1);"
+        "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 12, 1.5);"));
+
+    struct Case {
+        const char* grid;
+        QString file, table;
+        // The row the grid shows, added last so that its place is the
+        // table's highest; the other owner's row the other workstation adds.
+        QString own, others;
+        std::function<lm::DataGrid*()> open;
+        int findColumn;
+        QString shown; // what the row shows in findColumn
+        int typeColumn;
+        QString typed;
+        QString othersCheck; // the other owner's row, read back
+        QString othersExpected;
+    };
+    const Case cases[] = {
+        {"P-Note entries of deal 6", df.mainDb(), "PNotes",
+         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 6, '2026-04-01', 77)",
+         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 7, '2026-05-01', 500)",
+         [] {
+             frmDeals* f = lm::Form<frmDeals>();
+             f->Set_CurrentDeal(QStringLiteral("6"));
+             f->show();
+             QApplication::setActiveWindow(f);
+             f->tabDeal->setCurrentIndex(deals::PagePickUps);
+             return f->dbgPmts;
+         },
+         1, "77.00", 1, "88", "Select [AmtDue] From [PNotes] Where [Deal_ID] = 7", "500"},
+        {"LA&H rate rows of a broker", df.mainDb(), "LAHIns",
+         "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
+         "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
+         [] {
+             frmLAHRates* f = lm::Form<frmLAHRates>();
+             f->show();
+             QApplication::setActiveWindow(f);
+             const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
+             f->cboLAH->setCurrentIndex(i);
+             emit f->cboLAH->activated(i);
+             return f->dbgList;
+         },
+         0, "36", 2, "4.25", "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
+        {"standard equipment list", df.featuresDb(), "MasterEquipList",
+         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (0, 'ZZ WINCH', 'ZW')",
+         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (1, 'ZZ HITCH', 'ZH')",
+         [] {
+             frmEquip* f = lm::Form<frmEquip>();
+             f->show();
+             QApplication::setActiveWindow(f);
+             return f->dbgEquip;
+         },
+         0, "ZZ WINCH", 1, "WN", "Select [Abrev] From [MasterEquipList] Where [Item] = 'ZZ HITCH'", "ZH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        const lm::DatabasePtr db = lm::Database::open(c.file);
+        db->execute(c.own);
+        const qint64 place = db->lastInsertId();
+        lm::DataGrid* grid = c.open();
+        const int row = rowShowing(grid, c.findColumn, c.shown);
+        ASSERT_GE(row, 0);
+        otherWorkstation(c.file, QStringLiteral("Delete From [%1] Where rowid = %2; %3").arg(c.table).arg(place).arg(c.others));
+
+        const auto told = prompts.shown().size();
+        prompts.answer(lm::vbOK);
+        typeCell(grid, row, c.typeColumn, c.typed);
+        ASSERT_EQ(prompts.shown().size(), told + 1);
+        EXPECT_EQ(prompts.last().title, "Record Deleted");
+        EXPECT_EQ(db->scalar(c.othersCheck).toString(), c.othersExpected);
+        // Read again: the grid lists neither its old row nor the other owner's.
+        EXPECT_EQ(rowShowing(grid, c.findColumn, c.shown), -1);
+        EXPECT_EQ(rowShowing(grid, c.typeColumn, c.othersExpected), -1);
+        unloadScreens();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
