@@ -2,7 +2,7 @@
 // DMV parties, photo, rights), the transfer between companies and the print
 // menu's forms, and the screenshots of the list and the editor's tabs.
 #include "inventory_env.h"
-#include "plantedpipes.h"
+#include "notafolder.h"
 #include "vindb.h"
 
 #include "accounts/bureau.h"
@@ -434,30 +434,10 @@ TEST_F(VehicleEditor, APhotosFolderThatIsALinkPipeOrFileTakesAndLosesNoPhoto)
     const QString told = "The Photos folder " + QDir::toNativeSeparators(photos)
                          + " is a link, a pipe or a file, not a folder of its own: ";
 
-    enum class Kind { Link, Dangling, Pipe, File };
-    const struct {
-        const char* what;
-        Kind kind;
-    } cases[] = {{"a link to a folder outside", Kind::Link},
-                 {"a link to nowhere", Kind::Dangling},
-                 {"a pipe", Kind::Pipe},
-                 {"a file", Kind::File}};
-    for (const auto& c : cases) {
+    for (const auto& c : lmtest::kNotAFolderCases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(photos);
-        QDir(photos).removeRecursively();
         lmtest::PlantedPipes pipes;
-        switch (c.kind) {
-        case Kind::Link: ASSERT_TRUE(QFile::link(outside.path(), photos)); break;
-        case Kind::Dangling: ASSERT_TRUE(QFile::link(outside.filePath("gone"), photos)); break;
-        case Kind::Pipe: ASSERT_TRUE(pipes.plant(photos)); break;
-        case Kind::File: {
-            QFile f(photos);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("not a folder");
-            break;
-        }
-        }
+        ASSERT_TRUE(lmtest::plantNotAFolder(c.kind, photos, outside.path(), pipes));
         frmInvEditor* e = edit("1009");
         EXPECT_TRUE(e->imgPhoto->pixmap().isNull());
         prompts.clear();

@@ -5,7 +5,7 @@
 #include "ftpserver.h"
 #include "inventory_env.h"
 #include "website_env.h"
-#include "plantedpipes.h"
+#include "notafolder.h"
 #include "printers.h"
 
 #include "core/lmbas.h"
@@ -482,30 +482,10 @@ TEST_F(WebsitePictures, APhotosFolderThatIsALinkPipeOrFileSendsAndWritesNothingA
     const QString told = "The Photos folder " + QDir::toNativeSeparators(photos)
                          + " is a link, a pipe or a file, not a folder of its own: no picture was sent.";
 
-    enum class Kind { Link, Dangling, Pipe, File };
-    const struct {
-        const char* what;
-        Kind kind;
-    } cases[] = {{"a link to a folder outside", Kind::Link},
-                 {"a link to nowhere", Kind::Dangling},
-                 {"a pipe", Kind::Pipe},
-                 {"a file", Kind::File}};
-    for (const auto& c : cases) {
+    for (const auto& c : lmtest::kNotAFolderCases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(photos);
-        QDir(photos).removeRecursively();
         lmtest::PlantedPipes pipes;
-        switch (c.kind) {
-        case Kind::Link: ASSERT_TRUE(QFile::link(outside.path(), photos)); break;
-        case Kind::Dangling: ASSERT_TRUE(QFile::link(outside.filePath("gone"), photos)); break;
-        case Kind::Pipe: ASSERT_TRUE(pipes.plant(photos)); break;
-        case Kind::File: {
-            QFile f(photos);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("not a folder");
-            break;
-        }
-        }
+        ASSERT_TRUE(lmtest::plantNotAFolder(c.kind, photos, outside.path(), pipes));
         main->execute("Update [Inventory] Set [ImageSent] = 0 Where [Co_Link] = 0");
         picture("1006", "1006.jpg");
 

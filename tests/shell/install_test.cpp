@@ -8,7 +8,7 @@
 #include "platform/ownfolder.h"
 #include "platform/scratchfiles.h"
 #include "platform/volumes.h"
-#include "plantedpipes.h"
+#include "notafolder.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -390,26 +390,10 @@ TEST_F(FormsInstall, TheFormsFolderItselfAsALinkPipeOrFileInstallsNothingAndDele
     };
     const QStringList before = outsideFiles();
 
-    enum class Kind { Link, Dangling, Pipe, File };
-    const struct {
-        const char* what;
-        Kind kind;
-    } cases[] = {{"a link to a folder elsewhere", Kind::Link},
-                 {"a link to nowhere", Kind::Dangling},
-                 {"a pipe", Kind::Pipe},
-                 {"a file", Kind::File}};
-    for (const auto& c : cases) {
+    for (const auto& c : lmtest::kNotAFolderCases) {
         SCOPED_TRACE(c.what);
-        // The last case's link goes as a link, before anything walks the name.
-        QFile::remove(forms);
-        QDir(forms).removeRecursively();
         lmtest::PlantedPipes pipes;
-        switch (c.kind) {
-        case Kind::Link: ASSERT_TRUE(QFile::link(outside.path(), forms)); break;
-        case Kind::Dangling: ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("gone")), forms)); break;
-        case Kind::Pipe: ASSERT_TRUE(pipes.plant(forms)); break;
-        case Kind::File: writeFile(forms, "1,,0\r\nq.rpt,Q,0\r\n"); break;
-        }
+        ASSERT_TRUE(lmtest::plantNotAFolder(c.kind, forms, outside.path(), pipes, QByteArrayLiteral("1,,0\r\nq.rpt,Q,0\r\n")));
         prompts.clear();
         prompts.answer(lm::vbOK);
         lm::Form<frmInstall>()->Form_Activate();
@@ -425,7 +409,7 @@ TEST_F(FormsInstall, TheFormsFolderItselfAsALinkPipeOrFileInstallsNothingAndDele
         EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/q.rpt")));
         EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/forms.dat")));
         EXPECT_TRUE(row(QStringLiteral("q.rpt")).isEmpty());
-        EXPECT_EQ(lm::IsLink(forms), c.kind == Kind::Link || c.kind == Kind::Dangling);
+        EXPECT_EQ(lm::IsLink(forms), c.kind == lmtest::NotAFolder::Link || c.kind == lmtest::NotAFolder::Dangling);
     }
     QFile::remove(forms);
 }
