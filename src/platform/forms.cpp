@@ -1,4 +1,5 @@
 #include "platform/forms.h"
+#include "platform/formopening.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,16 @@ struct Entry {
 class FormRegistry : public QObject {
 public:
     QList<Entry> entries;
+    // Forms between their Show event and the end of their showing.
+    QList<QPointer<QWidget>> opening;
+
+    bool isOpening(const QWidget* form) const
+    {
+        for (const QPointer<QWidget>& w : opening)
+            if (w == form)
+                return true;
+        return false;
+    }
 
     void prune()
     {
@@ -50,6 +61,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A window's showing sends Show before it is on the screen and
+        // ShowToParent once it is.
+        if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent) {
+            auto* form = qobject_cast<QWidget*>(watched);
+            opening.removeIf([form](const QPointer<QWidget>& w) { return w.isNull() || w == form; });
+            if (event->type() == QEvent::Show && form && indexOf(form) >= 0)
+                opening.append(form);
+            return false;
+        }
         if (event->type() == QEvent::KeyPress)
             return escapeCloses(watched, static_cast<QKeyEvent*>(event));
         if (event->type() != QEvent::Close)
@@ -192,6 +212,20 @@ bool IsLoaded(const QWidget* form)
     return form && registry().indexOf(form) >= 0;
 }
 
+bool IsOpening(const QWidget* form)
+{
+    return form && registry().isOpening(form);
+}
+
+QList<QWidget*> OpeningForms()
+{
+    QList<QWidget*> forms;
+    for (const QPointer<QWidget>& w : registry().opening)
+        if (w)
+            forms << w.data();
+    return forms;
+}
+
 bool Unload(QWidget* form, UnloadMode mode)
 {
     FormRegistry& r = registry();
@@ -202,13 +236,21 @@ bool Unload(QWidget* form, UnloadMode mode)
         return false;
     if (hooks)
         hooks->formUnload();
+    const bool opening = r.isOpening(form);
     r.drop(form);
     // Hiding ends a modal exec(); deleting later lets a form unload itself
     // from one of its own handlers.
     QWidget* victim = form;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         victim = sub;
-    victim->hide();
+    if (opening) {
+        // Hidden in the middle of its showing, the window would still come
+        // on the screen (unpainted) and a modal wait for it would begin
+        // after the hide and never end: it is hidden once that wait runs.
+        QMetaObject::invokeMethod(victim, [victim] { victim->hide(); }, Qt::QueuedConnection);
+    } else {
+        victim->hide();
+    }
     victim->deleteLater();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "server/lmserver.h"
 #include "server/tray.h"
+#include "platform/trappedevents.h"
 
 namespace lmserver {
 
@@ -54,9 +55,9 @@ int ServerMain(int argc, char** argv)
     const bool desktop = HasDisplay();
     std::unique_ptr<QCoreApplication> app;
     if (desktop)
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<lm::TrappedApplication<QApplication>>(argc, argv);
     else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        app = std::make_unique<lm::TrappedApplication<QCoreApplication>>(argc, argv);
     lm::NameProgram(QStringLiteral("LMServer"));
     if (desktop) {
         QApplication::setQuitOnLastWindowClosed(false);

@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "repair/run.h"
 #include "shell/mainmenu.h"
+#include "shell/shareddata.h"
 #include "shell/startcheck.h"
 
 #include <QGroupBox>
@@ -108,11 +109,21 @@ void frmRepair::cmdContinue_Click()
     // The program does not go on to its main menu, or back to it, on a
     // database that would only be damaged further.
     shell::EndWhenStillDamaged();
+    reopenSharedForm();
 }
 
 void frmRepair::cmdCancel_Click()
 {
     lm::Unload(this);
+    reopenSharedForm();
+}
+
+void frmRepair::reopenSharedForm()
+{
+    // The program goes on with its main menu, which names the active company
+    // from the shared form this screen closed: it opens the files again now,
+    // as Backup/Restore's Done does, not only at its next use.
+    lm::Skip([] { shell::LoadShared(); });
 }
 
 void frmRepair::formUnload()
