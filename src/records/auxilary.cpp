@@ -7,6 +7,7 @@
 #include "platform/report/engine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
