@@ -717,8 +717,11 @@ void frmInvent::mnuReports_Click()
 void frmInvent::mnuStickers_Click()
 {
     lm::ProcScope scope(kModule, "mnuStickers_Click");
+    // An empty list opens the stickers on no vehicle, as before; a vehicle
+    // gone goes no further.
+    const bool empty = listEmpty();
     const QString stock = vehicleHere();
-    if (stock.isNull() && !listEmpty())
+    if (stock.isNull() && !empty)
         return;
     {
         lm::Hourglass wait;

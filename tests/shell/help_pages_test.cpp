@@ -56,6 +56,7 @@
 #include <QTest>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QPushButton>
 
 using namespace shelltest;
 

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QGroupBox>
+#include <QPushButton>
 #include <functional>
 
 using namespace mainttest;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QLabel>
 
 using namespace lmtest;
 

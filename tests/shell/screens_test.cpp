@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QPushButton>
 
 using namespace shelltest;
 

@@ -50,6 +50,7 @@
 #include <QTimer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QRadioButton>
 #include <csignal>
 #include <memory>
 #include <sys/wait.h>

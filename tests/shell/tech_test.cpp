@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRadioButton>
 #include <unistd.h>
 
 using namespace mainttest;
