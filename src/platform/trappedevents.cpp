@@ -25,12 +25,13 @@ CallFrame handlerFrame(const QObject* receiver)
     return {module, QStringLiteral("Event ") + name};
 }
 
-void runAtLevel(int level, std::shared_ptr<std::function<void()>> run, int wait)
+void runAtLevel(int level, std::shared_ptr<std::function<void()>> run, int tries)
 {
-    QTimer::singleShot(wait, [level, run] {
-        // A loop begun since (the closing screen's own) ends first.
+    // The closing screen's wait ends within a few turns of the loop; one
+    // that lasts longer is waited on without keeping the processor busy.
+    QTimer::singleShot(tries < 100 ? 0 : 10, [level, run, tries] {
         if (QThread::currentThread()->loopLevel() > level) {
-            runAtLevel(level, run, 10);
+            runAtLevel(level, run, tries + 1);
             return;
         }
         (*run)();

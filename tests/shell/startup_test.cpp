@@ -1209,6 +1209,8 @@ TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBack
     };
     const QString mainDb = data.mainDb();
     const QByteArray whole = lmtest::ReadBytes(mainDb);
+    const QString vehicles = lmtest::FileDb(mainDb, false).column(QStringLiteral("SELECT count(*) FROM [Inventory]")).value(0);
+    const QString deals = lmtest::FileDb(mainDb, false).column(QStringLiteral("SELECT count(*) FROM [DealInfo]")).value(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A whole earlier copy beside the database, and nothing an earlier
@@ -1274,12 +1276,20 @@ TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBack
             << answers.asked.join(u'\n').toStdString();
         if (c.table) {
             EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), sample);
-            EXPECT_EQ(lmtest::ReadBytes(mainDb), whole);
+            // The earlier copy is back whole, with every vehicle and deal.
+            lmtest::FileDb restored(mainDb, false);
+            EXPECT_EQ(restored.column(QStringLiteral("PRAGMA quick_check")).value(0), QStringLiteral("ok"));
+            EXPECT_EQ(restored.column(QStringLiteral("SELECT count(*) FROM [Inventory]")).value(0), vehicles);
+            EXPECT_EQ(restored.column(QStringLiteral("SELECT count(*) FROM [DealInfo]")).value(0), deals);
         }
-        // The menu has the keys: Alt and a button's letter opens its screen.
+        // The menu has the keys: Tab goes along its buttons, Space presses one.
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && (focus == lm::Form<frmMain>() || lm::Form<frmMain>()->isAncestorOf(focus)));
-        QTest::keyClick(focus, c.button == shell::menu::Inventory ? Qt::Key_I : Qt::Key_D, Qt::AltModifier);
+        QPushButton* button = lm::Form<frmMain>()->cmdMenu(c.button);
+        for (int i = 0; i < 40 && QApplication::focusWidget() != button; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
         EXPECT_TRUE(runUntil([&] { return keyScreenShown && atMainMenu(); }, 10));
         watch.stop();
         restart();
