@@ -1264,7 +1264,15 @@ TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBack
         });
         watch.start(10);
         lm::Form<frmMain>()->cmdMenu(c.button)->click();
-        EXPECT_TRUE(runUntil([&] { return repairShown && !lm::IsLoaded<frmRepair>() && atMainMenu(); }, 30));
+        // Back on the main menu, which has the keys.
+        const auto menuHasTheKeys = [] {
+            QWidget* focus = QApplication::focusWidget();
+            return atMainMenu() && focus && (focus == lm::Form<frmMain>() || lm::Form<frmMain>()->isAncestorOf(focus));
+        };
+        EXPECT_TRUE(runUntil([&] { return repairShown && !lm::IsLoaded<frmRepair>() && menuHasTheKeys(); }, 30))
+            << repairShown << " " << lm::IsLoaded<frmRepair>() << " " << lm::IsLoaded<frmMain>() << " "
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "")
+            << "\n" << answers.asked.join(u'\n').toStdString();
         if (!c.table)
             QFile::remove(mainDb + QStringLiteral("-journal"));
 
@@ -1283,8 +1291,7 @@ TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBack
             EXPECT_EQ(restored.column(QStringLiteral("SELECT count(*) FROM [DealInfo]")).value(0), deals);
         }
         // The menu has the keys: Tab goes along its buttons, Space presses one.
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus && (focus == lm::Form<frmMain>() || lm::Form<frmMain>()->isAncestorOf(focus)));
+        ASSERT_TRUE(menuHasTheKeys());
         QPushButton* button = lm::Form<frmMain>()->cmdMenu(c.button);
         for (int i = 0; i < 40 && QApplication::focusWidget() != button; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
