@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QWindow>
 #include <cxxabi.h>
 #include <cstdlib>
 
@@ -26,16 +27,6 @@ struct Entry {
 class FormRegistry : public QObject {
 public:
     QList<Entry> entries;
-    // Forms between their Show event and the end of their showing.
-    QList<QPointer<QWidget>> opening;
-
-    bool isOpening(const QWidget* form) const
-    {
-        for (const QPointer<QWidget>& w : opening)
-            if (w == form)
-                return true;
-        return false;
-    }
 
     void prune()
     {
@@ -61,15 +52,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // A window's showing sends Show before it is on the screen and
-        // ShowToParent once it is.
-        if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent) {
-            auto* form = qobject_cast<QWidget*>(watched);
-            opening.removeIf([form](const QPointer<QWidget>& w) { return w.isNull() || w == form; });
-            if (event->type() == QEvent::Show && form && indexOf(form) >= 0)
-                opening.append(form);
-            return false;
-        }
         if (event->type() == QEvent::KeyPress)
             return escapeCloses(watched, static_cast<QKeyEvent*>(event));
         if (event->type() != QEvent::Close)
@@ -214,15 +196,17 @@ bool IsLoaded(const QWidget* form)
 
 bool IsOpening(const QWidget* form)
 {
-    return form && registry().isOpening(form);
+    // A window's Show handlers run before its window is put on the screen.
+    return form && form->isWindow() && form->isVisible() && form->windowHandle()
+        && !form->windowHandle()->isVisible();
 }
 
 QList<QWidget*> OpeningForms()
 {
     QList<QWidget*> forms;
-    for (const QPointer<QWidget>& w : registry().opening)
-        if (w)
-            forms << w.data();
+    for (QWidget* form : LoadedForms())
+        if (IsOpening(form))
+            forms << form;
     return forms;
 }
 
@@ -236,7 +220,7 @@ bool Unload(QWidget* form, UnloadMode mode)
         return false;
     if (hooks)
         hooks->formUnload();
-    const bool opening = r.isOpening(form);
+    const bool opening = IsOpening(form);
     r.drop(form);
     // Hiding ends a modal exec(); deleting later lets a form unload itself
     // from one of its own handlers.

@@ -76,16 +76,26 @@ protected:
 TEST_F(BHPHList, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgain)
 {
     lmbas::InstallErrorPolicy();
+    // A screen a command would wrongly open on the row is closed at once and
+    // named, so the test ends either way.
+    QStringList opened;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
+            opened << modal->objectName();
+            lm::Unload(modal);
+        }
+    });
+    guard.start(10);
     const struct {
         const char* name;
         std::function<void(frmBHPH*)> run;
-        const char* notOpened;
     } commands[] = {
-        {"Deal", [](frmBHPH* f) { f->cmdDeal->click(); }, "frmDeals"},
-        {"Account", [](frmBHPH* f) { f->cmdAccount->click(); }, "frmBHPH_Edit"},
-        {"Credit", [](frmBHPH* f) { f->SSCommand4->click(); }, "frmCredit"},
-        {"Delete Account", [](frmBHPH* f) { f->SSCommand3->click(); }, nullptr},
-        {"Amortization", [](frmBHPH* f) { f->mnuAmort_Click(); }, nullptr},
+        {"Deal", [](frmBHPH* f) { f->cmdDeal->click(); }},
+        {"Account", [](frmBHPH* f) { f->cmdAccount->click(); }},
+        {"Credit", [](frmBHPH* f) { f->SSCommand4->click(); }},
+        {"Delete Account", [](frmBHPH* f) { f->SSCommand3->click(); }},
+        {"Amortization", [](frmBHPH* f) { f->mnuAmort_Click(); }},
     };
     int n = 0;
     for (const auto& c : commands) {
@@ -104,8 +114,8 @@ TEST_F(BHPHList, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgain)
         ASSERT_EQ(prompts.shown().size(), 1);
         EXPECT_EQ(prompts.last().title, "Record Deleted");
         EXPECT_FALSE(listed(f).contains(deal));
-        if (c.notOpened)
-            EXPECT_EQ(lm::LoadedForm(QLatin1String(c.notOpened)), nullptr);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        opened.clear();
         EXPECT_TRUE(printed().isEmpty());
         lm::Unload(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

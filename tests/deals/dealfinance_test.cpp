@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QMenu>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {

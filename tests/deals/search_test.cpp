@@ -276,16 +276,26 @@ TEST_F(DealRecords, ThePrintDialogReadsTheDealTheBrowserStandsOnWhileItIsOpen)
 TEST_F(DealRecords, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgain)
 {
     lmbas::InstallErrorPolicy();
+    // A screen a command would wrongly open on the row is closed at once and
+    // named, so the test ends either way.
+    QStringList opened;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
+            opened << modal->objectName();
+            lm::Unload(modal);
+        }
+    });
+    guard.start(10);
     const struct {
         const char* name;
         std::function<void(frmSearch*)> run;
-        const char* notOpened;
     } commands[] = {
-        {"Edit", [](frmSearch* f) { f->cmdEdit->click(); }, "frmDeals"},
-        {"Delete", [](frmSearch* f) { f->cmdDelete->click(); }, nullptr},
-        {"Credit", [](frmSearch* f) { f->SSCommand2->click(); }, "frmCredit"},
-        {"Quote", [](frmSearch* f) { f->mnuQuote_Click(); }, "frmMargin"},
-        {"Amortization", [](frmSearch* f) { f->mnuAmort_Click(); }, nullptr},
+        {"Edit", [](frmSearch* f) { f->cmdEdit->click(); }},
+        {"Delete", [](frmSearch* f) { f->cmdDelete->click(); }},
+        {"Credit", [](frmSearch* f) { f->SSCommand2->click(); }},
+        {"Quote", [](frmSearch* f) { f->mnuQuote_Click(); }},
+        {"Amortization", [](frmSearch* f) { f->mnuAmort_Click(); }},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.name);
@@ -300,8 +310,8 @@ TEST_F(DealRecords, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgai
         ASSERT_EQ(prompts.shown().size(), 1);
         EXPECT_EQ(prompts.last().title, "Record Deleted");
         EXPECT_FALSE(f->FindDeal(deal));
-        if (c.notOpened)
-            EXPECT_EQ(lm::LoadedForm(QLatin1String(c.notOpened)), nullptr);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        opened.clear();
         EXPECT_TRUE(printed().isEmpty());
         lm::Unload(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

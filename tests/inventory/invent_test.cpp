@@ -358,6 +358,17 @@ TEST_F(InventList, DeleteRefusesALinkedVehicleAndRemovesAnUnlinkedOne)
 TEST_F(InventList, EveryCommandOnAVehicleDeletedElsewhereSaysSoAndReadsTheListAgain)
 {
     lmbas::InstallErrorPolicy();
+    // A screen a command would wrongly open on the row is closed at once and
+    // named, so the test ends either way.
+    QStringList opened;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
+            opened << modal->objectName();
+            lm::Unload(modal);
+        }
+    });
+    guard.start(10);
     const auto tick = [](frmInvent* list) {
         QTableView* grid = list->dbgInvent;
         const QModelIndex mark = grid->model()->index(grid->currentIndex().row(), 0);
@@ -366,15 +377,14 @@ TEST_F(InventList, EveryCommandOnAVehicleDeletedElsewhereSaysSoAndReadsTheListAg
     const struct {
         const char* name;
         std::function<void(frmInvent*)> run;
-        const char* notOpened; // the screen the command would have gone on to
     } commands[] = {
-        {"Status", [](frmInvent* l) { l->Command7->click(); }, nullptr},
-        {"Edit", [](frmInvent* l) { l->cmdEdit->click(); }, "frmInvEditor"},
-        {"Delete", [](frmInvent* l) { l->cmdDelete->click(); }, nullptr},
-        {"Selected tick", tick, nullptr},
-        {"Print Vehicle History", [](frmInvent* l) { l->menuItem("mnuHistory")->trigger(); }, "frmMargin"},
-        {"Print Stock Tag", [](frmInvent* l) { l->menuItem("mnuStkTag")->trigger(); }, "frmMargin"},
-        {"Window Stickers", [](frmInvent* l) { l->menuItem("mnuStickers")->trigger(); }, "frmWSticker"},
+        {"Status", [](frmInvent* l) { l->Command7->click(); }},
+        {"Edit", [](frmInvent* l) { l->cmdEdit->click(); }},
+        {"Delete", [](frmInvent* l) { l->cmdDelete->click(); }},
+        {"Selected tick", tick},
+        {"Print Vehicle History", [](frmInvent* l) { l->menuItem("mnuHistory")->trigger(); }},
+        {"Print Stock Tag", [](frmInvent* l) { l->menuItem("mnuStkTag")->trigger(); }},
+        {"Window Stickers", [](frmInvent* l) { l->menuItem("mnuStickers")->trigger(); }},
     };
     int n = 0;
     for (const auto& c : commands) {
@@ -397,8 +407,8 @@ TEST_F(InventList, EveryCommandOnAVehicleDeletedElsewhereSaysSoAndReadsTheListAg
             << prompts.last().text.toStdString();
         ASSERT_TRUE(lm::IsLoaded(list));
         EXPECT_FALSE(stocks(list).contains(stock));
-        if (c.notOpened)
-            EXPECT_EQ(lm::LoadedForm(QLatin1String(c.notOpened)), nullptr);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        opened.clear();
         EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] = ?", {stock}), 0);
         lm::Unload(list);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

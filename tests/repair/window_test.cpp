@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QLineEdit>
 #include <optional>
 
 using namespace repairtest;

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPrinter>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace lm::report;
