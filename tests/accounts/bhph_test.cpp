@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QRadioButton>
 
 #include <sqlite3.h>
 

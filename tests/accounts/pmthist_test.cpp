@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QGroupBox>
+#include <QToolButton>
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using reporttest::InOrder;

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QLabel>
 #include <QPushButton>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 using namespace lm::report;

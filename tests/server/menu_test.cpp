@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QLabel>
+#include <QPushButton>
 
 #include "platform/prompter.h"
 #include "screenshot.h"
