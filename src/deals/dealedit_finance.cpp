@@ -247,9 +247,9 @@ void frmDeals::txtDays_Change()
 
 void frmDeals::cmdRoll_Click()
 {
-    lm::Skip([] {
+    lm::Skip([this] {
         lmbas::CallerForm = QStringLiteral("frmDeals");
-        lm::ShowModal<frmRoll>();
+        frmRoll::OpenOver(this);
     });
 }
 

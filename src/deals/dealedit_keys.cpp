@@ -60,11 +60,12 @@ void frmDeals::installEntryRules()
     });
     txtLEV->installEventFilter(this);
     txtGross(1)->installEventFilter(this);
+    // An editable drop-down (Days Til 1st Pmt) takes the keys itself and hands
+    // them to its line edit past any watcher there: it is watched as well.
     for (QWidget* w : findChildren<QLineEdit*>())
         w->installEventFilter(this);
     for (QComboBox* combo : findChildren<QComboBox*>())
-        if (!combo->isEditable())
-            combo->installEventFilter(this);
+        combo->installEventFilter(this);
 
 }
 

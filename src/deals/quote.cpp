@@ -302,12 +302,12 @@ frmQuote::frmQuote()
 void frmQuote::watchKeys()
 {
     // The boxes keep their keys to themselves, so the form watches each one:
-    // the text boxes (a drop-down's own included) and the list-only drop-downs.
+    // the text boxes and every drop-down (an editable one takes the keys
+    // itself and hands them to its line edit past any watcher there).
     for (QLineEdit* box : findChildren<QLineEdit*>())
         box->installEventFilter(this);
     for (QComboBox* combo : findChildren<QComboBox*>())
-        if (!combo->isEditable())
-            combo->installEventFilter(this);
+        combo->installEventFilter(this);
 }
 
 bool frmQuote::eventFilter(QObject* watched, QEvent* e)
@@ -480,7 +480,7 @@ void frmQuote::cmdClear_Click()
 
 void frmQuote::cmdRoll_Click()
 {
-    lm::ShowModal<frmRoll>();
+    frmRoll::OpenOver(this);
 }
 
 void frmQuote::SSCommand1_Click()

@@ -7,13 +7,16 @@
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWindow>
 
 namespace {
 
@@ -90,6 +93,29 @@ frmRoll::frmRoll()
 
     lm::ProcScope scope("ROLL.FRM", "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
+}
+
+void frmRoll::OpenOver(QWidget* caller)
+{
+    QPointer<QWidget> owner = caller ? caller->window() : nullptr;
+    frmRoll* roll = lm::Form<frmRoll>();
+    // The window manager learns the owner as the roll maps, and keeps the roll
+    // over the calling screen.
+    if (owner) {
+        roll->winId();
+        owner->winId();
+        if (QWindow* own = roll->windowHandle())
+            own->setTransientParent(owner->windowHandle());
+    }
+    lm::ShowModal(roll);
+    if (owner && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+        // The frame, no longer blocked once the roll has closed, takes the
+        // keys back unless another window of the program has them: the
+        // caller has them from now on, before the window manager says so.
+        QApplication::setActiveWindow(owner);
+    }
 }
 
 RollCaller* frmRoll::caller() const

@@ -56,6 +56,10 @@ public:
     void Roll_Fin();
     void cmdOk_Click();
 
+    // Opens the roll modal over `caller` (the screen whose roll button was
+    // pressed); however it is left, the caller is the active window again.
+    static void OpenOver(QWidget* caller);
+
     void formUnload() override;
 
 protected:

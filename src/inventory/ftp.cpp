@@ -7,12 +7,13 @@
 #include "platform/db/recordset.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
-#include "platform/ownfiles.h"
+#include "platform/ownfolder.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -24,6 +25,7 @@
 
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 namespace inventory {
 
@@ -199,10 +201,15 @@ FtpFileResult FtpSession::send(const QString& localPath, const QString& remoteNa
 {
     const auto url = FtpUrl(d->target.host, d->target.folder, remoteName);
     // Only the picture's own bytes go to the public host: a link put in the
-    // shared Photos folder under its name would send a file of someone
-    // else's, a pipe would hold the transfer.
-    QFile file(localPath);
-    if (!url || !d->curl || !lm::OpenOwnFile(file, QIODevice::ReadOnly))
+    // shared Photos folder under its name, or in the data folder under the
+    // Photos folder's, would send a file of someone else's; a pipe would
+    // hold the transfer.
+    const QFileInfo named(localPath);
+    const int fd = lm::OwnFolder(named.path()).openForReading(named.fileName());
+    QFile file;
+    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (!url || !d->curl || !file.isOpen())
         return FtpFileResult::Refused;
     curl_easy_setopt(d->curl, CURLOPT_URL, url->toUtf8().constData());
     curl_easy_setopt(d->curl, CURLOPT_DIRLISTONLY, 0L);

@@ -9,9 +9,11 @@
 #include "inventory/photofile.h"
 #include "platform/db/recordset.h"
 #include "platform/errorkit.h"
+#include "platform/ownfolder.h"
 #include "platform/prompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,6 +29,17 @@ std::optional<QString> photoFile(const QString& stock)
     if (!target)
         lm::MsgBox(QStringLiteral("This stock# cannot name a photo file."), lm::vbExclamation, QStringLiteral("Note"));
     return target;
+}
+
+// The Photos folder shared in the data folder is read and written only as a
+// folder of its own; anything else under its name is told, once, and
+// nothing is done.
+bool photoFolderUsable(const QString& photo, const QString& notDone)
+{
+    if (!inventory::PhotoFolderRefused(photo))
+        return true;
+    lm::MsgBox(inventory::PhotoFolderRefusedText(photo, notDone), lm::vbExclamation, QStringLiteral("Note"));
+    return false;
 }
 
 } // namespace
@@ -65,6 +78,9 @@ void frmInvEditor::showPhoto()
 void frmInvEditor::cmdBrowse_Click()
 {
     lm::ProcScope scope(kModule, "cmdBrowse_Click");
+    const auto named = inventory::PhotoPath(lmbas::DataPath, m_stock + QStringLiteral(".jpg"));
+    if (named && !photoFolderUsable(*named, QStringLiteral("the photo was not stored")))
+        return;
     const QString chosen = inventory::BrowseToPhoto();
     if (chosen.isEmpty())
         return;
@@ -77,6 +93,9 @@ void frmInvEditor::cmdBrowse_Click()
         switch (inventory::StorePhoto(chosen, *target)) {
         case inventory::PhotoStore::NotAPicture: lm::Raise(481, QStringLiteral("Invalid picture"));
         case inventory::PhotoStore::CopyFailed: lm::Raise(75, QStringLiteral("Path/File access error"));
+        case inventory::PhotoStore::FolderRefused:
+            photoFolderUsable(*target, QStringLiteral("the photo was not stored"));
+            return;
         case inventory::PhotoStore::Stored: break;
         }
         lm::Recordset* rs = Data1->recordset();
@@ -91,14 +110,18 @@ void frmInvEditor::cmdBrowse_Click()
 void frmInvEditor::cmdRemove_Click()
 {
     lm::ProcScope scope(kModule, "cmdRemove_Click");
+    const auto named = inventory::PhotoPath(lmbas::DataPath, m_stock + QStringLiteral(".jpg"));
+    if (named && !photoFolderUsable(*named, QStringLiteral("the photo was not removed")))
+        return;
     if (lm::MsgBox(QStringLiteral("Remove this photo?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
                    QStringLiteral("Remove Photo")) != lm::vbYes)
         return;
     const auto target = photoFile(m_stock);
-    if (!target || !storeVehicle())
+    if (!target || !photoFolderUsable(*target, QStringLiteral("the photo was not removed")) || !storeVehicle())
         return;
     lm::Trap([&] {
-        if (!QFile::remove(*target))
+        // Through the folder itself: nothing outside it is ever removed.
+        if (!lm::OwnFolder(QFileInfo(*target).path()).removeEntry(QFileInfo(*target).fileName()))
             lm::Raise(53, QStringLiteral("File not found"));
     });
     imgPhoto->clear();

@@ -478,13 +478,26 @@ void frmWebMain::cmdFill_Click()
 void frmWebMain::cmdBrowse_Click()
 {
     lm::ProcScope scope(kModule, "cmdBrowse_Click");
-    // Cancel or a photo that cannot be read or copied ends this without a word.
-    lm::Skip([this] {
+    // Cancel or a photo that cannot be read or copied ends this without a
+    // word; a Photos folder that is no folder of its own is told.
+    const QString target = HomePagePhotoPath();
+    const auto refused = [&target] {
+        lm::MsgBox(inventory::PhotoFolderRefusedText(target, QStringLiteral("the photo was not stored")),
+                   lm::vbExclamation, QStringLiteral("Note"));
+    };
+    if (inventory::PhotoFolderRefused(target)) {
+        refused();
+        return;
+    }
+    lm::Skip([&] {
         const QString chosen = inventory::BrowseToPhoto();
-        const QString target = HomePagePhotoPath();
-        if (chosen.isEmpty() || inventory::StorePhoto(chosen, target) != inventory::PhotoStore::Stored)
+        if (chosen.isEmpty())
             return;
-        showHomePagePhoto(target);
+        switch (inventory::StorePhoto(chosen, target)) {
+        case inventory::PhotoStore::Stored: showHomePagePhoto(target); break;
+        case inventory::PhotoStore::FolderRefused: refused(); break;
+        default: break;
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "inventory/ftp.h"
+#include "inventory/photofile.h"
 #include "inventory/webpics.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordset.h"
@@ -65,8 +66,23 @@ void HandOver(frmWebMain* f, const QString& folder, bool vehiclePictures)
                      f->txtPassword->text(), f->txtUser->text(), true, caller, vehiclePictures);
 }
 
+// The pictures go only from a Photos folder of its own: with a link (to a
+// folder of someone else's, say), a pipe or a file under its name, nothing is
+// chosen, nothing sent, and that is told once.
+bool PhotosFolderUsable()
+{
+    const QString any = inventory::HomePagePhoto(lmbas::DataPath);
+    if (!inventory::PhotoFolderRefused(any))
+        return true;
+    lm::MsgBox(inventory::PhotoFolderRefusedText(any, QStringLiteral("no picture was sent")), lm::vbExclamation,
+               kRefusedTitle);
+    return false;
+}
+
 void SendVehiclePictures(frmWebMain* f, bool onlyNew)
 {
+    if (!PhotosFolderUsable())
+        return;
     lm::Trap([&] { PointVehicles(f, onlyNew); });
     lm::Trap([&] { f->GetFilesToSend(); });
     if (f->lstSend.isEmpty()) {
@@ -101,6 +117,8 @@ void frmWebMain::mnuResend_Click()
 void frmWebMain::mnuSingle_Click()
 {
     lm::ProcScope scope(kModule, "mnuSingle_Click");
+    if (!PhotosFolderUsable())
+        return;
     lm::Trap([this] { PointVehicles(this, false); });
     const QString answer =
         lm::InputBox(QStringLiteral("To send a single picture to your website simply enter the Stock# and click Ok...") +
@@ -121,6 +139,8 @@ void frmWebMain::SSCommand3_Click()
 {
     lm::ProcScope scope(kModule, "SSCommand3_Click");
     const QString photo = inventory::HomePagePhoto(lmbas::DataPath);
+    if (!PhotosFolderUsable())
+        return;
     switch (inventory::PictureFileAt(photo)) {
     case inventory::PictureFile::None:
         lm::MsgBox(QStringLiteral("You have not specified a Home page photo!"), lm::vbExclamation, QStringLiteral("OOPS!"));

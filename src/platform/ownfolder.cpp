@@ -3,6 +3,8 @@
 #include "platform/ownfiles.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,6 +74,22 @@ void OwnFolder::reopen()
     fd_ = ::open(QFile::encodeName(path_).constData(), flags);
 }
 
+bool OwnFolder::make()
+{
+    if (fd_ < 0 && !path_.isEmpty())
+        ::mkdir(QFile::encodeName(path_).constData(), 0777); // never through a link: it fails on any name taken
+    if (fd_ < 0)
+        reopen();
+    return isOpen();
+}
+
+bool OwnFolder::refused() const
+{
+    struct stat st {};
+    return fd_ < 0 && !path_.isEmpty() && ::lstat(QFile::encodeName(path_).constData(), &st) == 0
+           && (!S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && !followLink_));
+}
+
 QString OwnFolder::resolve(const QString& name) const
 {
     if (holds(name))
@@ -117,6 +135,54 @@ bool OwnFolder::removePlainFile(const QString& name) const
     // By the folder's descriptor: whatever became of the folder's name since
     // it was opened, nothing outside this folder is reached.
     return ::unlinkat(fd_, QFile::encodeName(name).constData(), 0) == 0;
+}
+
+bool OwnFolder::removeEntry(const QString& name) const
+{
+    struct stat st {};
+    if (!entryStat(fd_, name, st) || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlinkat(fd_, QFile::encodeName(name).constData(), 0) == 0;
+}
+
+int OwnFolder::openForReading(const QString& name) const
+{
+    if (fd_ < 0 || !isEntryName(name))
+        return -1;
+    return OpenOwnFileForReadingAt(fd_, name);
+}
+
+bool OwnFolder::replaceFile(const QString& name, const QByteArray& bytes) const
+{
+    if (fd_ < 0 || !isEntryName(name))
+        return false;
+    QByteArray scratch;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        scratch = QFile::encodeName(QLatin1Char('.') + name + QStringLiteral(".new-")
+                                    + QString::number(QRandomGenerator::global()->generate(), 36));
+        fd = ::openat(fd_, scratch.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ::close(fd);
+    // renameat() takes the name itself: a link there is replaced, not followed.
+    if (ok && ::renameat(fd_, scratch.constData(), fd_, QFile::encodeName(name).constData()) == 0)
+        return true;
+    ::unlinkat(fd_, scratch.constData(), 0);
+    return false;
 }
 
 } // namespace lm

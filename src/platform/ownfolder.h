@@ -22,9 +22,15 @@ public:
     OwnFolder& operator=(const OwnFolder&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    // Something else is under the folder's name: a link (to nowhere too), a
+    // pipe or a file. Nothing is read or written there through this object.
+    bool refused() const;
     const QString& path() const { return path_; }
     // Opens the folder again by its name (another disk put in the drive).
     void reopen();
+    // Makes the folder when nothing is under its name yet, then opens it;
+    // false when it is no folder of its own.
+    bool make();
 
     // The entry called `name` regardless of case, the exact spelling first;
     // `name` itself when nothing matches.
@@ -40,6 +46,17 @@ public:
     // Removes the plain file `name` of this folder; a link, a pipe or a
     // folder under the name stays. True when a file was removed.
     bool removePlainFile(const QString& name) const;
+    // Removes whatever file is under `name` (a link goes as a link, never
+    // what it points at); a folder stays. True when an entry was removed.
+    bool removeEntry(const QString& name) const;
+    // A read-only descriptor of the plain file `name` (OpenOwnFileForReadingAt);
+    // -1 when there is none. The caller closes it.
+    int openForReading(const QString& name) const;
+    // Writes `bytes` as the file `name` of this folder in one step: a hidden
+    // scratch file of the folder renamed over the name, so the older file
+    // stays until the new one is whole and a link there is replaced, never
+    // written through.
+    bool replaceFile(const QString& name, const QByteArray& bytes) const;
 
 private:
     QString path_;

@@ -169,6 +169,15 @@ bool showsFigure(const QString& text, bool wholeNumbers)
     return amount.match(text).hasMatch() || (wholeNumbers && whole.match(text).hasMatch());
 }
 
+// A whole amount written as money: with a currency sign ("$11,395", "$500")
+// or with thousands commas ("11,395"). No stock number or zip code is
+// written so.
+bool showsMoney(const QString& text)
+{
+    static const QRegularExpression money(QStringLiteral("^-?(\\$\\d[\\d,]*|\\d{1,3}(,\\d{3})+)$"));
+    return money.match(text).hasMatch();
+}
+
 enum class Holds { Figures, Text, Dates, Unknown };
 
 // What the field of a box that stores its text is declared to hold: a text
@@ -203,7 +212,8 @@ Holds fieldHolds(const BoundControl* bound)
 // A box is a number box by what it holds: the figures its entry rules keep it
 // to, a field of figures it stores its text in, or the figure it shows. A
 // text field's whole numbers are stock numbers and zip codes; a figure kept
-// in one that is not declared so shows as an amount or as a bare zero.
+// in one that is not declared so shows as an amount, as money or as a bare
+// zero.
 bool isNumberBox(QWidget* box)
 {
     if (takesNumbers(box))
@@ -219,7 +229,7 @@ bool isNumberBox(QWidget* box)
     if (const auto* bound = dynamic_cast<const BoundControl*>(box); bound && bound->isTextBox()) {
         switch (fieldHolds(bound)) {
         case Holds::Figures: return true;
-        case Holds::Text: return showsFigure(shown, false) || shown == QLatin1String("0");
+        case Holds::Text: return showsFigure(shown, false) || showsMoney(shown) || shown == QLatin1String("0");
         case Holds::Dates: return false;
         case Holds::Unknown: break;
         }

@@ -4,10 +4,11 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/errorkit.h"
+#include "platform/ownfolder.h"
 #include "platform/prompter.h"
 #include "records/sysdata_lists.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace records {
@@ -100,10 +101,18 @@ bool DeleteRecord(const DeleteRequest& request)
         return false;
     }
     if (request.list == Customers) {
-        // The stored report goes once its customer is gone for good.
-        const QString file = CreditReportFile(request.id);
-        if (QFileInfo::exists(file))
-            QFile::remove(file);
+        // The stored report goes once its customer is gone for good, removed
+        // through the Credit folder itself: with a link under the folder's
+        // name, nothing outside the data folder is removed, and that is told.
+        const QFileInfo file(CreditReportFile(request.id));
+        const lm::OwnFolder credit(file.path());
+        if (credit.refused())
+            refuse(QStringLiteral("The ") + QFileInfo(file.path()).fileName() + QStringLiteral(" folder ")
+                   + QDir::toNativeSeparators(file.path())
+                   + QStringLiteral(" is a link, a pipe or a file, not a folder of its own: the customer's "
+                                    "stored credit report was not deleted."));
+        else
+            credit.removeEntry(file.fileName());
     }
     lmbas::Transaction_Snd();
     return true;

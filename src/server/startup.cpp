@@ -10,9 +10,9 @@
 
 #include "platform/appversion.h"
 #include "platform/prompter.h"
+#include "platform/trappedevents.h"
 #include "server/lmserver.h"
 #include "server/tray.h"
-#include "platform/trappedevents.h"
 
 namespace lmserver {
 

@@ -57,9 +57,18 @@ void ServerMenu::Show()
 
 void ServerMenu::mnuStop_Click()
 {
-    int n = static_cast<int>(m_server.lstIPs().size()) - 1;
-    if (m_server.DDELinked())
-        ++n;
+    // While the Information window is open, its update rebuilds the list of
+    // workstations every 100 ms and shows the count after "Logged-on:": the
+    // warning counts the same way, so both name one number. Closed, the list
+    // is taken as last rebuilt.
+    int n = 0;
+    if (m_server.InfoShown) {
+        n = m_server.CurrentUsers();
+    } else {
+        n = static_cast<int>(m_server.lstIPs().size()) - 1;
+        if (m_server.DDELinked())
+            ++n;
+    }
     if (n > 0) {
         const QString text = QStringLiteral("Warning!  ") + QString::number(n)
                              + (n == 1 ? QStringLiteral(" user is currently logged on to LOTMARK.  The session will be terminated!")

@@ -393,6 +393,11 @@ int restoreInto(const QString& archive, const QString& dataFolder, const QString
         why->clear();
     if (othersConnected && othersConnected())
         return ZipInUse;
+    // Another workstation's restore holds this from its start to its end:
+    // this one gives up before it has touched anything.
+    const StagingLock restoring(dataFolder);
+    if (restoring.heldElsewhere())
+        return ZipRestoreUnderWay;
     const auto soleUse = [&dataFolder]() -> bool {
         for (const QString& name : BackupDatabases()) {
             const QString live = existing(dataFolder, name);
@@ -416,7 +421,6 @@ int restoreInto(const QString& archive, const QString& dataFolder, const QString
     default: break;
     }
 
-    const StagingLock extracting(dataFolder);
     const QDir staging(StagingFolder(dataFolder));
     // A link planted under the staging folder's name goes as a link: the
     // archive is never extracted, nor anything removed, through it.

@@ -1,6 +1,7 @@
 #include "shell/formsinstall.h"
 
 #include "shell/ziparchive.h"
+#include "core/ownnames.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
@@ -156,6 +157,13 @@ InstallOutcome InstallForms(lm::OwnFolder& source, const QString& dataFolder, lm
             const int number = int(at / 3);
             view.setProgress(std::min(100, number * 100 / fileCount));
             view.showOperation(file + QStringLiteral("  (") + caption + QLatin1Char(')'));
+            // Anyone may install forms: a disk that lists a database, a
+            // journal, a lock or a log of the data folder would otherwise
+            // replace the live one. Such a record gets no row either.
+            if (lmbas::IsProgramOwnName(file)) {
+                out.ownNames.append(file);
+                continue;
+            }
             for (;;) {
                 const QString from = source.resolve(file);
                 const QByteArray bytes = source.read(from, &read);
@@ -207,7 +215,7 @@ QString FormsFolderRefusedText(const QString& formsFolder)
                             "from it.");
 }
 
-QString InstalledNote(int installed, int samples, const QStringList& leftOut)
+QString InstalledNote(int installed, int samples, const QStringList& leftOut, const QStringList& ownNames)
 {
     QString text = QString::number(installed)
                    + (installed == 1 ? QStringLiteral(" form or report was installed.")
@@ -223,6 +231,10 @@ QString InstalledNote(int installed, int samples, const QStringList& leftOut)
         text += (leftOut.size() == 1 ? QStringLiteral("\r\rLeft out (not a plain file): ")
                                      : QStringLiteral("\r\rLeft out (not plain files): "))
                 + leftOut.join(QStringLiteral(", "));
+    if (!ownNames.isEmpty())
+        text += (ownNames.size() == 1 ? QStringLiteral("\r\rLeft out (a file the program keeps for itself): ")
+                                      : QStringLiteral("\r\rLeft out (files the program keeps for itself): "))
+                + ownNames.join(QStringLiteral(", "));
     return text;
 }
 

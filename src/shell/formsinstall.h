@@ -53,10 +53,13 @@ struct InstallOutcome {
     // The names on the disk that were no plain files (a link, a pipe, a
     // folder), not installed; the index among them when it was one.
     QStringList leftOut;
+    // The names the index lists that the programs keep for themselves in the
+    // data folder (a database, a log, a lock…), not installed.
+    QStringList ownNames;
     // The index was read and copied into the data folder.
     bool indexRead = false;
     // Every file the index lists is in the data folder.
-    bool complete() const { return finished() && leftOut.isEmpty(); }
+    bool complete() const { return finished() && leftOut.isEmpty() && ownNames.isEmpty(); }
     // The index was gone through to its end: every file it lists was
     // installed or left out.
     bool finished() const { return indexRead && !cancelled && errorNumber == 0; }
@@ -65,7 +68,8 @@ struct InstallOutcome {
 // Copies <source>/forms.dat into the data folder and installs every file it
 // lists. Each file is registered as it is copied; a missing file asks for
 // the next disk (and opens the source's folder again). Only plain files of
-// the disk are read; anything else under a name is left out.
+// the disk are read; anything else under a name is left out, and so is a
+// name the programs keep for themselves in the data folder.
 InstallOutcome InstallForms(lm::OwnFolder& source, const QString& dataFolder, lm::Database& mainDb,
                             InstallView& view);
 
@@ -79,7 +83,8 @@ void ClearFormsFolder(const lm::OwnFolder& forms);
 QString FormsFolderRefusedText(const QString& formsFolder);
 
 // The note after an installation, naming what was left out.
-QString InstalledNote(int installed, int samples, const QStringList& leftOut = {});
+QString InstalledNote(int installed, int samples, const QStringList& leftOut = {},
+                      const QStringList& ownNames = {});
 
 // Deletes every Forms row whose file is not a template of the data folder;
 // the number deleted.

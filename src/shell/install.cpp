@@ -9,7 +9,6 @@
 #include "platform/forms.h"
 #include "platform/ownfolder.h"
 #include "platform/prompter.h"
-#include "platform/scratchfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,13 +27,6 @@ namespace {
 QString formsFolder()
 {
     return DataPath + QStringLiteral("/Forms");
-}
-
-// Something other than a folder of its own under the name: a link (to
-// nowhere too), a pipe or a file.
-bool notAFolder(const QString& path)
-{
-    return lm::IsLink(path) || (QFileInfo::exists(path) && !lm::IsOwnFolder(path));
 }
 
 } // namespace
@@ -80,7 +72,7 @@ void frmInstall::Chk_Floppy()
     // The Forms subfolder is shared: only a folder of its own there is read
     // and emptied, never one a link under its name leads to.
     lm::OwnFolder forms(formsFolder());
-    if (!forms.isOpen() && notAFolder(formsFolder())) {
+    if (forms.refused()) {
         lm::MsgBox(maint::FormsFolderRefusedText(formsFolder()), lm::vbExclamation, QStringLiteral("Forms Installation"));
         return;
     }
@@ -129,8 +121,8 @@ void frmInstall::Auto_Inst(lm::OwnFolder& source)
                    lm::vbOKOnly, QStringLiteral("Error"));
         return;
     }
-    lm::MsgBox(maint::InstalledNote(m_outcome.installed, m_outcome.samples, m_outcome.leftOut), lm::vbInformation,
-               QStringLiteral("Note"));
+    lm::MsgBox(maint::InstalledNote(m_outcome.installed, m_outcome.samples, m_outcome.leftOut, m_outcome.ownNames),
+               lm::vbInformation, QStringLiteral("Note"));
 }
 
 void frmInstall::showOperation(const QString& text)

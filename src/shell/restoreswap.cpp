@@ -1,5 +1,6 @@
 #include "shell/restoreswap.h"
 
+#include "platform/clock.h"
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
@@ -267,22 +268,40 @@ QString StagingFolder(const QString& dataFolder)
     return QDir(dataFolder).filePath(QString::fromLatin1(kStaging));
 }
 
-StagingLock::StagingLock(const QString& dataFolder) : m_path(QDir(dataFolder).filePath(QString::fromLatin1(kStagingLock)))
+StagingLock::StagingLock(const QString& dataFolder, int waitMs)
+    : m_path(QDir(dataFolder).filePath(QString::fromLatin1(kStagingLock)))
 {
+    const std::int64_t until = lm::clock().monotonicMs() + waitMs;
     // The lock counts only on the file still under its name: a holder that
     // was done removed it, and the lock is then taken again on a new one.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 5;) {
         lm::RemoveLink(m_path);
         const int fd = ::open(native(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0)
+        if (fd < 0) {
+            ++attempt;
             continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                ++attempt;
+                continue;
+            }
+            if (lm::clock().monotonicMs() >= until) {
+                m_heldElsewhere = true;
+                return;
+            }
+            lm::clock().sleepMs(50);
+            continue;
+        }
         struct stat held {}, named {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(native(m_path).constData(), &named) == 0
-            && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+        if (::fstat(fd, &held) == 0 && ::stat(native(m_path).constData(), &named) == 0 && held.st_ino == named.st_ino
+            && held.st_dev == named.st_dev) {
             m_fd = fd;
             return;
         }
         ::close(fd);
+        ++attempt;
     }
 }
 

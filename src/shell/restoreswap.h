@@ -31,19 +31,27 @@ SwapRecovery FinishInterruptedRestore(const QString& dataFolder);
 // The folder a restore extracts the archive into before the swap.
 QString StagingFolder(const QString& dataFolder);
 
-// Held by a restore from before it clears the staging folder until it has
-// removed it: FinishInterruptedRestore, which clears a staging folder that a
-// restore cut short left behind, leaves a live restore's alone.
+// Held by a restore from before it touches the data folder until it has
+// removed its staging folder: a second restore (another workstation's) is
+// refused while one runs, and FinishInterruptedRestore, which clears a
+// staging folder that a restore cut short left behind, leaves a live
+// restore's alone.
 class StagingLock {
 public:
-    explicit StagingLock(const QString& dataFolder); // waits until no one else holds it
+    // Waits at most `waitMs` while another program holds it: a restore takes
+    // far longer than anyone would wait before a screen that answers nothing.
+    explicit StagingLock(const QString& dataFolder, int waitMs = 2000);
     ~StagingLock();
     StagingLock(const StagingLock&) = delete;
     StagingLock& operator=(const StagingLock&) = delete;
 
+    // Another program held the lock for the whole wait.
+    bool heldElsewhere() const { return m_heldElsewhere; }
+
 private:
     QString m_path;
     int m_fd = -1;
+    bool m_heldElsewhere = false;
 };
 
 // Moves the files `names` of `staging` into `dataFolder`, each over its live

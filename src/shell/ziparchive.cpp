@@ -281,6 +281,9 @@ QString ZipErrorText(int result)
     case ZipEntryOutgrown:
         return QStringLiteral("A file in the archive holds more than the archive states; the archive is damaged and "
                               "the file was not restored.");
+    case ZipRestoreUnderWay:
+        return QStringLiteral("Another workstation is restoring the data right now; nothing was restored.  Restore "
+                              "again once it has finished.");
     case ZipDamagedDatabase:
         return QStringLiteral("A database in the archive is damaged; nothing was restored.");
     case ZipInUse:

@@ -14,6 +14,7 @@
 #include "shell/screens.h"
 #include "typing.h"
 
+#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,6 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
-#include <QRadioButton>
 
 #include <sqlite3.h>
 

@@ -14,6 +14,7 @@
 #include "screenshot.h"
 #include "typing.h"
 
+#include <QTableWidget>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTableWidget>
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "platform/basic.h"
 #include "screenshot.h"
 
+#include <QToolButton>
+#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,8 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QGroupBox>
-#include <QToolButton>
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 

@@ -24,12 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QMenu>
-#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -303,6 +303,57 @@ TEST_F(DealPanels, FrequencyChoiceConvertsTheTermOnlyFromAKnownFrequency)
     EXPECT_EQ(f->txtFI_Term->text(), "156");
     choose(f->cboFreq, "Monthly");
     EXPECT_EQ(f->txtFI_Term->text(), "36");
+}
+
+// Days Til 1st Pmt typed key by key, as on deal 6's Finance tab and on Quick
+// Payments: the payment follows each key, as it does in every other figure
+// box, and leaving the box by Tab changes it no more.
+TEST_F(DealPanels, DaysTypedTillTheFirstPaymentReachThePaymentAtEachKey)
+{
+    struct Screen {
+        QWidget* window;
+        QComboBox* days;
+        QLineEdit* payment;
+    };
+    const struct {
+        const char* name;
+        std::function<Screen()> open;
+    } screens[] = {
+        {"deal editor", [this] {
+             frmDeals* f = open(6);
+             return Screen{f, f->cboDaysTil, f->txtFI_MonthlyPayment};
+         }},
+        {"Quick Payments", [] {
+             frmQuote* q = lm::Form<frmQuote>();
+             q->show();
+             QApplication::setActiveWindow(q);
+             for (const auto& [box, figure] : {std::pair{q->txtFI_Sell, "10000"}, {q->txtFI_APR, "12"},
+                                               {q->txtFI_Term, "36"}})
+                 type(box, figure);
+             return Screen{q, q->cboDaysTil, q->txtFI_MonthlyPayment};
+         }},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        const Screen screen = s.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.window));
+        screen.days->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), "30");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString monthAway = screen.payment->text();
+
+        QLineEdit* days = screen.days->lineEdit();
+        QTest::mouseClick(days, Qt::LeftButton, {}, QPoint(days->width() / 2, days->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), "45");
+        EXPECT_EQ(screen.days->currentText(), "45");
+        const QString typed = screen.payment->text();
+        EXPECT_NE(typed, monthAway); // fifteen days more interest
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(screen.payment->text(), typed);
+        lm::Unload(screen.window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DealPanels, DatesFollowTheDeliveryDate)

@@ -536,6 +536,8 @@ TEST_F(DealMenus, AVendorOrMemoAddedStaysAndIsLinkedWhenItsEditorIsLeftByEsc)
 {
     frmDeals* f = open(6);
     f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     const qlonglong lastVendor = mainDb()->scalar("Select Max([Vend_ID]) From [Vendors]").toLongLong();
     f->cmdVend_Opts(3)->click();
     whenModal([] {
@@ -565,6 +567,11 @@ TEST_F(DealMenus, AVendorOrMemoAddedStaysAndIsLinkedWhenItsEditorIsLeftByEsc)
     const qlonglong memo = mainDb()->scalar("Select Max([Memo_ID]) From [InvoiceMemos]").toLongLong();
     EXPECT_EQ(mainDb()->scalar("Select [Title] From [InvoiceMemos] Where [Memo_ID] = ?", {memo}).toString(), "");
     EXPECT_EQ(f->dbcMemo->BoundText().toLongLong(), memo);
+    // The deal closed by OK keeps the link.
+    QTest::mouseClick(f->cmddone(0), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lm::IsLoaded<frmDeals>());
+    EXPECT_EQ(stored(6, "Memo_ID").toLongLong(), memo);
 }
 
 // Customers, vendors, invoice memos and employees are System Data's records: with

@@ -5,6 +5,8 @@
 // stacking order of its clients), and the clicks on the frame are a user's
 // (xdotool), which the window manager sees and acts on.
 #include "../shell/shell_env.h"
+#include "deals/quote.h"
+#include "deals/roll.h"
 #include "localchannel.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
@@ -77,6 +79,22 @@ bool managed(const QWidget* window)
     return stacking().contains(window->winId());
 }
 
+// Where the pointer is on the screen.
+QPoint pointer()
+{
+    const QString at = run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
+    static const QRegularExpression xy(QStringLiteral("x:(\\d+) y:(\\d+)"));
+    const QRegularExpressionMatch m = xy.match(at);
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+}
+
+// The window the window manager has given the focus (_NET_ACTIVE_WINDOW).
+quint64 activeWindow()
+{
+    return windowsIn(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}))
+        .value(0);
+}
+
 // Whether `what` holds at each look over about `ms` of real time, with the
 // program's events and the window manager's work going on between looks.
 bool holdsFor(int ms, const std::function<bool()>& what)
@@ -143,10 +161,21 @@ protected:
     {
         const QPoint at = w->mapToGlobal(w->rect().center());
         const int before = releases.count;
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        // A move to where the pointer already is never ends waiting (--sync).
+        const QStringList sync = pointer() == at ? QStringList() : QStringList{QStringLiteral("--sync")};
+        run(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove")} + sync
+                                           + QStringList{QString::number(at.x()), QString::number(at.y()),
+                                                         QStringLiteral("click"), QStringLiteral("1")});
         EXPECT_TRUE(QTest::qWaitFor([&] { return releases.count > before; }, 5000))
             << "the click on " << w->objectName().toStdString() << " did not reach the program";
+    }
+    // Keys typed as the user's hand types them, into the window that has the
+    // focus; they have reached the program when this returns.
+    void type(const QStringList& xdotoolArgs)
+    {
+        const int before = releases.keys;
+        run(QStringLiteral("xdotool"), xdotoolArgs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return releases.keys > before; }, 5000)) << "the keys did not reach the program";
     }
     // The screen `F` once it is open, the window manager shows it and a few
     // turns of events (counted in `turns`) have let its opening, which may
@@ -173,10 +202,13 @@ protected:
 
     struct Releases : QObject {
         int count = 0;
+        int keys = 0;
         bool eventFilter(QObject* watched, QEvent* e) override
         {
             if (e->type() == QEvent::MouseButtonRelease && watched->isWidgetType())
                 ++count;
+            else if (e->type() == QEvent::KeyPress && watched->isWidgetType())
+                ++keys;
             return false;
         }
     } releases;
@@ -255,6 +287,72 @@ TEST_F(FrameOnADesktop, TheHelpStaysAboveTheFrameWhateverIsClicked)
     expectTheHelpAboveTheFrame("after Preferences, Help, Done");
     click(lm::Form<frmMain>()->panCO);
     expectTheHelpAboveTheFrame("after another click on the main menu");
+}
+
+// Main menu → Quick Payments → Roll, the roll left by Esc, by Cancel and by
+// OK: each time the Payment Calculator that opened it is the window manager's
+// active window again, and stays above the frame.
+TEST_F(FrameOnADesktop, ThePaymentCalculatorIsActiveAboveTheFrameAfterItsRoll)
+{
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu, 60));
+    frame = lm::Form<mdiLM>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return managed(frame) && frame->isMaximized(); }, 10000));
+    click(lm::Form<frmMain>()->cmdMenu(shell::menu::QuickPayments));
+    int turns = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled<frmQuote>(turns) != nullptr; }, 20000));
+    frmQuote* calculator = lm::Form<frmQuote>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == calculator->winId(); }, 5000));
+
+    const struct {
+        const char* how;
+        std::function<void(frmRoll*)> leave;
+    } ways[] = {
+        {"Esc", [this](frmRoll*) { type({QStringLiteral("key"), QStringLiteral("Escape")}); }},
+        {"Cancel", [this](frmRoll* roll) { click(roll->cmdCancel); }},
+        {"OK",
+         [this](frmRoll* roll) {
+             type({QStringLiteral("type"), QStringLiteral("300")});
+             EXPECT_TRUE(roll->cmdOk->isEnabled());
+             click(roll->cmdOk);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        bool left = false;
+        int ticks = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            frmRoll* roll = settled<frmRoll>(ticks);
+            if (!roll)
+                return;
+            watcher.stop();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == roll->winId(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == roll; }, 5000));
+            left = true;
+            way.leave(roll);
+        });
+        watcher.start(20);
+        click(calculator->cmdRoll);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return left && !lm::IsLoaded<frmRoll>(); }, 20000));
+        // The window manager and the program settle (the frame, unblocked,
+        // would take the keys within a few turns of events), then it holds.
+        QString seen;
+        const auto calculatorOnTop = [&] {
+            const bool over = above(calculator, frame);
+            const quint64 active = activeWindow();
+            const QWidget* program = QApplication::activeWindow();
+            seen = QStringLiteral("%1 (frame %2, calculator %3); the window manager's active %4, the program's %5")
+                       .arg(stackingText().trimmed())
+                       .arg(frame->winId())
+                       .arg(calculator->winId())
+                       .arg(active)
+                       .arg(program ? program->objectName() : QStringLiteral("none"));
+            return over && active == calculator->winId() && program == calculator;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(calculatorOnTop, 5000) && holdsFor(1000, calculatorOnTop))
+            << "stacking from the bottom: " << seen.toStdString();
+    }
 }
 
 } // namespace

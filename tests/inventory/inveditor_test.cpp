@@ -2,6 +2,7 @@
 // DMV parties, photo, rights), the transfer between companies and the print
 // menu's forms, and the screenshots of the list and the editor's tabs.
 #include "inventory_env.h"
+#include "plantedpipes.h"
 #include "vindb.h"
 
 #include "accounts/bureau.h"
@@ -387,16 +388,92 @@ TEST_F(VehicleEditor, PhotoIsCopiedIntoThePhotosFolderAndRemoved)
     EXPECT_EQ(prompts.last().text, "This stock# cannot name a photo file.");
     EXPECT_FALSE(QFile::exists(folder.path() + "/X.jpg"));
 
-    // The dealer keeps the Photos folder on another disk behind a link.
+    // The dealer put the Photos folder on another disk behind a link: the
+    // shared folder is read and written only as a folder of its own, so
+    // Browse tells them, once, and writes nothing there.
     QTemporaryDir disk;
     ASSERT_TRUE(QDir(folder.path() + "/Photos").removeRecursively());
     ASSERT_TRUE(QFile::link(disk.path(), folder.path() + "/Photos"));
     e->GetCar("1009");
-    prompts.file(picture);
+    prompts.clear();
+    prompts.answer(lm::vbOK);
     e->cmdBrowse_Click();
-    EXPECT_TRUE(QFileInfo(disk.filePath("1009.jpg")).isFile());
+    EXPECT_EQ(prompts.messages(), QStringList{"The Photos folder " + QDir::toNativeSeparators(folder.path() + "/Photos")
+                                              + " is a link, a pipe or a file, not a folder of its own: the photo was "
+                                                "not stored."});
+    EXPECT_TRUE(QDir(disk.path()).isEmpty());
     EXPECT_TRUE(QFileInfo(folder.path() + "/Photos").isSymLink());
-    EXPECT_FALSE(e->imgPhoto->pixmap().isNull());
+    EXPECT_EQ(vehicleField(0, "1009", "DetailImage").toString(), "");
+}
+
+// The Photos folder itself replaced by a link to a folder outside that holds
+// the vehicle's picture name, a link to nowhere, a pipe or a file: Browse and
+// Remove say so once and write or remove nothing, the Photo tab shows
+// nothing from there, and the outside folder stays byte for byte.
+TEST_F(VehicleEditor, APhotosFolderThatIsALinkPipeOrFileTakesAndLosesNoPhoto)
+{
+    QTemporaryDir pics;
+    const QString picture = makePicture(pics);
+    ASSERT_FALSE(picture.isEmpty());
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::copy(picture, outside.filePath("1009.jpg")));
+    ASSERT_TRUE(QFile::setPermissions(outside.filePath("1009.jpg"), QFile::ReadOwner | QFile::WriteOwner));
+    const auto outsideFiles = [&] {
+        QStringList out;
+        for (const QFileInfo& f : QDir(outside.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            QFile file(f.filePath());
+            out << f.fileName() + ' ' + QString::number(int(f.permissions())) + ' '
+                       + (file.open(QIODevice::ReadOnly) ? file.readAll().toHex() : QByteArray());
+        }
+        return out;
+    };
+    const QStringList before = outsideFiles();
+    main->execute("Update [Inventory] Set [DetailImage] = '1009.jpg', [ImageSent] = -1 "
+                  "Where [Co_Link] = 0 And [StkNum] = '1009'");
+    const QString photos = folder.path() + "/Photos";
+    const QString told = "The Photos folder " + QDir::toNativeSeparators(photos)
+                         + " is a link, a pipe or a file, not a folder of its own: ";
+
+    enum class Kind { Link, Dangling, Pipe, File };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"a link to a folder outside", Kind::Link},
+                 {"a link to nowhere", Kind::Dangling},
+                 {"a pipe", Kind::Pipe},
+                 {"a file", Kind::File}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(photos);
+        QDir(photos).removeRecursively();
+        lmtest::PlantedPipes pipes;
+        switch (c.kind) {
+        case Kind::Link: ASSERT_TRUE(QFile::link(outside.path(), photos)); break;
+        case Kind::Dangling: ASSERT_TRUE(QFile::link(outside.filePath("gone"), photos)); break;
+        case Kind::Pipe: ASSERT_TRUE(pipes.plant(photos)); break;
+        case Kind::File: {
+            QFile f(photos);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a folder");
+            break;
+        }
+        }
+        frmInvEditor* e = edit("1009");
+        EXPECT_TRUE(e->imgPhoto->pixmap().isNull());
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        e->cmdBrowse_Click();
+        prompts.answer(lm::vbOK);
+        e->cmdRemove_Click();
+        EXPECT_EQ(prompts.messages(), QStringList({told + "the photo was not stored.", told + "the photo was not removed."}));
+        EXPECT_EQ(vehicleField(0, "1009", "DetailImage").toString(), "1009.jpg");
+        EXPECT_EQ(vehicleField(0, "1009", "ImageSent").toInt(), -1);
+        EXPECT_FALSE(pipes.waited());
+        EXPECT_EQ(outsideFiles(), before);
+        EXPECT_FALSE(QFileInfo::exists(outside.filePath("gone")));
+        lm::Unload(e);
+    }
+    QFile::remove(photos);
 }
 
 // A file that is no picture goes to the error policy: the unit keeps the

@@ -438,4 +438,125 @@ TEST_F(WebsitePictures, ALinkPipeOrFolderUnderAPictureNameIsLeftOutNamedAndNever
     EXPECT_FALSE(QFileInfo::exists(home.filePath("gone.jpg")));
 }
 
+// The Photos folder itself replaced: by a link to a folder outside the data
+// folder (holding a private key file under a picture's name, mode 0600, and
+// a home-page photo), by a link to nowhere, a pipe or a file. Every way of
+// sending pictures says once that the folder is no folder of its own and
+// sends nothing; the website's Browse writes nothing; the screen shows no
+// photo from there; the outside folder stays byte for byte as it was.
+TEST_F(WebsitePictures, APhotosFolderThatIsALinkPipeOrFileSendsAndWritesNothingAndSaysSoOnce)
+{
+    LM_REQUIRE_FTP_SERVER();
+    QTemporaryDir host;
+    QDir(host.path()).mkpath("www/photos");
+    QDir(host.path()).mkpath("www/images");
+    invtest::LocalFtpServer server;
+    ASSERT_TRUE(server.start(host.path(), "dealer", "secret")) << server.error();
+    const QString address = "localhost:" + QString::number(server.port());
+    QTemporaryDir outside;
+    {
+        QFile key(outside.filePath("1006.jpg"));
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write("-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(outside.filePath("1006.jpg"), QFile::ReadOwner | QFile::WriteOwner));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(outside.filePath("webcars.jpg"), "JPG"));
+    ASSERT_TRUE(image.save(outside.filePath("chosen.jpg"), "JPG"));
+    const auto outsideFiles = [&] {
+        QStringList out;
+        for (const QFileInfo& e : QDir(outside.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                                     QDir::Name)) {
+            QFile f(e.filePath());
+            out << e.fileName() + ' ' + QString::number(int(e.permissions())) + ' '
+                       + (f.open(QIODevice::ReadOnly) ? f.readAll().toHex() : QByteArray());
+        }
+        return out;
+    };
+    const QStringList before = outsideFiles();
+    const QString photos = QDir(folder.path()).filePath("Photos");
+    const auto received = [&](const char* sub) {
+        return QDir(QDir(host.path()).filePath(QString::fromLatin1(sub))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    const QString told = "The Photos folder " + QDir::toNativeSeparators(photos)
+                         + " is a link, a pipe or a file, not a folder of its own: no picture was sent.";
+
+    enum class Kind { Link, Dangling, Pipe, File };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"a link to a folder outside", Kind::Link},
+                 {"a link to nowhere", Kind::Dangling},
+                 {"a pipe", Kind::Pipe},
+                 {"a file", Kind::File}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(photos);
+        QDir(photos).removeRecursively();
+        lmtest::PlantedPipes pipes;
+        switch (c.kind) {
+        case Kind::Link: ASSERT_TRUE(QFile::link(outside.path(), photos)); break;
+        case Kind::Dangling: ASSERT_TRUE(QFile::link(outside.filePath("gone"), photos)); break;
+        case Kind::Pipe: ASSERT_TRUE(pipes.plant(photos)); break;
+        case Kind::File: {
+            QFile f(photos);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a folder");
+            break;
+        }
+        }
+        main->execute("Update [Inventory] Set [ImageSent] = 0 Where [Co_Link] = 0");
+        picture("1006", "1006.jpg");
+
+        frmWebMain* f = screen();
+        EXPECT_TRUE(f->imgLogo->pixmap().isNull());
+        f->labHost->setText(address);
+        f->labRoot->setText("/www/");
+        f->txtUser->setText("dealer");
+        f->txtPassword->setText("secret");
+        // Send New Pictures, Resend All, a single picture (before its stock
+        // number is asked), the home-page photo.
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        f->mnuNew->trigger();
+        prompts.answer(lm::vbOK);
+        f->mnuResend->trigger();
+        prompts.answer(lm::vbOK);
+        f->mnuSingle->trigger();
+        prompts.answer(lm::vbOK);
+        f->SSCommand3->click();
+        EXPECT_EQ(prompts.messages(), QStringList({told, told, told, told}));
+        EXPECT_EQ(prompts.shown().value(0).title, "Picture Refused");
+        EXPECT_EQ(prompts.shown().value(0).icon(), lm::vbExclamation);
+        EXPECT_FALSE(frmFTP::busy());
+        EXPECT_EQ(received("www/photos"), QStringList());
+        EXPECT_EQ(received("www/images"), QStringList());
+        EXPECT_EQ(vehicleField(0, "1006", "ImageSent").toInt(), 0);
+
+        // Nor does the transfer itself take a picture through that name.
+        QStringList files{photos + "/1006.jpg"};
+        QStringList remote{"1006.jpg"};
+        frmFTP::Caller caller;
+        prompts.answer(lm::vbOK);
+        frmFTP::SendFile(files, remote, address, "/www/photos", "secret", "dealer", false, caller, true);
+        EXPECT_EQ(prompts.last().text, "Not all of your files were successfully transmitted! Please try again!");
+        EXPECT_EQ(received("www/photos"), QStringList());
+
+        // The home-page photo's Browse says so before it asks for a file.
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        f->cmdBrowse->click();
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{"The Photos folder " + QDir::toNativeSeparators(photos)
+                              + " is a link, a pipe or a file, not a folder of its own: the photo was not stored."});
+
+        EXPECT_FALSE(pipes.waited());
+        EXPECT_EQ(outsideFiles(), before);
+        EXPECT_FALSE(QFileInfo::exists(outside.filePath("gone")));
+        lm::Unload<frmWebMain>();
+    }
+    QFile::remove(photos);
+}
+
 } // namespace

@@ -266,6 +266,30 @@ TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
     EXPECT_EQ(f->txtSell->text(), "13295"); // an empty price takes the retail price
 }
 
+// A price the sticker keeps as money ("$11,395") is a figure like the miles
+// per gallon beside it: clicked into from Hwy MPG, it is typed over whole,
+// and the price typed is the one stored.
+TEST_F(StickerScreen, APriceShownAsMoneyIsTypedOverAfterAClick)
+{
+    frmWSticker* f = open("1009");
+    f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+    ASSERT_EQ(f->txtSell->text(), "$11,395");
+    const auto clickInto = [](QLineEdit* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    clickInto(f->txtHwy);
+    clickInto(f->txtSell);
+    QTest::keyClicks(f->txtSell, "12500");
+    EXPECT_EQ(f->txtSell->text(), "12500");
+    f->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+    EXPECT_EQ(sticker("1009", "Price").toString(), "12500");
+}
+
 // The price option fills an empty price, or one of 0 (what a vehicle
 // stickered before it was priced holds), with the vehicle's retail price;
 // any other price stays, and prints, as it was typed.

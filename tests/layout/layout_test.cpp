@@ -759,6 +759,8 @@ TEST_F(LayoutCheck, EveryMaskedBoxTypesFromAClickInTheMiddle)
 
 const QRegularExpression kAmount(QStringLiteral("^-?\\$?[\\d,]*\\.\\d+%?$"));
 const QRegularExpression kWholeNumber(QStringLiteral("^-?\\$?\\d[\\d,]*%?$"));
+// A whole amount written as money, with a currency sign or thousands commas.
+const QRegularExpression kMoney(QStringLiteral("^-?(\\$\\d[\\d,]*|\\d{1,3}(,\\d{3})+)$"));
 
 // What the field a box stores its text in holds, as the file declares it:
 // figures (a field of numbers, or of text with a figure for its default, as
@@ -794,7 +796,8 @@ FieldHolds HeldByField(QWidget* box)
 // The boxes of a window that hold a figure, found by what they hold: a field
 // of figures, or a figure shown ("0", "60", "4.90", "1,895.50", "12.5%"). A
 // text field's whole numbers are stock numbers and zip codes; a figure kept
-// in one not declared so shows as an amount or a bare zero.
+// in one not declared so shows as an amount, as money ("$11,395") or a bare
+// zero.
 QList<QWidget*> NumberBoxes(QWidget* window)
 {
     QList<QWidget*> boxes;
@@ -810,7 +813,8 @@ QList<QWidget*> NumberBoxes(QWidget* window)
         if (held == FieldHolds::ListEntry)
             continue;
         const bool figure = held == FieldHolds::Figures || kAmount.match(shown).hasMatch()
-            || (held == FieldHolds::Unknown ? kWholeNumber.match(shown).hasMatch() : shown == QLatin1String("0"));
+            || (held == FieldHolds::Unknown ? kWholeNumber.match(shown).hasMatch()
+                                            : shown == QLatin1String("0") || kMoney.match(shown).hasMatch());
         if (figure)
             boxes << owner;
     }

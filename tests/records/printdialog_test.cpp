@@ -18,8 +18,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using reporttest::InOrder;

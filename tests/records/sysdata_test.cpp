@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -492,6 +493,35 @@ TEST_F(SysDataDelete, ACustomersCreditProfileAndReportGoWithTheCustomer)
     EXPECT_EQ(credit->scalar(QStringLiteral("Select Count(*) From [Bureaus] Where [Profile#] = 99")).toInt(), 1);
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Credit/98.crf"))));
     EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Credit/99.crf"))));
+}
+
+// The Credit folder itself a link to a folder outside the data folder that
+// holds a report under the customer's name: the customer goes, the file it
+// leads to stays, and that is told once.
+TEST_F(SysDataDelete, ACreditFolderThatIsALinkLosesNothingOutsideWhenItsCustomerGoes)
+{
+    exec(QStringLiteral("Insert Into [Customers] ([Cust_ID], [Last/CoName]) Values (96, 'LINKED')"));
+    QTemporaryDir outside;
+    {
+        QFile report(outside.filePath(QStringLiteral("96.crf")));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write("someone else's file");
+    }
+    const QString credit = QDir(folder.path()).filePath(QStringLiteral("Credit"));
+    QDir(credit).removeRecursively();
+    ASSERT_TRUE(QFile::link(outside.path(), credit));
+    prompts.clear();
+    deleteRow(Customers, 96, {lm::vbYes, lm::vbOK});
+    EXPECT_FALSE(exists("Customers", "Cust_ID", 96));
+    EXPECT_EQ(prompts.messages(),
+              QStringList({QStringLiteral("Delete this customer record?  Are you sure?"),
+                           QStringLiteral("The Credit folder ") + QDir::toNativeSeparators(credit)
+                               + QStringLiteral(" is a link, a pipe or a file, not a folder of its own: the customer's "
+                                                "stored credit report was not deleted.")}));
+    QFile report(outside.filePath(QStringLiteral("96.crf")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(report.readAll(), QByteArray("someone else's file"));
+    QFile::remove(credit);
 }
 
 TEST_F(SysData, ScreenshotsOfSystemDataAndItsEditors)

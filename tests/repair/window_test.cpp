@@ -10,6 +10,7 @@
 #include "repair/repair.h"
 #include "core/browse.h"
 
+#include <QLineEdit>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QLineEdit>
 #include <optional>
 
 using namespace repairtest;

@@ -7,12 +7,12 @@
 #include "platform/settings.h"
 #include "reportfixture.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QLabel>
 #include <QApplication>
 #include <QDir>
 #include <QPrinter>
-#include <QLabel>
-#include <QPushButton>
-#include <QComboBox>
 #include <gtest/gtest.h>
 
 using namespace lm::report;

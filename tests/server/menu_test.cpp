@@ -1,15 +1,16 @@
 #include "serverfixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QLabel>
-#include <QPushButton>
 
 #include "platform/prompter.h"
 #include "screenshot.h"
@@ -62,6 +63,59 @@ TEST_F(ServerTest, StopServiceAsksOnlyWhileUsersAreLoggedOn)
     EXPECT_EQ(stops.count(), 2);
     EXPECT_TRUE(prompts.last().text.startsWith(
         QStringLiteral("Warning!  2 users are currently logged on to LOTMARK. All sessions will be terminated!")));
+}
+
+// While the Information window is open, Stop Service warns of as many users
+// as the window shows after "Logged-on:", also just after a workstation has
+// gone; with the window closed it counts the workstations as last listed.
+TEST_F(ServerTest, StopServiceWarnsOfTheUsersTheInformationWindowShows)
+{
+    lm::ScriptedPrompter prompts;
+    lm::ScopedPrompter scoped(prompts);
+    lmserver::ServerMenu menu(*server);
+    const auto warned = [&]() -> int {
+        prompts.answer(lm::vbNo);
+        menu.mnuStop_Click();
+        if (prompts.pending() > 0) {
+            prompts.clear();
+            return 0;
+        }
+        static const QRegularExpression count(QStringLiteral("^Warning!  (\\d+) users? "));
+        return count.match(prompts.last().text).captured(1).toInt();
+    };
+    const auto shown = [&] {
+        static const QRegularExpression count(QStringLiteral("Logged-on:\t(\\d+)"));
+        return count.match(menu.info()->shownText()).captured(1).toInt();
+    };
+
+    auto a = station(2);
+    auto b = station(3);
+    auto c = station(4);
+    LocalClient host(config().localChannelName);
+    ASSERT_TRUE(host.handshake());
+    ASSERT_EQ(a->ask(W("RequestUserList|"), ReplyFramer::Expect::Fields), W("127.0.0.2|127.0.0.3|127.0.0.4|"));
+    menu.mnuIP_Click();
+    ASSERT_EQ(shown(), 4);
+    EXPECT_EQ(warned(), 4);
+    for (std::unique_ptr<Workstation>* gone : {&b, &c}) {
+        const int before = shown();
+        gone->reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == before - 1; }, 5000));
+        EXPECT_EQ(warned(), shown());
+    }
+    host.socket.disconnectFromServer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == 1; }, 5000));
+    EXPECT_EQ(warned(), 1);
+
+    // Closed, the window rebuilds no list: a workstation gone since the last
+    // request is still counted.
+    menu.info()->OKButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.info() == nullptr; }, 5000));
+    auto d = station(5);
+    EXPECT_EQ(warned(), 2);
+    d.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(warned(), 2);
 }
 
 TEST_F(ServerTest, ChangePortListensOnTheNewPortOrRefusesWhileUsersAreOn)

@@ -50,13 +50,13 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTest>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QPushButton>
 
 using namespace shelltest;
 

@@ -1,6 +1,7 @@
 // Forms installation from a folder standing in for the forms disk.
 #include "maint_env.h"
 
+#include "core/dbcheck.h"
 #include "shell/formsinstall.h"
 #include "shell/install.h"
 #include "shell/launch.h"
@@ -273,6 +274,93 @@ TEST_F(FormsInstall, OnlyPlainFilesOfTheFormsFolderAreInstalledAndTheRestIsNamed
     EXPECT_TRUE(QFileInfo(forms + QStringLiteral("/forms.dat")).isSymLink());
     EXPECT_EQ(readFile(forms + QStringLiteral("/b.rpt")), "b");
     EXPECT_EQ(readFile(secret), "1,,0\r\nb.rpt,B,0\r\n");
+}
+
+// Anyone may install forms. A disk that lists the live databases, a journal
+// or a lock beside them, the logs or another file the program keeps for
+// itself (in any letter case: the disk is a foreign source) installs the
+// rest and leaves those out, named; the data folder's own files and every
+// row of the databases stay as they were.
+TEST_F(FormsInstall, ADiskListingTheProgramsOwnFilesLeavesThemOutAndInstallsTheRest)
+{
+    const QString forms = data.path() + QStringLiteral("/Forms");
+    QDir().mkpath(forms);
+    writeFile(data.path() + QStringLiteral("/network.dat"), "the host's own network.dat\r\n");
+    writeFile(data.path() + QStringLiteral("/logo.bmp"), "the dealer's logo");
+    const QStringList own = {"lotmark.mdb", "LOTMARK1.MDB", "lotmark.mdb-journal", ".lotmark.mdb.lck",
+                             "credit.mdb-wal", "usage.dat", "Fserror.log", "Logo.bmp", "forms.dat", "temp.mdb",
+                             "lotmark.bak", "network.dat", "Photos", ".restore.lck", "a.zip"};
+    const QStringList templates = {"a.rpt", "quote.rep", "letter.doc", "lotmark.rpt"};
+    QByteArray index = QByteArray::number(own.size() + templates.size()) + ",,0\r\n";
+    for (const QString& name : own + templates)
+        index += '"' + name.toLatin1() + "\",\"" + name.toLatin1() + "\",0\r\n";
+    writeFile(forms + QStringLiteral("/forms.dat"), index);
+    for (const QString& name : own + templates) {
+        if (name != QLatin1String("forms.dat"))
+            writeFile(forms + QLatin1Char('/') + name, "the disk's " + name.toLatin1());
+    }
+    // The disk's main database is a database too, with none of the dealer's rows.
+    QFile::remove(forms + QStringLiteral("/lotmark.mdb"));
+    lm::Database::open(forms + QStringLiteral("/lotmark.mdb"), lm::Database::OpenMode::Create)
+        ->execute(QStringLiteral("Create Table [Company] ([Co_ID] Integer)"));
+    lm::Database::open(forms + QStringLiteral("/lotmark.mdb"))->close();
+
+    // The data folder as it was: every file's bytes but the databases' (read
+    // by their rows), their lock files' (there while a connection is open)
+    // and the usage log's (the screen appends to it).
+    const auto folderFiles = [this](const QStringList& leaveOut = {}) {
+        QStringList out;
+        const QDir dir(data.path());
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            if (!name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) && !name.endsWith(QLatin1String(".lck"))
+                && name.compare(QLatin1String("usage.dat"), Qt::CaseInsensitive) != 0 && !leaveOut.contains(name))
+                out << name + QLatin1Char(' ')
+                           + QString::fromLatin1(QCryptographicHash::hash(readFile(dir.filePath(name)), QCryptographicHash::Sha1).toHex());
+        }
+        return out;
+    };
+    // The four forms and the index's installed copy are what the install writes.
+    const QStringList written = templates + QStringList{QStringLiteral("forms.dat")};
+    const QStringList filesBefore = folderFiles(written);
+    QMap<QString, QString> rowsBefore = rowsOf(data.path());
+
+    prompts.answer(lm::vbOK);
+    lm::Form<frmInstall>()->Form_Activate();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Note"));
+    EXPECT_EQ(prompts.last().text, QStringLiteral("4 forms or reports were installed.\r\rLeft out (files the program keeps "
+                                                  "for itself): ")
+                                       + own.join(QStringLiteral(", ")));
+
+    // The live databases whole, every row there; the Forms table has the
+    // four forms' rows and nothing else new.
+    QMap<QString, QString> rowsAfter = rowsOf(data.path());
+    EXPECT_NE(rowsAfter.take(QStringLiteral("lotmark.mdb/Forms")), rowsBefore.value(QStringLiteral("lotmark.mdb/Forms")));
+    rowsBefore.remove(QStringLiteral("lotmark.mdb/Forms"));
+    EXPECT_EQ(rowsAfter, rowsBefore);
+    EXPECT_EQ(lmbas::DatabaseFault(data.mainDb(), QStringLiteral("lotmark.mdb"), lmbas::DbCheck::Full), QString());
+    // A file of an ending outside the report list is installed; its row goes
+    // with the clean-up, as for any such row.
+    for (const QString& name : templates) {
+        EXPECT_EQ(readFile(data.path() + QLatin1Char('/') + name), "the disk's " + name.toLatin1()) << name.toStdString();
+        EXPECT_EQ(row(name).isEmpty(), name == QLatin1String("letter.doc")) << name.toStdString();
+    }
+    for (const QString& name : own)
+        EXPECT_TRUE(row(name).isEmpty()) << name.toStdString();
+    // No other file of the data folder changed, none was made but the four
+    // forms and the index's installed copy; nothing took a folder's name.
+    const QStringList filesAfter = folderFiles(written);
+    EXPECT_EQ(readFile(data.path() + QStringLiteral("/forms.dat")), index);
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_TRUE(lm::IsOwnFolder(data.path() + QStringLiteral("/Photos")) || !QFileInfo::exists(data.path() + QStringLiteral("/Photos")));
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/temp.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/lotmark.mdb-journal")));
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/credit.mdb-wal")));
+    EXPECT_NE(readFile(data.path() + QStringLiteral("/usage.dat")), "the disk's usage.dat");
+    EXPECT_NE(readFile(data.path() + QStringLiteral("/.lotmark.mdb.lck")), "the disk's .lotmark.mdb.lck");
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/.restore.lck")));
+    // The Forms folder is emptied as after any installation from it.
+    EXPECT_TRUE(QDir(forms).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 TEST_F(FormsInstall, NoFormsDiskAsksRetryOrCancel)

@@ -20,11 +20,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QGroupBox>
 #include <QPushButton>
+#include <fcntl.h>
 #include <functional>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mainttest;
 
@@ -265,6 +270,99 @@ TEST_F(RestoreFromStick, BringsAnOlderReleaseUpToDate)
     EXPECT_TRUE(sys.hasTable("PCA_Fields"));
     // The files the archive did not hold stay as they were.
     EXPECT_EQ(rowsOf(data.path()).value("credit.mdb/CreditInfo"), before.value("credit.mdb/CreditInfo"));
+}
+
+namespace {
+
+// Another workstation restoring: a child process holding the restore's lock
+// in the data folder until it is let go.
+class RestoreElsewhere {
+public:
+    explicit RestoreElsewhere(const QString& dataFolder)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            // Nothing of the parent's stays open here: its databases' locks
+            // would count as this program's.
+            ::dup2(ready[1], 3);
+            ::close_range(4, ~0U, 0);
+            ready[1] = 3;
+            const int fd = ::open(QFile::encodeName(dataFolder + QStringLiteral("/.restore.lck")).constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(ready[1], "1", 1) == 1)
+                for (;;)
+                    ::pause();
+            _exit(1);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        holding_ = child_ > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~RestoreElsewhere() { letGo(); }
+    bool holding() const { return holding_; }
+    void letGo()
+    {
+        if (child_ <= 0)
+            return;
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
+
+// Every entry of a folder with a plain file's bytes.
+QMap<QString, QByteArray> entriesOf(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile f(dir.filePath(name));
+        out.insert(name, QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(folder)"));
+    }
+    return out;
+}
+
+} // namespace
+
+// While another workstation restores, a restore here is refused at once
+// with a message saying so, and nothing in the data folder is touched; once
+// the other restore is over, it runs.
+TEST_F(RestoreFromStick, WhileAnotherWorkstationRestoresItIsRefusedAndRunsOnceThatIsDone)
+{
+    const QByteArray main = snapshot(data.mainDb());
+    const QByteArray sys = snapshot(data.sysDb());
+    ASSERT_NO_FATAL_FAILURE(writeArchive({{"lotmark.mdb", main}, {"lotmark1.mdb", sys}}));
+    const QMap<QString, QString> archived = rowsOf(data.path());
+    lm::Database::open(data.mainDb())->execute(QStringLiteral("Delete From [Customers]"));
+    const QMap<QString, QString> live = rowsOf(data.path());
+    ASSERT_NE(live, archived);
+
+    RestoreElsewhere other(data.path());
+    ASSERT_TRUE(other.holding());
+    const QMap<QString, QByteArray> folderBefore = entriesOf(data.path());
+    const std::int64_t sleptBefore = clock.sleptMs();
+    restore();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Error #208... Restore Operation Unsuccessful!\r\rAnother workstation is "
+                                                  "restoring the data right now; nothing was restored.  Restore again once "
+                                                  "it has finished."));
+    EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
+    EXPECT_LE(clock.sleptMs() - sleptBefore, 3000); // a short wait, no freeze
+    EXPECT_EQ(entriesOf(data.path()), folderBefore);
+    EXPECT_EQ(rowsOf(data.path()), live);
+
+    other.letGo();
+    restore();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
+    EXPECT_EQ(rowsOf(data.path()), archived);
+    EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/.restore.lck")));
 }
 
 // A backup that cannot take every database whole says that it was not

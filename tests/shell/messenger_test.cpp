@@ -8,11 +8,11 @@
 #include "shell/messenger.h"
 #include "screenshot.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
-#include <QLabel>
 
 using namespace lmtest;
 

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 
 using namespace shelltest;
 

@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -50,7 +51,6 @@
 #include <QTimer>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QRadioButton>
 #include <csignal>
 #include <memory>
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
 #include "platform/db/dbsave.h"
 #include "platform/clock.h"
 #include "platform/db/boundcontrol.h"
+#include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/schema.h"
 #include "platform/hourglass.h"
@@ -17,6 +18,10 @@ void DB_Save(QWidget* form, DataControl* data, const QString& table)
     for (QWidget* w : controls) {
         auto* box = dynamic_cast<BoundControl*>(w);
         if (!box || !box->isTextBox() || box->DataSource() != data || !data)
+            continue;
+        // A data combo stores the id it holds, not what it shows: an entry
+        // without a name (a memo left untitled) is no blank figure.
+        if (qobject_cast<DataCombo*>(w))
             continue;
         // A box whose field or table cannot be read is passed over.
         try {
