@@ -13,6 +13,8 @@
 #include "core/lmbas_helpers.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/db/ownercheck.h"
+#include "platform/db/recordset.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -291,7 +293,20 @@ void frmBureau::Set_Applicant(const QString& id)
         optType->setDataChanged(true);
         for (int i = 0; i < 3; ++i)
             chkBureau(i)->setDataChanged(true);
-        Data1->UpdateRecord();
+        // A customer's profile is made only while the customer is there:
+        // none for one another workstation has deleted since the caller read it.
+        try {
+            if (profileId(id).toLongLong() == 0)
+                Data1->UpdateRecord();
+            else
+                lm::WriteForOwner(*lm::Database::open(lmbas::MainDBPath), QStringLiteral("Customers"),
+                                  {QStringLiteral("Cust_ID")}, {profileId(id)}, [this] { Data1->UpdateRecord(); });
+        } catch (const lm::RuntimeError&) {
+            if (Data1->recordset()->EditMode() == lm::Recordset::dbEditAdd)
+                Data1->recordset()->CancelUpdate();
+            Data1->UpdateControls();
+            throw;
+        }
         Data1->Refresh();
     });
     labPID_Change();

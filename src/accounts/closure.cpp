@@ -6,6 +6,7 @@
 #include "inventory/vehiclefiles.h"
 #include "platform/basic.h"
 #include "platform/db/dberror.h"
+#include "platform/db/ownercheck.h"
 #include "platform/prompter.h"
 
 #include <algorithm>
@@ -61,6 +62,9 @@ bool EnsureAccountRow(lm::Database& db, int deal, const std::array<QString, 3>& 
     lm::Transaction t(db);
     if (!db.scalar(QStringLiteral("Select 1 From [BHPH_Accounts] Where [Deal#] = ? Limit 1"), {deal}).isNull())
         return false;
+    // An account is its deal's: none is made for a deal another workstation
+    // has deleted since the list that opened it read it.
+    lm::RequireOwner(db, QStringLiteral("DealInfo"), {QStringLiteral("Deal_Number")}, {deal});
     db.execute(QStringLiteral("Insert Into [BHPH_Accounts] ([Deal#], [Buyer 1 ID], [Buyer 2 ID], [Buyer 3 ID], "
                               "[Account Status], [Rep 1 ID], [Rep 2 ID], [Rep 3 ID], [BLType]) "
                               "Values (?, ?, ?, ?, 0, ?, ?, ?, 0)"),

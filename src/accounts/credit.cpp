@@ -10,6 +10,8 @@
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
+#include "platform/db/ownercheck.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
@@ -577,12 +579,16 @@ void frmCredit::openApplicant(int i, const QString& number)
     if (!apps->hasCurrentRow()) {
         // The first opening makes the customer's application, with the work
         // phone as the employer's.
+        // The customer held in its file while the row is made: none for a
+        // customer another workstation has just deleted.
         const QVariant workPhone = people->recordset()->value(QStringLiteral("WPhone"));
-        if (workPhone.isNull())
-            apps->database()->execute(QStringLiteral("Insert Into [CreditInfo] ([Cust_ID]) Values (?)"), {custId});
-        else
-            apps->database()->execute(QStringLiteral("Insert Into [CreditInfo] ([Cust_ID], [EmpPhone]) Values (?, ?)"),
-                                      {custId, workPhone});
+        lm::WriteForOwner(*people->database(), QStringLiteral("Customers"), {QStringLiteral("Cust_ID")}, {custId}, [&] {
+            if (workPhone.isNull())
+                apps->database()->execute(QStringLiteral("Insert Into [CreditInfo] ([Cust_ID]) Values (?)"), {custId});
+            else
+                apps->database()->execute(
+                    QStringLiteral("Insert Into [CreditInfo] ([Cust_ID], [EmpPhone]) Values (?, ?)"), {custId, workPhone});
+        });
         apps->Refresh();
     }
     totalAnnual(i);
@@ -675,17 +681,13 @@ void frmCredit::afterModal()
 
 void frmCredit::saveSources()
 {
-    // Each file's rows are written together or not at all.
-    for (auto [buyer, coBuyer] : {std::pair{Data1, Data3}, std::pair{Data2, Data4}}) {
-        lm::DatabasePtr db = buyer->database() ? buyer->database() : coBuyer->database();
-        if (!db)
-            continue;
-        lm::Transaction t(*db);
-        for (lm::DataControl* d : {buyer, coBuyer})
-            if (d->hasCurrentRow())
-                d->UpdateRecord();
-        t.commit();
-    }
+    // The applicants and their applications are one save: checked together
+    // before any is written, so another workstation's change refuses all
+    // of them and the boxes show what is stored.
+    lm::UpdateRecords({{Data1, QStringLiteral("the buyer")},
+                       {Data3, QStringLiteral("the co-buyer")},
+                       {Data2, QStringLiteral("the buyer's application")},
+                       {Data4, QStringLiteral("the co-buyer's application")}});
 }
 
 void frmCredit::Save_All()
@@ -763,7 +765,12 @@ void frmCredit::cmdCancel_Click()
     lm::ProcScope scope(kModule, "cmdCancel_Click");
     if (!datesAcceptable())
         return;
-    if (FormChanged(this))
+    const bool changed = FormChanged(this);
+    // Refused by another workstation's change, the screen stays on the rows
+    // as stored, so the changes can be made again; the next Done closes.
+    if (!lm::TrapRefusable([this] { saveSources(); }))
+        return;
+    if (changed)
         Transaction_Snd();
     CallerForm = m_caller;
     if (m_caller == u"frmDeals" || m_caller == u"frmSearch")

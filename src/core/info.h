@@ -162,7 +162,8 @@ public:
     // The vehicle's year, make, model, VIN, type and colour into the six
     // labels (emptied first), its miles into the miles box and its retail
     // price into `retail`; with `inStockOnly` only an in-stock vehicle counts.
-    void Get_VehData(const QString& stock, QWidget* year, QWidget* make, QWidget* model, QWidget* vin,
+    // True when the vehicle was found (the miles box is left alone otherwise).
+    bool Get_VehData(const QString& stock, QWidget* year, QWidget* make, QWidget* model, QWidget* vin,
                      QWidget* type, QWidget* color, QWidget* miles, QString& retail, bool inStockOnly);
     int Get_NextDealNum();
     QString Get_LastDealNum();
@@ -187,6 +188,9 @@ public:
     bool Delete_Deal(const QString& dealNumber);
     void ChkForComm(const QString& dealNumber, const QString& stock);
     void Change_Miles(const QString& stock, const QString& miles);
+    // Over the figure the screen read: false when refused because another
+    // workstation deleted the vehicle or changed its miles since (told).
+    bool Change_Miles(const QString& stock, const QString& miles, const QString& milesRead);
     double PNote_Bal(const QString& dealNumber);
     int LAH_Setup(const QString& brokerId);
     void Add_LAHTable(const QString& brokerId);

@@ -2,12 +2,16 @@
 
 #include "core/system_attached.h"
 #include "platform/basic.h"
+#include "platform/db/dberror.h"
 #include "platform/db/dbvalue.h"
 
 namespace deals {
 namespace {
 
 QVariant idValue(const QString& text) { return static_cast<qlonglong>(lm::Val(text)); }
+
+// Miles as a screen shows them: a whole number, Null as empty.
+QString milesText(const QVariant& v) { return v.isNull() ? QString() : QString::number(qlonglong(v.toDouble())); }
 
 
 } // namespace
@@ -66,6 +70,23 @@ bool DealRows::Change_Miles(const QString& stock, const QString& miles)
                                          "[Inventory] Where [Co_Link] = ? And [StkNum] = ? Order By rowid Limit 1)"),
                           {value, company_, stock})
         > 0;
+}
+
+void DealRows::Change_Miles(const QString& stock, const QString& miles, const QString& milesRead)
+{
+    const QVariant value = lm::toStorage(miles, lm::dbLong);
+    lm::Transaction t(*main_);
+    const lm::QueryResult r = main_->query(QStringLiteral("Select rowid, [Miles] From [Inventory] Where [Co_Link] = ? "
+                                                          "And [StkNum] = ? Order By rowid Limit 1"),
+                                           {company_, stock});
+    if (r.isEmpty())
+        lm::throwDeletedElsewhere();
+    const QVariant stored = r.rows.front().value(1);
+    // Another workstation's figure stands unless this one is the same.
+    if (milesText(stored) != milesRead.trimmed() && milesText(stored) != milesText(value))
+        lm::throwChangedElsewhere();
+    main_->execute(QStringLiteral("Update [Inventory] Set [Miles] = ? Where rowid = ?"), {value, r.rows.front().value(0)});
+    t.commit();
 }
 
 } // namespace deals

@@ -23,6 +23,11 @@ public:
     bool ChkForComm(const QString& dealNumber, const QString& stock);
     // The company's vehicle's Miles; false when it has no such vehicle.
     bool Change_Miles(const QString& stock, const QString& miles);
+    // The same write over the figure a screen read (`milesRead`, as it showed
+    // it), checked in the write's transaction: the vehicle gone raises
+    // dbErrDeletedElsewhere, its miles changed since to another figure than
+    // `miles` dbErrChangedElsewhere; either way nothing is written.
+    void Change_Miles(const QString& stock, const QString& miles, const QString& milesRead);
 
 private:
     lm::DatabasePtr main_, sys_;

@@ -16,7 +16,9 @@
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
+#include "platform/db/dberror.h"
 #include "platform/db/dbsave.h"
+#include "platform/db/ownercheck.h"
 #include "platform/errorkit.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
@@ -365,8 +367,15 @@ bool frmDeals::ChecksPass()
 void frmDeals::cmddone_Click(int index)
 {
     lm::ProcScope scope("DEALS.FRM", "cmddone_Click");
+    // Miles Out left for this button is written by it: refused, the editor
+    // stays showing the stored miles.
+    if (!saveMiles())
+        return;
     if (index == 0) {
         GetPayment();
+        // A date box refused is told once, by the checks, before any save.
+        if (!ChecksPass() || !closingSave())
+            return;
         lm::Unload(this);
         return;
     }
@@ -374,12 +383,21 @@ void frmDeals::cmddone_Click(int index)
     if (!lmbas::Chk_Access(lmbas::CurrentUser.Billing))
         return;
     // Billing reads the deal from the file: it is worked out and kept first.
+    // Not kept (refused, or the deal deleted elsewhere), Billing would show
+    // another deal than this one: the editor stays.
     if (!Locked) {
         if (!ChecksPass())
             return;
         GetPayment();
-        SaveDeal();
+        if (!SaveDeal())
+            return;
+    } else {
+        learnDealGone();
+        if (dealGone())
+            lm::Trap([] { lm::throwDeletedElsewhere(); });
     }
+    if (dealGone())
+        return;
     const QString deal = labDealNum->text().trimmed();
     lm::Trap([] { lm::Form<frmBilling>()->GetData(); });
     lm::Trap([&deal] { lm::Form<frmBilling>()->ShowDeal(int(lm::Val(deal))); });
@@ -440,24 +458,41 @@ void frmDeals::writeSave(const SavePlan& plan)
 bool frmDeals::SaveDeal()
 {
     lm::ProcScope scope("DEALS.FRM", "SaveDeal");
+    saveRefused_ = false;
+    // Deleted on another workstation: that was told once, and nothing is
+    // left to write.
+    if (dealGone()) {
+        saveRefused_ = true;
+        return false;
+    }
     if (Data1->hasCurrentRow() && !ChecksPass())
         return false;
-    return lm::Trap([this] {
+    bool refused = false;
+    const bool saved = lm::Trap([&] {
+        refused = false;
         if (!Data1->hasCurrentRow() || Locked)
             return;
-        const SavePlan plan = prepareSave();
-        // The deal, its vehicle and its commission row: written together or not at all.
-        {
-            lm::Database& main = *Data1->database();
-            lmbas::SystemAttached attached(main, *Data7->database());
-            lm::Transaction t(main);
-            writeSave(plan);
-            t.commit();
+        try {
+            const SavePlan plan = prepareSave();
+            // The deal, its vehicle and its commission row: written together or not at all.
+            {
+                lm::Database& main = *Data1->database();
+                lmbas::SystemAttached attached(main, *Data7->database());
+                lm::Transaction t(main);
+                writeSave(plan);
+                t.commit();
+            }
+            // The commission row is read again from its own file, as stored.
+            if (plan.commission)
+                Data7->Refresh();
+        } catch (const lm::RuntimeError& e) {
+            refused = lm::IsRefusedForOthers(e.number());
+            throw;
         }
-        // The commission row is read again from its own file, as stored.
-        if (plan.commission)
-            Data7->Refresh();
     });
+    saveRefused_ = refused;
+    // The kit goes on after telling a refusal: the deal was not saved.
+    return saved && !refused;
 }
 
 void frmDeals::stampRow()
@@ -473,11 +508,11 @@ void frmDeals::stampRow()
     txtActivity->setDate(lm::Today());
 }
 
-bool frmDeals::queryUnload(lm::UnloadMode)
+bool frmDeals::closingSave()
 {
-    lm::ProcScope scope("DEALS.FRM", "Form_QueryUnload");
-    // Closing for any reason writes what the deal shows.
-    lm::Trap([this] {
+    bool refused = false;
+    lm::Trap([&] {
+        refused = false;
         if (Locked)
             return;
         // Whichever way the editor is left, the payment stored is the one its
@@ -486,13 +521,27 @@ bool frmDeals::queryUnload(lm::UnloadMode)
             GetPayment();
         if (Data1->hasCurrentRow() && Data1->anyChanged()) {
             closing_ = true;
-            SaveDeal();
+            refused = !SaveDeal() && saveRefused_ && !dealGone();
             closing_ = false;
         }
         // A deal deleted on another workstation took its commission row with it.
-        if (!Data1->rowDeletedElsewhere() && Data7->hasCurrentRow() && Data7->anyChanged())
+        if (!refused && !dealGone() && Data7->hasCurrentRow() && Data7->anyChanged())
             Data7->UpdateRecord();
     });
+    return !refused;
+}
+
+bool frmDeals::queryUnload(lm::UnloadMode mode)
+{
+    lm::ProcScope scope("DEALS.FRM", "Form_QueryUnload");
+    // Closing for any reason writes what the deal shows. Refused by another
+    // workstation's change, a close the user asked for stays on the deal as
+    // stored, so the change can be made again; the next close goes through.
+    // The program closing its screens never waits on one.
+    const bool milesKept = saveMiles();
+    const bool dealKept = closingSave();
+    if ((!milesKept || !dealKept) && mode == lm::UnloadMode::User)
+        return false;
     lm::Trap([this] {
         lm::SaveSetting(lmbas::AppName, kDealSection, QStringLiteral("Exclude Taxes"), flagSetting(chkTaxExclude));
         lm::SaveSetting(lmbas::AppName, kDealSection, QStringLiteral("Tax On Payments"), flagSetting(chkTaxPmt));
@@ -500,6 +549,26 @@ bool frmDeals::queryUnload(lm::UnloadMode)
         lm::SaveSetting(lmbas::AppName, kDealSection, QStringLiteral("Conjunctive"), cboConjunctive->currentText());
     });
     return true;
+}
+
+void frmDeals::reject() { lm::Unload(this, lm::UnloadMode::User); }
+
+bool frmDeals::dealGone() const { return dealGone_ || Data1->rowDeletedElsewhere(); }
+
+void frmDeals::learnDealGone()
+{
+    if (dealGone() || !Data1->hasCurrentRow())
+        return;
+    lm::Skip([this] {
+        try {
+            lm::RequireOwner(*Data1->database(), QStringLiteral("DealInfo"),
+                             {QStringLiteral("Co_Link"), QStringLiteral("Deal_Number")},
+                             {lm::Form<frmInfo>()->companyValue(), qlonglong(lm::Val(labDealNum->text()))});
+        } catch (const lm::RuntimeError& e) {
+            if (e.number() == lm::dbErrDeletedElsewhere)
+                dealGone_ = true;
+        }
+    });
 }
 
 void frmDeals::formUnload()

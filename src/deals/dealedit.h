@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -296,6 +297,11 @@ public:
     void dbcVehicles_Click();
     void dbcVehicles_LostFocus();
     void txtMiles_LostFocus(int slot);
+    // Miles Out, when it shows another figure than the one read with the
+    // vehicle, written over that figure (frmInfo::Change_Miles). False when
+    // refused for another workstation's change or deletion of the vehicle:
+    // told, and the box shows the stored miles.
+    bool saveMiles();
     void cmdV_Opts_Click(int slot);
     // dealedit_vendors.cpp: vendor and memo links
     void Remove_VendorVariables(int slot);
@@ -460,8 +466,16 @@ public:
     bool closeAllowed() override { return ChecksPass(); }
     bool queryUnload(lm::UnloadMode mode) override;
     void formUnload() override;
+    // A write for the deal (a note) was refused: when the deal is gone from
+    // the file the editor takes it as deleted elsewhere, so later saves have
+    // nothing more to write or tell.
+    void learnDealGone();
+    bool dealGone() const;
 
 protected:
+    // The close box and Esc close through the unload's steps, which may keep
+    // the editor open after a refusal.
+    void reject() override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -487,6 +501,12 @@ private:
     // dealedit_load.cpp
     void pointDataControls();
     void showVehicleSlot(int slot, const QString& stock);
+    // What the sold vehicle's slot shows was read now: found, its miles are
+    // the figure Miles Out writes over.
+    void soldVehicleRead(bool found);
+    // The save a close makes; false when another workstation's change refused
+    // it (told: the editor shows the deal as stored and stays).
+    bool closingSave();
     void statusShown();
     void notesMode();
     void stampRow();
@@ -501,6 +521,9 @@ private:
     bool loading_ = false;
     bool closing_ = false; // the closing save brings the commission row's figures up to date too
     bool activating_ = false;
+    bool saveRefused_ = false; // the last SaveDeal met another workstation's change or deletion
+    bool dealGone_ = false;
+    std::optional<QString> milesRead_; // Miles Out as read with the sold vehicle
     double buyPeriodRate_ = 0;
     double buyPayment_ = 0;
 };

@@ -23,7 +23,10 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
+#include "platform/db/dberror.h"
 #include "platform/db/dbsave.h"
+#include "platform/db/ownercheck.h"
+#include "platform/db/recordset.h"
 #include "platform/errorkit.h"
 #include "platform/settings.h"
 
@@ -174,6 +177,7 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
     if (!Locked && !lm::BoundDateEdit::EditsAcceptable(Data1))
         return;
     loading_ = true;
+    dealGone_ = false;
     // The shared form answers for the active company; it is loaded first so
     // its own start-up work is done before these queries are built.
     const QVariant company = activeCompany();
@@ -245,7 +249,21 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
         txtCo_ID->setText(activeCompany().toString());
         txtStk->setText(dbcVehicles->BoundText().toString());
         lm::DB_Save(this, Data7, QStringLiteral("Commissions"));
-        Data7->UpdateRecord();
+        // Made only for a deal still in the file: the list it was opened
+        // from may show one another workstation has deleted since.
+        try {
+            lm::WriteForOwner(*lm::Database::open(lmbas::MainDBPath), QStringLiteral("DealInfo"),
+                              {QStringLiteral("Co_Link"), QStringLiteral("Deal_Number")},
+                              {activeCompany(), qlonglong(lm::Val(labDealNum->text()))},
+                              [this] { Data7->UpdateRecord(); });
+        } catch (const lm::RuntimeError& e) {
+            if (Data7->recordset()->EditMode() == lm::Recordset::dbEditAdd)
+                Data7->recordset()->CancelUpdate();
+            Data7->UpdateControls();
+            if (e.number() == lm::dbErrDeletedElsewhere)
+                dealGone_ = true;
+            throw;
+        }
         Data7->Refresh();
     });
     lm::Trap([this] { refreshProfits(); });
@@ -383,13 +401,25 @@ void frmDeals::GetComm()
 
 void frmDeals::showVehicleSlot(int slot, const QString& stock)
 {
+    if (slot == 0)
+        milesRead_.reset();
     lm::Skip([&] {
         QString retail = VehRetail;
-        lm::Form<frmInfo>()->Get_VehData(stock, labYear(slot), labMake(slot), labModel(slot), labVIN(slot), labType(slot),
-                          labColor(slot), txtMiles(slot), retail, slot == 0 && InStockOnly);
-        if (slot == 0)
+        const bool found = lm::Form<frmInfo>()->Get_VehData(stock, labYear(slot), labMake(slot), labModel(slot),
+                                                            labVIN(slot), labType(slot), labColor(slot),
+                                                            txtMiles(slot), retail, slot == 0 && InStockOnly);
+        if (slot == 0) {
             VehRetail = retail;
+            soldVehicleRead(found);
+        }
     });
+}
+
+void frmDeals::soldVehicleRead(bool found)
+{
+    milesRead_.reset();
+    if (found)
+        milesRead_ = txtMiles(0)->text();
 }
 
 void frmDeals::statusShown()

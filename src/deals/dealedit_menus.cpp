@@ -18,6 +18,8 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
+#include "platform/db/ownercheck.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
@@ -258,8 +260,8 @@ void frmDeals::mnuEditVehicle_Click()
     const QString stock = dbcVehicles->currentText();
     runVehicleEditor(stock, 0);
     QString retail = VehRetail;
-    lm::Form<frmInfo>()->Get_VehData(stock, labYear(0), labMake(0), labModel(0), labVIN(0), labType(0), labColor(0),
-                                     txtMiles(0), retail, false);
+    soldVehicleRead(lm::Form<frmInfo>()->Get_VehData(stock, labYear(0), labMake(0), labModel(0), labVIN(0), labType(0),
+                                                     labColor(0), txtMiles(0), retail, false));
 }
 
 void frmDeals::mnuAddTrade_Click()
@@ -327,10 +329,21 @@ void frmDeals::mnuDMV_Click(const QString& stock)
     if (noVehicle(stock) || !mayKeepDmvBook())
         return;
     frmInfo* info = lm::Form<frmInfo>();
-    info->UpdateDMV(stock, QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"),
-                    QStringLiteral("*"));
+    // The DMV row is the vehicle's: none is made or written for a vehicle
+    // another workstation has deleted since the slot showed it.
+    const auto forVehicle = [&](const std::function<void()>& write) {
+        return lm::TrapRefusable([&] {
+            lm::WriteForOwner(*info->mainDb(), QStringLiteral("Inventory"),
+                              {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {info->companyValue(), stock}, write);
+        });
+    };
+    if (!forVehicle([&] {
+            info->UpdateDMV(stock, QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"),
+                            QStringLiteral("*"));
+        }))
+        return;
     if (const std::optional<QString> number = deals::AskControlNumber(info->Control_Num(stock)))
-        info->Update_Control(stock, *number);
+        forVehicle([&] { info->Update_Control(stock, *number); });
 }
 
 // ---- vendors and the invoice memo

@@ -17,6 +17,8 @@
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
+#include "platform/db/dberror.h"
+#include "platform/db/ownercheck.h"
 #include "platform/db/recordsetmodel.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
@@ -161,15 +163,33 @@ void frmDeals::cmdAddDue_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    lm::Trap([this] {
+    // A deal deleted elsewhere has been told already; it takes no entries.
+    if (Data1->rowDeletedElsewhere())
+        return;
+    const bool added = lm::TrapRefusable([this] {
         // The entry is written with its company and deal at once, so it is
-        // never a row that belongs to no deal.
+        // never a row that belongs to no deal; nor one of a deal another
+        // workstation has deleted, whose number a later deal may be given.
+        const QVariant company = lm::Form<frmInfo>()->companyValue();
+        const QString deal = labDealNum->text().trimmed();
         Data6->AddNew();
-        txtCo_Link->setText(lm::Form<frmInfo>()->companyValue().toString());
-        txtDeal_ID->setText(labDealNum->text().trimmed());
-        Data6->UpdateRecord();
+        txtCo_Link->setText(company.toString());
+        txtDeal_ID->setText(deal);
+        try {
+            lm::WriteForOwner(*Data6->database(), QStringLiteral("DealInfo"),
+                              {QStringLiteral("Co_Link"), QStringLiteral("Deal_Number")},
+                              {company, qlonglong(lm::Val(deal))}, [this] { Data6->UpdateRecord(); });
+        } catch (const lm::RuntimeError&) {
+            if (Data6->recordset()->EditMode() == lm::Recordset::dbEditAdd)
+                Data6->recordset()->CancelUpdate();
+            Data6->UpdateControls();
+            learnDealGone();
+            throw;
+        }
         Data6->MoveLast();
     });
+    if (!added)
+        return;
     lm::Trap([this] {
         const int row = Data6->recordset() ? Data6->recordset()->AbsolutePosition() : -1;
         dbgPmts->setFocus();
@@ -210,6 +230,9 @@ void frmDeals::cmdDelPmt_Click()
 
 void frmDeals::writeWithDeal(bool saveDeal, const std::function<void()>& noteWrite)
 {
+    // The deal deleted elsewhere took its notes with it; that was told once.
+    if (dealGone())
+        return;
     const SavePlan plan = saveDeal ? prepareSave() : SavePlan{};
     lm::Database& main = *Data6->database();
     lmbas::SystemAttached attached(main, *Data7->database());

@@ -20,6 +20,7 @@
 #include "platform/settings.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,12 +231,37 @@ void frmDeals::txtMiles_LostFocus(int slot)
 {
     // Only the sold vehicle's miles go back to the vehicle; a trade's are
     // recorded with the trade itself.
-    if (slot != 0 || Locked || loading_)
+    if (slot != 0)
         return;
+    // Left for OK or Billing>>, the button writes them first and stays on a
+    // refusal, rather than the editor closing under the notice.
+    QWidget* next = QApplication::focusWidget();
+    if (next == cmddone(0) || next == cmddone(1))
+        return;
+    saveMiles();
+}
+
+bool frmDeals::saveMiles()
+{
+    // At the program's end the shared form that writes them may be gone.
+    if (Locked || loading_ || !milesRead_ || !lm::IsLoaded<frmInfo>())
+        return true;
     const QString stock = labStk->text().trimmed();
-    if (stock.isEmpty() || stock == QLatin1String("0"))
-        return;
-    lm::Form<frmInfo>()->Change_Miles(stock, txtMiles(0)->text());
+    const QString typed = txtMiles(0)->text();
+    // Left as read, nothing is written: the figure shown may be older than
+    // another workstation's.
+    if (stock.isEmpty() || stock == QLatin1String("0") || typed.trimmed() == milesRead_->trimmed())
+        return true;
+    if (lm::Form<frmInfo>()->Change_Miles(stock, typed, *milesRead_)) {
+        milesRead_ = typed;
+        return true;
+    }
+    // Refused: the box shows the vehicle as stored, the figure to type over
+    // next; a vehicle gone has no figure.
+    showVehicleSlot(0, labStk->text());
+    if (!milesRead_)
+        txtMiles(0)->clear();
+    return false;
 }
 
 void frmDeals::cmdV_Opts_Click(int button)

@@ -14,6 +14,7 @@
 #include "deals/deal_status.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -151,22 +152,25 @@ int frmInfo::Deal_StatusChange(const QString& newStatus, const QString& dealNumb
     return result == deals::StatusChange::Changed ? lm::vbTrue : lm::vbFalse;
 }
 
-void frmInfo::Get_VehData(const QString& stock, QWidget* year, QWidget* make, QWidget* model, QWidget* vin,
+bool frmInfo::Get_VehData(const QString& stock, QWidget* year, QWidget* make, QWidget* model, QWidget* vin,
                           QWidget* type, QWidget* color, QWidget* miles, QString& retail, bool inStockOnly)
 {
     QWidget* const labels[] = {year, make, model, vin, type, color};
     for (QWidget* label : labels)
         setBoxText(label, QString());
+    bool found = false;
     lm::Skip([&] {
         const auto v = dealLookups(*this).Get_VehData(stock, inStockOnly);
         if (!v)
             return;
+        found = true;
         const QString texts[] = {v->Year, v->Make, v->Model, v->VIN, v->Type, v->Color};
         for (int i = 0; i < 6; ++i)
             setBoxText(labels[i], texts[i]);
         setBoxText(miles, v->Miles);
         retail = v->Retail;
     });
+    return found;
 }
 
 int frmInfo::Get_NextDealNum()
@@ -357,6 +361,17 @@ void frmInfo::Change_Miles(const QString& stock, const QString& miles)
         if (Data12->recordset())
             Data12->Refresh();
     });
+}
+
+bool frmInfo::Change_Miles(const QString& stock, const QString& miles, const QString& milesRead)
+{
+    lm::ProcScope scope(kModule, "Change_Miles");
+    const bool kept = lm::TrapRefusable([&] { dealRows(*this).Change_Miles(stock, miles, milesRead); });
+    lm::Skip([&] {
+        if (Data12->recordset())
+            Data12->Refresh();
+    });
+    return kept;
 }
 
 double frmInfo::PNote_Bal(const QString& dealNumber)

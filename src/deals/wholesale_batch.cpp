@@ -5,6 +5,7 @@
 #include "inventory/invent_query.h"
 #include "platform/basic.h"
 #include "platform/currency.h"
+#include "platform/db/ownercheck.h"
 #include "platform/db/search.h"
 
 namespace deals {
@@ -61,6 +62,10 @@ WrittenBatch WriteBatch(const lm::DatabasePtr& mainDb, const lm::DatabasePtr& sy
                        .toInt();
     const QVariant delivery = order.deliveryDate.isValid() ? QVariant(order.deliveryDate.toString(Qt::ISODate)) : QVariant();
     for (const BatchRow& r : rows) {
+        // A deal sells a vehicle the wizard listed: none is made for one
+        // another workstation has deleted since, and the batch waits whole.
+        lm::RequireOwner(db, QStringLiteral("Inventory"), {QStringLiteral("Co_Link"), QStringLiteral("StkNum")},
+                         {company, r.stock});
         const double price = lm::Currency::fromVal(r.sell).toDouble();
         db.execute(QStringLiteral("Insert Into [DealInfo] ([Co_Link], [Buyer_ID], [Buyer_LName], [Stock#], [SellingPrice], "
                                   "[COD], [DeliveryDate], [Pending], [Long1], [AsIs], [Wholesale]) "

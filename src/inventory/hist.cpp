@@ -10,6 +10,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/datetyping.h"
+#include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
@@ -305,23 +306,33 @@ void EditNewEntryDate(lm::DataGrid* grid)
     grid->edit(index); // the editor selects the whole date
 }
 
-void AddExpenseEntry(lm::DataControl* data, lm::DataGrid* grid, const QString& stock, const ExpenseWriter& write)
+bool AddExpenseEntry(lm::DataControl* data, lm::DataGrid* grid, const QString& stock, const ExpenseWriter& write)
 {
     lm::Recordset* rs = data->recordset();
     if (!rs)
-        return;
+        return false;
     const QVariant company = lm::Form<frmInfo>()->companyValue();
+    bool added = false;
     write([&] {
+        // An entry is a cost of its vehicle: none is made for a vehicle
+        // another workstation deleted, whose stock number the next vehicle
+        // may be given.
+        lm::RequireOwner(*rs->database(), QStringLiteral("Inventory"), {QStringLiteral("Co_Link"), QStringLiteral("StkNum")},
+                         {company, stock});
         rs->AddNew();
         rs->setValue(QStringLiteral("Co_Link"), company);
         rs->setValue(QStringLiteral("StkNum"), stock);
         rs->setValue(QStringLiteral("Date"), lm::Today());
         rs->Update();
+        added = true;
     });
+    if (!added)
+        return false;
     lm::Trap([&] {
         rs->setBookmark(rs->LastModified());
         EditNewEntryDate(grid);
     });
+    return true;
 }
 
 bool DeleteExpenseEntry(lm::DataControl* data, const ExpenseWriter& write)
@@ -536,7 +547,11 @@ void frmHist::cmdAdd_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    inventory::AddExpenseEntry(Data1, SSDBGrid1, lmbas::CurrentStkNum, [this](const auto& w) { writeEntries(w); });
+    // Refused for a vehicle deleted elsewhere: the compact editor under this
+    // screen learns so, and its close has nothing more to tell.
+    if (!inventory::AddExpenseEntry(Data1, SSDBGrid1, lmbas::CurrentStkNum, [this](const auto& w) { writeEntries(w); })
+        && lm::IsLoaded<frmInvEdit>())
+        lm::Form<frmInvEdit>()->learnVehicleGone();
 }
 
 void frmHist::cmdDelete_Click()

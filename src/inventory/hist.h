@@ -71,8 +71,9 @@ void EditNewEntryDate(lm::DataGrid* grid);
 using ExpenseWriter = std::function<void(const std::function<void()>&)>;
 
 // Add Expense of either expense grid: a new entry of the vehicle, dated
-// today, then its date opened for typing.
-void AddExpenseEntry(lm::DataControl* data, lm::DataGrid* grid, const QString& stock, const ExpenseWriter& write);
+// today, then its date opened for typing. False when none was made (the
+// vehicle deleted elsewhere: told by the writer).
+bool AddExpenseEntry(lm::DataControl* data, lm::DataGrid* grid, const QString& stock, const ExpenseWriter& write);
 
 // Delete Expense of either expense grid: beeps when there is no entry, asks,
 // and deletes the current one. True when it was deleted.

@@ -12,6 +12,7 @@
 #include "inventory/invent_rules.h"
 #include "platform/basic.h"
 #include "platform/db/dbsave.h"
+#include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -119,6 +120,14 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
     lm::Hourglass wait;
     if (!openVehicle(stock))
         return;
+    // The row the list showed is gone (deleted on another workstation since
+    // the list read it): said once, and no DMV or sticker row is made for it.
+    // There is nothing to edit, so the editor closes as it is shown.
+    m_noVehicle = !hasVehicle();
+    if (m_noVehicle) {
+        lm::Trap([] { lm::throwDeletedElsewhere(); });
+        return;
+    }
     m_loading = true;
     frmInfo* info = lm::Form<frmInfo>();
     const QVariant company = info->companyValue();
@@ -181,6 +190,13 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
 
 // ---------------------------------------------------------------------------
 // Activation, rights and tabs
+
+void frmInvEditor::showEvent(QShowEvent* e)
+{
+    VehicleEditor::showEvent(e);
+    if (m_noVehicle)
+        QMetaObject::invokeMethod(this, [this] { lm::Unload(this); }, Qt::QueuedConnection);
+}
 
 bool frmInvEditor::mayChange() const { return !securityOn() || lmbas::CurrentUser.Inventory == 1; }
 
@@ -317,7 +333,7 @@ bool frmInvEditor::queryUnload(lm::UnloadMode mode)
         return false;
     }
     keepMemoCaption();
-    if (!vehicleGone())
+    if (hasVehicle() && !vehicleGone())
         lm::Trap([this] { lm::Form<frmInfo>()->Save_Expenses(m_stock); });
     lm::Trap([this] {
         if (lm::IsLoaded<frmInvent>())

@@ -123,6 +123,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool rowCurrent() const override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildGeneral(QWidget* page);
@@ -149,4 +150,5 @@ private:
     int m_lastTab = 0;
     bool m_saved = false;
     bool m_loading = false;
+    bool m_noVehicle = false; // the vehicle asked for is not in the file
 };

@@ -75,7 +75,8 @@ void frmInvEditor::cmdAddExp_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    inventory::AddExpenseEntry(Data3, dbgHist, m_stock, [this](const auto& w) { writeExpenses(w); });
+    if (!inventory::AddExpenseEntry(Data3, dbgHist, m_stock, [this](const auto& w) { writeExpenses(w); }))
+        learnVehicleGone();
 }
 
 void frmInvEditor::cmdDelExp_Click()

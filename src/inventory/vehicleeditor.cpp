@@ -9,6 +9,7 @@
 #include "inventory/vinbas.h"
 #include "platform/basic.h"
 #include "platform/db/dbsave.h"
+#include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -207,6 +208,23 @@ int VehicleEditor::inventType() const
 }
 
 bool VehicleEditor::vehicleGone() const { return Data1->rowDeletedElsewhere(); }
+
+void VehicleEditor::learnVehicleGone()
+{
+    if (!hasVehicle() || vehicleGone())
+        return;
+    try {
+        lm::RequireOwner(*Data1->database(), QStringLiteral("Inventory"),
+                         {QStringLiteral("Co_Link"), QStringLiteral("StkNum")},
+                         {lm::Form<frmInfo>()->companyValue(), m_stock});
+    } catch (const lm::RuntimeError&) {
+        // The check of the row meets it gone and marks it so; that was told.
+        try {
+            Data1->CheckRecord();
+        } catch (const lm::RuntimeError&) {
+        }
+    }
+}
 
 bool VehicleEditor::storeVehicle()
 {

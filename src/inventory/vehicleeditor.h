@@ -39,6 +39,11 @@ public:
 
     void formUnload() override;
 
+    // A write for the vehicle (an expense) was refused: when the vehicle is
+    // gone from the file the editor takes it as deleted elsewhere, so its
+    // close has nothing more to write or tell.
+    void learnVehicleGone();
+
     lm::DataControl* Data1 = nullptr; // the vehicle row
 
     lm::BoundTextBox* txtStock = nullptr;

@@ -8,6 +8,7 @@
 #include "inventory/equipment.h"
 #include "platform/basic.h"
 #include "platform/db/dberror.h"
+#include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
 #include "platform/entryrules.h"
@@ -488,13 +489,31 @@ void frmWSticker::vehicleMoved()
         Data2->setRecordSource(lmbas::SQLText, {company, stock});
         Data2->Refresh();
         if (!Data2->hasCurrentRow()) {
-            // A vehicle's first sticker starts from its asking price.
-            lm::Recordset* sticker = Data2->recordset();
-            sticker->AddNew();
-            sticker->setValue(QStringLiteral("StkNum"), stock);
-            sticker->setValue(QStringLiteral("Co_ID"), company);
-            sticker->setValue(QStringLiteral("Price"), rs->value(QStringLiteral("Retail")).toString());
-            sticker->Update();
+            // A vehicle's first sticker starts from its asking price. The
+            // list may show a vehicle another workstation has deleted since
+            // it was read: no sticker is made for it.
+            const QString price = rs->value(QStringLiteral("Retail")).toString();
+            try {
+                lm::WriteForOwner(*Data1->database(), QStringLiteral("Inventory"),
+                                  {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {company, stock}, [&] {
+                                      lm::Recordset* sticker = Data2->recordset();
+                                      sticker->AddNew();
+                                      sticker->setValue(QStringLiteral("StkNum"), stock);
+                                      sticker->setValue(QStringLiteral("Co_ID"), company);
+                                      sticker->setValue(QStringLiteral("Price"), price);
+                                      sticker->Update();
+                                  });
+            } catch (const lm::RuntimeError& e) {
+                // Told once: the list's row is marked gone, so the close and
+                // the Print page have nothing more to write or tell.
+                if (e.number() == lm::dbErrDeletedElsewhere) {
+                    try {
+                        Data1->CheckRecord();
+                    } catch (const lm::RuntimeError&) {
+                    }
+                }
+                throw;
+            }
             Data2->Refresh();
         }
     });
@@ -617,9 +636,23 @@ void frmWSticker::BuildList()
     boxes.txtSell = txtSell->text();
     boxes.txtAsk = txtAsk->text();
     boxes.stock = labStk(Print - 1)->text();
+    // A vehicle known to be deleted elsewhere has been told; it gets no lines.
+    if (Data1->rowDeletedElsewhere()) {
+        lstPrint->clear();
+        return;
+    }
     lm::Trap([&] {
         const lm::DatabasePtr sys = lm::Database::open(lmbas::SysDBPath);
-        const QStringList lines = inventory::BuildList(*sys, lm::Form<frmInfo>()->companyValue(), boxes);
+        const QVariant company = lm::Form<frmInfo>()->companyValue();
+        QStringList lines;
+        const auto build = [&] { lines = inventory::BuildList(*sys, company, boxes); };
+        // The feature lines belong to the vehicle shown: none for one deleted
+        // elsewhere since the list read it.
+        if (boxes.stock.isEmpty())
+            build();
+        else
+            lm::WriteForOwner(*lm::Database::open(lmbas::MainDBPath), QStringLiteral("Inventory"),
+                              {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {company, boxes.stock}, build);
         lstPrint->clear();
         lstPrint->addItems(lines);
     });

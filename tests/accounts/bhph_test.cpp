@@ -14,7 +14,6 @@
 #include "shell/screens.h"
 #include "typing.h"
 
-#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +28,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QRadioButton>
 
 #include <sqlite3.h>
 

@@ -14,7 +14,6 @@
 #include "screenshot.h"
 #include "typing.h"
 
-#include <QTableWidget>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTableWidget>
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include "platform/basic.h"
 #include "screenshot.h"
 
-#include <QToolButton>
-#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QGroupBox>
+#include <QToolButton>
 
 namespace {
 

@@ -561,8 +561,9 @@ TEST(MaskedBox, AClickInTheEmptyPartTypesFromTheFirstOpenPlace)
 
 // One save over rows of two files: every row is checked before any is
 // written, so another user's change to one, or its deletion, leaves both as
-// they were, and the rows typed on stay to be saved; a commit that fails
-// after the other file's names what was saved and what was not.
+// they were, and every row's boxes then show what is stored (the notice says
+// none was saved), so the next save writes what is typed after it; a commit
+// that fails after the other file's names what was saved and what was not.
 TEST_F(BoundFormTest, ASaveOfRowsInTwoFilesIsCheckedWholeBeforeAnyIsWritten)
 {
     const QString sysPath = path("lotmark1.mdb");
@@ -590,7 +591,10 @@ TEST_F(BoundFormTest, ASaveOfRowsInTwoFilesIsCheckedWholeBeforeAnyIsWritten)
     EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Adams"));
     EXPECT_EQ(comment(), QStringLiteral("THEIRS"));
     EXPECT_EQ(txtComment->text(), QStringLiteral("THEIRS"));
-    EXPECT_EQ(txtName->text(), QStringLiteral("Mine"));
+    EXPECT_EQ(txtName->text(), QStringLiteral("Adams"));
+    EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), 0);
+    EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Adams"));
+    txtName->setText(QStringLiteral("Mine"));
     EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), 0);
     EXPECT_EQ(stored("Last/CoName").toString(), QStringLiteral("Mine"));
     EXPECT_EQ(comment(), QStringLiteral("THEIRS"));
@@ -601,8 +605,11 @@ TEST_F(BoundFormTest, ASaveOfRowsInTwoFilesIsCheckedWholeBeforeAnyIsWritten)
     EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), dbErrDeletedElsewhere);
     EXPECT_TRUE(data->rowDeletedElsewhere());
     EXPECT_EQ(txtName->text(), QString());
+    EXPECT_EQ(txtComment->text(), QStringLiteral("THEIRS"));
     EXPECT_EQ(comment(), QStringLiteral("THEIRS"));
-    // Nothing is left for the deal, which is not made again; the sticker goes through.
+    // Nothing is left for the deal, which is not made again; the sticker
+    // typed again goes through.
+    txtComment->setText(QStringLiteral("OURS"));
     EXPECT_EQ(errorNumber([&] { UpdateRecords(rows); }), 0);
     EXPECT_EQ(comment(), QStringLiteral("OURS"));
     EXPECT_EQ(deals(), 0);

@@ -1085,37 +1085,49 @@ TEST_F(VehicleEditor, AVehicleDeletedElsewhereIsToldAndItsEditorCloses)
 
 // The vehicle's rows are one save: the DMV control number changed on another
 // workstation since the editor read it refuses the price typed with it too,
-// and the notice that none was saved is true; the editor stays, showing the
-// stored number, and the next OK saves the price, keeping their number.
+// and the notice that none was saved and that the screen shows the record as
+// stored is true of every box: the editor stays, the price and the control
+// number as stored, and the next OK or the close box closes it writing
+// nothing, their number kept.
 TEST_F(VehicleEditor, ARefusedRowOfTheVehicleKeepsItsOtherRowsUnwritten)
 {
     lmbas::InstallErrorPolicy();
     const auto retail = [this] { return vehicleField(0, "1014", "Retail").toDouble(); };
     const double before = retail();
-    frmInvEditor* e = edit("1014");
-    e->show();
-    QApplication::processEvents();
-    sys->execute("Update [DMVRecord] Set [Control #] = 'HOST-7' Where [Co_ID] = 0 And [Stock#] = '1014'");
-    e->txtRetail->selectAll();
-    QTest::keyClicks(e->txtRetail, "19999");
-    e->txtControl->selectAll();
-    QTest::keyClicks(e->txtControl, "WS-9");
-    prompts.answer(lm::vbOK);
-    e->cmdDone->click();
-    ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_EQ(prompts.last().title, "Record Changed");
-    EXPECT_TRUE(prompts.last().text.contains("None of your changes were saved")) << prompts.last().text.toStdString();
-    EXPECT_EQ(retail(), before);
-    EXPECT_EQ(dmvField("1014", "Control #").toString(), "HOST-7");
-    ASSERT_TRUE(lm::IsLoaded<frmInvEditor>());
-    EXPECT_EQ(e->txtControl->text(), "HOST-7");
-    EXPECT_EQ(e->txtRetail->text(), "19999");
+    const std::pair<const char*, std::function<void(frmInvEditor*)>> closes[] = {
+        {"OK", [](frmInvEditor* e) { e->cmdDone->click(); }},
+        {"close box", [](frmInvEditor* e) { e->close(); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        frmInvEditor* e = edit("1014");
+        e->show();
+        QApplication::processEvents();
+        const QString theirs = QStringLiteral("HOST-%1").arg(how[0] == 'O' ? 7 : 8);
+        sys->execute("Update [DMVRecord] Set [Control #] = ? Where [Co_ID] = 0 And [Stock#] = '1014'", {theirs});
+        e->txtRetail->selectAll();
+        QTest::keyClicks(e->txtRetail, "19999");
+        e->txtControl->selectAll();
+        QTest::keyClicks(e->txtControl, "WS-9");
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        close(e);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Record Changed");
+        EXPECT_TRUE(prompts.last().text.contains("None of your changes were saved")) << prompts.last().text.toStdString();
+        EXPECT_EQ(retail(), before);
+        EXPECT_EQ(dmvField("1014", "Control #").toString(), theirs);
+        ASSERT_TRUE(lm::IsLoaded<frmInvEditor>());
+        EXPECT_EQ(e->txtControl->text(), theirs);
+        EXPECT_EQ(lm::Val(e->txtRetail->text()), before);
 
-    e->cmdDone->click();
-    EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
-    EXPECT_EQ(prompts.shown().size(), 1);
-    EXPECT_EQ(retail(), 19999);
-    EXPECT_EQ(dmvField("1014", "Control #").toString(), "HOST-7");
+        close(e);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
+        EXPECT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(retail(), before);
+        EXPECT_EQ(dmvField("1014", "Control #").toString(), theirs);
+    }
 }
 
 // Enter from the field before the covered costs goes on to the next open

@@ -226,8 +226,15 @@ void UpdateRecords(const QList<SaveRow>& rows)
     std::vector<std::unique_ptr<Transaction>> held;
     for (Database* file : std::as_const(files))
         held.push_back(std::make_unique<Transaction>(*file));
-    for (const SaveRow& row : rows)
-        row.data->CheckRecord();
+    try {
+        for (const SaveRow& row : rows)
+            row.data->CheckRecord();
+    } catch (const DbError& e) {
+        if (IsRefusedForOthers(e.number()))
+            for (const SaveRow& row : rows)
+                row.data->ShowStored();
+        throw;
+    }
     for (const SaveRow& row : rows)
         if (row.data->hasCurrentRow())
             row.data->UpdateRecord();
@@ -252,6 +259,13 @@ void UpdateRecords(const QList<SaveRow>& rows)
             throw told;
         }
     }
+}
+
+void DataControl::ShowStored()
+{
+    if (m_rs && m_rs->EditMode() == Recordset::dbEditNone)
+        m_rs->RereadCurrent();
+    UpdateControls();
 }
 
 void DataControl::UpdateControls()

@@ -68,6 +68,9 @@ public:
     void CheckRecord();
     // Shows the stored row again in every bound box; their edits are dropped.
     void UpdateControls();
+    // Reads the current row again from the file and shows it in every bound
+    // box, their edits dropped.
+    void ShowStored();
     // True when any bound box holds an edit not yet written.
     bool anyChanged() const;
 
@@ -129,7 +132,9 @@ struct SaveRow {
 // first and held to the end, and every row is checked (CheckRecord) before
 // any is written: another user's change or deletion refuses the whole save
 // with nothing written, and none can land between the rows. The files are
-// committed in the order their rows come; should a later one's commit fail,
+// committed in the order their rows come. Refused, every row's boxes show
+// the row as stored, not only the refused one's, so the screen holds no edit
+// the notice says was dropped. Should a later file's commit fail,
 // its error names the rows saved and those not. Callers name the main file's
 // rows first, so two saves never wait on each other's files.
 void UpdateRecords(const QList<SaveRow>& rows);

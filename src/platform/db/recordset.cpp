@@ -423,6 +423,14 @@ void Recordset::fetchPage(Page& page, int first) const
     page.count = count;
 }
 
+void Recordset::RereadCurrent()
+{
+    if (m_editMode != dbEditNone || !hasCurrentRow())
+        return;
+    refetchRow(m_pos);
+    notify(Change::RowChanged, m_pos);
+}
+
 void Recordset::refetchRow(int row)
 {
     const size_t n = m_columns.size();

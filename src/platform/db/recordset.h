@@ -130,6 +130,9 @@ public:
     void Delete();
     int EditMode() const { return m_editMode; }
 
+    // Reads the current row again as the file holds it now (one another
+    // user deleted shows as such); nothing while an edit is under way.
+    void RereadCurrent();
     // Reads the rows again (same source and parameters) and goes to the first;
     // bookmarks taken before are no longer valid.
     void Requery();

@@ -1,0 +1,230 @@
+// The deal editor beside another workstation on the same files (the shared
+// connection writes as the other workstation does): the sold vehicle's
+// miles, rows made for a deal that is gone, and a close refused by another
+// workstation's change.
+#include "screens_env.h"
+
+#include "core/info.h"
+#include "deals/deal_delete.h"
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "inventory/vehiclefiles.h"
+#include "platform/basic.h"
+#include "platform/db/boundwidgets.h"
+#include "platform/db/datacontrol.h"
+#include "records/billing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DealElsewhere : public dealtest::ScreenEnv {
+protected:
+    void SetUp() override
+    {
+        ScreenEnv::SetUp();
+        lmbas::InstallErrorPolicy();
+    }
+    frmDeals* shown(int deal, int page)
+    {
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QString::number(deal));
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->tabDeal->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        return f;
+    }
+    void gone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+    }
+    QVariant miles(const char* stock)
+    {
+        return mainDb()->scalar("Select [Miles] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
+    }
+    int count(const lm::DatabasePtr& db, const char* sql) { return db->scalar(QString::fromLatin1(sql)).toInt(); }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const auto& p : prompts.shown())
+            t << p.title;
+        return t;
+    }
+    static void click(QPushButton* button)
+    {
+        // As the mouse does it: the button takes the focus on the press.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+};
+
+// Deal 7 sells 1007, read with 112000 miles. Miles Out left as read writes
+// nothing, so another workstation's later figure stands; a figure typed over
+// a figure another workstation stored since is refused with the same-field
+// notice, whichever way the box is left, and the box then shows the stored
+// miles, so the next OK closes without writing; typed with no one else
+// writing, it is stored; the vehicle deleted elsewhere is told and not made
+// again.
+TEST_F(DealElsewhere, MilesOutWritesOnlyAFigureTypedOverTheOneItShowed)
+{
+    const struct {
+        const char* name;
+        QVariant theirs;       // stored by the other workstation after the editor read 112000; Null: nothing
+        bool deleted;          // the other workstation deleted 1007 instead
+        const char* typed;     // nullptr: a click into the box and nothing typed
+        bool leaveByOk;        // else Tab
+        const char* notice;    // nullptr: none
+        QVariant stored;       // the vehicle's miles afterwards
+        const char* shownAfter;
+    } cases[] = {
+        {"left unchanged", 77777, false, nullptr, false, nullptr, 77777, "112000"},
+        {"typed over theirs, Tab", 55555, false, "12345", false, "Record Changed", 55555, "55555"},
+        {"typed over theirs, OK", 55555, false, "12345", true, "Record Changed", 55555, "55555"},
+        {"typed their figure", 55555, false, "55555", false, nullptr, 55555, "55555"},
+        {"typed, no one else", QVariant(), false, "12345", false, nullptr, 12345, "12345"},
+        {"typed, vehicle deleted", QVariant(), true, "12345", false, "Record Deleted", QVariant(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainDb()->execute("Update [Inventory] Set [Miles] = 112000 Where [Co_Link] = 0 And [StkNum] = '1007'");
+        frmDeals* f = shown(7, deals::PageVehicles);
+        ASSERT_EQ(f->txtMiles(0)->text(), "112000");
+        if (c.deleted)
+            inventory::VehicleFiles(mainDb(), sysDb(), 0).Vehicle_Delete("1007");
+        else if (!c.theirs.isNull())
+            mainDb()->execute("Update [Inventory] Set [Miles] = ? Where [Co_Link] = 0 And [StkNum] = '1007'",
+                              {c.theirs});
+        prompts.clear();
+        if (c.notice)
+            prompts.answer(lm::vbOK);
+        QTest::mouseClick(f->txtMiles(0), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), f->txtMiles(0));
+        if (c.typed) {
+            f->txtMiles(0)->selectAll();
+            QTest::keyClicks(f->txtMiles(0), QString::fromLatin1(c.typed));
+        }
+        if (c.leaveByOk)
+            click(f->cmddone(0));
+        else
+            QTest::keyClick(f->txtMiles(0), Qt::Key_Tab);
+        ASSERT_EQ(prompts.shown().size(), c.notice ? 1 : 0);
+        if (c.notice) {
+            EXPECT_EQ(prompts.last().title, c.notice);
+        }
+        EXPECT_EQ(miles("1007"), c.stored);
+        if (c.leaveByOk && c.notice) {
+            // The editor stays on the stored figure; the next OK closes it.
+            ASSERT_TRUE(lm::IsLoaded<frmDeals>());
+        }
+        EXPECT_EQ(f->txtMiles(0)->text(), c.shownAfter);
+        click(f->cmddone(0));
+        ASSERT_NO_FATAL_FAILURE(gone());
+        EXPECT_EQ(prompts.shown().size(), c.notice ? 1 : 0);
+        EXPECT_EQ(miles("1007"), c.stored);
+        EXPECT_EQ(count(mainDb(), "Select Count(*) From [Inventory] Where [StkNum] = '1007'"), c.deleted ? 0 : 1);
+    }
+}
+
+// The deal deleted on another workstation while the editor shows it: Add on
+// the Pick-Ups page makes no note, Billing>> does not go on to Billing (it
+// would show another deal), OK closes; the deletion is told once in all.
+TEST_F(DealElsewhere, ADealDeletedElsewhereTakesNoNoteAndGoesNotOnToBilling)
+{
+    frmDeals* f = shown(7, deals::PagePickUps);
+    deals::DealRows(mainDb(), sysDb(), 0).Delete_Deal("7"); // the other workstation
+    prompts.answer(lm::vbOK);
+    click(f->cmdAddDue);
+    EXPECT_EQ(count(mainDb(), "Select Count(*) From [PNotes] Where [Deal_ID] = 7"), 0);
+    f->tabDeal->setCurrentIndex(deals::PageMisc);
+    // Should Billing come up waiting, it is closed, so the test goes on.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == "frmBilling") {
+            ADD_FAILURE() << "Billing opened after the deal was deleted";
+            lm::Unload(w);
+        }
+    });
+    guard.start(50);
+    click(f->cmddone(1));
+    guard.stop();
+    EXPECT_FALSE(lm::IsLoaded<frmBilling>());
+    ASSERT_TRUE(lm::IsLoaded<frmDeals>());
+    click(f->cmddone(0));
+    ASSERT_NO_FATAL_FAILURE(gone());
+    EXPECT_EQ(titles(), QStringList{"Record Deleted"});
+    EXPECT_EQ(count(mainDb(), "Select Count(*) From [PNotes] Where [Deal_ID] = 7"), 0);
+    EXPECT_EQ(count(mainDb(), "Select Count(*) From [DealInfo] Where [Deal_Number] = 7"), 0);
+    EXPECT_EQ(count(sysDb(), "Select Count(*) From [Commissions] Where [Deal_ID] = 7"), 0);
+}
+
+// Rows of a deal's vehicle or of the deal itself are not made once it is
+// gone: the DMV control number of the sold vehicle deleted elsewhere, and a
+// deal opened from a list that still showed it (its commission row).
+TEST_F(DealElsewhere, NoRowIsMadeForAVehicleOrDealDeletedElsewhere)
+{
+    frmDeals* f = shown(7, deals::PageVehicles);
+    inventory::VehicleFiles(mainDb(), sysDb(), 0).Vehicle_Delete("1007");
+    ASSERT_EQ(count(sysDb(), "Select Count(*) From [DMVRecord] Where [Stock#] = '1007'"), 0);
+    prompts.answer(lm::vbOK);
+    f->mnuVehicleDMV->trigger();
+    EXPECT_EQ(titles(), QStringList{"Record Deleted"});
+    EXPECT_EQ(count(sysDb(), "Select Count(*) From [DMVRecord] Where [Stock#] = '1007'"), 0);
+    click(f->cmddone(0));
+    ASSERT_NO_FATAL_FAILURE(gone());
+
+    prompts.clear();
+    deals::DealRows(mainDb(), sysDb(), 0).Delete_Deal("6");
+    prompts.answer(lm::vbOK);
+    f = shown(6, deals::PageBuyers);
+    EXPECT_EQ(titles(), QStringList{"Record Deleted"});
+    EXPECT_EQ(count(sysDb(), "Select Count(*) From [Commissions] Where [Deal_ID] = 6"), 0);
+    click(f->cmddone(0));
+    ASSERT_NO_FATAL_FAILURE(gone());
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(count(mainDb(), "Select Count(*) From [DealInfo] Where [Deal_Number] = 6"), 0);
+}
+
+// The comment changed on another workstation since the editor read it, and
+// changed here too: OK or the close box says so and the editor stays,
+// showing their comment; the next close goes through and keeps it.
+TEST_F(DealElsewhere, ACloseRefusedForAnotherWorkstationsChangeStaysOnTheStoredDeal)
+{
+    const std::pair<const char*, std::function<void(frmDeals*)>> closes[] = {
+        {"OK", [](frmDeals* f) { click(f->cmddone(0)); }},
+        {"close box", [](frmDeals* f) { f->close(); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        frmDeals* f = shown(7, deals::PageMisc);
+        const QString theirs = QStringLiteral("THEIRS %1").arg(how);
+        mainDb()->execute("Update [DealInfo] Set [Comments] = ? Where [Co_Link] = 0 And [Deal_Number] = 7", {theirs});
+        f->txtComment->setFocus();
+        f->txtComment->selectAll();
+        QTest::keyClicks(f->txtComment, "MINE");
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        close(f);
+        ASSERT_TRUE(lm::IsLoaded<frmDeals>());
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Record Changed");
+        EXPECT_EQ(f->txtComment->text(), theirs);
+        EXPECT_EQ(mainDb()->scalar("Select [Comments] From [DealInfo] Where [Deal_Number] = 7").toString(), theirs);
+        close(f);
+        ASSERT_NO_FATAL_FAILURE(gone());
+        EXPECT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(mainDb()->scalar("Select [Comments] From [DealInfo] Where [Deal_Number] = 7").toString(), theirs);
+    }
+}
+
+} // namespace
