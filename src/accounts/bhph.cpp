@@ -246,6 +246,18 @@ QString frmBHPH::CurrentDeal() const
 
 bool frmBHPH::listEmpty() const { return CurrentDeal().isEmpty(); }
 
+QString frmBHPH::dealHere()
+{
+    const QString deal = CurrentDeal();
+    if (deal.isEmpty())
+        return deal;
+    // Found again by its company and its number.
+    if (!core::ListRowHere(QStringLiteral("Select Count(*) From [DealInfo] Where [Co_Link] = ? And [Deal_Number] = ?"),
+                           {lm::Form<frmInfo>()->companyValue(), lm::Val(deal)}, [this] { Fetch_Deals(); }))
+        return QString();
+    return deal;
+}
+
 bool frmBHPH::mayChange() const { return lmbas::SecurityOn != -1 || lmbas::CurrentUser.InHouse == 1; }
 
 void frmBHPH::findDeal(const QString& deal) { core::FindListRow(Data1, QStringLiteral("Deal_Number"), lm::Val(deal)); }
@@ -348,7 +360,9 @@ void frmBHPH::openOnDeal()
         lm::Beep();
         return;
     }
-    const QString deal = CurrentDeal();
+    const QString deal = dealHere();
+    if (deal.isEmpty())
+        return;
     {
         lm::Hourglass busy;
         Save_Settings();
@@ -381,6 +395,8 @@ void frmBHPH::SSCommand4_Click()
         lm::Beep();
         return;
     }
+    if (dealHere().isEmpty())
+        return;
     lm::Recordset* rs = Data1->recordset();
     frmCredit::OpenFrom(lm::Str(rs->value(QStringLiteral("Buyer_ID")).toDouble()),
                         lm::Str(rs->value(QStringLiteral("CoBuyer_ID")).toDouble()), [this] { Save_Settings(); },
@@ -391,6 +407,8 @@ void frmBHPH::SSCommand3_Click()
 {
     lm::ProcScope scope(kModule, "SSCommand3_Click");
     if (!core::ChangeAllowed(mayChange(), listEmpty()))
+        return;
+    if (dealHere().isEmpty())
         return;
     lm::Beep();
     if (lm::MsgBox(accounts::DeleteAccountWarning(), lm::vbYesNo | lm::vbExclamation,
@@ -448,6 +466,8 @@ void frmBHPH::SSCommand2_Click()
 void frmBHPH::RequestPrint(const QString& file, const QString& caption)
 {
     lm::ProcScope scope(kModule, "RequestPrint");
+    if (!listEmpty() && dealHere().isEmpty())
+        return;
     lm::Trap([&] {
         lmbas::TempPath = lmbas::GetFilePath(QStringLiteral("\\") + file);
         const QString deal = CurrentDeal();
@@ -468,7 +488,9 @@ void frmBHPH::mnuAmort_Click()
         lm::Trap([] { lm::Raise(3021, QStringLiteral("No current record.")); });
         return;
     }
-    const QString deal = CurrentDeal();
+    const QString deal = dealHere();
+    if (deal.isEmpty())
+        return;
     double lease = 0, payment = 0;
     QString delivered;
     lm::Skip([&] {

@@ -96,6 +96,9 @@ private:
     void buildMenu();
     void showHistory();
     bool listEmpty() const;
+    // The current deal when the file still holds it; otherwise the deleted
+    // notice, the list read again and an empty text.
+    QString dealHere();
     template <class Editor>
     void openOnDeal();
     bool mayChange() const;

@@ -29,7 +29,10 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth);
 QString FewNames(const QStringList& names);
 
 // The damaged-database question "Repair Database?" (ReturnCode 3049); Yes
-// closes every screen and opens the repair screen. False for No.
+// closes every screen and opens the repair screen. False for No. When Yes
+// closed a screen that was still opening, the handler running ends
+// (lm::HandlerEnded) and the repair screen opens once that screen's modal
+// wait is over.
 bool OfferRepair();
 // Whether a repair offered in this run was declined: a database is known
 // damaged then, though the start's check of its layout may pass it. The

@@ -4,11 +4,14 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/basic.h"
+#include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/datagrid.h"
+#include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
 #include "platform/formkit.h"
+#include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 
 namespace core {
 namespace {
@@ -29,9 +33,18 @@ namespace {
 // Shows each column by its look; the grid is read-only but for the marks.
 class ListDelegate : public QStyledItemDelegate {
 public:
-    ListDelegate(const ListColumn* columns, std::size_t count, QObject* parent)
-        : QStyledItemDelegate(parent), columns_(columns), count_(int(count))
+    ListDelegate(const ListColumn* columns, std::size_t count, lm::DataControl* data, lm::RecordsetModel* model,
+                 QObject* parent)
+        : QStyledItemDelegate(parent), columns_(columns), count_(int(count)), data_(data)
     {
+        // A mark refused because another workstation deleted or changed the
+        // row is told as every such refusal is; the list is read again, so
+        // it no longer shows a row that is gone.
+        connect(model, &lm::RecordsetModel::Error, this,
+                [this](int number, const QString& description) {
+                    if (lm::IsRefusedForOthers(number))
+                        refused_ = lm::RuntimeError(number, description);
+                });
     }
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -67,7 +80,14 @@ public:
                      const QModelIndex& index) override
     {
         if (look(index) == Look::Mark && event->type() == QEvent::MouseButtonRelease) {
+            refused_.reset();
             model->setData(index, index.data(Qt::EditRole).toInt() != 0 ? 0 : -1, Qt::EditRole);
+            if (refused_) {
+                const lm::RuntimeError refused = *refused_;
+                refused_.reset();
+                lm::Trap([&] { throw refused; });
+                lm::Trap([this] { data_->Refresh(); });
+            }
             return true;
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -84,6 +104,8 @@ private:
 
     const ListColumn* columns_;
     int count_;
+    lm::DataControl* data_;
+    std::optional<lm::RuntimeError> refused_;
 };
 
 } // namespace
@@ -104,7 +126,7 @@ void SetUpListGrid(lm::DataGrid* grid, lm::DataControl* data, const ListColumn* 
             model->addColumn(QLatin1String(column.field), QLatin1String(column.caption), column.look == Look::Mark);
         }
     }
-    grid->setItemDelegate(new ListDelegate(columns, count, grid));
+    grid->setItemDelegate(new ListDelegate(columns, count, data, model, grid));
     const auto widths = [grid, columns, count] {
         const QFontMetrics metrics = grid->fontMetrics();
         for (int c = 0; c < int(count); ++c) {
@@ -171,6 +193,17 @@ void AddListButtons(QWidget* parent, std::initializer_list<ListButton> buttons)
         (*b.button)->setAutoDefault(false);
         (*b.button)->setToolTip(QString::fromUtf8(b.tip));
     }
+}
+
+bool ListRowHere(const QString& countSql, const QVariantList& params, const std::function<void()>& reread)
+{
+    bool here = true;
+    lm::Trap([&] { here = lm::Database::open(lmbas::MainDBPath)->scalar(countSql, params).toInt() > 0; });
+    if (here)
+        return true;
+    lm::Trap([] { lm::throwDeletedElsewhere(); });
+    reread();
+    return false;
 }
 
 bool ChangeAllowed(bool mayChange, bool listEmpty)

@@ -5,7 +5,10 @@
 // caption, standing on a row again, and their print menu's items.
 #include <QString>
 
+#include <QVariant>
+
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 
 class QAction;
@@ -79,6 +82,13 @@ QString ListCaption(const QString& title, bool mayChange);
 // Stands the list on the row whose `field` holds `value` (telling the screen
 // it moved), or on the first row when none does.
 void FindListRow(lm::DataControl* data, const QString& field, const QVariant& value);
+
+// Whether the row a list command is about is still stored: `countSql`
+// counts it in the file, found again by what names it (its company and its
+// stock or deal number). When it is gone the deleted notice is given, as
+// every screen gives it, and `reread` reads the list again: false then, and
+// the command goes on with neither that row nor the one the list then shows.
+bool ListRowHere(const QString& countSql, const QVariantList& params, const std::function<void()>& reread);
 
 // Whether a command that changes the current row may run: a user who may only
 // read the list gets the no-access notice, an empty list a beep.

@@ -7,12 +7,17 @@
 #include "platform/basic.h"
 #include "platform/db/dberror.h"
 #include "platform/errorkit.h"
+#include "platform/formopening.h"
+#include "platform/forms.h"
 #include "platform/mailer.h"
 #include "platform/prompter.h"
 #include "platform/scratchfiles.h"
 #include "platform/settings.h"
+#include "platform/trappedevents.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace lmbas {
 
@@ -78,7 +83,18 @@ bool OfferRepair()
         g_repairDeclined = true;
         return false;
     }
+    const QList<QWidget*> opening = lm::OpeningForms();
     CloseAllForms(QString());
+    // A screen still opening when it met the damage is not the active one
+    // and has just been closed: its opening ends here, before the repair
+    // screen opens, and the repair screen waits until that screen's modal
+    // wait is over, so nothing of it goes on loading or holds the program.
+    const bool closedWhileOpening
+        = std::any_of(opening.begin(), opening.end(), [](QWidget* form) { return !lm::IsLoaded(form); });
+    if (closedWhileOpening) {
+        lm::RunWhenBackInTheLoop([] { core::Call(core::hooks().ShowRepairScreen); });
+        throw lm::HandlerEnded{};
+    }
     core::Call(core::hooks().ShowRepairScreen);
     return true;
 }

@@ -410,23 +410,39 @@ void frmSearch::openEditor(const QString& dealNumber)
         afterModal();
 }
 
+const frmSearch::Row* frmSearch::dealHere()
+{
+    const Row* r = currentRow();
+    if (!r)
+        return nullptr;
+    // Found again by its company and its number.
+    if (!core::ListRowHere(QStringLiteral("Select Count(*) From [DealInfo] Where [Co_Link] = ? And [Deal_Number] = ?"),
+                           {lm::Form<frmInfo>()->companyValue(), lm::Val(r->deal)}, [this] { Fetch_Deals(); }))
+        return nullptr;
+    return currentRow();
+}
+
 void frmSearch::cmdEdit_Click()
 {
     if (rows_.isEmpty()) {
         lm::Beep();
         return;
     }
+    if (!dealHere())
+        return;
     openEditor(CurrentDeal());
 }
 
 void frmSearch::SSCommand2_Click()
 {
     lm::ProcScope scope(kModule, "SSCommand2_Click");
-    const Row* r = currentRow();
-    if (!r) {
+    if (!currentRow()) {
         lm::Beep();
         return;
     }
+    const Row* r = dealHere();
+    if (!r)
+        return;
     shell::OpenCreditApplication(r->buyer, r->coBuyer, [this] { Save_Settings(); }, lmbas::Go_DealsToCredit);
 }
 
@@ -468,7 +484,9 @@ void frmSearch::cmdDelete_Click()
     lm::ProcScope scope(kModule, "cmdDelete_Click");
     if (!core::ChangeAllowed(mayChange(), !currentRow()))
         return;
-    const Row* r = currentRow();
+    const Row* r = dealHere();
+    if (!r)
+        return;
     if (r->pending == deals::kDelivered) {
         lm::MsgBox(QStringLiteral("You cannot delete a delivered deal!  However, if the deal has no trade-ins or the "
                                   "trade-ins have not been delivered, you can change the deal back to pending (on the "
@@ -511,7 +529,7 @@ void frmSearch::SSCommand1_Click()
 
 void frmSearch::mnuQuote_Click()
 {
-    const Row* r = currentRow();
+    const Row* r = dealHere();
     if (!r)
         return;
     const bool lease = lm::Val(r->lease) != 0;
@@ -522,7 +540,7 @@ void frmSearch::mnuQuote_Click()
 
 void frmSearch::mnuRecap_Click()
 {
-    if (!currentRow())
+    if (!dealHere())
         return;
     lmbas::TempPath = lmbas::GetFilePath(QStringLiteral("\\recap.rep"));
     if (!lmbas::FileExists(lmbas::TempPath)) {
@@ -537,7 +555,7 @@ void frmSearch::mnuRecap_Click()
 void frmSearch::mnuAmort_Click()
 {
     lm::ProcScope scope(kModule, "mnuAmort_Click");
-    const Row* r = currentRow();
+    const Row* r = dealHere();
     if (!r)
         return;
     if (!deals::FinancedForSchedule(lm::Val(r->lease), lm::Val(r->payment)))

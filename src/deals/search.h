@@ -102,6 +102,9 @@ private:
     void SSCommand2_Click(); // the credit application of the deal's buyers
     void numberTyped(QLineEdit* box);
     void openEditor(const QString& dealNumber);
+    // The current deal when the file still holds it; otherwise the deleted
+    // notice, the list read again and nullptr.
+    const Row* dealHere();
     void showCalendar(lm::BoundDateEdit* box);
     void applySplitter();
     bool mayChange() const;

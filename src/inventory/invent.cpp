@@ -325,12 +325,43 @@ void frmInvent::Save_Settings()
 QString frmInvent::CurrentStock() const
 {
     lm::Recordset* rs = Data0->recordset();
-    if (!rs || !rs->hasCurrentRow())
+    // A row another workstation deleted, as this list has found it, has no
+    // stock number left to read.
+    if (!rs || !rs->hasCurrentRow() || rs->isDeletedElsewhere())
         return QString();
     return rs->value(QStringLiteral("StkNum")).toString();
 }
 
-bool frmInvent::listEmpty() const { return CurrentStock().isNull(); }
+bool frmInvent::listEmpty() const
+{
+    const lm::Recordset* rs = Data0->recordset();
+    return !rs || !rs->hasCurrentRow();
+}
+
+QString frmInvent::vehicleHere()
+{
+    if (listEmpty())
+        return QString();
+    const QString stock = CurrentStock();
+    const auto reread = [this] { this->reread(); };
+    if (stock.isNull()) {
+        // The list has met the row gone already.
+        core::ListRowHere(QStringLiteral("Select 0"), {}, reread);
+        return QString();
+    }
+    if (!core::ListRowHere(QStringLiteral("Select Count(*) From [Inventory] Where [Co_Link] = ? And [StkNum] = ?"),
+                           {lm::Form<frmInfo>()->companyValue(), stock}, reread))
+        return QString();
+    return stock;
+}
+
+void frmInvent::reread()
+{
+    lm::Trap([this] {
+        Data0->Refresh();
+        txtMess->setText(QString::number(Data0->recordset()->RecordCount()));
+    });
+}
 
 bool frmInvent::mayChange() const { return lmbas::SecurityOn != -1 || lmbas::CurrentUser.Inventory == 1; }
 
@@ -451,7 +482,9 @@ void frmInvent::cmdEdit_Click()
         return;
     }
     lm::Skip([this] { Data0->UpdateRecord(); });
-    const QString stock = CurrentStock();
+    const QString stock = vehicleHere();
+    if (stock.isNull())
+        return;
     {
         lm::Hourglass wait;
         Save_Settings();
@@ -536,7 +569,9 @@ void frmInvent::cmdDelete_Click()
         lmbas::No_AccessMsg();
         return;
     }
-    const QString stock = CurrentStock();
+    const QString stock = vehicleHere();
+    if (stock.isNull())
+        return;
     frmInfo* info = lm::Form<frmInfo>();
     if (info->Vehicle_Linked(stock)) {
         lm::MsgBox(QStringLiteral("This Vehicle is linked to one or more deals and cannot be deleted!"),
@@ -548,10 +583,7 @@ void frmInvent::cmdDelete_Click()
         return;
     lm::Hourglass wait;
     info->Vehicle_Delete(stock);
-    lm::Trap([this] {
-        Data0->Refresh();
-        txtMess->setText(QString::number(Data0->recordset()->RecordCount()));
-    });
+    reread();
 }
 
 void frmInvent::Command7_Click()
@@ -561,10 +593,13 @@ void frmInvent::Command7_Click()
         lm::Beep();
         return;
     }
+    const QString stock = vehicleHere();
+    if (stock.isNull())
+        return;
     lm::Recordset* rs = Data0->recordset();
     const int old = int(lm::Val(rs->value(QStringLiteral("InventType")).toString()));
     const QString prompt = inventory::StatusPrompt(
-        CurrentStock(), lm::Str(lm::Val(rs->value(QStringLiteral("Year")).toString())),
+        stock, lm::Str(lm::Val(rs->value(QStringLiteral("Year")).toString())),
         rs->value(QStringLiteral("Make")).toString(), rs->value(QStringLiteral("Model")).toString(), old);
     std::optional<int> status;
     for (;;) {
@@ -582,9 +617,10 @@ void frmInvent::Command7_Click()
         if (*status != old)
             rs->setValue(QStringLiteral("ImageSent"), 0);
         rs->Update();
-        Data0->Refresh();
-        txtMess->setText(QString::number(Data0->recordset()->RecordCount()));
     });
+    // Written or refused (another workstation deleted or changed the
+    // vehicle while the question was up), the list shows what is stored.
+    reread();
 }
 
 void frmInvent::Command3_Click()
@@ -656,8 +692,12 @@ void frmInvent::PrintItem(const QString& name)
         {"mnuPurchase", "bos.rep", "Vehicle Purchase"},
     };
     for (const auto& item : kItems)
-        if (name == QLatin1String(item[0]))
+        if (name == QLatin1String(item[0])) {
+            // The form prints the vehicle the list stands on.
+            if (vehicleHere().isNull())
+                return;
             return printVehicleForm(QLatin1String(item[1]), QLatin1String(item[2]));
+        }
     if (name == QLatin1String("mnuSelected"))
         return printMarked(QStringLiteral("selinvt.rep"), QStringLiteral("Selected Inventory Report"));
     if (name == QLatin1String("mnuRetail"))
@@ -677,9 +717,15 @@ void frmInvent::mnuReports_Click()
 void frmInvent::mnuStickers_Click()
 {
     lm::ProcScope scope(kModule, "mnuStickers_Click");
+    // An empty list opens the stickers on no vehicle, as before; a vehicle
+    // gone goes no further.
+    const bool empty = listEmpty();
+    const QString stock = vehicleHere();
+    if (stock.isNull() && !empty)
+        return;
     {
         lm::Hourglass wait;
-        lmbas::CurrentStkNum = CurrentStock();
+        lmbas::CurrentStkNum = stock;
     }
     // The list closes first: the user comes back to the main menu afterwards.
     hide();

@@ -119,6 +119,11 @@ private:
     void showStatus();
     bool listEmpty() const;
     bool mayChange() const;
+    // The current vehicle's stock number when the file still holds it;
+    // otherwise the deleted notice, the list read again and a null text.
+    QString vehicleHere();
+    // The list read again with its query (the count shown with it).
+    void reread();
     void findStock(const QString& stock);
     // Opens a modal screen the way every command of the list does: settings
     // first, activation after.

@@ -1,4 +1,5 @@
 #include "platform/forms.h"
+#include "platform/formopening.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QWindow>
 #include <cxxabi.h>
 #include <cstdlib>
 
@@ -192,6 +194,22 @@ bool IsLoaded(const QWidget* form)
     return form && registry().indexOf(form) >= 0;
 }
 
+bool IsOpening(const QWidget* form)
+{
+    // A window's Show handlers run before its window is put on the screen.
+    return form && form->isWindow() && form->isVisible() && form->windowHandle()
+        && !form->windowHandle()->isVisible();
+}
+
+QList<QWidget*> OpeningForms()
+{
+    QList<QWidget*> forms;
+    for (QWidget* form : LoadedForms())
+        if (IsOpening(form))
+            forms << form;
+    return forms;
+}
+
 bool Unload(QWidget* form, UnloadMode mode)
 {
     FormRegistry& r = registry();
@@ -202,13 +220,21 @@ bool Unload(QWidget* form, UnloadMode mode)
         return false;
     if (hooks)
         hooks->formUnload();
+    const bool opening = IsOpening(form);
     r.drop(form);
     // Hiding ends a modal exec(); deleting later lets a form unload itself
     // from one of its own handlers.
     QWidget* victim = form;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         victim = sub;
-    victim->hide();
+    if (opening) {
+        // Hidden in the middle of its showing, the window would still come
+        // on the screen (unpainted) and a modal wait for it would begin
+        // after the hide and never end: it is hidden once that wait runs.
+        QMetaObject::invokeMethod(victim, [victim] { victim->hide(); }, Qt::QueuedConnection);
+    } else {
+        victim->hide();
+    }
     victim->deleteLater();
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/appversion.h"
 #include "platform/prompter.h"
+#include "platform/trappedevents.h"
 #include "repair/repair.h"
 
 namespace {
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
         ProcessCommandLine(app); // prints and ends
         return 1;
     }
-    QApplication app(argc, argv);
+    lm::TrappedApplication<QApplication> app(argc, argv);
     lm::UseQtPrompter();
     lm::NameProgram(QStringLiteral("repair"));
     ProcessCommandLine(app);

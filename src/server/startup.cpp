@@ -10,6 +10,7 @@
 
 #include "platform/appversion.h"
 #include "platform/prompter.h"
+#include "platform/trappedevents.h"
 #include "server/lmserver.h"
 #include "server/tray.h"
 
@@ -54,9 +55,9 @@ int ServerMain(int argc, char** argv)
     const bool desktop = HasDisplay();
     std::unique_ptr<QCoreApplication> app;
     if (desktop)
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<lm::TrappedApplication<QApplication>>(argc, argv);
     else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        app = std::make_unique<lm::TrappedApplication<QCoreApplication>>(argc, argv);
     lm::NameProgram(QStringLiteral("LMServer"));
     if (desktop) {
         QApplication::setQuitOnLastWindowClosed(false);

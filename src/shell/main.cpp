@@ -2,6 +2,7 @@
 // shows the start-up form, which does the rest.
 #include "platform/appversion.h"
 #include "platform/prompter.h"
+#include "platform/trappedevents.h"
 #include "shell/launch.h"
 #include "shell/screens.h"
 
@@ -28,7 +29,8 @@ int main(int argc, char** argv)
         shell::ProcessCommandLine(QCoreApplication::arguments()); // prints and ends
         return 1;
     }
-    QApplication app(argc, argv);
+    // No error a handler lets out ends the program: the policy answers it.
+    lm::TrappedApplication<QApplication> app(argc, argv);
     lm::UseQtPrompter();
     lm::NameProgram(QStringLiteral("Lotmark"));
     shell::ProcessCommandLine(QApplication::arguments());

@@ -9,8 +9,11 @@
 #include "platform/prompter.h"
 #include "repair/run.h"
 #include "shell/mainmenu.h"
+#include "shell/mdilm.h"
+#include "shell/shareddata.h"
 #include "shell/startcheck.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -108,11 +111,34 @@ void frmRepair::cmdContinue_Click()
     // The program does not go on to its main menu, or back to it, on a
     // database that would only be damaged further.
     shell::EndWhenStillDamaged();
+    reopenSharedForm();
 }
 
 void frmRepair::cmdCancel_Click()
 {
     lm::Unload(this);
+    reopenSharedForm();
+}
+
+void frmRepair::reopenSharedForm()
+{
+    // The program goes on with its main menu, which names the active company
+    // from the shared form this screen closed: it opens the files again now,
+    // as Backup/Restore's Done does, not only at its next use.
+    lm::Skip([] { shell::LoadShared(); });
+    // The program goes on with the main menu, which this screen unloaded,
+    // unless a screen kept open is still waiting: once this screen is gone
+    // the frame shows the menu and takes the keys, whichever window the
+    // activation would otherwise land on.
+    if (QApplication::activeModalWidget() || !lm::IsLoaded<mdiLM>())
+        return;
+    mdiLM* frame = lm::Form<mdiLM>();
+    QTimer::singleShot(0, frame, [frame] {
+        if (QApplication::activeModalWidget())
+            return;
+        lm::Skip([] { frmMain::ShowMenu(); });
+        frame->activateWindow();
+    });
 }
 
 void frmRepair::formUnload()

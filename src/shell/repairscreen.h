@@ -40,7 +40,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc and the close box leave the screen as Cancel does.
+    void reject() override { cmdCancel_Click(); }
 
 private:
+    void reopenSharedForm();
+
     bool m_activated = false;
 };

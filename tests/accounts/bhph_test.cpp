@@ -2,6 +2,7 @@
 // its settings from one opening to the next, the payment history panel,
 // deleting an account, refreshing every account and the doors it opens.
 #include "accounts/bhph.h"
+#include "core/listscreen.h"
 #include "accounts/bhph_edit1.h"
 #include "accounts/closure.h"
 #include "accounts/pmtsdue.h"
@@ -69,6 +70,58 @@ protected:
         return main->scalar("Select Count(*) From [BHPH_Accounts] Where [Deal#] = ?", {deal}).toInt();
     }
 };
+
+// A deal another workstation deleted while the list shows it: each command
+// of the list on it says so with the deleted notice and reads the list
+// again; none opens a screen on it, asks about it or prints it.
+TEST_F(BHPHList, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgain)
+{
+    lmbas::InstallErrorPolicy();
+    // A screen a command would wrongly open on the row is closed at once and
+    // named, so the test ends either way.
+    QStringList opened;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
+            opened << modal->objectName();
+            lm::Unload(modal);
+        }
+    });
+    guard.start(10);
+    const struct {
+        const char* name;
+        std::function<void(frmBHPH*)> run;
+    } commands[] = {
+        {"Deal", [](frmBHPH* f) { f->cmdDeal->click(); }},
+        {"Account", [](frmBHPH* f) { f->cmdAccount->click(); }},
+        {"Credit", [](frmBHPH* f) { f->SSCommand4->click(); }},
+        {"Delete Account", [](frmBHPH* f) { f->SSCommand3->click(); }},
+        {"Amortization", [](frmBHPH* f) { f->mnuAmort_Click(); }},
+    };
+    int n = 0;
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        const int deal = 910 + ++n;
+        main->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [DeliveryDate], [Bank_ID], "
+                      "[Buyer_LName], [Payment]) Values (0, ?, 0, '2026-01-10', 20, 'GONE', 199)",
+                      {deal});
+        frmBHPH* f = open();
+        core::FindListRow(f->Data1, QStringLiteral("Deal_Number"), deal);
+        ASSERT_EQ(f->CurrentDeal(), QString::number(deal));
+        main->execute("Delete From [DealInfo] Where [Deal_Number] = ?", {deal}); // the other workstation
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        c.run(f);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Record Deleted");
+        EXPECT_FALSE(listed(f).contains(deal));
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        opened.clear();
+        EXPECT_TRUE(printed().isEmpty());
+        lm::Unload(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 TEST_F(BHPHList, FiltersPickTheCompanysInHouseDeals)
 {

@@ -1,16 +1,18 @@
 #include "platform/prompter.h"
+#include "platform/trappedevents.h"
 
 #include <gtest/gtest.h>
 
 // Every test executable runs inside one QApplication (offscreen in CI), so
-// widgets, timers and sockets behave as they do in the programs; the tests
-// of the UI-free libraries, which link no widgets, in a QGuiApplication.
+// widgets, timers and sockets behave as they do in the programs (an error a
+// handler lets out is answered as the programs answer it); the tests of the
+// UI-free libraries, which link no widgets, in a QGuiApplication.
 #ifdef LM_TEST_UIFREE
 #include <QGuiApplication>
-using TestApplication = QGuiApplication;
+using TestApplication = lm::TrappedApplication<QGuiApplication>;
 #else
 #include <QApplication>
-using TestApplication = QApplication;
+using TestApplication = lm::TrappedApplication<QApplication>;
 #endif
 
 int main(int argc, char** argv)

@@ -270,6 +270,54 @@ TEST_F(DealRecords, ThePrintDialogReadsTheDealTheBrowserStandsOnWhileItIsOpen)
     EXPECT_FALSE(ReadCurrentRows().browserDeal.has_value());
 }
 
+// A deal another workstation deleted while the list shows it: each command
+// of the list on it says so with the deleted notice and reads the list
+// again; none opens a screen on it, asks about it or prints it.
+TEST_F(DealRecords, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgain)
+{
+    lmbas::InstallErrorPolicy();
+    // A screen a command would wrongly open on the row is closed at once and
+    // named, so the test ends either way.
+    QStringList opened;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
+            opened << modal->objectName();
+            lm::Unload(modal);
+        }
+    });
+    guard.start(10);
+    const struct {
+        const char* name;
+        std::function<void(frmSearch*)> run;
+    } commands[] = {
+        {"Edit", [](frmSearch* f) { f->cmdEdit->click(); }},
+        {"Delete", [](frmSearch* f) { f->cmdDelete->click(); }},
+        {"Credit", [](frmSearch* f) { f->SSCommand2->click(); }},
+        {"Quote", [](frmSearch* f) { f->mnuQuote_Click(); }},
+        {"Amortization", [](frmSearch* f) { f->mnuAmort_Click(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        exec("Insert Into [DealInfo] ([Co_Link], [Pending], [Buyer_ID], [Stock#], [Payment]) Values (0, -1, 1, '0', 199)");
+        const QString deal = value("Select Max([Deal_Number]) From [DealInfo]").toString();
+        frmSearch* f = open();
+        ASSERT_TRUE(f->FindDeal(deal));
+        exec("Delete From [DealInfo] Where [Deal_Number] = ?", {deal}); // the other workstation
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        c.run(f);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Record Deleted");
+        EXPECT_FALSE(f->FindDeal(deal));
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        opened.clear();
+        EXPECT_TRUE(printed().isEmpty());
+        lm::Unload(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(DealRecords, EditAndAddOpenTheEditorOnTheDeal)
 {
     frmSearch* f = open();

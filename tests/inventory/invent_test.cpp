@@ -350,6 +350,95 @@ TEST_F(InventList, DeleteRefusesALinkedVehicleAndRemovesAnUnlinkedOne)
     EXPECT_FALSE(stocks(list).contains("1009"));
 }
 
+// A vehicle another workstation deleted while the list shows it: each
+// command of the list on it says so with the deleted notice and reads the
+// list again; none goes on with the vehicle (no question, no editor, no
+// print dialog, no row made again) and the program keeps running. Done
+// has nothing of it to write and closes.
+TEST_F(InventList, EveryCommandOnAVehicleDeletedElsewhereSaysSoAndReadsTheListAgain)
+{
+    lmbas::InstallErrorPolicy();
+    // A screen a command would wrongly open on the row is closed at once and
+    // named, so the test ends either way.
+    QStringList opened;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
+            opened << modal->objectName();
+            lm::Unload(modal);
+        }
+    });
+    guard.start(10);
+    const auto tick = [](frmInvent* list) {
+        QTableView* grid = list->dbgInvent;
+        const QModelIndex mark = grid->model()->index(grid->currentIndex().row(), 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(mark).center());
+    };
+    const struct {
+        const char* name;
+        std::function<void(frmInvent*)> run;
+    } commands[] = {
+        {"Status", [](frmInvent* l) { l->Command7->click(); }},
+        {"Edit", [](frmInvent* l) { l->cmdEdit->click(); }},
+        {"Delete", [](frmInvent* l) { l->cmdDelete->click(); }},
+        {"Selected tick", tick},
+        {"Print Vehicle History", [](frmInvent* l) { l->menuItem("mnuHistory")->trigger(); }},
+        {"Print Stock Tag", [](frmInvent* l) { l->menuItem("mnuStkTag")->trigger(); }},
+        {"Window Stickers", [](frmInvent* l) { l->menuItem("mnuStickers")->trigger(); }},
+    };
+    int n = 0;
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        const QString stock = QStringLiteral("GONE%1").arg(++n);
+        addVehicle(0, stock);
+        frmInvent* list = lm::Form<frmInvent>();
+        list->show();
+        QApplication::processEvents();
+        list->txtSStock->setText(stock);
+        list->Command1->click();
+        ASSERT_EQ(list->CurrentStock(), stock);
+        main->execute("Delete From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}); // the other workstation
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        c.run(list);
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Record Deleted");
+        EXPECT_TRUE(prompts.last().text.startsWith("This record was deleted on another workstation"))
+            << prompts.last().text.toStdString();
+        ASSERT_TRUE(lm::IsLoaded(list));
+        EXPECT_FALSE(stocks(list).contains(stock));
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        opened.clear();
+        EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [StkNum] = ?", {stock}), 0);
+        lm::Unload(list);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The way it was met: Status on the vehicle gone, then Edit, Delete and
+    // Print on the list read again (empty: each beeps), and Done closes.
+    addVehicle(0, "GONE");
+    frmInvent* list = lm::Form<frmInvent>();
+    list->show();
+    QApplication::processEvents();
+    list->txtSStock->setText("GONE");
+    list->Command1->click();
+    const QString before = setting("Last Vehicle");
+    main->execute("Delete From [Inventory] Where [Co_Link] = 0 And [StkNum] = 'GONE'");
+    prompts.clear();
+    prompts.answer(lm::vbOK);
+    list->Command7->click();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, "Record Deleted");
+    list->cmdEdit->click();
+    list->cmdDelete->click();
+    list->SSCommand1->click();
+    EXPECT_EQ(prompts.beeps(), 3);
+    EXPECT_EQ(prompts.shown().size(), 1);
+    list->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmInvent>());
+    EXPECT_EQ(setting("Last Vehicle"), before);
+}
+
 TEST_F(InventList, SelectAllMarksTheListedVehiclesOnlyAndDeselectClearsEveryMark)
 {
     main->execute("Update [Inventory] Set [Int1] = -1 Where [Co_Link] = 0 And [StkNum] = '1001'");

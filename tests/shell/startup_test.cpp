@@ -9,6 +9,7 @@
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
 #include "deals/search.h"
+#include "inventory/invent.h"
 #include "shell/launch.h"
 #include "shell/backupengine.h"
 #include "shell/ziparchive.h"
@@ -46,6 +47,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -1150,6 +1152,184 @@ TEST_F(StartupTest, AJournalPipePlantedWhileTheProgramRunsIsMetAtOnceWithTheRepa
     prompts.clear();
     QFile::remove(data.mainDb() + QStringLiteral("-journal"));
     EXPECT_EQ(deals(), before);
+}
+
+// Answers as the user of the repair tests does: the repair offered Yes the
+// first time and No after, an earlier copy offered Yes, a notice OK.
+class RepairAnswers : public lm::ScriptedPrompter {
+public:
+    int msgBox(const QString& text, int style, const QString& title) override
+    {
+        asked << title + QStringLiteral(": ") + text;
+        if (title == QLatin1String("Repair Database?"))
+            return offers++ == 0 ? lm::vbYes : lm::vbNo;
+        return (style & 7) == lm::vbYesNo ? lm::vbYes : lm::vbOK;
+    }
+    QStringList asked;
+    int offers = 0;
+};
+
+// The root page of a table overwritten while the program runs, its file
+// marked changed so every connection reads the pages again.
+void DamageWhileOpen(const QString& path, const char* table)
+{
+    int pageSize = 0, root = 0;
+    {
+        lmtest::FileDb db(path, false);
+        pageSize = db.column(QStringLiteral("PRAGMA page_size")).value(0).toInt();
+        root = db.column(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table))
+                   .value(0)
+                   .toInt();
+    }
+    ASSERT_GT(root, 1);
+    QByteArray bytes = lmtest::ReadBytes(path);
+    bytes.replace(qsizetype(root - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    bytes[27] = char(bytes[27] + 1); // the file change counter
+    lmtest::WriteBytes(path, bytes);
+}
+
+// The repair offered from a screen that met the damage while it was still
+// opening: Yes closes that screen with the others and ends its opening
+// before the repair screen opens; however the repair screen ends, nothing
+// of that screen goes on loading or holds the program, and the main menu
+// comes back with the keys and opens a screen.
+TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBackAndOpensAScreen)
+{
+    startServer();
+    const struct {
+        const char* name;
+        int button;          // the screen that meets the damage
+        const char* screen;
+        const char* table;   // damaged root page, or none: a pipe as the journal
+        bool cont;           // Continue (else Cancel)
+    } cases[] = {
+        {"journal pipe, Deal Records, Cancel", shell::menu::DealRecords, "frmSearch", nullptr, false},
+        {"Inventory page, Inventory, Continue", shell::menu::Inventory, "frmInvent", "Inventory", true},
+        {"DealInfo page, Deal Records, Continue", shell::menu::DealRecords, "frmSearch", "DealInfo", true},
+    };
+    const QString mainDb = data.mainDb();
+    const QByteArray whole = lmtest::ReadBytes(mainDb);
+    const QString vehicles = lmtest::FileDb(mainDb, false).column(QStringLiteral("SELECT count(*) FROM [Inventory]")).value(0);
+    const QString deals = lmtest::FileDb(mainDb, false).column(QStringLiteral("SELECT count(*) FROM [DealInfo]")).value(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A whole earlier copy beside the database, and nothing an earlier
+        // case's repair left.
+        QDir folder(data.path());
+        for (const QString& left : folder.entryList({QStringLiteral("lotmark.damaged-*"), QStringLiteral("temp.mdb"),
+                                                     QStringLiteral("lotmark.bak")},
+                                                    QDir::Files | QDir::Hidden))
+            QFile::remove(folder.filePath(left));
+        lmtest::WriteBytes(mainDb, whole);
+        ASSERT_TRUE(QFile::copy(mainDb, folder.filePath(QStringLiteral("lotmark.bak"))));
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu));
+        RepairAnswers answers;
+        lm::ScopedPrompter scripted(answers);
+        lmtest::PlantedPipes pipes;
+        if (c.table)
+            ASSERT_NO_FATAL_FAILURE(DamageWhileOpen(mainDb, c.table));
+        else
+            ASSERT_TRUE(pipes.plant(mainDb + QStringLiteral("-journal")));
+
+        // What the program shows while it runs: the repair screen (ended as
+        // the case says), the screen that met the damage (which must not be
+        // up, nor anything of it go on), and the screen the key opens.
+        bool repairShown = false, screenShownBeforeRepair = false, keyScreenShown = false;
+        QElapsedTimer patience;
+        patience.start();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("frmRepair") && modal->isVisible()) {
+                repairShown = true;
+                auto* repair = static_cast<frmRepair*>(modal);
+                (c.cont ? repair->cmdContinue : repair->cmdCancel)->click();
+                return;
+            }
+            if (modal && modal->objectName() == QLatin1String(c.screen) && modal->isVisible()) {
+                if (!repairShown)
+                    screenShownBeforeRepair = true;
+                else
+                    keyScreenShown = true;
+                lm::Unload(modal);
+                return;
+            }
+            // A program held by a window nobody sees would never come back.
+            if (patience.elapsed() > 30000) {
+                ADD_FAILURE() << "the program is held";
+                watch.stop();
+                QCoreApplication::exit();
+            }
+        });
+        watch.start(10);
+        lm::Form<frmMain>()->cmdMenu(c.button)->click();
+        // Back on the main menu, which has the keys.
+        const auto menuHasTheKeys = [] {
+            QWidget* focus = QApplication::focusWidget();
+            return atMainMenu() && focus && (focus == lm::Form<frmMain>() || lm::Form<frmMain>()->isAncestorOf(focus));
+        };
+        EXPECT_TRUE(runUntil([&] { return repairShown && !lm::IsLoaded<frmRepair>() && menuHasTheKeys(); }, 30))
+            << repairShown << " " << lm::IsLoaded<frmRepair>() << " " << lm::IsLoaded<frmMain>() << " "
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "")
+            << "\n" << answers.asked.join(u'\n').toStdString();
+        if (!c.table)
+            QFile::remove(mainDb + QStringLiteral("-journal"));
+
+        EXPECT_TRUE(repairShown);
+        EXPECT_FALSE(screenShownBeforeRepair);
+        EXPECT_EQ(lm::LoadedForm(QLatin1String(c.screen)), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(answers.asked.join(u'\n').contains(QStringLiteral("No Recorded Inventory")))
+            << answers.asked.join(u'\n').toStdString();
+        if (c.table) {
+            EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), sample);
+            // The earlier copy is back whole, with every vehicle and deal.
+            lmtest::FileDb restored(mainDb, false);
+            EXPECT_EQ(restored.column(QStringLiteral("PRAGMA quick_check")).value(0), QStringLiteral("ok"));
+            EXPECT_EQ(restored.column(QStringLiteral("SELECT count(*) FROM [Inventory]")).value(0), vehicles);
+            EXPECT_EQ(restored.column(QStringLiteral("SELECT count(*) FROM [DealInfo]")).value(0), deals);
+        }
+        // The menu has the keys: Tab goes along its buttons, Space presses one.
+        ASSERT_TRUE(menuHasTheKeys());
+        QPushButton* button = lm::Form<frmMain>()->cmdMenu(c.button);
+        for (int i = 0; i < 40 && QApplication::focusWidget() != button; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_TRUE(runUntil([&] { return keyScreenShown && atMainMenu(); }, 10));
+        watch.stop();
+        restart();
+    }
+}
+
+// Utilities → Repair Databases on a whole set, Continue or Cancel: the main
+// menu that comes back names the active company at once.
+TEST_F(StartupTest, TheMainMenuNamesTheActiveCompanyAfterRepairDatabases)
+{
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    expectSampleCompanyActive();
+    for (bool cont : {true, false}) {
+        SCOPED_TRACE(cont ? "Continue" : "Cancel");
+        bool shown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!shown && modal && modal->objectName() == QLatin1String("frmRepair") && modal->isVisible()) {
+                shown = true;
+                auto* repair = static_cast<frmRepair*>(modal);
+                (cont ? repair->cmdContinue : repair->cmdCancel)->click();
+            }
+        });
+        watch.start(10);
+        lm::Form<frmMain>()->MenuItem(QStringLiteral("mnuRepair"))->trigger();
+        EXPECT_TRUE(runUntil([&] { return shown && !lm::IsLoaded<frmRepair>() && atMainMenu(); }));
+        watch.stop();
+        EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), sample);
+        EXPECT_TRUE(prompts.shown().isEmpty());
+    }
 }
 
 // The settings and the credit databases are checked at start as the main one

@@ -1,0 +1,15 @@
+#pragma once
+// Forms in the middle of their showing (forms.cpp keeps the list).
+#include <QList>
+
+class QWidget;
+
+namespace lm {
+
+// A form whose showing has begun and not yet ended: its show handlers (its
+// opening) are running. Unloaded then, it is hidden once the showing is
+// over, so a modal wait begun for it ends at once.
+bool IsOpening(const QWidget* form);
+QList<QWidget*> OpeningForms();
+
+} // namespace lm
