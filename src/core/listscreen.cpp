@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <optional>
 
 namespace core {
 namespace {
@@ -33,18 +32,9 @@ namespace {
 // Shows each column by its look; the grid is read-only but for the marks.
 class ListDelegate : public QStyledItemDelegate {
 public:
-    ListDelegate(const ListColumn* columns, std::size_t count, lm::DataControl* data, lm::RecordsetModel* model,
-                 QObject* parent)
-        : QStyledItemDelegate(parent), columns_(columns), count_(int(count)), data_(data)
+    ListDelegate(const ListColumn* columns, std::size_t count, QObject* parent)
+        : QStyledItemDelegate(parent), columns_(columns), count_(int(count))
     {
-        // A mark refused because another workstation deleted or changed the
-        // row is told as every such refusal is; the list is read again, so
-        // it no longer shows a row that is gone.
-        connect(model, &lm::RecordsetModel::Error, this,
-                [this](int number, const QString& description) {
-                    if (lm::IsRefusedForOthers(number))
-                        refused_ = lm::RuntimeError(number, description);
-                });
     }
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -80,14 +70,10 @@ public:
                      const QModelIndex& index) override
     {
         if (look(index) == Look::Mark && event->type() == QEvent::MouseButtonRelease) {
-            refused_.reset();
+            // A mark refused because another workstation deleted or changed
+            // the row is told by the grid's model, which reads a gone row's
+            // list again.
             model->setData(index, index.data(Qt::EditRole).toInt() != 0 ? 0 : -1, Qt::EditRole);
-            if (refused_) {
-                const lm::RuntimeError refused = *refused_;
-                refused_.reset();
-                lm::Trap([&] { throw refused; });
-                lm::Trap([this] { data_->Refresh(); });
-            }
             return true;
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -104,8 +90,6 @@ private:
 
     const ListColumn* columns_;
     int count_;
-    lm::DataControl* data_;
-    std::optional<lm::RuntimeError> refused_;
 };
 
 } // namespace
@@ -126,7 +110,7 @@ void SetUpListGrid(lm::DataGrid* grid, lm::DataControl* data, const ListColumn* 
             model->addColumn(QLatin1String(column.field), QLatin1String(column.caption), column.look == Look::Mark);
         }
     }
-    grid->setItemDelegate(new ListDelegate(columns, count, data, model, grid));
+    grid->setItemDelegate(new ListDelegate(columns, count, grid));
     const auto widths = [grid, columns, count] {
         const QFontMetrics metrics = grid->fontMetrics();
         for (int c = 0; c < int(count); ++c) {

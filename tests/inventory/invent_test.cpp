@@ -401,6 +401,9 @@ TEST_F(InventList, EveryCommandOnAVehicleDeletedElsewhereSaysSoAndReadsTheListAg
         prompts.clear();
         prompts.answer(lm::vbOK);
         c.run(list);
+        // A refused tick is told once its write has ended, from the event loop.
+        QApplication::processEvents();
+        QApplication::processEvents();
         ASSERT_EQ(prompts.shown().size(), 1);
         EXPECT_EQ(prompts.last().title, "Record Deleted");
         EXPECT_TRUE(prompts.last().text.startsWith("This record was deleted on another workstation"))
