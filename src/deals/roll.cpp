@@ -7,13 +7,11 @@
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWindow>
@@ -97,7 +95,7 @@ frmRoll::frmRoll()
 
 void frmRoll::OpenOver(QWidget* caller)
 {
-    QPointer<QWidget> owner = caller ? caller->window() : nullptr;
+    QWidget* owner = caller ? caller->window() : nullptr;
     frmRoll* roll = lm::Form<frmRoll>();
     // The window manager learns the owner as the roll maps, and keeps the roll
     // over the calling screen.
@@ -107,15 +105,10 @@ void frmRoll::OpenOver(QWidget* caller)
         if (QWindow* own = roll->windowHandle())
             own->setTransientParent(owner->windowHandle());
     }
+    // Once it has closed the caller has the keys again, as after any modal
+    // screen: the frame hands them back to it, or the window manager does
+    // when the caller is itself modal.
     lm::ShowModal(roll);
-    if (owner && owner->isVisible()) {
-        owner->raise();
-        owner->activateWindow();
-        // The frame, no longer blocked once the roll has closed, takes the
-        // keys back unless another window of the program has them: the
-        // caller has them from now on, before the window manager says so.
-        QApplication::setActiveWindow(owner);
-    }
 }
 
 RollCaller* frmRoll::caller() const

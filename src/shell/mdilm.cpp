@@ -34,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 using namespace lmbas;
@@ -315,13 +316,40 @@ bool mdiLM::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         queueActivation();
-    // The last modal screen has closed: the main menu comes back with the
-    // keys, though the help beside the screen took the activation. Another
-    // window of the program (the payment calculator) keeps them.
+    // The first modal screen opens: the window it was opened from is still the
+    // active one (the screen itself is not yet), and is its caller.
+    if (e->type() == QEvent::WindowBlocked) {
+        QWidget* active = QApplication::activeWindow();
+        // Not the splash picture either: it stays behind the frame.
+        const bool caller = active && active != this && active != QApplication::activeModalWidget()
+            && active->objectName() != QLatin1String("HelpWindow") && active->windowType() != Qt::SplashScreen
+            && !active->windowFlags().testFlag(Qt::FramelessWindowHint);
+        m_modalCaller = caller ? active : nullptr;
+    }
+    // The last modal screen has closed. As it closes no window of the program
+    // is active yet (the window manager has not focused one), so the caller
+    // is known from its opening: another window of the program (the payment
+    // calculator) is raised and has the keys again; otherwise the main menu
+    // comes back with them, though the help beside the screen took the
+    // activation.
     if (e->type() == QEvent::WindowUnblocked && !m_closing)
-        QTimer::singleShot(0, this, [this] {
-            if (m_closing || m_activating || !isVisible() || QApplication::activeModalWidget())
+        QTimer::singleShot(0, this, [this, caller = std::exchange(m_modalCaller, nullptr)] {
+            if (m_closing || m_activating || !isVisible())
                 return;
+            if (QApplication::activeModalWidget()) {
+                // Another modal screen followed at once, for the same caller.
+                if (!m_modalCaller)
+                    m_modalCaller = caller;
+                return;
+            }
+            if (caller && caller->isVisible()) {
+                caller->raise();
+                caller->activateWindow();
+                // Before the window manager says so, lest the frame's own
+                // activation take the keys.
+                QApplication::setActiveWindow(caller);
+                return;
+            }
             const QWidget* active = QApplication::activeWindow();
             if (active && active != this && active->objectName() != QLatin1String("HelpWindow"))
                 return;

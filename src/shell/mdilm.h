@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -68,4 +69,6 @@ private:
     int m_ownRun = 0;        // the run counter as this run's start left it
     bool m_activationQueued = false;
     bool m_closing = false;
+    // The window the open modal screens were opened from, when not the frame.
+    QPointer<QWidget> m_modalCaller;
 };

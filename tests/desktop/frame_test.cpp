@@ -8,6 +8,7 @@
 #include "deals/quote.h"
 #include "deals/roll.h"
 #include "localchannel.h"
+#include "records/margin.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
 #include "shell/login.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -207,10 +209,14 @@ protected:
         {
             if (e->type() == QEvent::MouseButtonRelease && watched->isWidgetType())
                 ++count;
-            else if (e->type() == QEvent::KeyPress && watched->isWidgetType())
+            else if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
                 ++keys;
+                if (!firstKeyTo) // the widget with the focus, before any parent it is passed on to
+                    firstKeyTo = static_cast<QWidget*>(watched)->window();
+            }
             return false;
         }
+        QPointer<QWidget> firstKeyTo;
     } releases;
     std::unique_ptr<lmserver::frmLMServer> server;
     const QString localChannel = lm::test::LocalChannelPath();
@@ -352,6 +358,123 @@ TEST_F(FrameOnADesktop, ThePaymentCalculatorIsActiveAboveTheFrameAfterItsRoll)
         };
         EXPECT_TRUE(QTest::qWaitFor(calculatorOnTop, 5000) && holdsFor(1000, calculatorOnTop))
             << "stacking from the bottom: " << seen.toStdString();
+    }
+}
+
+// Modal screens opened from a window other than the frame, each left by Esc
+// or its own button: the window it was opened from (the Payment Calculator,
+// or a modal screen reached from the main menu) is the window manager's
+// active window again, stays above the frame, and a key typed lands in it.
+TEST_F(FrameOnADesktop, TheCallerOfAModalScreenIsActiveAboveTheFrameAfterIt)
+{
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu, 60));
+    frame = lm::Form<mdiLM>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return managed(frame) && frame->isMaximized(); }, 10000));
+
+    using Body = std::function<void(QWidget* caller)>;
+    // The calculator is not modal: it is open once its menu button's click
+    // has been handled.
+    const auto fromTheCalculator = [this](const Body& body) {
+        click(lm::Form<frmMain>()->cmdMenu(shell::menu::QuickPayments));
+        int turns = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled<frmQuote>(turns) != nullptr; }, 20000));
+        frmQuote* calculator = lm::Form<frmQuote>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return activeWindow() == calculator->winId(); }, 5000));
+        body(calculator);
+        click(calculator->cmdClose);
+    };
+    // Preferences is modal: all is done while it is open, from its own loop.
+    const auto fromPreferences = [this](const Body& body) {
+        bool done = false;
+        int ticks = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            frmPref* preferences = settled<frmPref>(ticks);
+            if (!preferences)
+                return;
+            watcher.stop();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == preferences->winId(); }, 5000));
+            EXPECT_EQ(preferences->tabPref->currentIndex(), int(frmPref::General));
+            body(preferences);
+            done = true;
+            click(preferences->cmdDone);
+        });
+        watcher.start(20);
+        lm::Form<frmMain>()->MenuItem(QStringLiteral("mnuPref"))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done && !lm::IsLoaded<frmPref>(); }, 20000));
+    };
+    const auto esc = [this](QWidget*) { type({QStringLiteral("key"), QStringLiteral("Escape")}); };
+
+    const struct {
+        const char* what;
+        std::function<void(const Body&)> withCaller;
+        std::function<void(QWidget* caller)> open;
+        std::function<void(QWidget* modal)> leave;
+    } cases[] = {
+        {"the calculator's Print, left by Esc", fromTheCalculator,
+         [this](QWidget* caller) { click(static_cast<frmQuote*>(caller)->SSCommand1); }, esc},
+        {"the calculator's Print, left by Done", fromTheCalculator,
+         [this](QWidget* caller) { click(static_cast<frmQuote*>(caller)->SSCommand1); },
+         [this](QWidget* modal) {
+             ASSERT_TRUE(qobject_cast<frmMargin*>(modal));
+             click(static_cast<frmMargin*>(modal)->SSCommand1);
+         }},
+        {"Preferences' notice of the reset messages, left by Esc", fromPreferences,
+         [this](QWidget* caller) {
+             // The program's own message box, not the tests' scripted answers.
+             lm::QtPrompter own;
+             lm::setPrompter(&own);
+             click(static_cast<frmPref*>(caller)->Command2);
+             lm::setPrompter(&prompts);
+         },
+         esc},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.withCaller([&](QWidget* caller) {
+            bool left = false;
+            QTimer watcher;
+            QObject::connect(&watcher, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal || modal == caller || !modal->isVisible() || !managed(modal)
+                    || activeWindow() != modal->winId() || QApplication::activeWindow() != modal)
+                    return;
+                watcher.stop();
+                left = true;
+                c.leave(modal);
+            });
+            watcher.start(20);
+            c.open(caller);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QWidget* modal = QApplication::activeModalWidget();
+                    return left && (!modal || modal == caller);
+                },
+                20000));
+            // The window manager and the program settle (the frame, unblocked,
+            // would take the keys within a few turns of events), then it holds.
+            QString seen;
+            const auto callerOnTop = [&] {
+                const bool over = above(caller, frame);
+                const quint64 active = activeWindow();
+                const QWidget* program = QApplication::activeWindow();
+                seen = QStringLiteral("%1 (frame %2, caller %3); the window manager's active %4, the program's %5")
+                           .arg(stackingText().trimmed())
+                           .arg(frame->winId())
+                           .arg(caller->winId())
+                           .arg(active)
+                           .arg(program ? program->objectName() : QStringLiteral("none"));
+                return over && active == caller->winId() && program == caller;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(callerOnTop, 5000) && holdsFor(1000, callerOnTop))
+                << "stacking from the bottom: " << seen.toStdString();
+            releases.firstKeyTo = nullptr;
+            type({QStringLiteral("key"), QStringLiteral("shift")});
+            EXPECT_EQ(releases.firstKeyTo.data(), caller)
+                << "the key went to " << (releases.firstKeyTo ? releases.firstKeyTo->objectName().toStdString() : "none");
+        });
+        ASSERT_TRUE(QTest::qWaitFor(atMainMenu, 10000));
     }
 }
 
