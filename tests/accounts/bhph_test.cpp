@@ -2,6 +2,7 @@
 // its settings from one opening to the next, the payment history panel,
 // deleting an account, refreshing every account and the doors it opens.
 #include "accounts/bhph.h"
+#include "strayscreens.h"
 #include "core/listscreen.h"
 #include "accounts/bhph_edit1.h"
 #include "accounts/closure.h"
@@ -79,15 +80,8 @@ TEST_F(BHPHList, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgain)
     lmbas::InstallErrorPolicy();
     // A screen a command would wrongly open on the row is closed at once and
     // named, so the test ends either way.
-    QStringList opened;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
-            opened << modal->objectName();
-            lm::Unload(modal);
-        }
-    });
-    guard.start(10);
+    lmtest::StrayScreens stray;
+    QStringList& opened = stray.opened;
     const struct {
         const char* name;
         std::function<void(frmBHPH*)> run;

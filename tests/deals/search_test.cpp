@@ -2,6 +2,7 @@
 // and deleting deals (a deal's own trade-ins go with it, others' stay), and
 // the print menu's forms.
 #include "modalstate.h"
+#include "strayscreens.h"
 #include "killatsync.h"
 #include "dealrecords_env.h"
 #include "deals/dealedit.h"
@@ -278,15 +279,8 @@ TEST_F(DealRecords, EveryCommandOnADealDeletedElsewhereSaysSoAndReadsTheListAgai
     lmbas::InstallErrorPolicy();
     // A screen a command would wrongly open on the row is closed at once and
     // named, so the test ends either way.
-    QStringList opened;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
-            opened << modal->objectName();
-            lm::Unload(modal);
-        }
-    });
-    guard.start(10);
+    lmtest::StrayScreens stray;
+    QStringList& opened = stray.opened;
     const struct {
         const char* name;
         std::function<void(frmSearch*)> run;

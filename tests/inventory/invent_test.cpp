@@ -2,6 +2,7 @@
 // status change and delete, the selection marks, the utilities and their
 // rights, the advertised payments and the transfer between companies.
 #include "core/folders.h"
+#include "strayscreens.h"
 #include "inventory_env.h"
 
 #include "core/lmbas.h"
@@ -360,15 +361,8 @@ TEST_F(InventList, EveryCommandOnAVehicleDeletedElsewhereSaysSoAndReadsTheListAg
     lmbas::InstallErrorPolicy();
     // A screen a command would wrongly open on the row is closed at once and
     // named, so the test ends either way.
-    QStringList opened;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && lm::IsLoaded(modal)) {
-            opened << modal->objectName();
-            lm::Unload(modal);
-        }
-    });
-    guard.start(10);
+    lmtest::StrayScreens stray;
+    QStringList& opened = stray.opened;
     const auto tick = [](frmInvent* list) {
         QTableView* grid = list->dbgInvent;
         const QModelIndex mark = grid->model()->index(grid->currentIndex().row(), 0);
