@@ -31,10 +31,16 @@ frmInfo::frmInfo()
     setWindowTitle(QStringLiteral("System Brain"));
     buildControls();
 
-    // Each file on its own: a main database that cannot be opened leaves the
-    // counters and the taxes of the system database working.
-    lm::Trap([&] { main_ = lm::Database::open(lmbas::MainDBPath); });
-    lm::Trap([&] { sys_ = lm::Database::open(lmbas::SysDBPath); });
+    // The form is open with both its files or not loaded at all: an open or
+    // a first read that fails raises out of the Load, so nothing is left
+    // loaded that every caller would read through as if it held them, and
+    // the next use opens them again. The caller's own trap answers the
+    // error, once. A read, not the open alone, tells a connection still
+    // shared with a screen closing from a set damaged since it was opened.
+    main_ = lm::Database::open(lmbas::MainDBPath);
+    sys_ = lm::Database::open(lmbas::SysDBPath);
+    for (const lm::DatabasePtr& db : {main_, sys_})
+        db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     for (lm::DataControl* d : {Data2, Data3, Data6, Data11})
         d->setDatabase(sys_);
     for (lm::DataControl* d : {Data4, Data5, Data7, Data10, Data12})

@@ -16,6 +16,8 @@
 #include "platform/trappedevents.h"
 
 #include <QFileInfo>
+#include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -76,6 +78,10 @@ bool IsFailedWrite(const lm::RuntimeError& error)
 bool OfferRepair()
 {
     ReturnCode = 3049;
+    // Taken before the question: its box takes the activation away and
+    // gives it back.
+    const QList<QWidget*> opening = lm::OpeningForms();
+    QStringList loading = lm::LoadingForms();
     if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
                                   "Would you like to attempt to repair it now?"),
                    lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
@@ -83,15 +89,24 @@ bool OfferRepair()
         g_repairDeclined = true;
         return false;
     }
-    const QList<QWidget*> opening = lm::OpeningForms();
+    // A screen still loading, showing or in its first activation when it
+    // met the damage ends its opening here, before the repair screen opens:
+    // one loading is never loaded, one showing is closed with the others
+    // (even when it is the active one), and the repair screen waits until
+    // that screen's modal wait is over, so nothing of it goes on loading,
+    // opens by itself afterwards or holds the program. The frame, the link
+    // and the shared form are no screen the user opened: their loading goes
+    // on and answers for itself.
+    loading.removeIf([](const QString& name) {
+        return name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || name == QLatin1String("frmInfo");
+    });
     CloseAllForms(QString());
-    // A screen still opening when it met the damage is not the active one
-    // and has just been closed: its opening ends here, before the repair
-    // screen opens, and the repair screen waits until that screen's modal
-    // wait is over, so nothing of it goes on loading or holds the program.
+    for (QWidget* form : opening)
+        if (lm::IsLoaded(form) && form->objectName() != QLatin1String("mdiLM"))
+            lm::Unload(form);
     const bool closedWhileOpening
         = std::any_of(opening.begin(), opening.end(), [](QWidget* form) { return !lm::IsLoaded(form); });
-    if (closedWhileOpening) {
+    if (closedWhileOpening || !loading.isEmpty()) {
         lm::RunWhenBackInTheLoop([] { core::Call(core::hooks().ShowRepairScreen); });
         throw lm::HandlerEnded{};
     }

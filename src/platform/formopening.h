@@ -1,6 +1,7 @@
 #pragma once
 // Forms in the middle of their showing (forms.cpp keeps the list).
 #include <QList>
+#include <QStringList>
 
 class QWidget;
 
@@ -11,5 +12,9 @@ namespace lm {
 // over, so a modal wait begun for it ends at once.
 bool IsOpening(const QWidget* form);
 QList<QWidget*> OpeningForms();
+// The class names of the forms whose Load (constructor) is running now,
+// outermost first: such a form is not loaded yet, and is not if its Load
+// raises.
+QStringList LoadingForms();
 
 } // namespace lm

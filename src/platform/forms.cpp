@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 #include "platform/formopening.h"
+#include "platform/trappedevents.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +17,15 @@
 namespace lm {
 
 namespace {
+
+// How often a form has become the active window.
+const char kActivations[] = "lmActivations";
+
+QStringList& loadingForms()
+{
+    static QStringList loading;
+    return loading;
+}
 
 struct Entry {
     std::type_index type;
@@ -54,6 +64,10 @@ protected:
     {
         if (event->type() == QEvent::KeyPress)
             return escapeCloses(watched, static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::ActivationChange) {
+            countActivation(watched);
+            return false;
+        }
         if (event->type() != QEvent::Close)
             return false;
         auto* form = qobject_cast<QWidget*>(watched);
@@ -94,6 +108,15 @@ protected:
     }
 
 private:
+    // A form's first activation is still part of its opening.
+    static void countActivation(QObject* watched)
+    {
+        auto* form = qobject_cast<QWidget*>(watched);
+        if (!form || !form->isWindow() || !form->isActiveWindow())
+            return;
+        form->setProperty(kActivations, form->property(kActivations).toInt() + 1);
+    }
+
     // Esc that no control of a dialog took: QDialog's own handling would only
     // hide it, leaving a loaded form behind that the next use shows again with
     // whatever was typed and never written. A form with an enabled Cancel
@@ -180,6 +203,16 @@ QWidget* loadedForm(std::type_index type)
     return nullptr;
 }
 
+LoadingScope::LoadingScope(const std::type_info& type)
+{
+    loadingForms().append(formClassName(type));
+}
+
+LoadingScope::~LoadingScope()
+{
+    loadingForms().removeLast();
+}
+
 void registerForm(std::type_index type, QWidget* form)
 {
     FormRegistry& r = registry();
@@ -196,9 +229,18 @@ bool IsLoaded(const QWidget* form)
 
 bool IsOpening(const QWidget* form)
 {
+    if (!form || !form->isWindow() || !form->isVisible())
+        return false;
     // A window's Show handlers run before its window is put on the screen.
-    return form && form->isWindow() && form->isVisible() && form->windowHandle()
-        && !form->windowHandle()->isVisible();
+    if (form->windowHandle() && !form->windowHandle()->isVisible())
+        return true;
+    // Its first activation's handlers are the last of its opening.
+    return Delivering(form, QEvent::ActivationChange) && form->property(kActivations).toInt() == 1;
+}
+
+QStringList LoadingForms()
+{
+    return loadingForms();
 }
 
 QList<QWidget*> OpeningForms()

@@ -41,6 +41,14 @@ namespace detail {
 QString formClassName(const std::type_info& type);
 QWidget* loadedForm(std::type_index type);
 void registerForm(std::type_index type, QWidget* form);
+// Marks a form's Load (its constructor) as running for the scope's life.
+class LoadingScope {
+public:
+    explicit LoadingScope(const std::type_info& type);
+    ~LoadingScope();
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+};
 } // namespace detail
 
 // The single instance of T, created (loaded) on first use. Its objectName is
@@ -51,7 +59,13 @@ T* Form()
     static_assert(std::is_base_of_v<QWidget, T>, "a form is a widget");
     if (QWidget* w = detail::loadedForm(std::type_index(typeid(T))))
         return static_cast<T*>(w);
-    T* form = new T();
+    // A Load that fails (raises) leaves the form unloaded: the next use
+    // loads it again.
+    T* form = nullptr;
+    {
+        detail::LoadingScope loading(typeid(T));
+        form = new T();
+    }
     if (form->objectName().isEmpty())
         form->setObjectName(detail::formClassName(typeid(T)));
     detail::registerForm(std::type_index(typeid(T)), form);

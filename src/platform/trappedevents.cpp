@@ -4,6 +4,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace lm {
 
 namespace {
@@ -25,6 +28,17 @@ CallFrame handlerFrame(const QObject* receiver)
     return {module, QStringLiteral("Event ") + name};
 }
 
+struct Delivery {
+    const QObject* receiver;
+    int type;
+};
+
+std::vector<Delivery>& deliveries()
+{
+    thread_local std::vector<Delivery> d;
+    return d;
+}
+
 void runAtLevel(int level, std::shared_ptr<std::function<void()>> run, int tries)
 {
     // The closing screen's wait ends within a few turns of the loop; one
@@ -39,6 +53,22 @@ void runAtLevel(int level, std::shared_ptr<std::function<void()>> run, int tries
 }
 
 } // namespace
+
+DeliveryScope::DeliveryScope(const QObject* receiver, int type)
+{
+    deliveries().push_back({receiver, type});
+}
+
+DeliveryScope::~DeliveryScope()
+{
+    deliveries().pop_back();
+}
+
+bool Delivering(const QObject* receiver, int type)
+{
+    const std::vector<Delivery>& d = deliveries();
+    return std::any_of(d.begin(), d.end(), [&](const Delivery& e) { return e.receiver == receiver && e.type == type; });
+}
 
 void AnswerEscapedError(const RuntimeError& error, const QObject* receiver)
 {

@@ -33,6 +33,18 @@ void AnswerEscapedError(const RuntimeError& error, const QObject* receiver);
 // (a repair screen) must not open inside the screen that is closing.
 void RunWhenBackInTheLoop(std::function<void()> run);
 
+// Marks an event as being delivered to its receiver for the scope's life.
+class DeliveryScope {
+public:
+    DeliveryScope(const QObject* receiver, int type);
+    ~DeliveryScope();
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+};
+// Whether an event of `type` is being delivered to `receiver` now (its
+// handlers are running, or waiting on a loop they began).
+bool Delivering(const QObject* receiver, int type);
+
 template <class Base>
 class TrappedApplication : public Base {
 public:
@@ -42,6 +54,7 @@ public:
     {
         std::optional<RuntimeError> escaped;
         try {
+            const DeliveryScope delivering(receiver, event->type());
             return Base::notify(receiver, event);
         } catch (const HandlerEnded&) {
             return true;

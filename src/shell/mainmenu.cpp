@@ -286,6 +286,10 @@ void frmMain::openStandard(int index)
     const shell::MenuButton& b = shell::MenuButtonAt(index);
     if (b.right && !Chk_Access(shell::rightFlag(b.right)))
         return;
+    // Backup/Restore works on the files as files, and puts back a set that
+    // cannot be opened.
+    if (index != shell::menu::Backup)
+        shell::OpenSharedFirst();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     lm::Unload(this);
     QGuiApplication::restoreOverrideCursor();
@@ -313,8 +317,13 @@ void frmMain::cmdMenu_Click(int index)
     case menu::Utilities: // pop-up menus stay over the menu
     case menu::Support:
     case menu::Help:
-    case menu::QuickPayments: // the payment calculator is modeless; the menu stays
         lm::Trap([index] { shell::OpenScreen(QString::fromLatin1(shell::MenuButtonAt(index).form)); });
+        return;
+    case menu::QuickPayments: // the payment calculator is modeless; the menu stays
+        lm::Trap([index] {
+            shell::OpenSharedFirst();
+            shell::OpenScreen(QString::fromLatin1(shell::MenuButtonAt(index).form));
+        });
         return;
     case menu::Exit:
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -339,7 +348,10 @@ void frmMain::cmdMenu_Click(int index)
         // The credit-bureau screen decides between the agreement and the request.
         if (!Chk_Access(shell::rightFlag(shell::CreditBureau)))
             return;
-        lm::Trap([] { shell::OpenScreen(QStringLiteral("frmBureau")); });
+        lm::Trap([] {
+            shell::OpenSharedFirst();
+            shell::OpenScreen(QStringLiteral("frmBureau"));
+        });
         return;
     default:
         lm::Trap([this, index] { openStandard(index); });

@@ -31,6 +31,12 @@ void LoadShared()
         frmMain::Update_ActiveDlr();
 }
 
+void OpenSharedFirst()
+{
+    if (!lm::IsLoaded<frmInfo>())
+        LoadShared();
+}
+
 ActiveCompany Company()
 {
     if (!lm::IsLoaded<frmInfo>())

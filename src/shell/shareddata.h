@@ -18,6 +18,11 @@ struct ActiveCompany {
 // Loads the shared form, which positions on the active company, and shows
 // that company on a main menu loaded meanwhile.
 void LoadShared();
+// Before a screen of the active company opens: loads the shared form when
+// it is not loaded. A set that cannot be opened raises here, before the
+// screen or anything of it is made, so the caller's trap offers the repair
+// and No opens nothing.
+void OpenSharedFirst();
 // The active company as the shared form shows it; empty when it is not loaded.
 ActiveCompany Company();
 

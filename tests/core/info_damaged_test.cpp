@@ -116,7 +116,14 @@ protected:
     void startUp()
     {
         schema::CheckFieldsIn(folder.path(), /*isHost=*/true, /*force=*/false);
-        frmInfo* f = info();
+        // As the frame loads it: the shared form is open with its files or
+        // not loaded, and without it the start goes no further.
+        frmInfo* f = nullptr;
+        lm::Trap([&] { f = info(); });
+        if (!f) {
+            EXPECT_FALSE(lm::IsLoaded<frmInfo>());
+            return;
+        }
         f->Update_LAHID();
         f->Set_RecordsActive();
         f->Task4();
