@@ -55,6 +55,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 
 namespace shell {
 
@@ -63,7 +64,16 @@ namespace {
 // Form names as the main menu's button table and the frame's steps use them.
 const std::vector<Screen> kScreens = {
     // The payment calculator is modeless: the menu stays while it is open.
-    {"frmQuote", [] { lm::Form<frmQuote>()->show(); lm::Form<frmQuote>()->raise(); lm::Form<frmQuote>()->activateWindow(); }},
+    // A showing that ended its opening (damage met) has unloaded it: nothing
+    // loads it again.
+    {"frmQuote", [] {
+         QPointer<frmQuote> quote = lm::Form<frmQuote>();
+         quote->show();
+         if (!quote || !lm::IsLoaded(quote.data()))
+             return;
+         quote->raise();
+         quote->activateWindow();
+     }},
     {"frmLAHRates", [] { lm::ShowModal<frmLAHRates>(); }},
     {"frmSysData", [] { lm::ShowModal<frmSysData>(); }},
     {"frmInvent", [] { lm::ShowModal<frmInvent>(); }},

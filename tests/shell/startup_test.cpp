@@ -10,6 +10,8 @@
 #include "server/passwordhash.h"
 #include "deals/search.h"
 #include "inventory/invent.h"
+#include "inventory/inveditor.h"
+#include "accounts/bhph.h"
 #include "shell/launch.h"
 #include "shell/backupengine.h"
 #include "shell/ziparchive.h"
@@ -1299,6 +1301,250 @@ TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBack
         QTest::keyClick(button, Qt::Key_Space);
         EXPECT_TRUE(runUntil([&] { return keyScreenShown && atMainMenu(); }, 10));
         watch.stop();
+        restart();
+    }
+}
+
+// Answers the repair offers from a queue (No once it is empty), the stock
+// number Add New asks for, and any other box with its first button.
+class MenuRunAnswers : public lm::ScriptedPrompter {
+public:
+    int msgBox(const QString& text, int style, const QString& title) override
+    {
+        asked << title + QStringLiteral(": ") + text;
+        if (title == QLatin1String("Repair Database?")) {
+            ++offers;
+            return offerAnswers.isEmpty() ? lm::vbNo : offerAnswers.takeFirst();
+        }
+        return (style & 7) == lm::vbYesNo ? lm::vbYes : lm::vbOK;
+    }
+    QString inputBox(const QString&, const QString& title, const QString&, int) override
+    {
+        asked << title;
+        return title == QLatin1String("Assign Stock#") ? QStringLiteral("9902") : QString();
+    }
+    QStringList asked;
+    QList<int> offerAnswers;
+    int offers = 0;
+};
+
+// Every screen the main menu opens, with a pipe planted as the main
+// database's journal while the program runs. Yes then Cancel: the screen
+// that met it in its loading, showing or first activation ends its opening,
+// the repair screen opens after that, and the main menu comes back with the
+// keys while nothing opens by itself; the shared form is not left loaded
+// without its files. The next use with the cause still there offers the
+// repair again, and No keeps the menu and opens nothing. Once the pipe is
+// gone the same screen opens with the company, its rows and the menu's
+// panel, without a restart, and Inventory's Add New makes the vehicle. Yes
+// then Continue on the pipe the repair cannot take away ends the program, the
+// screen never shown.
+TEST_F(StartupTest, EveryMenuScreenMeetingAJournalPipeEndsItsOpeningAndGetsTheCompanyBackOnceItIsGone)
+{
+    startServer();
+    const struct {
+        int button;
+        const char* screen; // the window the button opens
+        bool meets;         // it reads a database as it opens
+    } cases[] = {
+        {shell::menu::Inventory, "frmInvent", true},
+        {shell::menu::DealRecords, "frmSearch", true},
+        {shell::menu::SystemData, "frmSysData", true},
+        {shell::menu::InHouse, "frmBHPH", true},
+        {shell::menu::MyWebsite, "frmWebMain", true},
+        {shell::menu::Reports, "frmReports", true},
+        {shell::menu::WindowStickers, "frmWSticker", false},
+        {shell::menu::Wholesale, "frmWholesale", true},
+        {shell::menu::Billing, "frmBilling", true},
+        {shell::menu::MarkDeliveries, "frmDelv", true},
+        {shell::menu::Prospects, "frmProspect", true},
+        {shell::menu::QuickPayments, "frmQuote", true},
+        // The dealer agreement, until it is printed.
+        {shell::menu::CreditBureaus, "frmPDF", false},
+        // Its list of users skips what it cannot read.
+        {shell::menu::LogOnAgain, "frmLogin", false},
+    };
+    const QString mainDb = data.mainDb();
+    // Pipes as the journals of the main and the settings database: every
+    // screen reads one of them as it opens.
+    const QStringList journals{mainDb + QStringLiteral("-journal"), data.sysDb() + QStringLiteral("-journal")};
+    const auto plant = [&](lmtest::PlantedPipes& pipes) {
+        for (const QString& journal : journals)
+            if (!pipes.plant(journal))
+                return false;
+        return true;
+    };
+    const auto removePipes = [&] {
+        for (const QString& journal : journals)
+            QFile::remove(journal);
+    };
+    const auto count = [&](const char* table) {
+        return lmtest::FileDb(mainDb, false).column(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).value(0).toInt();
+    };
+    const int vehicles = count("Inventory");
+    const int deals = count("DealInfo");
+    // The lender of one of the company's deals lends in-house, so the
+    // accounts list has rows to show.
+    int accounts = 0;
+    {
+        lmtest::FileDb db(mainDb, false);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [Vendors] SET [VendType] = 5 WHERE [Vend_ID] = (SELECT [Bank_ID] FROM "
+                                           "[DealInfo] WHERE [Co_Link] = 0 AND [Bank_ID] > 0 LIMIT 1)")));
+        accounts = db.column(QStringLiteral("SELECT count(*) FROM [DealInfo] d JOIN [Vendors] v ON d.[Bank_ID] = v.[Vend_ID] "
+                                            "WHERE v.[VendType] = 5 AND d.[Co_Link] = 0"))
+                       .value(0)
+                       .toInt();
+    }
+    ASSERT_GT(accounts, 0);
+    const auto menuHasTheKeys = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return atMainMenu() && focus && (focus == lm::Form<frmMain>() || lm::Form<frmMain>()->isAncestorOf(focus));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu));
+        MenuRunAnswers answers;
+        lm::ScopedPrompter scripted(answers);
+        lmtest::PlantedPipes pipes;
+        ASSERT_TRUE(plant(pipes));
+
+        // What the program shows: the repair screen (ended with Cancel or
+        // Continue), and the screen (read, then closed).
+        bool cont = false, addNew = false;
+        int repairs = 0, shown = 0, rows = -1;
+        QString caption;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("frmRepair") && modal->isVisible()
+                && modal->windowHandle() && modal->windowHandle()->isVisible()) {
+                ++repairs;
+                auto* repair = static_cast<frmRepair*>(modal);
+                (cont ? repair->cmdContinue : repair->cmdCancel)->click();
+                return;
+            }
+            QWidget* screen = lm::LoadedForm(QLatin1String(c.screen));
+            if (!screen || !screen->isVisible() || !screen->windowHandle() || !screen->windowHandle()->isVisible()
+                || (modal && modal != screen))
+                return;
+            ++shown;
+            caption = screen->windowTitle();
+            if (auto* invent = qobject_cast<frmInvent*>(screen)) {
+                rows = invent->dbgInvent->model()->rowCount();
+                if (addNew) {
+                    QTimer editor;
+                    QObject::connect(&editor, &QTimer::timeout, [] {
+                        if (lm::IsLoaded<frmInvEditor>() && lm::Form<frmInvEditor>()->isVisible())
+                            lm::Form<frmInvEditor>()->cmdDone->click();
+                    });
+                    editor.start(10);
+                    invent->cmdAdd_Click();
+                }
+            } else if (auto* search = qobject_cast<frmSearch*>(screen)) {
+                rows = search->RowCount();
+            } else if (auto* list = qobject_cast<frmBHPH*>(screen)) {
+                rows = list->RowCount();
+            }
+            lm::Unload(screen);
+        });
+        watch.start(10);
+        // As the user clicks it: an event the program delivers, and whose
+        // handler it may end.
+        const auto click = [&] { QTest::mouseClick(lm::Form<frmMain>()->cmdMenu(c.button), Qt::LeftButton); };
+        // Back at the menu once the repair screens expected have come and gone.
+        const auto backAtTheMenu = [&](bool keys, int repaired) {
+            return runUntil(
+                [&] {
+                    return repairs >= repaired && !lm::IsLoaded<frmRepair>() && !lm::LoadedForm(QLatin1String(c.screen))
+                        && (keys ? menuHasTheKeys() : atMainMenu());
+                },
+                30);
+        };
+
+        // Utilities → Repair Databases, as the way to the repair screen of a
+        // screen that reads no file as it opens.
+        const auto repairFromTheMenu = [] { lm::Form<frmMain>()->MenuItem(QStringLiteral("mnuRepair"))->trigger(); };
+        const auto meet = [&] {
+            if (c.meets)
+                click();
+            else
+                repairFromTheMenu();
+        };
+
+        // Yes, then Cancel with the pipes still there.
+        if (!c.meets) {
+            click();
+            EXPECT_TRUE(backAtTheMenu(false, 0));
+            EXPECT_EQ(shown, 1);
+            shown = 0;
+        }
+        answers.offerAnswers = {lm::vbYes};
+        meet();
+        EXPECT_TRUE(backAtTheMenu(true, 1)) << answers.asked.join(u'\n').toStdString();
+        EXPECT_EQ(answers.offers, c.meets ? 1 : 0) << answers.asked.join(u'\n').toStdString();
+        EXPECT_EQ(repairs, 1);
+        EXPECT_EQ(shown, 0) << "the screen went on opening";
+        EXPECT_FALSE(lm::IsLoaded<frmInfo>()) << "the shared form was left loaded without its files";
+
+        // Its next use: the offer again; No keeps the menu and opens nothing.
+        answers.asked.clear();
+        answers.offers = 0;
+        answers.offerAnswers.clear();
+        click();
+        EXPECT_TRUE(backAtTheMenu(true, 1));
+        EXPECT_EQ(answers.offers, 1) << answers.asked.join(u'\n').toStdString();
+        EXPECT_EQ(repairs, 1);
+        EXPECT_EQ(shown, 0);
+        EXPECT_FALSE(lm::IsLoaded<frmInfo>());
+
+        // The cause gone: the screen opens with the company and its rows,
+        // without a restart, and the menu names the company.
+        removePipes();
+        answers.asked.clear();
+        answers.offers = 0;
+        addNew = c.button == shell::menu::Inventory;
+        click();
+        EXPECT_TRUE(backAtTheMenu(false, 1));
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(answers.offers, 0) << answers.asked.join(u'\n').toStdString();
+        if (caption.contains(QLatin1Char('('))) {
+            EXPECT_TRUE(caption.contains(QStringLiteral("(") + sample + QStringLiteral(")"))) << caption.toStdString();
+        }
+        if (c.button == shell::menu::InHouse) {
+            EXPECT_EQ(rows, accounts);
+        } else if (rows >= 0) {
+            EXPECT_GT(rows, 0);
+        }
+        EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), sample);
+        if (addNew) {
+            EXPECT_EQ(count("Inventory"), vehicles + 1);
+            EXPECT_EQ(lmtest::FileDb(mainDb, false)
+                          .column(QStringLiteral("SELECT count(*) FROM [Inventory] WHERE [StkNum] = '9902'"))
+                          .value(0),
+                      QStringLiteral("1"));
+        }
+
+        // Yes, then Continue on the pipes: the repair cannot take them away
+        // and the program ends, the screen never shown.
+        ASSERT_TRUE(plant(pipes));
+        answers.asked.clear();
+        answers.offers = 0;
+        answers.offerAnswers = {lm::vbYes};
+        cont = true;
+        shown = 0;
+        EXPECT_THROW(
+            {
+                meet();
+                runUntil([] { return false; }, 30);
+            },
+            ProgramEnded);
+        EXPECT_EQ(answers.offers, c.meets ? 1 : 0) << answers.asked.join(u'\n').toStdString();
+        EXPECT_EQ(repairs, 2);
+        EXPECT_EQ(shown, 0);
+        watch.stop();
+        removePipes();
+        EXPECT_EQ(count("DealInfo"), deals);
         restart();
     }
 }
