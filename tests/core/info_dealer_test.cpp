@@ -1,9 +1,14 @@
 #include "info_env.h"
 
+#include "platform/db/dberror.h"
+#include "platform/forms.h"
+
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +32,36 @@ TEST_F(SampleInfo, WithoutASettingTheSampleCompanyIsActive)
         EXPECT_EQ(f->Data7->recordset()->valueAt(row, f->Data7->recordset()->fieldIndex(QStringLiteral("Co_Link"))).toInt(), 0);
     EXPECT_TRUE(f->labDist->text().contains(QStringLiteral("Phone: ")));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+}
+
+// A pipe planted as the journal of either file, while this program has both
+// open: loading the shared form raises the damaged-database error once, to
+// the caller, and leaves it unloaded; a routine reached through it (the
+// stock-number check of Add New) raises the same instead of reading a file
+// that was never opened. Once the pipe is gone the next use loads it with
+// the company.
+TEST_F(SampleInfo, TheSharedFormIsOpenWithBothItsFilesOrNotLoaded)
+{
+    for (const QString& database : {folder.mainDb(), folder.sysDb()}) {
+        SCOPED_TRACE(database.toStdString());
+        const QString journal = database + QStringLiteral("-journal");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0666), 0);
+        for (int use = 0; use < 2; ++use) {
+            try {
+                info()->Dup_Stk(QStringLiteral("9902"));
+                ADD_FAILURE() << "the shared form was loaded without its files";
+            } catch (const lm::RuntimeError& e) {
+                EXPECT_EQ(e.number(), lm::dbErrDamaged);
+            }
+            EXPECT_FALSE(lm::IsLoaded<frmInfo>());
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+        ASSERT_TRUE(QFile::remove(journal));
+        EXPECT_EQ(info()->txtDlrName->text(), QStringLiteral("SAMPLE AUTO SALES"));
+        EXPECT_EQ(info()->Dup_Stk(QStringLiteral("9902")), 0);
+        lm::Unload<frmInfo>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 class Dealer : public InfoEnv {
