@@ -1,4 +1,5 @@
 #include "platform/forms.h"
+#include "platform/formopening.h"
 
 #include "modalstate.h"
 
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace lm;
 
@@ -84,6 +86,36 @@ public:
 
 protected:
     void reject() override {}
+};
+
+// A dialog that notes, at each step of its opening, whether it counts as
+// opening (and, in its Load, which forms are loading); its Load may raise.
+bool raiseInLoad = false;
+
+class frmOpening : public QDialog {
+    Q_OBJECT
+public:
+    frmOpening() : loading(LoadingForms())
+    {
+        if (raiseInLoad)
+            throw std::runtime_error("damaged");
+    }
+    QStringList loading;
+    QList<bool> shown;
+    QList<bool> activated;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        shown << IsOpening(this);
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QDialog::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow())
+            activated << IsOpening(this);
+    }
 };
 
 void flushDeletes()
@@ -273,6 +305,37 @@ TEST_F(FormsTest, EscClicksAnEnabledCancelButton)
     QTest::keyClick(form->txtName, Qt::Key_Escape);
     EXPECT_FALSE(form->cancelled);
     EXPECT_FALSE(IsLoaded<frmCancels>());
+}
+
+// A form is opening from its Load through its showing to the end of its first
+// activation, and no longer after; a Load that raises leaves it unloaded, and
+// the next use loads it again.
+TEST_F(FormsTest, AFormIsOpeningFromItsLoadThroughItsFirstActivation)
+{
+    raiseInLoad = true;
+    EXPECT_THROW(Form<frmOpening>(), std::runtime_error);
+    EXPECT_FALSE(IsLoaded<frmOpening>());
+    EXPECT_TRUE(LoadingForms().isEmpty());
+    raiseInLoad = false;
+    frmOpening* form = Form<frmOpening>();
+    EXPECT_EQ(form->loading, QStringList{QStringLiteral("frmOpening")});
+    EXPECT_TRUE(LoadingForms().isEmpty());
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form)) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "the form was not activated";
+        GTEST_SKIP() << "the platform plug-in does not activate windows";
+    }
+    EXPECT_EQ(form->shown, QList<bool>{true});
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_EQ(form->activated, (QList<bool>{true, false}));
+    EXPECT_FALSE(IsOpening(form));
 }
 
 TEST_F(FormsTest, ActiveFormIsTheActiveChildOfTheFrame)
