@@ -93,6 +93,9 @@ frmInvEditor::frmInvEditor() : VehicleEditor(kFormName, kModule, QStringLiteral(
         requestTab(index);
     });
 
+    for (lm::DataControl* d : {Data2, Data3, Data7})
+        connect(d, &lm::DataControl::Refused, this, [this] { showStoredRecord(); });
+
     lm::ProcScope scope(kModule, "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
     lm::Trap([this] {
@@ -289,6 +292,22 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 
 // ---------------------------------------------------------------------------
 // Saving and closing
+
+void frmInvEditor::showStoredRecord()
+{
+    VehicleEditor::showStoredRecord();
+    for (lm::DataControl* d : {Data7, Data2})
+        lm::Skip([d] {
+            if (d->recordset())
+                d->ShowStored();
+        });
+    // A write of the grid's own (a cell still closing) has it read again
+    // once the write has ended.
+    if (m_writingExpenses)
+        QMetaObject::invokeMethod(this, [this] { rereadExpenses(); }, Qt::QueuedConnection);
+    else
+        rereadExpenses();
+}
 
 bool frmInvEditor::saveRows()
 {

@@ -124,6 +124,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool rowCurrent() const override;
     void showEvent(QShowEvent* e) override;
+    // The vehicle, its DMV and sticker rows as stored, and the expense grid
+    // read again with its total.
+    void showStoredRecord() override;
 
 private:
     void buildGeneral(QWidget* page);
@@ -146,9 +149,11 @@ private:
     bool mayChangeExpenses() const;
     void writeExpenses(const std::function<void()>& write);
     void showExpenseTotal(lm::Currency total);
+    void rereadExpenses();
 
     int m_lastTab = 0;
     bool m_saved = false;
     bool m_loading = false;
     bool m_noVehicle = false; // the vehicle asked for is not in the file
+    bool m_writingExpenses = false; // a write of the expense grid is under way
 };

@@ -103,7 +103,11 @@ void frmInvEditor::cmdVendor_Click()
         dbcFloor->setBoundText(*id);
         dbcFloor_Click();
     } else {
+        // The lender shown again after its list was read anew is no choice
+        // of the user's: a save does not write it over another's.
+        const bool chosen = dbcFloor->DataChanged();
         dbcFloor->setBoundText(lender);
+        dbcFloor->setDataChanged(chosen);
     }
 }
 

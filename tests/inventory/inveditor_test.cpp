@@ -1308,3 +1308,4 @@ TEST_F(VehicleEditor, ListAndEditorTabsScreenshot)
 }
 
 } // namespace
+
