@@ -1308,4 +1308,3 @@ TEST_F(VehicleEditor, ListAndEditorTabsScreenshot)
 }
 
 } // namespace
-
