@@ -16,6 +16,7 @@
 #include "platform/basic.h"
 #include "platform/db/datagrid.h"
 #include "platform/forms.h"
+#include "records/recordeditor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <sqlite3.h>
 #include <functional>
 
@@ -337,20 +339,22 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
 // Vehicle S<n> with WIPERS 20.00 open on both workstations. This one types
 // 25 over the amount (stored, and 25.00 as the cost adjustment); the other
 // then stores 30 (its own 30 over the 20 it read was refused first), and the
-// cost adjustment 30.00 with it. Nothing is typed here since the 25: the
-// close, by OK or by the close box, of either editor is not refused, and the
-// cost adjustment stays the total of the stored entries.
-TEST_F(EditorRefusals, ACloseWithNothingTypedKeepsTheCostTheStoredExpensesAddUpTo)
+// cost adjustment 30.00 with it. The close of either editor, by OK or by the
+// close box, with nothing typed here since the 25 or with a retail price
+// typed, is not refused: the price is stored, and the cost adjustment stays
+// the total of the stored entries.
+TEST_F(EditorRefusals, TheCostTheExpensesKeepNeverRefusesAClose)
 {
     struct Case {
         const char* how;
         bool compact;
         bool closeBox;
+        const char* retail; // typed after the expense, or nothing
     } const cases[] = {
-        {"full editor, OK", false, false},
-        {"full editor, close box", false, true},
-        {"compact editor, OK", true, false},
-        {"compact editor, close box", true, true},
+        {"full editor, OK", false, false, nullptr},
+        {"full editor, close box, a price typed", false, true, "16999"},
+        {"compact editor, OK, a price typed", true, false, "16999"},
+        {"compact editor, close box", true, true, nullptr},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -393,6 +397,12 @@ TEST_F(EditorRefusals, ACloseWithNothingTypedKeepsTheCostTheStoredExpensesAddUpT
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), 25);
         EXPECT_EQ(lm::Val(editor->labAdjust->text()), 25);
 
+        if (c.retail) {
+            if (!c.compact)
+                showTab(static_cast<frmInvEditor*>(editor), frmInvEditor::General);
+            typeOver(editor->txtRetail, c.retail);
+        }
+
         theirAmount(stock, 30); // the other workstation
 
         if (c.closeBox)
@@ -407,7 +417,43 @@ TEST_F(EditorRefusals, ACloseWithNothingTypedKeepsTheCostTheStoredExpensesAddUpT
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(amounts(stock), QList<double>{30});
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), 30);
+        EXPECT_EQ(vehicleField(0, stock, "Retail").toDouble(), c.retail ? 16999 : 15495);
     }
+}
+
+// Add Vendor on the Expenses tab reads the lender list again and shows the
+// vehicle's lender anew: no choice of the user's. The other workstation has
+// since floored the vehicle with another lender; OK is not refused and its
+// lender stays.
+TEST_F(EditorRefusals, TheLenderShownAgainAfterAddVendorIsNotWrittenOverAnothers)
+{
+    main->execute("Insert Into [Vendors] ([Name], [VendType]) Values ('SECOND FLOOR CO', 0)");
+    const QList<qlonglong> lenders = [this] {
+        QList<qlonglong> ids;
+        for (const auto& row : main->query("Select [Vend_ID] From [Vendors] Where [VendType] = 0 Order By [Vend_ID]").rows)
+            ids << row.value(0).toLongLong();
+        return ids;
+    }();
+    ASSERT_GE(lenders.size(), 2);
+    addCar("L1");
+    main->execute("Update [Inventory] Set [FlrVend_ID] = ? Where [StkNum] = 'L1'", {lenders[0]});
+    frmInvEditor* e = lm::Form<frmInvEditor>();
+    e->GetCar("L1");
+    e->show();
+    QApplication::setActiveWindow(e);
+    showTab(e, frmInvEditor::Expenses);
+    other(folder.mainDb(), QStringLiteral("Update [Inventory] Set [FlrVend_ID] = %1 Where [StkNum] = 'L1'").arg(lenders[1]));
+    QTimer::singleShot(0, [] {
+        if (auto* r = dynamic_cast<records::RecordEditor*>(QApplication::activeModalWidget()))
+            r->cmdDone(1)->click(); // the new vendor cancelled
+    });
+    e->cmdVendor->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    prompts.clear();
+    e->cmdDone->click();
+    EXPECT_TRUE(prompts.shown().isEmpty()) << (prompts.shown().isEmpty() ? "" : prompts.last().text.toStdString());
+    EXPECT_FALSE(lm::IsLoaded(e));
+    EXPECT_EQ(vehicleField(0, "L1", "FlrVend_ID").toLongLong(), lenders[1]);
 }
 
 } // namespace
