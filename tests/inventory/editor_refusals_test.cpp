@@ -27,7 +27,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <sqlite3.h>
 #include <functional>
 
 namespace {
@@ -43,24 +42,11 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* f : {"frmHist", "frmInvEditor", "frmInvEdit"})
-            for (QWidget* w : lm::LoadedForms())
-                if (w->objectName() == QLatin1String(f))
-                    lm::Unload(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        invtest::UnloadForms({"frmHist", "frmInvEditor", "frmInvEdit"});
         InventoryEnv::TearDown();
     }
 
-    // The other workstation: a connection of its own to the data folder's file.
-    void other(const QString& file, const QString& sql)
-    {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(h);
-    }
+    static void other(const QString& file, const QString& sql) { invtest::OtherWorkstation(file, sql); }
     // The other workstation's expense write: the amount and the vehicle's
     // new cost adjustment together, as its editor stores them.
     void theirAmount(const QString& stock, double amount)
