@@ -93,8 +93,14 @@ frmInvEditor::frmInvEditor() : VehicleEditor(kFormName, kModule, QStringLiteral(
         requestTab(index);
     });
 
-    for (lm::DataControl* d : {Data2, Data3, Data7})
+    for (lm::DataControl* d : {Data2, Data7})
         connect(d, &lm::DataControl::Refused, this, [this] { showStoredRecord(); });
+    // Only the grid's cells write the expense entries' data control: a cell
+    // is written as it is left.
+    connect(Data3, &lm::DataControl::Refused, this, [this] {
+        refusedOnTheWay();
+        showStoredRecord();
+    });
 
     lm::ProcScope scope(kModule, "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
@@ -293,8 +299,19 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 // ---------------------------------------------------------------------------
 // Saving and closing
 
+void frmInvEditor::refusedOnTheWay()
+{
+    // Until the events that came with the focus change have run: a click
+    // whose press took the focus ends with its release.
+    if (m_refusedOnTheWay)
+        return;
+    m_refusedOnTheWay = true;
+    QMetaObject::invokeMethod(this, [this] { m_refusedOnTheWay = false; }, Qt::QueuedConnection);
+}
+
 void frmInvEditor::showStoredRecord()
 {
+    ++m_refusals;
     VehicleEditor::showStoredRecord();
     for (lm::DataControl* d : {Data7, Data2})
         lm::Skip([d] {
@@ -334,6 +351,10 @@ bool frmInvEditor::saveRows()
 void frmInvEditor::cmdDone_Click()
 {
     lm::ProcScope scope(kModule, "cmdDone_Click");
+    if (m_refusedOnTheWay) {
+        m_refusedOnTheWay = false;
+        return;
+    }
     // A save that failed leaves the editor open with every edit in it.
     if (!saveRows())
         return;

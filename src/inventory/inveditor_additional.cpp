@@ -60,7 +60,10 @@ void frmInvEditor::DMVCombo_LostFocus(int n)
     lm::DataCombo* c = combos[n - 1];
     if (c->currentText().trimmed().isEmpty())
         c->setBoundText(0);
+    const int refusals = m_refusals;
     lm::SkipTellingRefusals([this] { Data7->UpdateRecord(); });
+    if (m_refusals != refusals)
+        refusedOnTheWay();
 }
 
 // The quick adds need both the Inventory and the System Data rights in full.

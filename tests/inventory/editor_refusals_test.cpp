@@ -141,9 +141,10 @@ protected:
 // ticks a standard feature and types a DMV control number; the other
 // workstation stores 30.00 for the wipers (and the cost adjustment with it)
 // and a change of its own in the field the write under test meets. Every
-// way that write ends is told once, after which every box and the grid show
-// the record as stored; the next OK or close box (taken in turn) closes,
-// telling nothing more and writing nothing typed before the notice.
+// way that write ends is told once and leaves the editor open (a click of OK
+// that ends a box's write too), every box and the grid showing the record as
+// stored; the next OK or close box (taken in turn) closes, telling nothing
+// more and writing nothing typed before the notice.
 TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord)
 {
     const qlonglong theirOwner = main->scalar("Select Min([Cust_ID]) From [Customers]").toLongLong();
@@ -155,27 +156,26 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
         Theirs theirs;
         std::function<void(frmInvEditor*)> meet;
         const char* title; // empty: the message box of the LOTMARK button
-        bool closes;       // the write's own end closes the editor
     };
     const qlonglong ours = ourOwner;
     const Case cases[] = {
-        {"OK", Theirs::Control, [](frmInvEditor* e) { e->cmdDone->click(); }, "Record Changed", false},
-        {"close box", Theirs::Control, [](frmInvEditor* e) { e->close(); }, "Record Changed", false},
+        {"OK", Theirs::Control, [](frmInvEditor* e) { e->cmdDone->click(); }, "Record Changed"},
+        {"close box", Theirs::Control, [](frmInvEditor* e) { e->close(); }, "Record Changed"},
         {"Esc", Theirs::Control,
          [](frmInvEditor*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-         "Record Changed", false},
+         "Record Changed"},
         {"DMV party left by Tab", Theirs::Owner,
          [ours](frmInvEditor* e) {
              pickPreviousOwner(e, ours);
              QTest::keyClick(e->SSDBCombo1, Qt::Key_Tab);
          },
-         "Record Changed", false},
+         "Record Changed"},
         {"DMV party left by Enter", Theirs::Owner,
          [ours](frmInvEditor* e) {
              pickPreviousOwner(e, ours);
              QTest::keyClick(e->SSDBCombo1, Qt::Key_Return);
          },
-         "Record Changed", false},
+         "Record Changed"},
         {"DMV party left for another tab", Theirs::Owner,
          [ours](frmInvEditor* e) {
              pickPreviousOwner(e, ours);
@@ -183,7 +183,7 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
              QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(frmInvEditor::General).center());
              QApplication::processEvents();
          },
-         "Record Changed", false},
+         "Record Changed"},
         {"control number, Enter, then OK", Theirs::Control,
          [](frmInvEditor* e) {
              showTab(e, frmInvEditor::Additional);
@@ -191,7 +191,7 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
              QTest::keyClick(e->txtControl, Qt::Key_Return);
              click(e->cmdDone);
          },
-         "Record Changed", true},
+         "Record Changed"},
         {"expense cell left by Enter", Theirs::Amount,
          [](frmInvEditor* e) {
              if (QLineEdit* box = typeAmount(e, "25"))
@@ -199,14 +199,14 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
              QApplication::processEvents();
              QApplication::processEvents();
          },
-         "Record Changed", false},
+         "Record Changed"},
         {"expense cell left for OK", Theirs::Amount,
          [](frmInvEditor* e) {
              typeAmount(e, "25");
              click(e->cmdDone);
              QApplication::processEvents();
          },
-         "Record Changed", true},
+         "Record Changed"},
         {"Delete Expense", Theirs::EntryGone,
          [](frmInvEditor* e) {
              showTab(e, frmInvEditor::Expenses);
@@ -214,19 +214,19 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
              e->cmdDelExp->click();
              QApplication::processEvents();
          },
-         "Record Deleted", false},
+         "Record Deleted"},
         {"floor plan None", Theirs::Retail,
          [](frmInvEditor* e) {
              showTab(e, frmInvEditor::FloorPlan);
              e->cmdNoFloor->click();
          },
-         "Record Changed", false},
+         "Record Changed"},
         {"LOTMARK button", Theirs::Retail,
          [](frmInvEditor* e) {
              showTab(e, frmInvEditor::Photo);
              e->cmdLotmark->click();
          },
-         "", false},
+         ""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -291,9 +291,8 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
             EXPECT_EQ(prompts.last().title, c.title);
         else
             EXPECT_TRUE(prompts.last().text.startsWith("Error# 3197 - ")) << prompts.last().text.toStdString();
-        EXPECT_EQ(lm::IsLoaded(e), !c.closes);
-
-        if (lm::IsLoaded(e)) {
+        ASSERT_TRUE(lm::IsLoaded(e));
+        {
             // The screen is what the notice says: the record as stored.
             EXPECT_EQ(lm::Val(e->txtRetail->text()), retail);
             EXPECT_EQ(e->txtControl->text(), theirControl.toString());
