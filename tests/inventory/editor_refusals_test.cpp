@@ -441,4 +441,55 @@ TEST_F(EditorRefusals, TheLenderShownAgainAfterAddVendorIsNotWrittenOverAnothers
     EXPECT_EQ(vehicleField(0, "L1", "FlrVend_ID").toLongLong(), lenders[1]);
 }
 
+// The compact editor's writes are all of its one row: OK, the close box and
+// the Expenses button (which writes what was typed before the history
+// opens), refused over a price the other workstation changed, are told once
+// and leave every box on the stored vehicle, its new cost included; the next
+// OK or close box writes nothing typed before the notice.
+TEST_F(EditorRefusals, EveryRefusedWriteOfTheCompactEditorLeavesItOnTheStoredVehicle)
+{
+    const std::pair<const char*, std::function<void(frmInvEdit*)>> cases[] = {
+        {"OK", [](frmInvEdit* e) { e->cmdDone(frmInvEdit::Ok)->click(); }},
+        {"close box", [](frmInvEdit* e) { e->close(); }},
+        {"Expenses", [](frmInvEdit* e) { e->cmdHist->click(); }},
+    };
+    int n = 0;
+    for (const auto& [how, meet] : cases) {
+        SCOPED_TRACE(how);
+        const QString stock = QStringLiteral("C%1").arg(++n);
+        addCar(stock);
+        const QString color = vehicleField(0, stock, "Color").toString();
+        frmInvEdit* e = lm::Form<frmInvEdit>();
+        e->Set_Car(stock, 1);
+        e->Form_Activate();
+        e->show();
+        QApplication::setActiveWindow(e);
+        typeOver(e->txtRetail, "19999");
+        typeOver(e->txtColor, "RED");
+        theirAmount(stock, 30); // the other workstation
+        other(folder.mainDb(), QStringLiteral("Update [Inventory] Set [Retail] = 16666 Where [StkNum] = '%1'").arg(stock));
+
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        meet(e);
+        QApplication::processEvents();
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Record Changed");
+        ASSERT_TRUE(lm::IsLoaded(e));
+        EXPECT_EQ(lm::Val(e->txtRetail->text()), 16666);
+        EXPECT_EQ(e->txtColor->text(), color);
+        EXPECT_EQ(lm::Val(e->labAdjust->text()), 30);
+        if (n % 2)
+            e->cmdDone(frmInvEdit::Ok)->click();
+        else
+            e->close();
+        EXPECT_FALSE(lm::IsLoaded(e));
+        EXPECT_EQ(prompts.shown().size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(vehicleField(0, stock, "Retail").toDouble(), 16666);
+        EXPECT_EQ(vehicleField(0, stock, "Color").toString(), color);
+        EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), 30);
+    }
+}
+
 } // namespace
