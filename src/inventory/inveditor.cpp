@@ -93,6 +93,15 @@ frmInvEditor::frmInvEditor() : VehicleEditor(kFormName, kModule, QStringLiteral(
         requestTab(index);
     });
 
+    for (lm::DataControl* d : {Data2, Data7})
+        connect(d, &lm::DataControl::Refused, this, [this] { showStoredRecord(); });
+    // Only the grid's cells write the expense entries' data control: a cell
+    // is written as it is left.
+    connect(Data3, &lm::DataControl::Refused, this, [this] {
+        refusedOnTheWay();
+        showStoredRecord();
+    });
+
     lm::ProcScope scope(kModule, "Form_Load");
     lm::Trap([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
     lm::Trap([this] {
@@ -290,6 +299,33 @@ bool frmInvEditor::eventFilter(QObject* watched, QEvent* e)
 // ---------------------------------------------------------------------------
 // Saving and closing
 
+void frmInvEditor::refusedOnTheWay()
+{
+    // Until the events that came with the focus change have run: a click
+    // whose press took the focus ends with its release.
+    if (m_refusedOnTheWay)
+        return;
+    m_refusedOnTheWay = true;
+    QMetaObject::invokeMethod(this, [this] { m_refusedOnTheWay = false; }, Qt::QueuedConnection);
+}
+
+void frmInvEditor::showStoredRecord()
+{
+    ++m_refusals;
+    VehicleEditor::showStoredRecord();
+    for (lm::DataControl* d : {Data7, Data2})
+        lm::Skip([d] {
+            if (d->recordset())
+                d->ShowStored();
+        });
+    // A write of the grid's own (a cell still closing) has it read again
+    // once the write has ended.
+    if (m_writingExpenses)
+        QMetaObject::invokeMethod(this, [this] { rereadExpenses(); }, Qt::QueuedConnection);
+    else
+        rereadExpenses();
+}
+
 bool frmInvEditor::saveRows()
 {
     // A vehicle deleted on another workstation leaves nothing to save: the
@@ -315,6 +351,10 @@ bool frmInvEditor::saveRows()
 void frmInvEditor::cmdDone_Click()
 {
     lm::ProcScope scope(kModule, "cmdDone_Click");
+    if (m_refusedOnTheWay) {
+        m_refusedOnTheWay = false;
+        return;
+    }
     // A save that failed leaves the editor open with every edit in it.
     if (!saveRows())
         return;

@@ -124,6 +124,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool rowCurrent() const override;
     void showEvent(QShowEvent* e) override;
+    // The vehicle, its DMV and sticker rows as stored, and the expense grid
+    // read again with its total.
+    void showStoredRecord() override;
 
 private:
     void buildGeneral(QWidget* page);
@@ -146,9 +149,16 @@ private:
     bool mayChangeExpenses() const;
     void writeExpenses(const std::function<void()>& write);
     void showExpenseTotal(lm::Currency total);
+    void rereadExpenses();
+    void refusedOnTheWay();
 
     int m_lastTab = 0;
     bool m_saved = false;
     bool m_loading = false;
     bool m_noVehicle = false; // the vehicle asked for is not in the file
+    bool m_writingExpenses = false; // a write of the expense grid is under way
+    int m_refusals = 0; // refusals met by the editor's writes
+    // A box's write was refused as the focus left it, for OK perhaps: that
+    // click leaves the editor open on the stored record the notice speaks of.
+    bool m_refusedOnTheWay = false;
 };

@@ -60,7 +60,10 @@ void frmInvEditor::DMVCombo_LostFocus(int n)
     lm::DataCombo* c = combos[n - 1];
     if (c->currentText().trimmed().isEmpty())
         c->setBoundText(0);
+    const int refusals = m_refusals;
     lm::SkipTellingRefusals([this] { Data7->UpdateRecord(); });
+    if (m_refusals != refusals)
+        refusedOnTheWay();
 }
 
 // The quick adds need both the Inventory and the System Data rights in full.
@@ -103,7 +106,11 @@ void frmInvEditor::cmdVendor_Click()
         dbcFloor->setBoundText(*id);
         dbcFloor_Click();
     } else {
+        // The lender shown again after its list was read anew is no choice
+        // of the user's: a save does not write it over another's.
+        const bool chosen = dbcFloor->DataChanged();
         dbcFloor->setBoundText(lender);
+        dbcFloor->setDataChanged(chosen);
     }
 }
 

@@ -62,10 +62,22 @@ void frmInvEditor::showExpenseTotal(lm::Currency total)
 
 void frmInvEditor::writeExpenses(const std::function<void()>& write)
 {
-    lm::Trap([&] {
+    const bool outer = !m_writingExpenses;
+    m_writingExpenses = true;
+    trapWrite([&] {
         inventory::ExpenseBook book(Data3->database(), lm::Form<frmInfo>()->companyValue());
         showExpenseTotal(book.Write(m_stock, write));
     });
+    if (outer)
+        m_writingExpenses = false;
+}
+
+void frmInvEditor::rereadExpenses()
+{
+    if (m_loading || !Data3->recordset())
+        return;
+    // Its Reposition shows the stored entries' total.
+    lm::Skip([this] { Data3->Refresh(); });
 }
 
 void frmInvEditor::cmdAddExp_Click()

@@ -89,7 +89,7 @@ void frmInvEditor::cmdBrowse_Click()
     // stored row, which the boxes then show.
     if (!target || !storeVehicle())
         return;
-    lm::Trap([&] {
+    trapWrite([&] {
         switch (inventory::StorePhoto(chosen, *target)) {
         case inventory::PhotoStore::NotAPicture: lm::Raise(481, QStringLiteral("Invalid picture"));
         case inventory::PhotoStore::CopyFailed: lm::Raise(75, QStringLiteral("Path/File access error"));
@@ -126,7 +126,7 @@ void frmInvEditor::cmdRemove_Click()
     });
     imgPhoto->clear();
     labNoPhoto->show();
-    lm::Trap([&] {
+    trapWrite([&] {
         lm::Recordset* rs = Data1->recordset();
         rs->Edit();
         rs->setValue(QStringLiteral("DetailImage"), QString());

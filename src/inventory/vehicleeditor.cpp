@@ -8,6 +8,7 @@
 #include "inventory/vehdata.h"
 #include "inventory/vinbas.h"
 #include "platform/basic.h"
+#include "platform/db/dberror.h"
 #include "platform/db/dbsave.h"
 #include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
@@ -33,6 +34,7 @@ VehicleEditor::VehicleEditor(const QString& formName, const char* module, const 
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     LM_NEW(Data1, this);
+    connect(Data1, &lm::DataControl::Refused, this, [this] { showStoredRecord(); });
 }
 
 VehicleEditor::~VehicleEditor() = default;
@@ -114,7 +116,10 @@ void VehicleEditor::makeBoxes(QWidget* parent, std::initializer_list<Box> boxes)
             break;
         case Box::ACV: text(LM_NEW(txtACV, parent), "ACV", 12); break;
         case Box::CostAdjust:
+            // The expense writes store the total with the entries; the box
+            // shows it and is never written from.
             LM_NEW(labAdjust, parent)->setDataSource(Data1, QStringLiteral("CostAdjust"));
+            labAdjust->setShowOnly(true);
             labAdjust->setFrameShape(QFrame::Panel);
             labAdjust->setFrameShadow(QFrame::Sunken);
             break;
@@ -224,6 +229,28 @@ void VehicleEditor::learnVehicleGone()
         } catch (const lm::RuntimeError&) {
         }
     }
+}
+
+void VehicleEditor::showStoredRecord()
+{
+    lm::Skip([this] { Data1->ShowStored(); });
+}
+
+bool VehicleEditor::trapWrite(const std::function<void()>& write)
+{
+    bool written = false;
+    lm::Trap([&] {
+        written = false;
+        try {
+            write();
+        } catch (const lm::RuntimeError& e) {
+            if (lm::IsRefusedForOthers(e.number()))
+                showStoredRecord();
+            throw;
+        }
+        written = true;
+    });
+    return written;
 }
 
 bool VehicleEditor::storeVehicle()

@@ -9,6 +9,7 @@
 #include "platform/forms.h"
 
 #include <QDialog>
+#include <functional>
 #include <initializer_list>
 
 class QFrame;
@@ -133,6 +134,17 @@ protected:
     // The vehicle was deleted on another workstation: a save told the user
     // so, and the editor has nothing left to save.
     bool vehicleGone() const;
+    // A write of the editor was refused for another workstation's work,
+    // whichever write it was (a save, a box that writes when it is left, a
+    // grid cell): every box shows the record as stored, so the notice that
+    // none of the changes were saved is true of the whole screen and the
+    // next save writes nothing typed before it. Each editor adds its rows.
+    virtual void showStoredRecord();
+    // Runs a write of the editor's own (not through a data control) under
+    // the error kit; refused for another workstation's work, the editor
+    // shows its record as stored before the refusal is told. False when the
+    // write failed.
+    bool trapWrite(const std::function<void()>& write);
 
     void computeCost();
     void computeAge();

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <sqlite3.h>
 #include <functional>
 #include <stdexcept>
 
@@ -32,11 +31,7 @@ class Expenses : public InventoryEnv {
 protected:
     void TearDown() override
     {
-        for (const char* f : {"frmHist", "frmInvEditor", "frmInvEdit"})
-            for (QWidget* w : lm::LoadedForms())
-                if (w->objectName() == QLatin1String(f))
-                    lm::Unload(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        invtest::UnloadForms({"frmHist", "frmInvEditor", "frmInvEdit"});
         InventoryEnv::TearDown();
     }
     frmHist* history(const QString& stock)
@@ -399,14 +394,7 @@ TEST_F(Expenses, DescriptionStoresWhatWasTypedOrPicked)
 TEST_F(Expenses, AnEntryWhosePlaceAnotherVehiclesEntryTookIsNeitherListedWrittenNorDeleted)
 {
     lmbas::InstallErrorPolicy();
-    const auto other = [this](const QString& sql) {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.mainDb()).constData(), &h), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(h);
-    };
+    const auto other = [this](const QString& sql) { invtest::OtherWorkstation(folder.mainDb(), sql); };
     const auto total = [this](const QString& stock) {
         return main->scalar("Select Coalesce(Sum([Amount]), 0) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?",
                             {stock}).toDouble();
@@ -505,11 +493,7 @@ TEST_F(Expenses, AnEntryWhosePlaceAnotherVehiclesEntryTookIsNeitherListedWritten
             EXPECT_EQ(costAdjust("1008"), own);
             other("Delete From [VehicleHistory] Where [StkNum] = '1009'");
         });
-        for (const char* f : {"frmHist", "frmInvEditor"})
-            for (QWidget* w : lm::LoadedForms())
-                if (w->objectName() == QLatin1String(f))
-                    lm::Unload(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        invtest::UnloadForms({"frmHist", "frmInvEditor"});
     }
 }
 

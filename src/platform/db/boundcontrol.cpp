@@ -37,7 +37,7 @@ bool BoundControl::noteChange()
 {
     if (m_source && !m_source->hasCurrentRow())
         return false;
-    if (!m_loading)
+    if (!m_loading && !m_showOnly)
         m_changed = true;
     return true;
 }

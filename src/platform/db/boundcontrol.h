@@ -22,6 +22,10 @@ public:
     QString DataField() const { return m_field; }
     bool DataChanged() const { return m_changed; }
     void setDataChanged(bool changed) { m_changed = changed; }
+    // A box that shows a figure the program keeps in the file itself (a
+    // total its own writes store): what code puts into it is never an edit
+    // of the row, so no save writes it over a newer stored figure.
+    void setShowOnly(bool showOnly) { m_showOnly = showOnly; }
 
     // The value to store in the field. Throws DbError 3421 for content that
     // cannot be stored (a half-typed date).
@@ -48,6 +52,7 @@ private:
     QString m_field;
     bool m_changed = false;
     bool m_loading = false;
+    bool m_showOnly = false;
 };
 
 } // namespace lm

@@ -184,8 +184,10 @@ void DataControl::showRefusedRow(const DbError& e)
     // The boxes show the row as another user left it (a deleted one empty),
     // so the next save starts from there rather than meeting the same
     // refusal, and a close after it has nothing left to write.
-    if (IsRefusedForOthers(e.number()))
+    if (IsRefusedForOthers(e.number())) {
         UpdateControls();
+        emit Refused(e.number());
+    }
 }
 
 void DataControl::CheckRecord()

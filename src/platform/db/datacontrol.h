@@ -101,6 +101,12 @@ signals:
     void Validate(int action, bool* save);
     // The recordset's rows changed (for grids): see Recordset::Change.
     void rowsChanged(int change, int row);
+    // A write of this control's row (its bound boxes, or a grid's cell on
+    // its rows) was refused for another user's work: nothing was written and
+    // the refused row shows as stored. Sent before the refusal is told, so a
+    // screen can show the rest of its record as stored too; a handler reads
+    // nothing into the grid that met the refusal while its cell is closing.
+    void Refused(int number);
 
 private:
     void openRecordset();

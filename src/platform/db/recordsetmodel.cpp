@@ -118,6 +118,7 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
         if (rs->EditMode() != Recordset::dbEditNone)
             rs->CancelUpdate();
         if (IsRefusedForOthers(e.number())) {
+            emit m_data->Refused(e.number());
             tellRefusal(e);
             return false;
         }
