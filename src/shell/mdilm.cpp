@@ -17,6 +17,7 @@
 #include "platform/formkit.h"
 #include "platform/helpwindow.h"
 #include "platform/prompter.h"
+#include "platform/report/shipped.h"
 #include "platform/settings.h"
 #include "shell/lmstart.h"
 #include "shell/login.h"
@@ -221,6 +222,9 @@ void mdiLM::Form_Load()
     setProgress(40);
     setProgress(50);
     RunUpgradeTasks();
+    // The report files an earlier release put in the data folder, where the
+    // dealer has not changed them, take this release's definitions.
+    lm::Skip([] { lm::report::UpdateShippedReports(DataPath); });
     if (!lm::Trap([] { lm::Form<frmInfo>()->UpdateRuns(); }))
         return;
     // This run's own number, before another workstation's start moves the

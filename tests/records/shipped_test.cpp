@@ -1,4 +1,6 @@
+#include "damagedfiles.h"
 #include "datafolder.h"
+#include "earlierreports.h"
 #include "platform/errorkit.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -8,6 +10,8 @@
 #include "screenshot.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMap>
@@ -468,4 +472,52 @@ TEST(ShippedReports, EveryReportGoesToTheChosenPrinterOnItsOwnPaperWhenTheComput
     shipped.sort();
     listed.sort();
     EXPECT_EQ(listed, shipped);
+}
+
+// A data folder an earlier release filled: the copies of a report file it
+// put there unchanged take the current definition under the name they have
+// there; a copy the dealer changed, one kept under another report's name and
+// a link stay exactly as they are.
+TEST(ShippedReports, AnEarlierReleasesUnchangedCopiesTakeTheCurrentDefinitionAndTheDealersOwnStay)
+{
+    const QByteArray earlier(lmtest::kEarlierCustomerList);
+    QByteArray changed = earlier;
+    changed.replace("Customer List", "Our Customers");
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("custlist.rep"));
+    lmtest::WriteBytes(target, earlier);
+    const QByteArray current = lmtest::ReadBytes(QDir(ShippedReportsFolder()).filePath(QStringLiteral("custlist.rep")));
+    ASSERT_NE(current, earlier);
+
+    const struct {
+        const char* name;     // under which the folder holds it
+        QByteArray held;      // empty: a link to an earlier copy
+        bool replaced;
+    } cases[] = {
+        {"custlist.rep", earlier, true},
+        {"CUSTLIST.REP", earlier, true},
+        {"custlist.rep", changed, false},
+        {"emplist.rep", earlier, false},
+        {"custlist.rep", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.held.isEmpty() ? " linked" : ""));
+        lmtest::DataFolder df;
+        ASSERT_TRUE(df.ok()) << df.error().toStdString();
+        const QDir dir(df.path());
+        for (const char* shipped : {"custlist.rep", "emplist.rep"})
+            QFile::remove(dir.filePath(QLatin1String(shipped)));
+        const QString path = dir.filePath(QLatin1String(c.name));
+        if (c.held.isEmpty())
+            ASSERT_TRUE(QFile::link(target, path));
+        else
+            lmtest::WriteBytes(path, c.held);
+
+        EXPECT_EQ(UpdateShippedReports(df.path()), c.replaced ? 1 : 0);
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.held.isEmpty());
+        EXPECT_EQ(lmtest::ReadBytes(path), c.replaced ? current : (c.held.isEmpty() ? earlier : c.held));
+        EXPECT_EQ(dir.entryList({QStringLiteral("custlist.rep"), QStringLiteral("emplist.rep")}, QDir::Files | QDir::System).size(), 1);
+        EXPECT_EQ(UpdateShippedReports(df.path()), 0); // a new start finds nothing more to do
+    }
+    EXPECT_EQ(lmtest::ReadBytes(target), earlier);
 }

@@ -7,9 +7,15 @@
 #include "platform/basic.h"
 #include "platform/settings.h"
 #include "platform/report/shipped.h"
+#include "core/activecompany.h"
+#include "records/e_co.h"
+#include "records/e_cust.h"
+#include "records/e_vnd.h"
 #include "records/reportfilters.h"
 #include "records/reports.h"
 #include "records/starterreports.h"
+#include "records/sysdata.h"
+#include "records/sysdata_lists.h"
 #include "plantedpipes.h"
 #include "reports_env.h"
 #include "screenshot.h"
@@ -23,15 +29,20 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 using lm::report::Document;
 using lm::report::DrawOp;
 using reporttest::InOrder;
 using reporttest::PdfPages;
+using records::frmE_Co;
+using records::frmE_Cust;
+using records::frmE_Vnd;
 
 namespace {
 
@@ -219,8 +230,8 @@ TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSql
         {"commrep.rep", {true, true, true, true},
          {"COMMISSIONS BY SALES REP : DELIVERED", repName, "Deals", QString::number(count(QStringLiteral("SELECT count(*)") + repSold, {rep.toInt()})),
           money(sum(QStringLiteral("SELECT sum([SellingPrice])") + repSold, {rep.toInt()}))}},
-        {"custlist.rep", {}, {"CUSTOMER LIST", "Customers", QString::number(count(QStringLiteral("SELECT count(*) FROM [Customers] WHERE [Co_Link] = 0")))}},
-        {"vendlist.rep", {}, {"VENDOR LIST BY KIND", "All Vendors", QString::number(count(QStringLiteral("SELECT count(*) FROM [Vendors] WHERE [Co_Link] = 0")))}},
+        {"custlist.rep", {}, {"CUSTOMER LIST", "Customers", QString::number(count(QStringLiteral("SELECT count(*) FROM [Customers]")))}},
+        {"vendlist.rep", {}, {"VENDOR LIST BY KIND", "All Vendors", QString::number(count(QStringLiteral("SELECT count(*) FROM [Vendors]")))}},
         {"emplist.rep", {}, {"EMPLOYEE LIST", "Employees", QString::number(count(QStringLiteral("SELECT count(*) FROM [Employees] WHERE [Co_Link] = 0")))}},
         {"prosplst.rep", {}, {"PROSPECTS AND WHAT THEY WANT", "Prospects", QString::number(count(QStringLiteral("SELECT count(*) FROM [Prospects]"))),
                               money(sum(QStringLiteral("SELECT sum([CashDown]) FROM [Prospects]")))}},
@@ -247,6 +258,104 @@ TEST_F(StarterReportsTest, EachRunsFromItsTabWithItsPanelsAndTotalsEqualToTheSql
         }
         const QString text = printOne([menu] { menu->cmdPrinter->click(); });
         EXPECT_TRUE(InOrder(text, c.expected)) << text.toStdString();
+        lm::Unload(menu);
+    }
+}
+
+// The dealer's own company added on System Data and left chosen, a customer
+// and a bank added for it: the customer and vendor lists print every customer
+// and vendor, which all the companies share, under that company's name. The
+// lists of the company's own vehicles and deals, moved to the System tab,
+// where the menu selects no company, still print none of another company's.
+TEST_F(StarterReportsTest, AnotherCompanysListsPrintEverySharedCustomerAndVendorAndNoneOfAnotherCompanysVehicles)
+{
+    // Adds a row on System Data's list through its editor, filled once it is up.
+    const auto addOnSysData = [this](int list, const char* editor, const std::function<void()>& fill) {
+        auto* f = lm::Form<frmSysData>();
+        f->show();
+        f->Combo1->setCurrentIndex(list);
+        emit f->Combo1->activated(list);
+        QTimer up;
+        QObject::connect(&up, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w->objectName() == QLatin1String(editor)) {
+                up.stop();
+                fill();
+            }
+        });
+        up.start(10);
+        f->cmdAddEdit(0)->click();
+        EXPECT_FALSE(up.isActive()) << editor;
+        return f;
+    };
+    frmSysData* f = addOnSysData(records::Companies, "frmE_Co", [] {
+        frmE_Co* e = lm::Form<frmE_Co>();
+        e->Text(0)->setText(QStringLiteral("OZARK VALLEY MOTORS"));
+        e->cmdDone(0)->click();
+    });
+    prompts.answer(lm::vbOK);
+    f->cmdDone->click();
+    EXPECT_EQ(prompts.last().text, QStringLiteral("THE NEW ACTIVE COMPANY IS ... OZARK VALLEY MOTORS"));
+    const int ozark = count(QStringLiteral("SELECT [Co_ID] FROM [Company] WHERE [Name] = 'OZARK VALLEY MOTORS'"));
+    ASSERT_GT(ozark, 0);
+    ASSERT_EQ(core::ActiveCompanyId(), ozark);
+    addOnSysData(records::Customers, "frmE_Cust", [] {
+        frmE_Cust* e = lm::Form<frmE_Cust>();
+        e->Text(0)->setText(QStringLiteral("MARTINEZ"));
+        e->Text(1)->setText(QStringLiteral("ANA"));
+        e->cmdDone(0)->click();
+    });
+    addOnSysData(records::Vendors, "frmE_Vnd", [] {
+        frmE_Vnd* e = lm::Form<frmE_Vnd>();
+        e->ChooseKind(2);
+        e->Text(1)->setText(QStringLiteral("OZARK COMMUNITY BANK"));
+        e->cmdDone(0)->click();
+    })->cmdDone->click();
+    // The editors store no company with a customer or a vendor.
+    EXPECT_EQ(count(QStringLiteral("SELECT [Co_Link] FROM [Customers] WHERE [Last/CoName] = 'MARTINEZ'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT [Co_Link] FROM [Vendors] WHERE [Name] = 'OZARK COMMUNITY BANK'")), 0);
+    const QString firstCustomer = scalar(QStringLiteral("SELECT [Last/CoName] FROM [Customers] WHERE [Last/CoName] <> 'MARTINEZ' "
+                                                        "ORDER BY [Last/CoName] LIMIT 1")).toString();
+    const QString firstLender = scalar(QStringLiteral("SELECT [Name] FROM [Vendors] WHERE [VendType] = 2 AND [Name] <> "
+                                                      "'OZARK COMMUNITY BANK' ORDER BY rowid LIMIT 1")).toString();
+    ASSERT_FALSE(firstCustomer.isEmpty());
+    ASSERT_FALSE(firstLender.isEmpty());
+
+    const struct {
+        const char* file;
+        QStringList expected; // in this order
+        const char* added;
+    } lists[] = {
+        {"custlist.rep", {"CUSTOMER LIST", "OZARK VALLEY MOTORS", firstCustomer, "MARTINEZ", "ANA", "Customers",
+                          QString::number(count(QStringLiteral("SELECT count(*) FROM [Customers]")))},
+         "MARTINEZ"},
+        {"vendlist.rep", {"VENDOR LIST BY KIND", "OZARK VALLEY MOTORS", "Lending Institutes", firstLender, "All Vendors",
+                          QString::number(count(QStringLiteral("SELECT count(*) FROM [Vendors]")))},
+         "OZARK COMMUNITY BANK"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.file);
+        auto* menu = open(tabOf(3));
+        choose(menu, QString::fromLatin1(l.file));
+        const QString text = printOne([menu] { menu->cmdPrinter->click(); });
+        EXPECT_TRUE(InOrder(text, l.expected)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(l.added))) << l.added;
+        lm::Unload(menu);
+    }
+
+    // The sample company's vehicles and deals are no rows of the new company.
+    const struct {
+        const char* file;
+        const char* total; // the caption of the count
+    } own[] = {{"instock.rep", "Vehicles"}, {"invaging.rep", "All Vehicles"}, {"floorpln.rep", "All Lenders"}, {"salesjrn.rep", "Deals"},
+               {"vehsold.rep", "Vehicles Sold"}, {"grossprf.rep", "Deals"}, {"tradeins.rep", "Deals"}};
+    for (const auto& o : own) {
+        SCOPED_TRACE(o.file);
+        exec(QStringLiteral("UPDATE [Forms] SET [TypeSub] = 3 WHERE [FileName] = ?"), {QString::fromLatin1(o.file)});
+        auto* menu = open(tabOf(3));
+        choose(menu, QString::fromLatin1(o.file));
+        const QString text = printOne([menu] { menu->cmdPrinter->click(); });
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b%1\\s+0\\b").arg(QLatin1String(o.total)))))
+            << text.toStdString();
         lm::Unload(menu);
     }
 }
@@ -481,8 +590,8 @@ TEST_F(TenYearSet, EveryShippedReportAndFormRunsToPdfWithItsTotalsAndNoTextWider
         {"psales.smp", {"Deals", n("SELECT count(*)" + sold), m("SELECT sum(SellingPrice)" + sold)}},
         {"commrep.rep", {"Deals", nn("SELECT count(*)" + repSold), m("SELECT sum(SellingPrice)" + repSold)}},
         {"commsmp.smp", {"Deals", n("SELECT count(*)" + repSold), m("SELECT sum(SellingPrice)" + repSold)}},
-        {"custlist.rep", {"Customers", nn("SELECT count(*) FROM Customers WHERE Co_Link = " + c)}},
-        {"vendlist.rep", {"All Vendors", nn("SELECT count(*) FROM Vendors WHERE Co_Link = " + c)}},
+        {"custlist.rep", {"Customers", nn("SELECT count(*) FROM Customers")}},
+        {"vendlist.rep", {"All Vendors", nn("SELECT count(*) FROM Vendors")}},
         {"emplist.rep", {"Employees", nn("SELECT count(*) FROM Employees WHERE Co_Link = " + c)}},
         {"prosplst.rep", {"Prospects", nn("SELECT count(*) FROM Prospects"), m("SELECT sum(CashDown) FROM Prospects")}},
         {"dmvlist.rep", {"Vehicles", lm::Format(db("lotmark1.mdb")->scalar(QStringLiteral("SELECT count(*) FROM DMVRecord WHERE Co_ID = ") + c).toDouble(),

@@ -573,3 +573,23 @@ TEST(HelpPages, GettingStartedAndTheReadmeGiveTheFirstSteps)
     EXPECT_TRUE(readme.simplified().contains(QStringLiteral("Help → Important Topics → Getting Started")));
     EXPECT_FALSE(readme.simplified().contains(QStringLiteral("Help → Getting Started")));
 }
+
+// Getting Started, Backup and restore and the README tell a dealer that a
+// day the data is known damaged writes no daily archive, that the day counts
+// as done all the same, and what to do then.
+TEST(HelpPages, TheDailyArchiveIsSaidToBeLeftUnwrittenOnADayTheDataIsKnownDamaged)
+{
+    QFile f(QStringLiteral(LM_SOURCE_RESOURCES "/../README.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString title;
+    const QList<QPair<const char*, QString>> texts = {{"Getting Started", pageText(help::GettingStarted, &title)},
+                                                      {"Backup and restore", pageText(2980, &title)},
+                                                      {"README", QString::fromUtf8(f.readAll()).simplified()}};
+    for (const auto& [where, text] : texts) {
+        SCOPED_TRACE(where);
+        for (const char* said : {"known (to be )?damaged", "(no daily archive|none) is written", "declined|answered No",
+                                 "damage found at the exit|finds the damage as it ends", "counts as done",
+                                 "next day's archive takes the next name", "Repair Databases", "backup (with|from( this screen)?) "})
+            EXPECT_TRUE(text.contains(QRegularExpression(QLatin1String(said)))) << said;
+    }
+}

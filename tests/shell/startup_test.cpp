@@ -26,6 +26,7 @@
 #include "shell/svrconfig.h"
 #include "shell/svrdde.h"
 #include "shell/backup.h"
+#include "platform/report/shipped.h"
 #include "platform/volumes.h"
 #include "core/check_fields.h"
 #include "core/newdata.h"
@@ -36,6 +37,7 @@
 #include "shell/tipofday.h"
 #include "shell_env.h"
 #include "damagedfiles.h"
+#include "earlierreports.h"
 #include "localchannel.h"
 
 #include <QApplication>
@@ -282,6 +284,25 @@ TEST_F(StartupTest, AFreshDataFolderReachesTheMainMenuWithTheSampleCompany)
     EXPECT_TRUE(QDir(data.path() + QStringLiteral("/Photos")).exists());
     EXPECT_TRUE(launches.starts().isEmpty()); // a workstation never starts the server
     EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+// A data folder an earlier release filled: the start puts this release's
+// customer list in place of the copy that release left unchanged there, and
+// leaves the employee list the dealer changed as it is.
+TEST_F(StartupTest, TheStartTakesTheCurrentReportFilesInPlaceOfAnEarlierReleasesUnchangedOnes)
+{
+    startServer();
+    const QDir dir(data.path());
+    lmtest::WriteBytes(dir.filePath(QStringLiteral("custlist.rep")), lmtest::kEarlierCustomerList);
+    QByteArray dealers = lmtest::ReadBytes(dir.filePath(QStringLiteral("emplist.rep")));
+    dealers.replace("Employee List", "Our People");
+    lmtest::WriteBytes(dir.filePath(QStringLiteral("emplist.rep")), dealers);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    const QDir shipped(lm::report::ShippedReportsFolder());
+    EXPECT_EQ(lmtest::ReadBytes(dir.filePath(QStringLiteral("custlist.rep"))),
+              lmtest::ReadBytes(shipped.filePath(QStringLiteral("custlist.rep"))));
+    EXPECT_EQ(lmtest::ReadBytes(dir.filePath(QStringLiteral("emplist.rep"))), dealers);
 }
 
 TEST_F(StartupTest, ARestoreKilledAtAnyRenameOrUnlinkStartsOnTheWholeOldOrTheWholeNewSet)
@@ -1053,6 +1074,66 @@ TEST_F(StartupTest, ADeclinedRepairWritesNoDailyArchiveOverTheOlderOne)
     ASSERT_FALSE(prompts.shown().isEmpty());
     for (const lm::PromptRecord& shown : prompts.shown())
         EXPECT_EQ(shown.title, QStringLiteral("Repair Database?"));
+}
+
+// The day of a declined repair, as a dealer meets it: the repair declined at
+// the start, then Exit. No archive is written that day, by that Exit or by a
+// later one once the data is whole again, and the day counts as done; the
+// next day's Exit writes the archive of the next name. The folder is listed
+// each time.
+TEST_F(StartupTest, ADeclinedRepairsDayWritesNoArchiveAndTheNextDayTakesTheNextName)
+{
+    startServer();
+    const QDate today = lm::Today();
+    set("Options", "BUFile", QStringLiteral("a.zip"));
+    set("Options", "BUDate", today.addDays(-1).toString(QStringLiteral("MM/dd/yyyy")));
+    const QDir own(lmbas::OwnDataFolder());
+    const auto archives = [&own] { return own.entryList({QStringLiteral("?.zip")}, QDir::Files, QDir::Name); };
+    ASSERT_EQ(archives(), QStringList());
+    const QByteArray whole = lmtest::ReadBytes(data.sysDb());
+    ASSERT_FALSE(damageTheGeneralTable().isEmpty());
+    const auto exitNow = [this] {
+        EXPECT_THROW(
+            {
+                lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click();
+                runUntil([] { return false; });
+            },
+            ProgramEnded);
+    };
+
+    // No to the repair each time it is offered: on the way to the menu and at the Exit.
+    for (int i = 0; i < 4; ++i)
+        prompts.answer(lm::vbNo);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    exitNow();
+    ASSERT_FALSE(prompts.shown().isEmpty());
+    for (const lm::PromptRecord& shown : prompts.shown())
+        EXPECT_EQ(shown.title, QStringLiteral("Repair Database?"));
+    EXPECT_EQ(archives(), QStringList());
+    EXPECT_EQ(get("Options", "BUFile"), QStringLiteral("b.zip"));
+    EXPECT_EQ(get("Options", "BUDate"), today.toString(QStringLiteral("MM/dd/yyyy")));
+
+    // A later Exit of the same day, the data repaired: the day is done.
+    lmtest::WriteBytes(data.sysDb(), whole);
+    restart();
+    prompts.clear(); // the answers the repair's questions left unused
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    exitNow();
+    EXPECT_EQ(archives(), QStringList());
+
+    // The next day's Exit writes the archive after the day's name.
+    restart();
+    clock.advance(24 * 3600 * 1000);
+    ASSERT_EQ(lm::Today(), today.addDays(1));
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    exitNow();
+    EXPECT_EQ(archives(), QStringList{QStringLiteral("c.zip")});
+    EXPECT_EQ(get("Options", "BUFile"), QStringLiteral("c.zip"));
+    EXPECT_EQ(get("Options", "BUDate"), today.addDays(1).toString(QStringLiteral("MM/dd/yyyy")));
+    EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 // A damaged page the start does not read (the root page of a table no

@@ -13,4 +13,12 @@ QString ShippedReportsFolder();
 // Returns the number of files copied.
 int InstallShippedReports(const QString& dataFolder);
 
+// Brings the data folder's copies of the shipped definitions up to date: a
+// copy that is byte for byte an earlier shipped version of its file (the list
+// earlier.sha256 beside the shipped ones) is replaced by the current file, in
+// one step and under the name it has there. A file the dealer changed or
+// wrote matches no earlier version and is never replaced, nor is a link or
+// anything but a plain file. Returns the number of files replaced.
+int UpdateShippedReports(const QString& dataFolder);
+
 } // namespace lm::report
