@@ -75,6 +75,9 @@ protected:
         ASSERT_TRUE(tcp.open(QStringLiteral("127.0.0.1"), server->LocalPort(), 5000));
         lmbas::serverLink().setChannel(&tcp, lmbas::LinkMode::Tcp);
         shell::LoadShared();
+        // The owner logged on, at the server too, as Log On Again does on a
+        // new installation.
+        ASSERT_EQ(login(QStringLiteral("OWNER"), lmserver::DefaultOwnerPassword()), lmbas::PasswordCheck::Accepted);
         lmbas::Set_AccessRights(QStringLiteral("111111111111110"), QStringLiteral("OWNER"), QStringLiteral("0"));
     }
     void TearDown() override

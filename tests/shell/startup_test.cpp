@@ -160,9 +160,17 @@ protected:
         frmTcp* link = lm::Form<frmTcp>();
         link->ConnectTcp();
         ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
-        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
+        ownerLogsOn();
+        ASSERT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1));
         lm::Unload(link);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The owner logged on at the server on the link, as Log On Again does.
+    static void ownerLogsOn()
+    {
+        QString rights, id;
+        ASSERT_EQ(lmbas::UserPassword(QStringLiteral("OWNER"), QStringLiteral("QUINTA"), rights, id),
+                  lmbas::PasswordCheck::Accepted);
     }
     void restart()
     {
@@ -1733,6 +1741,7 @@ protected:
         frmTcp* link = lm::Form<frmTcp>();
         link->ConnectTcp();
         ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
+        ASSERT_NO_FATAL_FAILURE(ownerLogsOn());
         prompts.answer(lm::vbOK); // "Profile Saved!"
         lmbas::SaveUserProfile(QStringLiteral("5"), QStringLiteral("JOE SMITH"), QStringLiteral("SECRET"),
                                QStringLiteral("100010001000000"), nullptr);
