@@ -558,6 +558,34 @@ TEST_F(PrefsTest, TheDeveloperSeesTheOwnersSecurityLockedAndARefusalIsTold)
     EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("NEWPW")), lmbas::PasswordCheck::Accepted);
 }
 
+// With security off the owner's boxes are the OWNER's alone too: the
+// DEVELOPER sees them locked, and his Done stores his options and ends
+// without a refusal, the owner's rows as they were.
+TEST_F(PrefsTest, WithSecurityOffTheDeveloperSeesTheOwnersBoxesLockedAndHisDoneEnds)
+{
+    ASSERT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 0));
+    ASSERT_TRUE(shell::SetDeveloperPassword(QStringLiteral("DEVPW7")));
+    const QString developer = developerHash();
+    ASSERT_TRUE(logOn(QString(), QStringLiteral("devpw7")));
+    ASSERT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
+
+    auto* pref = open();
+    ASSERT_FALSE(pref->fraSecurity->isHidden());
+    EXPECT_FALSE(pref->txtPassword(0)->isEnabled());
+    EXPECT_FALSE(pref->txtDevPassword->isEnabled());
+    EXPECT_FALSE(pref->chkOptions(prefs::SecuritySwitch)->isEnabled());
+    EXPECT_FALSE(pref->chkOptions(prefs::SecuritySwitch)->isChecked());
+    pref->chkOptions(2)->setChecked(true);
+    const qsizetype shown = prompts.shown().size();
+    pref->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmPref>());
+    EXPECT_EQ(prompts.shown().size(), shown);
+    EXPECT_EQ(get("Options", "Company Switching"), QStringLiteral("1"));
+    EXPECT_FALSE(lmbas::SecurityIsOn());
+    EXPECT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("HOLLY")), lmbas::PasswordCheck::Accepted);
+    EXPECT_EQ(developerHash(), developer);
+}
+
 // Log On Again answered with a log-on the server refuses, then Cancel: the
 // owner stays logged on, here and at the server. His Done saves the owner's
 // password, and an employee's profile Save is saved and said so, as the

@@ -7,6 +7,7 @@
 #include "plantedpipes.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
+#include "server/modlms.h"
 #include "server/passwordhash.h"
 #include "deals/search.h"
 #include "inventory/invent.h"
@@ -1544,6 +1545,88 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
         EXPECT_TRUE(runUntil(atMainMenu, 5));
     }
     EXPECT_EQ(logins, 3);
+}
+
+// A new installation: security off and nobody logged on, so the owner's
+// boxes are not shown. The owner logs on with Log On Again and sets his
+// password in Preferences, Security, Done, first without "Activate Security",
+// then with it; between the two, a stranger at another address who never
+// logged on changes none of it. The next start takes the owner's password.
+TEST_F(StartupTest, TheOwnersDoneAfterLogOnAgainSavesAndAStrangerChangesNothing)
+{
+    startServer();
+    int logins = 0;
+    QStringList typed{QStringLiteral("QUINTA")}; // one a log-on, the last one again
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
+            return;
+        auto* login = lm::Form<frmLogin>();
+        ++logins;
+        login->cboUserName->setEditText(QStringLiteral("OWNER"));
+        login->txtPassword->setText(typed.size() > 1 ? typed.takeFirst() : typed.first());
+        login->cmdOK_Click();
+    });
+    watcher.start(0);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(logins, 0);
+    auto* pref = lm::Form<frmPref>();
+    pref->Form_Activate();
+    EXPECT_TRUE(pref->fraSecurity->isHidden());
+    lm::Unload(pref);
+    lm::Form<frmMain>()->cmdMenu(shell::menu::LogOnAgain)->click();
+    ASSERT_TRUE(runUntil(atMainMenu, 5));
+    ASSERT_EQ(logins, 1);
+    ASSERT_EQ(lmbas::CurrentUser.IsOwner, -1);
+
+    const auto ownerRow = [this] {
+        return lmtest::FileDb(server->securityDbPath(), false).rows(QStringLiteral("SELECT [GAPW], [Sec_ON] FROM [Owner]"));
+    };
+    QTcpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+    stranger.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    ASSERT_TRUE(runUntil([&stranger] { return stranger.state() == QAbstractSocket::ConnectedState; }, 5));
+    for (const bool security : {false, true}) {
+        SCOPED_TRACE(security ? "Activate Security ticked" : "Activate Security left unticked");
+        const QString password = security ? QStringLiteral("HOLLY2") : QStringLiteral("HOLLY1");
+        pref = lm::Form<frmPref>();
+        pref->Form_Activate();
+        ASSERT_FALSE(pref->fraSecurity->isHidden());
+        ASSERT_TRUE(pref->txtPassword(0)->isEnabled());
+        QTest::keyClicks(pref->txtPassword(0), password.toLower());
+        pref->chkOptions(8)->setChecked(security);
+        pref->cmdDone->click();
+        EXPECT_FALSE(lm::IsLoaded<frmPref>());
+        QList<QVariantList> row = ownerRow();
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_TRUE(lmserver::VerifyPassword(password, row[0][0].toString()));
+        EXPECT_EQ(lmserver::XOREncription(row[0][1].toString()), QLatin1String(security ? "1" : "0"));
+
+        stranger.write(QByteArray("SaveOwnerProfile\xA7" "EVIL1\xA7" "1\xA7"));
+        ASSERT_TRUE(runUntil([&stranger] { return stranger.bytesAvailable() >= 2; }, 5));
+        EXPECT_EQ(stranger.readAll(), QByteArray("NO"));
+        row = ownerRow();
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_TRUE(lmserver::VerifyPassword(password, row[0][0].toString()));
+        EXPECT_FALSE(lmserver::VerifyPassword(QStringLiteral("EVIL1"), row[0][0].toString()));
+        EXPECT_EQ(lmserver::XOREncription(row[0][1].toString()), QLatin1String(security ? "1" : "0"));
+    }
+    stranger.abort();
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // The next start asks for the log-on: the stranger's password is refused,
+    // the owner's opens the main menu.
+    restart();
+    lmbas::LoggedIn = 0;
+    logins = 0;
+    typed = QStringList{QStringLiteral("EVIL1"), QStringLiteral("HOLLY2")};
+    prompts.answer(lm::vbOK);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Invalid Password, try again!"));
+    EXPECT_EQ(lmbas::CurrentUser.IsOwner, -1);
 }
 
 // Another workstation starts on the same data (its start moves the shared
