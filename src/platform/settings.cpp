@@ -190,34 +190,23 @@ QString AsideName(const QString& file)
     return {};
 }
 
+// One value as QSettings read it from a file: the names as the file spells them.
+struct ReadValue {
+    QString group, key, value;
+};
+
 // A settings file that QSettings reads with a format error (a crash left
 // bytes of nothing in it, or it is no settings file at all) would never be
 // written again: QSettings keeps it as it is. Called with the file's write
-// lock held: when `file` does not read whole, what could be read of it is
-// written as a new file in its place, and the damaged one is kept beside it
-// under a new name, never deleted. True when `file` reads whole now.
-bool SettleDamagedFile(const QString& file)
+// lock held, with what its reading gave: that is written as a new file in its
+// place, and the damaged one is kept beside it under a new name, never
+// deleted. True when it was replaced.
+bool SettleDamagedFile(const QString& file, const QList<ReadValue>& read)
 {
-    struct Entry {
-        QString group, key, value;
-    };
-    QList<Entry> kept;
-    {
-        QSettings s(file, QSettings::IniFormat);
-        if (s.status() != QSettings::FormatError)
-            return true;
-        for (const QString& g : s.childGroups()) {
-            s.beginGroup(g);
-            for (const QString& k : s.childKeys()) {
-                const QVariant v = s.value(k);
-                const QString value =
-                    v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
-                if (IsText(g, false) && IsText(k, false) && IsText(value, true))
-                    kept.append({g, k, value});
-            }
-            s.endGroup();
-        }
-    }
+    QList<ReadValue> kept;
+    for (const ReadValue& v : read)
+        if (IsText(v.group, false) && IsText(v.key, false) && IsText(v.value, true))
+            kept.append(v);
     DamagedSettingsFile told{QFileInfo(file).absoluteFilePath(), {}};
     const QString aside = AsideName(file);
     const QString copy = SettingsWriteCopy(file);
@@ -231,7 +220,7 @@ bool SettleDamagedFile(const QString& file)
     }
     if (written) {
         QSettings s(copy, QSettings::IniFormat);
-        for (const Entry& e : kept) {
+        for (const ReadValue& e : kept) {
             s.beginGroup(e.group);
             s.setValue(e.key, e.value);
             s.endGroup();
@@ -327,9 +316,13 @@ struct IniSettingsStore::Cache {
             // done so: then it is read as that program left it.
             bool settled = false;
             {
+                QList<ReadValue> values;
+                for (const Group& g : snap.groups)
+                    for (const auto& [k, v] : g.entries)
+                        values.append({g.stored, k, v});
                 QLockFile writing(path + QStringLiteral(".lock"));
                 if (writing.lock() && FileStamp::of(path) == now)
-                    settled = SettleDamagedFile(WrittenFile(path));
+                    settled = SettleDamagedFile(WrittenFile(path), values);
             }
             if (settled || !(FileStamp::of(path) == now)) {
                 ++settingsWrites;
@@ -348,7 +341,6 @@ struct IniSettingsStore::Cache {
             return;
         ++reads;
         QSettings s(path, QSettings::IniFormat);
-        snap.whole = s.status() != QSettings::FormatError;
         // With two spellings of one name, the first in the file's order counts.
         for (const QString& g : s.childGroups()) {
             Group group;
@@ -366,6 +358,7 @@ struct IniSettingsStore::Cache {
                 snap.byGroup.insert(fold(g), static_cast<int>(snap.groups.size()));
             snap.groups.append(std::move(group));
         }
+        snap.whole = s.status() != QSettings::FormatError;
     }
 
     const Group* group(const Snapshot& snap, const QString& section) const
@@ -387,17 +380,14 @@ struct IniSettingsStore::Cache {
         if (makeFolder)
             QDir().mkpath(folder);
         const QString path = resolve(folder, app);
+        // Read first, as it is now: a damaged file would take no write, and
+        // reading it sets it aside and writes it anew.
+        if (!load(path).whole)
+            return;
         QLockFile writing(path + QStringLiteral(".lock"));
         if (!writing.lock())
             return;
         const QString target = WrittenFile(path);
-        // A file not read whole since it last changed is looked at first: a
-        // damaged one would take no write.
-        const auto known = files.find(path);
-        const bool knownWhole = known != files.end() && known->second.revision != 0 && known->second.whole
-                                && known->second.stamp == FileStamp::of(path);
-        if (!knownWhole && QFileInfo::exists(target) && !SettleDamagedFile(target))
-            return;
         const QString copy = SettingsWriteCopy(target);
         QFile::remove(copy); // a killed write's
         if (QFileInfo::exists(target) && !CopyInPlace(target, copy)) {
