@@ -51,6 +51,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
 #include <memory>
@@ -1545,6 +1546,71 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
         EXPECT_TRUE(runUntil(atMainMenu, 5));
     }
     EXPECT_EQ(logins, 3);
+}
+
+// The program's settings file with damage in it (its good lines, then the
+// 4,096 bytes of nothing a crash leaves), started as "Lotmark /N /D /P 2000"
+// and left with Exit, twice. The first start tells it once, by its path, in
+// a message and in Fserror.log, keeps the damaged file beside it and writes
+// what could be read anew; each run's own settings land in the new file.
+TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceSetAsideAndEachRunsSettingsLand)
+{
+    startServer();
+    becomeHost(); // "/D": the host talks to its server over the local channel
+    // The file as the program left it at its last exit, then the damage.
+    lm::IniSettingsStore seed(dir.filePath(QStringLiteral("seed")));
+    for (const char* section : {"Defaults", "Options"})
+        for (const auto& [key, value] : settings.all(lmbas::AppName, QString::fromLatin1(section)))
+            seed.save(lmbas::AppName, QString::fromLatin1(section), key, value);
+    const QByteArray damaged = lmtest::ReadBytes(seed.filePath(lmbas::AppName)) + QByteArray(4096, '\0');
+    ASSERT_GT(damaged.size(), 4096);
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    const QString file = QDir(config).filePath(QStringLiteral("Lotmark.ini"));
+    const QString aside = file + QStringLiteral(".damaged");
+    lmtest::WriteBytes(file, damaged);
+    lm::IniSettingsStore ini(config);
+    lm::ScopedSettingsStore useIni(ini);
+    shell::SetCommandLine({QStringLiteral("/N"), QStringLiteral("/D"), QStringLiteral("/P"), QStringLiteral("2000")});
+
+    int lastRuns = 0;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        prompts.clear();
+        if (run == 1)
+            prompts.answer(lm::vbOK);
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu));
+        if (run == 1) {
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().title, QStringLiteral("Settings"));
+            EXPECT_TRUE(prompts.last().text.contains(file)) << prompts.last().text.toStdString();
+            EXPECT_TRUE(prompts.last().text.contains(aside)) << prompts.last().text.toStdString();
+        } else {
+            EXPECT_TRUE(prompts.shown().isEmpty());
+        }
+        EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+        restart();
+
+        // Read back from the file, as the next start reads it.
+        QSettings stored(file, QSettings::IniFormat);
+        const int runs = stored.value(QStringLiteral("Dealer/Runs")).toInt();
+        EXPECT_GT(runs, lastRuns);
+        lastRuns = runs;
+        EXPECT_EQ(stored.value(QStringLiteral("Options/BUDate")).toString(),
+                  lm::Today().toString(QStringLiteral("MM/dd/yyyy")));
+        EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostPort")).toString(), QStringLiteral("2000"));
+        EXPECT_EQ(stored.value(QStringLiteral("Defaults/ForceDDE")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostIP")).toString(), QStringLiteral("127.0.0.1")); // kept
+        EXPECT_EQ(stored.status(), QSettings::NoError);
+        EXPECT_EQ(lmtest::ReadBytes(aside), damaged);
+        EXPECT_EQ(QDir(config).entryList({QStringLiteral("Lotmark.ini*")}, QDir::Files),
+                  (QStringList{QStringLiteral("Lotmark.ini"), QStringLiteral("Lotmark.ini.damaged")}));
+    }
+    int logged = 0;
+    for (const lm::ErrorRecord& entry : lm::ErrorLog(data.path() + QStringLiteral("/Fserror.log")).read())
+        logged += entry.description.contains(file) ? 1 : 0;
+    EXPECT_EQ(logged, 1);
 }
 
 // A new installation: security off and nobody logged on, so the owner's
