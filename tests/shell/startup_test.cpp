@@ -167,6 +167,17 @@ protected:
         lm::Unload(link);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Answers each log-on form the program shows with `answer`, counting them.
+    static void answerLogOns(QTimer& watcher, int& logins, std::function<void(frmLogin*)> answer)
+    {
+        QObject::connect(&watcher, &QTimer::timeout, [&logins, answer] {
+            if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
+                return;
+            ++logins;
+            answer(lm::Form<frmLogin>());
+        });
+        watcher.start(0);
+    }
     // The owner logged on at the server on the link, as Log On Again does.
     static void ownerLogsOn()
     {
@@ -1521,11 +1532,7 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
     int logins = 0;
     bool cancel = false;
     QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
-            return;
-        auto* login = lm::Form<frmLogin>();
-        ++logins;
+    answerLogOns(watcher, logins, [&cancel](frmLogin* login) {
         if (cancel) {
             login->cmdCancel_Click();
             return;
@@ -1534,7 +1541,6 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
         login->txtPassword->setText(QStringLiteral("QUINTA"));
         login->cmdOK_Click();
     });
-    watcher.start(0);
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
     ASSERT_EQ(logins, 1);
@@ -1624,16 +1630,11 @@ TEST_F(StartupTest, TheOwnersDoneAfterLogOnAgainSavesAndAStrangerChangesNothing)
     int logins = 0;
     QStringList typed{QStringLiteral("QUINTA")}; // one a log-on, the last one again
     QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
-            return;
-        auto* login = lm::Form<frmLogin>();
-        ++logins;
+    answerLogOns(watcher, logins, [&typed](frmLogin* login) {
         login->cboUserName->setEditText(QStringLiteral("OWNER"));
         login->txtPassword->setText(typed.size() > 1 ? typed.takeFirst() : typed.first());
         login->cmdOK_Click();
     });
-    watcher.start(0);
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
     EXPECT_EQ(logins, 0);
