@@ -209,6 +209,13 @@ int Error_Policy(const lm::RuntimeError& error);
 void InstallErrorPolicy();
 // A failed write to a database, which is never skipped in silence.
 bool IsFailedWrite(const lm::RuntimeError& error);
+// Writes `error` into the error log, also where the kit's log is off or not
+// set up yet (lmbas_startnotes.cpp).
+void LogAnyway(const lm::RuntimeError& error);
+// Tells each settings file found damaged so far (reading `app`'s own first),
+// once, at the start: an entry in the error log and a message
+// (lmbas_startnotes.cpp).
+void TellDamagedSettings(const QString& app);
 void Mail_ErrorLog(const QString& note, int& sent, const QString& companyName);
 QString SupportMailbox();
 

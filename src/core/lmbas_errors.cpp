@@ -39,11 +39,8 @@ int tellFailedWrite(const lm::RuntimeError& error, int mode)
 {
     if (mode == 2)
         return 0; // the kit logs it and its window shows it
-    if (!lm::errorKitOptions().logging) {
-        lm::ErrorLog log(lm::errorLog().path().isEmpty() ? OwnDataFolder() + QStringLiteral("/Fserror.log")
-                                                         : lm::errorLog().path());
-        log.append(lm::MakeRecord(error));
-    }
+    if (!lm::errorKitOptions().logging)
+        LogAnyway(error);
     lm::MsgBox(QStringLiteral("The last change could not be saved!") + QStringLiteral("\r\r") + QStringLiteral("Error ")
                    + QString::number(error.number()) + QStringLiteral(": ") + error.description(),
                lm::vbExclamation, QStringLiteral("Database Error"));

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include <QDir>
-#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -148,7 +149,117 @@ bool CopyInPlace(const QString& from, const QString& to)
     return out.write(bytes) == bytes.size() && out.setPermissions(in.permissions());
 }
 
+// Settings files found damaged in this process, each told once.
+QMutex damagedMutex;
+QList<DamagedSettingsFile> damagedFiles;
+QStringList damagedTold;
+
+void NoteDamaged(const DamagedSettingsFile& file)
+{
+    QMutexLocker lock(&damagedMutex);
+    if (damagedTold.contains(file.path))
+        return;
+    damagedTold.append(file.path);
+    damagedFiles.append(file);
+}
+
+// Text as a settings file holds it: what a damaged file gives for its
+// unreadable bytes (control characters, the replacement character) is none.
+bool IsText(const QString& text, bool lineBreaks)
+{
+    for (QChar c : text) {
+        if (c == QChar::ReplacementCharacter || c.isNonCharacter() || c.isSurrogate())
+            return false;
+        if (c.unicode() < 32 && !(lineBreaks && (c == u'\t' || c == u'\n' || c == u'\r')))
+            return false;
+    }
+    return true;
+}
+
+// A name beside `file` that nothing holds yet, for a damaged file set aside.
+QString AsideName(const QString& file)
+{
+    const QString base = file + QStringLiteral(".damaged");
+    if (!QFileInfo::exists(base) && !QFileInfo(base).isSymLink())
+        return base;
+    for (int n = 2; n < 10000; ++n) {
+        const QString name = base + QStringLiteral("-%1").arg(n);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+    return {};
+}
+
+// One value as QSettings read it from a file: the names as the file spells them.
+struct ReadValue {
+    QString group, key, value;
+};
+
+// A settings file that QSettings reads with a format error (a crash left
+// bytes of nothing in it, or it is no settings file at all) would never be
+// written again: QSettings keeps it as it is. Called with the file's write
+// lock held, with what its reading gave: that is written as a new file in its
+// place, and the damaged one is kept beside it under a new name, never
+// deleted. True when it was replaced.
+bool SettleDamagedFile(const QString& file, const QList<ReadValue>& read)
+{
+    QList<ReadValue> kept;
+    for (const ReadValue& v : read)
+        if (IsText(v.group, false) && IsText(v.key, false) && IsText(v.value, true))
+            kept.append(v);
+    DamagedSettingsFile told{QFileInfo(file).absoluteFilePath(), {}};
+    const QString aside = AsideName(file);
+    const QString copy = SettingsWriteCopy(file);
+    QFile::remove(copy);
+    bool written = false;
+    {
+        // Made first, with the old file's permissions (it may hold passwords).
+        QFile fresh(copy);
+        written = fresh.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+                  && fresh.setPermissions(QFile::permissions(file));
+    }
+    if (written) {
+        QSettings s(copy, QSettings::IniFormat);
+        for (const ReadValue& e : kept) {
+            s.beginGroup(e.group);
+            s.setValue(e.key, e.value);
+            s.endGroup();
+        }
+        s.sync();
+        written = s.status() == QSettings::NoError;
+    }
+    // The damaged bytes are copied aside before the new file replaces them.
+    if (written && !aside.isEmpty() && CopyInPlace(file, aside)
+        && std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) == 0) {
+        told.keptAs = QFileInfo(aside).absoluteFilePath();
+    } else {
+        QFile::remove(copy);
+    }
+    NoteDamaged(told);
+    return !told.keptAs.isEmpty();
+}
+
 } // namespace
+
+QList<DamagedSettingsFile> TakeDamagedSettingsFiles(const QString& app)
+{
+    // Reading the file is what finds it damaged.
+    (void)settingsStore().revision(app);
+    QMutexLocker lock(&damagedMutex);
+    return std::exchange(damagedFiles, {});
+}
+
+QString DamagedSettingsText(const DamagedSettingsFile& file)
+{
+    if (file.keptAs.isEmpty())
+        return QStringLiteral("The settings file %1 could not be read whole, and it could not be replaced: the "
+                              "settings that could be read are used, but no change is stored until the file is "
+                              "mended or removed.")
+            .arg(file.path);
+    return QStringLiteral("The settings file %1 could not be read whole. The settings that could be read are kept "
+                          "in a new file of that name, and the damaged file is kept as %2.")
+        .arg(file.path, file.keptAs);
+}
 
 struct IniSettingsStore::Cache {
     struct Group {
@@ -161,6 +272,7 @@ struct IniSettingsStore::Cache {
         QList<Group> groups;
         QHash<QString, int> byGroup;
         quint64 revision = 0;
+        bool whole = true; // read without a format error
     };
     struct Listing {
         FileStamp stamp;
@@ -198,11 +310,35 @@ struct IniSettingsStore::Cache {
         const FileStamp now = FileStamp::of(path);
         if (snap.revision != 0 && now == snap.stamp)
             return snap;
+        read(path, now, snap);
+        if (!snap.whole) {
+            // Set aside and written anew, unless another program has just
+            // done so: then it is read as that program left it.
+            bool settled = false;
+            {
+                QList<ReadValue> values;
+                for (const Group& g : snap.groups)
+                    for (const auto& [k, v] : g.entries)
+                        values.append({g.stored, k, v});
+                QLockFile writing(path + QStringLiteral(".lock"));
+                if (writing.lock() && FileStamp::of(path) == now)
+                    settled = SettleDamagedFile(WrittenFile(path), values);
+            }
+            if (settled || !(FileStamp::of(path) == now)) {
+                ++settingsWrites;
+                read(path, FileStamp::of(path), snap);
+            }
+        }
+        return snap;
+    }
+
+    void read(const QString& path, const FileStamp& now, Snapshot& snap)
+    {
         snap = Snapshot{};
         snap.stamp = now;
         snap.revision = nextRevision++;
         if (!now.exists)
-            return snap;
+            return;
         ++reads;
         QSettings s(path, QSettings::IniFormat);
         // With two spellings of one name, the first in the file's order counts.
@@ -222,7 +358,7 @@ struct IniSettingsStore::Cache {
                 snap.byGroup.insert(fold(g), static_cast<int>(snap.groups.size()));
             snap.groups.append(std::move(group));
         }
-        return snap;
+        snap.whole = s.status() != QSettings::FormatError;
     }
 
     const Group* group(const Snapshot& snap, const QString& section) const
@@ -244,6 +380,10 @@ struct IniSettingsStore::Cache {
         if (makeFolder)
             QDir().mkpath(folder);
         const QString path = resolve(folder, app);
+        // Read first, as it is now: a damaged file would take no write, and
+        // reading it sets it aside and writes it anew.
+        if (!load(path).whole)
+            return;
         QLockFile writing(path + QStringLiteral(".lock"));
         if (!writing.lock())
             return;

@@ -93,6 +93,19 @@ private:
     std::map<QString, QList<Section>> apps_; // by app name in lower case
 };
 
+// A settings file that could not be read whole: `keptAs` is where the
+// damaged file was set aside beside it (empty when it could not be replaced),
+// the values that could be read having been written as the file anew.
+struct DamagedSettingsFile {
+    QString path;
+    QString keptAs;
+};
+// Reads `app`'s settings now and hands over the damaged settings files met so
+// far in this process (any program's), each once, for the start to tell.
+QList<DamagedSettingsFile> TakeDamagedSettingsFiles(const QString& app);
+// What the start tells of one: its path, and where the damaged file is kept.
+QString DamagedSettingsText(const DamagedSettingsFile& file);
+
 // The store in use (an IniSettingsStore with the default folder unless a test
 // or a program installed another).
 SettingsStore& settingsStore();

@@ -59,6 +59,8 @@ QString MainProgramFile()
 int RunProgram()
 {
     frmRepair* window = lm::Form<frmRepair>();
+    // Its settings, and the main program's it may have read for the folder.
+    lm::Skip([] { lmbas::TellDamagedSettings(kOwnName); });
     // However the window goes, the program goes with it (a window closed
     // while a message box was up is not the last one to close).
     const QObject run;

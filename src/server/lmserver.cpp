@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/prompter.h"
+#include "platform/settings.h"
 #include "server/modlms.h"
 #include "server/secdb.h"
 #include "server/serverlog.h"
@@ -100,6 +101,8 @@ frmLMServer::StartResult frmLMServer::Start()
     QDir().mkpath(m_config.folder);
     m_log->Open(QDir(m_config.folder).filePath(QStringLiteral("lmserver.log")));
     InfoShown = false;
+    for (const lm::DamagedSettingsFile& file : lm::TakeDamagedSettingsFiles(QString::fromLatin1(AppName)))
+        Report(QStringLiteral("Form_Load"), lm::DamagedSettingsText(file));
 
     // A port that cannot be opened is reported; the local channel and the
     // tray still work, and Change Port can pick another one.

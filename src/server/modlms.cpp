@@ -101,16 +101,6 @@ QString CodeSetLetter()
     return QStringLiteral("A");
 }
 
-bool SwitchIsOn(const QString& text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok)
-        return v != 0;
-    const QString t = text.trimmed().toLower();
-    return t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("on");
-}
-
 bool FileExists(const QString& path)
 {
     return QFileInfo(path).isFile();

@@ -37,9 +37,6 @@ QString XOREncription(const QString& text);
 // The key set letter the information window shows: "A".."D" or "Custom".
 QString CodeSetLetter();
 
-// True for a switch text that is a non-zero number.
-bool SwitchIsOn(const QString& text);
-
 bool FileExists(const QString& path);
 // Returns after `seconds` on the monotonic clock; lets no event run.
 void WaitSeconds(int seconds);

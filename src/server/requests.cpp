@@ -97,22 +97,20 @@ QString Requests::DefaultOwnerHash()
     return HashPassword(DefaultOwnerPassword());
 }
 
-bool Requests::SecurityIsOn()
-{
-    const auto owner = db().FindOwner();
-    return owner && SwitchIsOn(owner->secOn);
-}
-
+// Whether security is on or off, a write of profiles or of the owner's own
+// settings needs a log-on this server checked on the connection: with security
+// off a connection that never logged on is a stranger on the network, not a
+// user, and could otherwise set the owner's password and lock the dealer out.
 bool Requests::MayWriteProfiles(const Session& s)
 {
-    if (!SecurityIsOn())
-        return true;
     return s.checked && (s.isOwner || (s.rights.size() >= PreferencesRight && s.rights.at(PreferencesRight - 1) == QLatin1Char('1')));
 }
 
+// The owner's password, the security switch and the DEVELOPER password stay
+// the owner's: the DEVELOPER log-on has every other right.
 bool Requests::MayWriteOwner(const Session& s)
 {
-    return !SecurityIsOn() || (s.checked && s.isOwner);
+    return s.checked && s.isOwner;
 }
 
 const Scrambler& Requests::CurrentScrambler()
@@ -309,10 +307,7 @@ Outcome Requests::SaveUserProfile(const QList<QByteArray>& f, Session& session)
     const QString name = Field(f, 1);
     const QString rights = Field(f, 3);
     return WithHash(Field(f, 2), session,
-                    [this, id = *id, name, rights, reports](const std::optional<QString>& hash, Session& s) {
-                        // Security may have been switched on while the hash was made.
-                        if (!MayWriteProfiles(s))
-                            return QByteArray(ReplyNo);
+                    [this, id = *id, name, rights, reports](const std::optional<QString>& hash, Session&) {
                         // A log-on finds one profile by its name, typed
                         // without blanks at its ends: a name with them, another
                         // employee's of the same name, or a built-in log-on's,
@@ -357,13 +352,8 @@ Outcome Requests::SaveOwnerProfile(const QList<QByteArray>& f, Session& session)
     if (f.size() < 2)
         return Outcome{QByteArray(ReplyDone), std::nullopt};
     const QString secOn = Field(f, 1);
-    return WithHash(Field(f, 0), session, [this, secOn](const std::optional<QString>& hash, Session& s) {
-        if (!MayWriteOwner(s))
-            return QByteArray(ReplyNo);
+    return WithHash(Field(f, 0), session, [this, secOn](const std::optional<QString>& hash, Session&) {
         dbForWrite().SaveOwner(hash, secOn, [this] { return DefaultOwnerHash(); });
-        // The connection that has just set the owner's password knows it.
-        if (hash)
-            s = Session{true, true, 0, QStringLiteral("OWNER"), OwnerRights};
         return QByteArray(ReplyDone);
     });
 }
@@ -373,9 +363,7 @@ Outcome Requests::SaveDeveloperPassword(const QList<QByteArray>& f, Session& ses
 {
     if (!MayWriteOwner(session))
         return Outcome{QByteArray(ReplyNo), std::nullopt};
-    return WithHash(Field(f, 0), session, [this](const std::optional<QString>& hash, Session& s) {
-        if (!MayWriteOwner(s))
-            return QByteArray(ReplyNo);
+    return WithHash(Field(f, 0), session, [this](const std::optional<QString>& hash, Session&) {
         if (hash)
             dbForWrite().SaveDeveloperHash(*hash, [this] { return DefaultOwnerHash(); });
         return QByteArray(ReplyDone);

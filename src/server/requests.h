@@ -60,9 +60,6 @@ public:
     // Start, the work and Finish in one go, on the caller's thread.
     std::optional<QByteArray> Handle(const QByteArray& word, const QList<QByteArray>& fields, Session& session);
 
-    // Whether password security is on (the owner row's switch is a non-zero number).
-    bool SecurityIsOn();
-
     QByteArray GetUserRights(const QList<QByteArray>& f);
     Outcome GetUserPassword(const QList<QByteArray>& f, Session& session);
     Outcome SaveUserProfile(const QList<QByteArray>& f, Session& session);

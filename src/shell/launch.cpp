@@ -318,6 +318,9 @@ frmLaunch::frmLaunch()
         lm::setErrorKitOptions(lm::ErrorKitOptions::forTrackingMode(OwnDataFolder() + QStringLiteral("/Fserror.log"), m));
         InstallErrorPolicy();
     });
+    // Settings read so far (the link's, the time-out) came from a file that
+    // may have been found damaged and set aside: told now that the log is known.
+    lm::Skip([] { TellDamagedSettings(AppName); });
     lm::Trap([] {
         OptFormsDrive =
             lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Forms Drive"), QStringLiteral("a:"));

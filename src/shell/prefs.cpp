@@ -614,9 +614,9 @@ void frmPref::Form_Activate()
         txtDevPassword->clear();
         const bool on = SecurityIsOn();
         chkOptions(8)->setChecked(on);
-        // While security is on the server takes these from the OWNER log-on
-        // only; the DEVELOPER sees them but cannot change them.
-        m_ownerFieldsLocked = on && CurrentUser.IsDeveloper != 0;
+        // The server takes these from the OWNER log-on only, with security on
+        // or off; the DEVELOPER sees them but cannot change them.
+        m_ownerFieldsLocked = CurrentUser.IsDeveloper != 0;
         for (QWidget* w : {static_cast<QWidget*>(txtPassword(0)), static_cast<QWidget*>(txtDevPassword),
                            static_cast<QWidget*>(chkOptions(8))}) {
             w->setEnabled(!m_ownerFieldsLocked);

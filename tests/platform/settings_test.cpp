@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -275,4 +277,82 @@ TEST(IniSettings, TheFileIsReadOnceAndAgainOnlyWhenItChanged)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), later, 0), 0);
     EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("network"), QStringLiteral("PATH"), {}),
               QStringLiteral("/data"));
+}
+
+// A settings file that does not read whole (good lines followed by the bytes
+// of nothing a crash leaves, or no settings file at all) would take no write
+// again. It is set aside beside itself, byte for byte, and written anew with
+// the values that could be read, whether its first use is a read or a write;
+// later writes land, and it is told once, by its path.
+TEST(IniSettings, ADamagedFileIsSetAsideWrittenAnewWithWhatCouldBeReadAndToldOnce)
+{
+    const QByteArray good = "[Defaults]\nHostPort=1125\nForceDDE=0\n[Dealer]\nRuns=3\n";
+    QByteArray noise;
+    QRandomGenerator bytes(99);
+    for (int i = 0; i < 3000; ++i)
+        noise.append(static_cast<char>(bytes.bounded(256)));
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool readFirst;
+        bool damaged;
+        const char* runs; // as read from it
+        const char* port;
+    } cases[] = {
+        {"good lines, then 4,096 NUL bytes, read first", good + QByteArray(4096, '\0'), true, true, "3", "1125"},
+        {"good lines, then 4,096 NUL bytes, written first", good + QByteArray(4096, '\0'), false, true, "3", "1125"},
+        {"random bytes", noise, true, true, "", ""},
+        {"a good file", good, true, false, "3", "1125"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Lotmark.ini"));
+        const QString aside = path + QStringLiteral(".damaged");
+        for (const QString& file : {path, dir.filePath(QStringLiteral("probe.ini"))}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file);
+        }
+        {
+            // Looked at through a copy: QSettings tells a format error only
+            // to the first reader of a file in a process.
+            QSettings probe(dir.filePath(QStringLiteral("probe.ini")), QSettings::IniFormat);
+            (void)probe.allKeys();
+            ASSERT_EQ(probe.status() == QSettings::FormatError, c.damaged);
+        }
+        IniSettingsStore store(dir.path());
+        ScopedSettingsStore use(store);
+        if (c.readFirst) {
+            EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("Dealer"), QStringLiteral("Runs"), {}),
+                      QLatin1String(c.runs));
+        }
+        store.save(QStringLiteral("Lotmark"), QStringLiteral("Dealer"), QStringLiteral("Runs"), QStringLiteral("4"));
+
+        QSettings after(path, QSettings::IniFormat);
+        EXPECT_EQ(after.value(QStringLiteral("Dealer/Runs")).toString(), QStringLiteral("4"));
+        EXPECT_EQ(after.status(), QSettings::NoError);
+        EXPECT_EQ(after.value(QStringLiteral("Defaults/HostPort")).toString(), QLatin1String(c.port));
+        EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("Defaults"), QStringLiteral("HostPort"), {}),
+                  QLatin1String(c.port));
+        const QList<DamagedSettingsFile> told = TakeDamagedSettingsFiles(QStringLiteral("Lotmark"));
+        if (!c.damaged) {
+            EXPECT_TRUE(told.isEmpty());
+            EXPECT_FALSE(QFile::exists(aside));
+            continue;
+        }
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.file);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].path, QFileInfo(path).absoluteFilePath());
+        EXPECT_EQ(told[0].keptAs, QFileInfo(aside).absoluteFilePath());
+        EXPECT_TRUE(DamagedSettingsText(told[0]).contains(told[0].path));
+        EXPECT_TRUE(DamagedSettingsText(told[0]).contains(told[0].keptAs));
+        // Once: the next start's look finds the new file whole.
+        store.save(QStringLiteral("Lotmark"), QStringLiteral("Dealer"), QStringLiteral("Runs"), QStringLiteral("5"));
+        EXPECT_TRUE(TakeDamagedSettingsFiles(QStringLiteral("Lotmark")).isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Lotmark.ini*")}, QDir::Files),
+                  (QStringList{QStringLiteral("Lotmark.ini"), QStringLiteral("Lotmark.ini.damaged")}));
+    }
 }

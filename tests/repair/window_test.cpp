@@ -6,6 +6,7 @@
 #include "idleprogram.h"
 #include "plantedpipes.h"
 
+#include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "repair/repair.h"
 #include "core/browse.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <optional>
 
 using namespace repairtest;
@@ -445,3 +448,54 @@ TEST_F(RepairWindow, OnlyTheMainProgramBesideTheRepairIsStartedNeverOneInTheData
 }
 
 } // namespace
+
+// The repair program started on settings files with damage in them: its own
+// (random bytes) and the main program's, which it reads for the data folder
+// (its good lines, then the bytes of nothing a crash leaves). Each is told
+// once at the start, by its path, in a message and in Fserror.log; the folder
+// the main program's file named is the one shown, the damaged files are kept
+// beside the new ones, and a later change lands.
+TEST_F(RepairWindow, DamagedSettingsFilesAreToldAtTheStartAndWhatTheyHeldServes)
+{
+    QTemporaryDir config;
+    QByteArray noise;
+    QRandomGenerator bytes(99);
+    for (int i = 0; i < 3000; ++i)
+        noise.append(static_cast<char>(bytes.bounded(256)));
+    const QString own = config.filePath(QStringLiteral("repair.ini"));
+    const QString main = config.filePath(QStringLiteral("Lotmark.ini"));
+    const QByteArray mainBytes = "[Network]\nPath=" + QFile::encodeName(data.path()) + "\n" + QByteArray(4096, '\0');
+    lmtest::WriteBytes(own, noise);
+    lmtest::WriteBytes(main, mainBytes);
+    lm::IniSettingsStore ini(config.path());
+    lm::ScopedSettingsStore useIni(ini);
+
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    QString shownPath;
+    QTimer::singleShot(0, [&shownPath] {
+        shownPath = lm::Form<repair::frmRepair>()->txtPath->text();
+        lm::Form<repair::frmRepair>()->cmdCancel_Click();
+    });
+    EXPECT_EQ(repair::RunProgram(), 0);
+    EXPECT_EQ(shownPath, data.path());
+    ASSERT_EQ(prompts.shown().size(), 2);
+    QStringList told;
+    for (const lm::PromptRecord& p : prompts.shown()) {
+        EXPECT_EQ(p.title, QStringLiteral("Settings"));
+        told << p.text;
+    }
+    for (const auto& [file, damaged] : {std::pair{own, noise}, std::pair{main, mainBytes}}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(told.filter(file + QStringLiteral(" could not be read whole")).size(), 1);
+        EXPECT_EQ(lmtest::ReadBytes(file + QStringLiteral(".damaged")), damaged);
+        int logged = 0;
+        for (const lm::ErrorRecord& entry : lm::ErrorLog(program.filePath(QStringLiteral("Fserror.log"))).read())
+            logged += entry.description.contains(file) ? 1 : 0;
+        EXPECT_EQ(logged, 1);
+    }
+    // The folder chosen next is stored.
+    lm::SaveSetting(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), program.path());
+    QSettings stored(main, QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("Network/Path")).toString(), program.path());
+    EXPECT_EQ(stored.status(), QSettings::NoError);
+}

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -106,4 +109,63 @@ TEST(LMServerProgram, TheSecurityDatabaseStaysWhereItIsOrMovesAlongWhole)
     EXPECT_EQ(lmserver::SecurityFolder(program, true, user), user);
     EXPECT_EQ(lmserver::SecurityFolder(program, false, user), user);
     EXPECT_EQ(read(user), QByteArray("changed"));
+}
+
+// LMServer started on a settings file with damage in it (its good lines, then
+// 4,096 bytes of nothing): told on standard error and in its log, by the
+// file's path, at the first start only; the port the file held is the one it
+// serves on; the damaged file is kept beside the file written anew.
+TEST(LMServerProgram, ADamagedSettingsFileIsToldOnceKeptAsideAndItsPortStillServes)
+{
+    const QString exe = qEnvironmentVariable("LM_TEST_BUILD_DIR") + QStringLiteral("/LMServer");
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    QTemporaryDir dir;
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString file = dir.filePath(QStringLiteral("LMServer.ini"));
+    const QByteArray damaged = "[Defaults]\nPort=" + QByteArray::number(port) + "\n" + QByteArray(4096, '\0');
+    {
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(damaged);
+    }
+    const QByteArray told = "The settings file " + QFile::encodeName(file) + " could not be read whole";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QProcess server;
+        server.setProcessEnvironment(Headless(dir.path()));
+        server.start(exe, {QStringLiteral("--folder"), dir.path()});
+        ASSERT_TRUE(server.waitForStarted(10000));
+        // It answers on the port the damaged file held.
+        QTcpSocket station;
+        for (int tries = 0; tries < 100 && station.state() != QAbstractSocket::ConnectedState; ++tries) {
+            station.abort();
+            station.connectToHost(QHostAddress::LocalHost, port);
+            if (!station.waitForConnected(100))
+                QThread::msleep(100); // still starting
+        }
+        ASSERT_EQ(station.state(), QAbstractSocket::ConnectedState);
+        station.write("GetOwnerProfile\xA7");
+        QByteArray reply;
+        while (reply.size() < 3 && station.waitForReadyRead(5000))
+            reply += station.readAll();
+        EXPECT_EQ(reply, QByteArray("\xA7" "0\xA7"));
+        server.kill();
+        server.waitForFinished(10000);
+        const QByteArray err = server.readAllStandardError();
+        EXPECT_EQ(err.contains(told), run == 1) << err.toStdString();
+        if (run == 1) {
+            QFile log(dir.filePath(QStringLiteral("lmserver.log")));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(log.readAll().contains(told));
+        }
+        QFile aside(file + QStringLiteral(".damaged"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), damaged);
+        QSettings stored(file, QSettings::IniFormat);
+        EXPECT_EQ(stored.value(QStringLiteral("Defaults/Port")).toString(), QString::number(port));
+        EXPECT_EQ(stored.status(), QSettings::NoError);
+    }
 }

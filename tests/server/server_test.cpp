@@ -11,14 +11,14 @@ using lm::serverlink::ReplyFramer;
 
 namespace {
 
-// A profile saved while security is off: BOB, id 5, two reports.
+// A profile the owner saves: BOB, id 5, two reports.
 const char* SaveBob = "SaveUserProfile|5|BOB|SECRET|101010101020100|Inventory.rep|Sales.rep|";
 
 } // namespace
 
 TEST_F(ServerTest, EveryCommandAnswersWithItsReplyBytes)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     struct Case {
         const char* request;
         const char* reply;
@@ -43,6 +43,9 @@ TEST_F(ServerTest, EveryCommandAnswersWithItsReplyBytes)
         {"GetUserPassword|ROBERT|SECRET|", "5||111111111111111|", ReplyFramer::Expect::Any},
         {"GetUserProfile|5|", "ROBERT||111111111111111|Payroll.rep|", ReplyFramer::Expect::Fields},
         {"RequestUserList|", "127.0.0.2|", ReplyFramer::Expect::Fields},
+        // ROBERT, logged on, may change profiles but not the owner's.
+        {"SaveOwnerProfile|HOLLY|0|", "NO", ReplyFramer::Expect::Word},
+        {"GetUserPassword|OWNER|QUINTA|", "0||111111111111110|", ReplyFramer::Expect::Any},
         {"SaveOwnerProfile|HOLLY|0|", "DONE", ReplyFramer::Expect::Word},
         {"GetOwnerProfile|", "|0|", ReplyFramer::Expect::Fields},
         {"GetUserPassword|OWNER|HOLLY|", "0||111111111111110|", ReplyFramer::Expect::Any},
@@ -61,7 +64,7 @@ TEST_F(ServerTest, EveryCommandAnswersWithItsReplyBytes)
 // could never log on, so none is kept.
 TEST_F(ServerTest, NamesOfTheBuiltInLogOnsAndNamesTellableOnlyByCaseAreRefused)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     for (const char* name : {"DEVELOPER", "owner", "Developer  ", "OWNER ", " OWNER", "\tdeveloper", "bob", "BOB  ",
                              " CLERK", "GINA ", "\tTED", "TED\t"}) {
@@ -80,9 +83,9 @@ TEST_F(ServerTest, NamesOfTheBuiltInLogOnsAndNamesTellableOnlyByCaseAreRefused)
 // was, as the program keeps its user when such a log-on is cancelled.
 TEST_F(ServerTest, ARefusedLogOnLeavesTheConnectionsLogOnAsItWas)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE"); // BOB may not change profiles
-    ASSERT_EQ(a->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE"); // this connection knows the owner
+    ASSERT_EQ(a->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE"); // the owner is logged on here
     for (const char* refused : {"GetUserPassword|OWNER|WRONG9|", "GetUserPassword|BOB|WRONG|",
                                 "GetUserPassword|NOBODY|X|", "GetUserPassword|DEVELOPER|X|"}) {
         SCOPED_TRACE(refused);
@@ -100,7 +103,7 @@ TEST_F(ServerTest, ARefusedLogOnLeavesTheConnectionsLogOnAsItWas)
 
 TEST_F(ServerTest, ReportRowsLeftOverWithoutTheirUserAreNoProfile)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     {
         auto db = lm::Database::open(server->securityDbPath());
@@ -112,7 +115,7 @@ TEST_F(ServerTest, ReportRowsLeftOverWithoutTheirUserAreNoProfile)
 
 TEST_F(ServerTest, StoredPasswordsAreSaltedHashesAndTextsAreScrambled)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     ASSERT_EQ(a->ask(W("SaveUserProfile|6|ANN|SECRET|1|")), "DONE");
     auto db = lm::Database::open(server->securityDbPath());
@@ -133,7 +136,7 @@ TEST_F(ServerTest, StoredPasswordsAreSaltedHashesAndTextsAreScrambled)
 
 TEST_F(ServerTest, WithSecurityOnOnlyCheckedLoginsMayWriteProfiles)
 {
-    auto owner = station(2);
+    auto owner = ownerStation(2);
     ASSERT_EQ(owner->ask(W(SaveBob)), "DONE");
     ASSERT_EQ(owner->ask(W("SaveUserProfile|7|PAM|MANAGER|000000000010000|")), "DONE");
     ASSERT_EQ(owner->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE");
@@ -167,7 +170,7 @@ TEST_F(ServerTest, WithSecurityOnOnlyCheckedLoginsMayWriteProfiles)
 // owner's, and only the owner sets it.
 TEST_F(ServerTest, TheDeveloperPasswordIsTheServersAndOnlyTheOwnerSetsIt)
 {
-    auto owner = station(2);
+    auto owner = ownerStation(2);
     // Off (no such log-on) until it is set.
     EXPECT_EQ(owner->ask(W("GetUserPassword|DEVELOPER|KESTREL|")), W("N/A|"));
     EXPECT_EQ(owner->ask(W("SaveDeveloperPassword||")), "DONE"); // blank: nothing set
@@ -231,7 +234,7 @@ TEST_F(ServerTest, ASecurityDatabaseOfAnEarlierReleaseOpensWithTheDeveloperOff)
 
 TEST_F(ServerTest, IdsThatAreNoWholeNumbersChangeNothing)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     ASSERT_EQ(a->ask(W("SaveUserProfile|6|ANN|X|1|a.rep|")), "DONE");
     for (const char* id : {"0 or 1=1", "5;DELETE FROM Users", "5.0", "", "99999999999"}) {
@@ -250,7 +253,7 @@ TEST_F(ServerTest, IdsThatAreNoWholeNumbersChangeNothing)
 
 TEST_F(ServerTest, ARequestSplitOverReadsIsJoined)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     auto b = station(3);
     ASSERT_EQ(a->ask(W("SaveUserProfile|7|PAM|X|1|")), "DONE");
     a->send(W("GetUserProfile|"));
@@ -343,6 +346,7 @@ TEST_F(ServerTest, MessengerPushesFollowTheDoneAndNoneIsLost)
 
     // A logged-in sender is named by its checked login; a recipient that has
     // left is skipped without an error.
+    ASSERT_EQ(a->ask(W("GetUserPassword|OWNER|QUINTA|")), W("0||111111111111110|"));
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     ASSERT_EQ(a->ask(W("GetUserPassword|BOB|SECRET|")), W("5||101010101020100|"));
     c.reset();
@@ -367,6 +371,8 @@ TEST_F(ServerTest, LocalChannelNeedsTheHandshakeAndCarriesOnlySecurityWords)
     EXPECT_TRUE(host.handshake());
 
     EXPECT_EQ(host.ask(W("GetOwnerProfile|")), W("|0|"));
+    EXPECT_EQ(host.ask(W(SaveBob)), "NO"); // nobody logged on
+    EXPECT_EQ(host.ask(W("GetUserPassword|OWNER|QUINTA|")), W("0||111111111111110|"));
     EXPECT_EQ(host.ask(W(SaveBob)), "DONE");
     // The same reply twice still arrives twice.
     EXPECT_EQ(host.ask(W("UserReportAccess|5|Sales.rep|")), "YES");
@@ -397,15 +403,16 @@ TEST_F(ServerTest, LocalChannelNeedsTheHandshakeAndCarriesOnlySecurityWords)
 
 TEST_F(ServerTest, LogIsEmptiedAtStartHoldsNoPasswordAndASecondCopyEnds)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     ASSERT_EQ(a->ask(W("GetUserPassword|BOB|WRONGPW|")), "NO");
     ASSERT_EQ(a->ask(W("SaveOwnerProfile|OWNERPW|1|")), "DONE");
     a.reset();
+    auto b = station(3);
+    ASSERT_EQ(b->ask(W("GetUserPassword|OWNER|OWNERPW|")), W("0||111111111111110|"));
     QFile::remove(server->securityDbPath());
     // A request that fails on the database is logged, and a failed write is
     // not reported as done.
-    auto b = station(3);
     EXPECT_EQ(b->ask(W("SaveUserProfile|9|X|ANOTHERPW|1|")), "NO");
     const QString log = logText();
     for (const char* secret : {"SECRET", "WRONGPW", "OWNERPW", "ANOTHERPW", "QUINTA"})
@@ -460,7 +467,7 @@ TEST_F(ServerTest, HostileInputEndsOnlyItsOwnConnection)
 
 TEST_F(ServerTest, AShortSaveChangesNothingAndTheRequestAfterItIsAnsweredAlone)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W("SaveUserProfile|8|ANN|PW8|000000000000001|a.rep|")), "DONE");
     struct Case {
         const char* name;
@@ -496,7 +503,7 @@ TEST_F(ServerTest, AShortSaveChangesNothingAndTheRequestAfterItIsAnsweredAlone)
 
 TEST_F(ServerTest, SaveSplitInsideItsReportListKeepsEveryReport)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     a->send(W("SaveUserProfile|5|BOB||1|a.rep|"));
     QTest::qWait(10);
     a->send(W("b.rep|c.rep|"));
@@ -506,7 +513,7 @@ TEST_F(ServerTest, SaveSplitInsideItsReportListKeepsEveryReport)
 
 TEST_F(ServerTest, WrongPasswordsOnOneConnectionDoNotStallTheOthers)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     auto b = station(3);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     // Each check takes a noticeable while; twenty of them take long.
@@ -528,7 +535,7 @@ TEST_F(ServerTest, WrongPasswordsOnOneConnectionDoNotStallTheOthers)
 // log-on passes: one refused changes nothing.
 TEST_F(ServerTest, RequestsAfterALoginInOneWriteAreAnsweredInOrderWithThatLogin)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W("SaveOwnerProfile|HOLLY|1|")), "DONE");
     ASSERT_EQ(a->ask(W("SaveUserProfile|11|ROY|ROYPW|0|")), "DONE");
     auto b = station(3);
@@ -596,7 +603,7 @@ TEST_F(ServerTest, ARecipientNamedOftenGetsTheMessageOnceAndOneThatNeverReadsIsD
 
 TEST_F(ServerTest, AChangedScramblingKeyHoldsFromTheNextRequest)
 {
-    auto a = station(2);
+    auto a = ownerStation(2);
     ASSERT_EQ(a->ask(W(SaveBob)), "DONE");
     settings.save(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Custom Code"), QStringLiteral("QZ"));
     EXPECT_NE(a->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields),
@@ -604,4 +611,74 @@ TEST_F(ServerTest, AChangedScramblingKeyHoldsFromTheNextRequest)
     settings.removeKey(QStringLiteral("LMServer"), QStringLiteral("Defaults"), QStringLiteral("Custom Code"));
     EXPECT_EQ(a->ask(W("GetUserProfile|5|"), ReplyFramer::Expect::Fields),
               W("BOB||101010101020100|Inventory.rep|Sales.rep|"));
+}
+
+// Who may write what is the same with security on and off: a connection
+// from another address that never logged on is a stranger, not a user. The
+// owner's password, the security switch and the DEVELOPER password are the
+// OWNER log-on's alone; profiles are also his who holds the Preferences
+// right in full (the DEVELOPER holds every right). A refusal is NO and
+// changes no row.
+TEST_F(ServerTest, WritesAreTheCheckedLogOnsWhetherSecurityIsOnOrOff)
+{
+    auto admin = ownerStation(2);
+    enum Who { Nobody, Clerk, Manager, Owner, Developer };
+    const struct {
+        Who who;
+        const char* logOn; // on the connection first
+        const char* as;
+        bool ownerWrites;
+        bool profileWrites;
+    } users[] = {
+        {Nobody, "", "", false, false},
+        {Clerk, "GetUserPassword|CLERK|CLERKPW|", "8||111111111121110|", false, false},
+        {Manager, "GetUserPassword|PAM|MANAGER|", "7||000000000010000|", false, true},
+        {Owner, "GetUserPassword|OWNER|HOLLY|", "0||111111111111110|", true, true},
+        {Developer, "GetUserPassword|DEVELOPER|DEVPW7|", "||111111111111110|", false, true},
+    };
+    auto db = lm::Database::open(server->securityDbPath());
+    const auto owner = [&db] {
+        const auto rows = db->query(QStringLiteral("SELECT [GAPW], [Sec_ON], [DevPW] FROM [Owner]")).rows;
+        return rows.size() == 1 ? rows.front() : QVariantList();
+    };
+    const auto userName = [&db](int id) {
+        return lmserver::XOREncription(
+            db->scalar(QStringLiteral("SELECT [UserName] FROM [Users] WHERE [ID] = ?"), {id}).toString());
+    };
+    for (const bool on : {false, true}) {
+        for (const auto& u : users) {
+            SCOPED_TRACE(std::string(on ? "security on, " : "security off, ") + (*u.logOn ? u.logOn : "no log-on"));
+            // The same rows before each case, written by the owner's connection.
+            const QByteArray flag = on ? "1" : "0";
+            ASSERT_EQ(admin->ask(W("SaveOwnerProfile|HOLLY|") + flag + W("|")), "DONE");
+            ASSERT_EQ(admin->ask(W("SaveDeveloperPassword|DEVPW7|")), "DONE");
+            ASSERT_EQ(admin->ask(W(SaveBob)), "DONE");
+            ASSERT_EQ(admin->ask(W("SaveUserProfile|7|PAM|MANAGER|000000000010000|")), "DONE");
+            ASSERT_EQ(admin->ask(W("SaveUserProfile|8|CLERK|CLERKPW|111111111121110|")), "DONE");
+            ASSERT_EQ(admin->ask(W("GetOwnerProfile|"), ReplyFramer::Expect::Fields), W("|") + flag + W("|"));
+
+            auto b = station(3);
+            if (*u.logOn) {
+                ASSERT_EQ(b->ask(W(u.logOn)), W(u.as));
+            }
+            const QByteArray other = on ? "0" : "1";
+            EXPECT_EQ(b->ask(W("SaveOwnerProfile|EVIL1|") + other + W("|")), u.ownerWrites ? "DONE" : "NO");
+            EXPECT_EQ(b->ask(W("SaveDeveloperPassword|EVIL2|")), u.ownerWrites ? "DONE" : "NO");
+            EXPECT_EQ(b->ask(W("SaveUserProfile|5|MALLORY|EVIL3|111111111111111|")), u.profileWrites ? "DONE" : "NO");
+            EXPECT_EQ(b->ask(W("DeleteUserProfile|8|")), u.profileWrites ? "DONE" : "NO");
+
+            const QVariantList row = owner();
+            ASSERT_EQ(row.size(), 3);
+            EXPECT_EQ(lmserver::VerifyPassword(QStringLiteral("EVIL1"), row[0].toString()), u.ownerWrites);
+            EXPECT_EQ(lmserver::VerifyPassword(QStringLiteral("HOLLY"), row[0].toString()), !u.ownerWrites);
+            EXPECT_EQ(lmserver::XOREncription(row[1].toString()), QString::fromLatin1(u.ownerWrites ? other : flag));
+            EXPECT_EQ(lmserver::VerifyPassword(QStringLiteral("EVIL2"), row[2].toString()), u.ownerWrites);
+            EXPECT_EQ(lmserver::VerifyPassword(QStringLiteral("DEVPW7"), row[2].toString()), !u.ownerWrites);
+            EXPECT_EQ(userName(5), u.profileWrites ? QStringLiteral("MALLORY") : QStringLiteral("BOB"));
+            EXPECT_EQ(userName(8), u.profileWrites ? QString() : QStringLiteral("CLERK"));
+            // The dealer's own password opens the main menu unless the owner himself changed it.
+            auto c = station(4);
+            EXPECT_EQ(c->ask(W("GetUserPassword|OWNER|HOLLY|")), u.ownerWrites ? "NO" : W("0||111111111111110|"));
+        }
+    }
 }

@@ -29,6 +29,10 @@ TEST_F(ServerTest, MainProgramRequestsRoundTripOverTcpAndTheLocalChannel)
 
     EXPECT_FALSE(lmbas::SecurityIsOn());
     EXPECT_EQ(lmbas::OwnerPassword, QString());
+    QString rights, id;
+    // The owner logs on to set up profiles, as on a new installation.
+    ASSERT_EQ(lmbas::UserPassword(QStringLiteral("OWNER"), QStringLiteral("QUINTA"), rights, id),
+              lmbas::PasswordCheck::Accepted);
 
     QListWidget reports;
     reports.setSelectionMode(QAbstractItemView::MultiSelection);
@@ -40,7 +44,6 @@ TEST_F(ServerTest, MainProgramRequestsRoundTripOverTcpAndTheLocalChannel)
                            QStringLiteral("101010101020100"), &reports);
     EXPECT_EQ(prompts.last().text, QStringLiteral("Profile Saved!"));
 
-    QString rights, id;
     EXPECT_EQ(lmbas::UserPassword(QStringLiteral("BOB"), QStringLiteral("SECRET"), rights, id),
               lmbas::PasswordCheck::Accepted);
     EXPECT_EQ(id, QStringLiteral("5"));
@@ -62,11 +65,16 @@ TEST_F(ServerTest, MainProgramRequestsRoundTripOverTcpAndTheLocalChannel)
     EXPECT_TRUE(lmbas::ReportAccess(QStringLiteral("5"), QStringLiteral("Sales.rep")));
     EXPECT_FALSE(lmbas::ReportAccess(QStringLiteral("5"), QStringLiteral("Payroll.rep")));
 
-    lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1);
+    // BOB's log-on may not set the owner's profile; the owner's may.
+    EXPECT_FALSE(lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1));
+    EXPECT_FALSE(lmbas::SecurityIsOn());
+    ASSERT_EQ(lmbas::UserPassword(QStringLiteral("OWNER"), QStringLiteral("QUINTA"), rights, id),
+              lmbas::PasswordCheck::Accepted);
+    EXPECT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1));
     EXPECT_TRUE(lmbas::SecurityIsOn());
 
     // The host's own program on the local channel: not logged in, so its
-    // delete is refused while security is on.
+    // delete is refused.
     lmbas::LocalChannel local;
     ASSERT_TRUE(local.open(config().localChannelName, 5000));
     lmbas::serverLink().setChannel(&local, lmbas::LinkMode::Local);

@@ -75,6 +75,9 @@ protected:
         ASSERT_TRUE(tcp.open(QStringLiteral("127.0.0.1"), server->LocalPort(), 5000));
         lmbas::serverLink().setChannel(&tcp, lmbas::LinkMode::Tcp);
         shell::LoadShared();
+        // The owner logged on, at the server too, as Log On Again does on a
+        // new installation.
+        ASSERT_EQ(login(QStringLiteral("OWNER"), lmserver::DefaultOwnerPassword()), lmbas::PasswordCheck::Accepted);
         lmbas::Set_AccessRights(QStringLiteral("111111111111110"), QStringLiteral("OWNER"), QStringLiteral("0"));
     }
     void TearDown() override
@@ -507,29 +510,40 @@ TEST_F(PrefsTest, TheDeveloperLogOnIsOffUntilTheOwnerSetsItsPassword)
     EXPECT_EQ(get("Defaults", "Archive Password"), QStringLiteral("PUBLIC1"));
 }
 
-// With security on, the server takes the owner's password, the DEVELOPER
-// password and "Activate Security" from the OWNER log-on only: the DEVELOPER
-// sees them locked, and a refusal is told, never taken for a save.
+// With security on or off, the server takes the owner's password, the
+// DEVELOPER password and "Activate Security" from the OWNER log-on only: the
+// DEVELOPER sees them locked (his Done stores his options and ends without a
+// refusal), and a refusal is told, never taken for a save.
 TEST_F(PrefsTest, TheDeveloperSeesTheOwnersSecurityLockedAndARefusalIsTold)
 {
-    lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), 1);
-    ASSERT_EQ(login(QStringLiteral("OWNER"), QStringLiteral("HOLLY")), lmbas::PasswordCheck::Accepted);
-    ASSERT_TRUE(shell::SetDeveloperPassword(QStringLiteral("DEVPW7")));
-    const QString developer = developerHash();
-    ASSERT_TRUE(logOn(QString(), QStringLiteral("devpw7")));
-    ASSERT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
+    QString developer;
+    frmPref* pref = nullptr;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "security on" : "security off");
+        ASSERT_EQ(login(QStringLiteral("OWNER"), on ? QStringLiteral("HOLLY") : lmserver::DefaultOwnerPassword()),
+                  lmbas::PasswordCheck::Accepted);
+        ASSERT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("HOLLY"), on ? 1 : 0));
+        ASSERT_TRUE(shell::SetDeveloperPassword(QStringLiteral("DEVPW7")));
+        developer = developerHash();
+        ASSERT_TRUE(logOn(QString(), QStringLiteral("devpw7")));
+        ASSERT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
 
-    auto* pref = open();
-    ASSERT_FALSE(pref->fraSecurity->isHidden());
-    EXPECT_FALSE(pref->txtPassword(0)->isEnabled());
-    EXPECT_FALSE(pref->txtDevPassword->isEnabled());
-    EXPECT_FALSE(pref->chkOptions(prefs::SecuritySwitch)->isEnabled());
-    EXPECT_TRUE(pref->chkOptions(prefs::SecuritySwitch)->isChecked());
-    EXPECT_TRUE(pref->txtPassword(1)->isEnabled()); // employees' profiles stay the developer's to keep
-    const int shown = prompts.shown().size();
-    pref->cmdDone->click();
-    EXPECT_FALSE(lm::IsLoaded<frmPref>());
-    EXPECT_EQ(prompts.shown().size(), shown);
+        pref = open();
+        ASSERT_FALSE(pref->fraSecurity->isHidden());
+        EXPECT_FALSE(pref->txtPassword(0)->isEnabled());
+        EXPECT_FALSE(pref->txtDevPassword->isEnabled());
+        EXPECT_FALSE(pref->chkOptions(prefs::SecuritySwitch)->isEnabled());
+        EXPECT_EQ(pref->chkOptions(prefs::SecuritySwitch)->isChecked(), on);
+        EXPECT_TRUE(pref->txtPassword(1)->isEnabled()); // employees' profiles stay the developer's to keep
+        pref->chkOptions(2)->setChecked(!on);
+        const qsizetype shown = prompts.shown().size();
+        pref->cmdDone->click();
+        EXPECT_FALSE(lm::IsLoaded<frmPref>());
+        EXPECT_EQ(prompts.shown().size(), shown);
+        EXPECT_EQ(get("Options", "Company Switching"), on ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(lmbas::SecurityIsOn(), on);
+        EXPECT_EQ(developerHash(), developer);
+    }
 
     // Owner's rights on this computer, the developer's log-on at the server:
     // the server answers NO, and the screen says so and stays.

@@ -7,6 +7,7 @@
 #include "plantedpipes.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
+#include "server/modlms.h"
 #include "server/passwordhash.h"
 #include "deals/search.h"
 #include "inventory/invent.h"
@@ -54,6 +55,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
 #include <memory>
@@ -164,9 +166,28 @@ protected:
         frmTcp* link = lm::Form<frmTcp>();
         link->ConnectTcp();
         ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
-        lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1);
+        ownerLogsOn();
+        ASSERT_TRUE(lmbas::SaveOwnerProfile(QStringLiteral("QUINTA"), 1));
         lm::Unload(link);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Answers each log-on form the program shows with `answer`, counting them.
+    static void answerLogOns(QTimer& watcher, int& logins, std::function<void(frmLogin*)> answer)
+    {
+        QObject::connect(&watcher, &QTimer::timeout, [&logins, answer] {
+            if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
+                return;
+            ++logins;
+            answer(lm::Form<frmLogin>());
+        });
+        watcher.start(0);
+    }
+    // The owner logged on at the server on the link, as Log On Again does.
+    static void ownerLogsOn()
+    {
+        QString rights, id;
+        ASSERT_EQ(lmbas::UserPassword(QStringLiteral("OWNER"), QStringLiteral("QUINTA"), rights, id),
+                  lmbas::PasswordCheck::Accepted);
     }
     void restart()
     {
@@ -1838,11 +1859,7 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
     int logins = 0;
     bool cancel = false;
     QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmLogin>() || !lm::Form<frmLogin>()->isVisible())
-            return;
-        auto* login = lm::Form<frmLogin>();
-        ++logins;
+    answerLogOns(watcher, logins, [&cancel](frmLogin* login) {
         if (cancel) {
             login->cmdCancel_Click();
             return;
@@ -1851,7 +1868,6 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
         login->txtPassword->setText(QStringLiteral("QUINTA"));
         login->cmdOK_Click();
     });
-    watcher.start(0);
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
     ASSERT_EQ(logins, 1);
@@ -1863,6 +1879,148 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
         EXPECT_TRUE(runUntil(atMainMenu, 5));
     }
     EXPECT_EQ(logins, 3);
+}
+
+// The program's settings file with damage in it (its good lines, then the
+// 4,096 bytes of nothing a crash leaves), started as "Lotmark /N /D /P 2000"
+// and left with Exit, twice. The first start tells it once, by its path, in
+// a message and in Fserror.log, keeps the damaged file beside it and writes
+// what could be read anew; each run's own settings land in the new file.
+TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceSetAsideAndEachRunsSettingsLand)
+{
+    startServer();
+    becomeHost(); // "/D": the host talks to its server over the local channel
+    // The file as the program left it at its last exit, then the damage.
+    lm::IniSettingsStore seed(dir.filePath(QStringLiteral("seed")));
+    for (const char* section : {"Defaults", "Options"})
+        for (const auto& [key, value] : settings.all(lmbas::AppName, QString::fromLatin1(section)))
+            seed.save(lmbas::AppName, QString::fromLatin1(section), key, value);
+    const QByteArray damaged = lmtest::ReadBytes(seed.filePath(lmbas::AppName)) + QByteArray(4096, '\0');
+    ASSERT_GT(damaged.size(), 4096);
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    const QString file = QDir(config).filePath(QStringLiteral("Lotmark.ini"));
+    const QString aside = file + QStringLiteral(".damaged");
+    lmtest::WriteBytes(file, damaged);
+    lm::IniSettingsStore ini(config);
+    lm::ScopedSettingsStore useIni(ini);
+    shell::SetCommandLine({QStringLiteral("/N"), QStringLiteral("/D"), QStringLiteral("/P"), QStringLiteral("2000")});
+
+    int lastRuns = 0;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        prompts.clear();
+        if (run == 1)
+            prompts.answer(lm::vbOK);
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu));
+        if (run == 1) {
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().title, QStringLiteral("Settings"));
+            EXPECT_TRUE(prompts.last().text.contains(file)) << prompts.last().text.toStdString();
+            EXPECT_TRUE(prompts.last().text.contains(aside)) << prompts.last().text.toStdString();
+        } else {
+            EXPECT_TRUE(prompts.shown().isEmpty());
+        }
+        EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+        restart();
+
+        // Read back from the file, as the next start reads it.
+        QSettings stored(file, QSettings::IniFormat);
+        const int runs = stored.value(QStringLiteral("Dealer/Runs")).toInt();
+        EXPECT_GT(runs, lastRuns);
+        lastRuns = runs;
+        EXPECT_EQ(stored.value(QStringLiteral("Options/BUDate")).toString(),
+                  lm::Today().toString(QStringLiteral("MM/dd/yyyy")));
+        EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostPort")).toString(), QStringLiteral("2000"));
+        EXPECT_EQ(stored.value(QStringLiteral("Defaults/ForceDDE")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostIP")).toString(), QStringLiteral("127.0.0.1")); // kept
+        EXPECT_EQ(stored.status(), QSettings::NoError);
+        EXPECT_EQ(lmtest::ReadBytes(aside), damaged);
+        EXPECT_EQ(QDir(config).entryList({QStringLiteral("Lotmark.ini*")}, QDir::Files),
+                  (QStringList{QStringLiteral("Lotmark.ini"), QStringLiteral("Lotmark.ini.damaged")}));
+    }
+    int logged = 0;
+    for (const lm::ErrorRecord& entry : lm::ErrorLog(data.path() + QStringLiteral("/Fserror.log")).read())
+        logged += entry.description.contains(file) ? 1 : 0;
+    EXPECT_EQ(logged, 1);
+}
+
+// A new installation: security off and nobody logged on, so the owner's
+// boxes are not shown. The owner logs on with Log On Again and sets his
+// password in Preferences, Security, Done, first without "Activate Security",
+// then with it; between the two, a stranger at another address who never
+// logged on changes none of it. The next start takes the owner's password.
+TEST_F(StartupTest, TheOwnersDoneAfterLogOnAgainSavesAndAStrangerChangesNothing)
+{
+    startServer();
+    int logins = 0;
+    QStringList typed{QStringLiteral("QUINTA")}; // one a log-on, the last one again
+    QTimer watcher;
+    answerLogOns(watcher, logins, [&typed](frmLogin* login) {
+        login->cboUserName->setEditText(QStringLiteral("OWNER"));
+        login->txtPassword->setText(typed.size() > 1 ? typed.takeFirst() : typed.first());
+        login->cmdOK_Click();
+    });
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(logins, 0);
+    auto* pref = lm::Form<frmPref>();
+    pref->Form_Activate();
+    EXPECT_TRUE(pref->fraSecurity->isHidden());
+    lm::Unload(pref);
+    lm::Form<frmMain>()->cmdMenu(shell::menu::LogOnAgain)->click();
+    ASSERT_TRUE(runUntil(atMainMenu, 5));
+    ASSERT_EQ(logins, 1);
+    ASSERT_EQ(lmbas::CurrentUser.IsOwner, -1);
+
+    const auto ownerRow = [this] {
+        return lmtest::FileDb(server->securityDbPath(), false).rows(QStringLiteral("SELECT [GAPW], [Sec_ON] FROM [Owner]"));
+    };
+    QTcpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+    stranger.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    ASSERT_TRUE(runUntil([&stranger] { return stranger.state() == QAbstractSocket::ConnectedState; }, 5));
+    for (const bool security : {false, true}) {
+        SCOPED_TRACE(security ? "Activate Security ticked" : "Activate Security left unticked");
+        const QString password = security ? QStringLiteral("HOLLY2") : QStringLiteral("HOLLY1");
+        pref = lm::Form<frmPref>();
+        pref->Form_Activate();
+        ASSERT_FALSE(pref->fraSecurity->isHidden());
+        ASSERT_TRUE(pref->txtPassword(0)->isEnabled());
+        QTest::keyClicks(pref->txtPassword(0), password.toLower());
+        pref->chkOptions(8)->setChecked(security);
+        pref->cmdDone->click();
+        EXPECT_FALSE(lm::IsLoaded<frmPref>());
+        QList<QVariantList> row = ownerRow();
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_TRUE(lmserver::VerifyPassword(password, row[0][0].toString()));
+        EXPECT_EQ(lmserver::XOREncription(row[0][1].toString()), QLatin1String(security ? "1" : "0"));
+
+        stranger.write(QByteArray("SaveOwnerProfile\xA7" "EVIL1\xA7" "1\xA7"));
+        ASSERT_TRUE(runUntil([&stranger] { return stranger.bytesAvailable() >= 2; }, 5));
+        EXPECT_EQ(stranger.readAll(), QByteArray("NO"));
+        row = ownerRow();
+        ASSERT_EQ(row.size(), 1);
+        EXPECT_TRUE(lmserver::VerifyPassword(password, row[0][0].toString()));
+        EXPECT_FALSE(lmserver::VerifyPassword(QStringLiteral("EVIL1"), row[0][0].toString()));
+        EXPECT_EQ(lmserver::XOREncription(row[0][1].toString()), QLatin1String(security ? "1" : "0"));
+    }
+    stranger.abort();
+    EXPECT_TRUE(prompts.shown().isEmpty());
+
+    // The next start asks for the log-on: the stranger's password is refused,
+    // the owner's opens the main menu.
+    restart();
+    lmbas::LoggedIn = 0;
+    logins = 0;
+    typed = QStringList{QStringLiteral("EVIL1"), QStringLiteral("HOLLY2")};
+    prompts.answer(lm::vbOK);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(prompts.last().text, QStringLiteral("Invalid Password, try again!"));
+    EXPECT_EQ(lmbas::CurrentUser.IsOwner, -1);
 }
 
 // Another workstation starts on the same data (its start moves the shared
@@ -2060,6 +2218,7 @@ protected:
         frmTcp* link = lm::Form<frmTcp>();
         link->ConnectTcp();
         ASSERT_TRUE(runUntil([link] { return link->Connected(); }, 5));
+        ASSERT_NO_FATAL_FAILURE(ownerLogsOn());
         prompts.answer(lm::vbOK); // "Profile Saved!"
         lmbas::SaveUserProfile(QStringLiteral("5"), QStringLiteral("JOE SMITH"), QStringLiteral("SECRET"),
                                QStringLiteral("100010001000000"), nullptr);

@@ -178,6 +178,14 @@ protected:
         (void)before;
         return w;
     }
+    // A workstation logged on as the owner with the default password, as the
+    // owner is on a new installation before he sets his own.
+    std::unique_ptr<Workstation> ownerStation(int n)
+    {
+        auto w = station(n);
+        EXPECT_EQ(w->ask(W("GetUserPassword|OWNER|QUINTA|")), W("0||111111111111110|"));
+        return w;
+    }
     QString logText() const
     {
         QFile f(dir.filePath(QStringLiteral("lmserver.log")));
