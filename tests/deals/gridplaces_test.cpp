@@ -6,6 +6,8 @@
 // again without the row.
 #include "screens_env.h"
 
+#include "focustaking.h"
+
 #include "deals/dealrecord.h"
 #include "deals/dealedit.h"
 #include "deals/lahrates.h"
@@ -15,7 +17,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -147,3 +152,138 @@ TEST_F(GridPlaces, AFigureTypedIntoARowGoneFromItsPlaceWritesNothingAndIsTold)
 }
 
 } // namespace
+
+namespace {
+
+// Where a click away from a grid lands: a box of the same window outside it
+// that a click gives the focus to (not a button, whose click would act).
+QWidget* boxBeside(lm::DataGrid* grid)
+{
+    for (QWidget* box : grid->window()->findChildren<QWidget*>())
+        if (box != grid && !grid->isAncestorOf(box) && box->isVisible() && box->isEnabled()
+            && (box->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QAbstractButton*>(box)
+            && !qobject_cast<QAbstractItemView*>(box) && !qobject_cast<QTabBar*>(box))
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+// A cell of a row another workstation deleted, typed in and left in each way
+// the keys and the mouse allow, with message boxes that take the focus as the
+// real ones do: the refusal is told once, the other owner's row stays as it
+// was, and a screen still open after the notice closes at the next ✕ with
+// nothing more told. Esc drops what was typed: there is nothing to refuse.
+TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
+{
+    lmtest::ModalBoxPrompter notices;
+    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    mainDb()->executeScript(QStringLiteral(
+        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1);"
+        "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 12, 1.5);"));
+    struct Grid {
+        const char* name;
+        QString table, own, others;
+        std::function<lm::DataGrid*()> open;
+        int findColumn;
+        QString shown;
+        int typeColumn;
+        QString othersCheck, othersExpected;
+    };
+    const Grid grids[] = {
+        {"P-Note entries", "PNotes",
+         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 6, '2026-04-01', 77)",
+         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 7, '2026-05-01', 500)",
+         [] {
+             frmDeals* f = lm::Form<frmDeals>();
+             f->Set_CurrentDeal(QStringLiteral("6"));
+             f->show();
+             QApplication::setActiveWindow(f);
+             f->tabDeal->setCurrentIndex(deals::PagePickUps);
+             return f->dbgPmts;
+         },
+         1, "77.00", 1, "Select [AmtDue] From [PNotes] Where [Deal_ID] = 7", "500"},
+        {"LA&H rate rows", "LAHIns", "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
+         "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
+         [] {
+             frmLAHRates* f = lm::Form<frmLAHRates>();
+             f->show();
+             QApplication::setActiveWindow(f);
+             const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
+             f->cboLAH->setCurrentIndex(i);
+             emit f->cboLAH->activated(i);
+             return f->dbgList;
+         },
+         0, "36", 2, "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
+    };
+    enum Way { Tab, Enter, ClickAway, Esc, CloseBox };
+    const struct {
+        const char* name;
+        Way way;
+        int told;
+    } ways[] = {{"Tab", Tab, 1}, {"Enter", Enter, 1}, {"click away", ClickAway, 1}, {"Esc", Esc, 0}, {"the close box", CloseBox, 1}};
+    for (const Grid& g : grids) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(g.name) + ", " + w.name);
+            const lm::DatabasePtr db = mainDb();
+            db->execute(g.own);
+            const qint64 place = db->lastInsertId();
+            lm::DataGrid* grid = g.open();
+            QPointer<QWidget> window = grid->window();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            const int row = rowShowing(grid, g.findColumn, g.shown);
+            ASSERT_GE(row, 0);
+            otherWorkstation(df.mainDb(), QStringLiteral("Delete From [%1] Where rowid = %2; %3").arg(g.table).arg(place).arg(g.others));
+
+            notices.clear();
+            for (int i = 0; i < 3; ++i)
+                notices.answer(lm::vbOK);
+            const QModelIndex at = grid->model()->index(row, g.typeColumn);
+            grid->setFocus();
+            grid->setCurrentIndex(at);
+            grid->edit(at);
+            QApplication::processEvents();
+            QWidget* box = grid->indexWidget(at);
+            ASSERT_NE(box, nullptr);
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                line->selectAll();
+            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+                spin->selectAll();
+            QTest::keyClicks(box, QStringLiteral("4"));
+            switch (w.way) {
+            case Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+            case Enter: QTest::keyClick(box, Qt::Key_Return); break;
+            case ClickAway: {
+                QWidget* beside = boxBeside(grid);
+                ASSERT_NE(beside, nullptr);
+                QTest::mouseClick(beside, Qt::LeftButton);
+                break;
+            }
+            case Esc: QTest::keyClick(box, Qt::Key_Escape); break;
+            case CloseBox: window->close(); break;
+            }
+            for (int i = 0; i < 5; ++i) {
+                QApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            EXPECT_EQ(notices.messages().size(), w.told) << notices.messages().join(u'|').toStdString();
+            if (!notices.shown().isEmpty())
+                EXPECT_EQ(notices.last().title, "Record Deleted");
+            EXPECT_EQ(db->scalar(g.othersCheck).toString(), g.othersExpected);
+            // Still open: the next ✕ closes it with nothing more told.
+            const auto told = notices.shown().size();
+            if (window && window->isVisible()) {
+                window->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(!window || !window->isVisible());
+            }
+            EXPECT_EQ(notices.shown().size(), told);
+            unloadScreens();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            db->execute(QStringLiteral("Delete From [%1] Where rowid > %2").arg(g.table).arg(place - 1));
+        }
+    }
+    notices.clear();
+}

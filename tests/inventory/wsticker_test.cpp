@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -288,6 +289,53 @@ TEST_F(StickerScreen, APriceShownAsMoneyIsTypedOverAfterAClick)
     f->cmdDone->click();
     EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
     EXPECT_EQ(sticker("1009", "Price").toString(), "12500");
+}
+
+// The sticker's price is the figure the program fills from the vehicle's
+// retail price: entered by a click, by Tab or by Shift+Tab, whatever it shows
+// (a bare figure as well as money), a price typed replaces it whole.
+TEST_F(StickerScreen, APriceTypedIntoThePriceBoxReplacesWhatItShowsHoweverItIsEntered)
+{
+    frmWSticker* f = open("1009");
+    f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+    const auto clickInto = [](QLineEdit* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> enter;
+    } entries[] = {
+        {"click", clickInto},
+        {"Tab", [](QLineEdit* box) { box->setFocus(Qt::TabFocusReason); }},
+        {"Shift+Tab", [](QLineEdit* box) { box->setFocus(Qt::BacktabFocusReason); }},
+    };
+    for (const char* shown : {"6995", "$17,295", "11,395"}) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(shown) + " by " + e.name);
+            clickInto(f->txtHwy);
+            f->txtSell->setText(QString::fromLatin1(shown));
+            e.enter(f->txtSell);
+            ASSERT_TRUE(f->txtSell->hasFocus());
+            QTest::keyClicks(f->txtSell, "7250");
+            EXPECT_EQ(f->txtSell->text(), "7250");
+        }
+    }
+    // The other boxes keep their rule: a bare whole number in a text box is typed after.
+    clickInto(f->txtHwy);
+    f->txtAsk->setEnabled(true);
+    f->txtAsk->setText("1009");
+    clickInto(f->txtAsk);
+    QTest::keyClicks(f->txtAsk, "5");
+    EXPECT_EQ(f->txtAsk->text().size(), 5) << f->txtAsk->text().toStdString();
+    f->txtAsk->setText("ASK SALESPERSON FOR PRICING DETAILS");
+    f->txtSell->setFocus(Qt::TabFocusReason);
+    f->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+    EXPECT_EQ(sticker("1009", "Price").toString(), "7250");
 }
 
 // The price option fills an empty price, or one of 0 (what a vehicle
