@@ -519,13 +519,17 @@ void frmWSticker::vehicleMoved()
 
 void frmWSticker::markVehicleGone(const lm::RuntimeError& e)
 {
-    // Told once, by the caller: the list's row is marked gone, so the Print
-    // page, the close and Done have nothing more to write or tell.
+    // Told once, by the caller: the list's row and its sticker row are marked
+    // gone, so the Print page, the close and Done have nothing more to write
+    // or tell.
     if (e.number() != lm::dbErrDeletedElsewhere)
         return;
-    try {
-        Data1->CheckRecord();
-    } catch (const lm::RuntimeError&) {
+    // Its sticker row went with it.
+    for (lm::DataControl* row : {Data1, Data2}) {
+        try {
+            row->CheckRecord();
+        } catch (const lm::RuntimeError&) {
+        }
     }
 }
 
@@ -664,11 +668,12 @@ void frmWSticker::BuildList()
                 lm::WriteForOwner(*lm::Database::open(lmbas::MainDBPath), QStringLiteral("Inventory"),
                                   {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {company, boxes.stock}, build);
             } catch (const lm::RuntimeError& e) {
-                markVehicleGone(e);
-                lstPrint->clear();
                 // The sticker's own save, just refused for its row deleted
                 // with the vehicle, has told it.
-                if (e.number() == lm::dbErrDeletedElsewhere && Data2->rowDeletedElsewhere())
+                const bool told = Data2->rowDeletedElsewhere();
+                markVehicleGone(e);
+                lstPrint->clear();
+                if (e.number() == lm::dbErrDeletedElsewhere && told)
                     return;
                 throw;
             }
