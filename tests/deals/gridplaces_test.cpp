@@ -185,7 +185,7 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
         "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 12, 1.5);"));
     struct Grid {
         const char* name;
-        QString table, own, others;
+        QString file, table, own, others;
         std::function<lm::DataGrid*()> open;
         int findColumn;
         QString shown;
@@ -193,7 +193,7 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
         QString othersCheck, othersExpected;
     };
     const Grid grids[] = {
-        {"P-Note entries", "PNotes",
+        {"P-Note entries", df.mainDb(), "PNotes",
          "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 6, '2026-04-01', 77)",
          "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 7, '2026-05-01', 500)",
          [] {
@@ -205,7 +205,7 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
              return f->dbgPmts;
          },
          1, "77.00", 1, "Select [AmtDue] From [PNotes] Where [Deal_ID] = 7", "500"},
-        {"LA&H rate rows", "LAHIns", "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
+        {"LA&H rate rows", df.mainDb(), "LAHIns", "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
          "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
          [] {
              frmLAHRates* f = lm::Form<frmLAHRates>();
@@ -217,6 +217,16 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
              return f->dbgList;
          },
          0, "36", 2, "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
+        {"standard equipment list", df.featuresDb(), "MasterEquipList",
+         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (0, 'ZZ WINCH', 'ZW')",
+         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (1, 'ZZ HITCH', 'ZH')",
+         [] {
+             frmEquip* f = lm::Form<frmEquip>();
+             f->show();
+             QApplication::setActiveWindow(f);
+             return f->dbgEquip;
+         },
+         0, "ZZ WINCH", 1, "Select [Abrev] From [MasterEquipList] Where [Item] = 'ZZ HITCH'", "ZH"},
     };
     enum Way { Tab, Enter, ClickAway, Esc, CloseBox };
     const struct {
@@ -227,7 +237,7 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
     for (const Grid& g : grids) {
         for (const auto& w : ways) {
             SCOPED_TRACE(std::string(g.name) + ", " + w.name);
-            const lm::DatabasePtr db = mainDb();
+            const lm::DatabasePtr db = lm::Database::open(g.file);
             db->execute(g.own);
             const qint64 place = db->lastInsertId();
             lm::DataGrid* grid = g.open();
@@ -235,7 +245,7 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
             const int row = rowShowing(grid, g.findColumn, g.shown);
             ASSERT_GE(row, 0);
-            otherWorkstation(df.mainDb(), QStringLiteral("Delete From [%1] Where rowid = %2; %3").arg(g.table).arg(place).arg(g.others));
+            otherWorkstation(g.file, QStringLiteral("Delete From [%1] Where rowid = %2; %3").arg(g.table).arg(place).arg(g.others));
 
             notices.clear();
             for (int i = 0; i < 3; ++i)
