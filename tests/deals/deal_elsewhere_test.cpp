@@ -187,6 +187,58 @@ TEST_F(DealElsewhere, MilesOutRefusedIsToldOnceHoweverTheEditorIsLeft)
     notices.clear();
 }
 
+// A vendor slot, which keeps its link as soon as it is left, changed over a
+// lender another workstation linked since, and the editor left by OK, its
+// close box or Esc with the focus still in the slot, message boxes run modal:
+// "Record Changed" is told once and the other workstation's lender stays.
+TEST_F(DealElsewhere, AVendorSlotRefusedIsToldOnceHoweverTheEditorIsLeft)
+{
+    lmtest::ModalBoxPrompter notices;
+    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    lm::ScopedPrompter scoped(notices);
+    const struct {
+        const char* name;
+        std::function<void(frmDeals*)> leave;
+    } ways[] = {
+        {"OK", [](frmDeals* f) { click(f->cmddone(0)); }},
+        {"close box", [](frmDeals* f) { f->close(); }},
+        {"Esc", [](frmDeals* f) { QTest::keyClick(f->dbcVendors(0), Qt::Key_Escape); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        frmDeals* f = shown(7, deals::PageVendors);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        lm::DataCombo* lender = f->dbcVendors(0);
+        const QVariant before = lender->BoundText();
+        int pick = -1;
+        for (int i = 0; i < lender->count() && pick < 0; ++i)
+            if (lender->itemData(i).isValid() && lender->itemData(i) != before && lender->itemData(i).toInt() != 0)
+                pick = i;
+        ASSERT_GE(pick, 0);
+        const QVariant theirs = lender->itemData((pick + 1) % lender->count()) == before
+                                    ? lender->itemData((pick + 2) % lender->count())
+                                    : lender->itemData((pick + 1) % lender->count());
+        mainDb()->execute("Update [DealInfo] Set [Bank_ID] = ? Where [Co_Link] = 0 And [Deal_Number] = 7", {theirs});
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        lender->setFocus();
+        lender->setCurrentIndex(pick);
+        w.leave(f);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
+        EXPECT_EQ(titles(notices), QStringList{"Record Changed"});
+        EXPECT_EQ(mainDb()->scalar("Select [Bank_ID] From [DealInfo] Where [Deal_Number] = 7"), theirs);
+        if (lm::IsLoaded<frmDeals>())
+            f->close();
+        ASSERT_NO_FATAL_FAILURE(gone());
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(mainDb()->scalar("Select [Bank_ID] From [DealInfo] Where [Deal_Number] = 7"), theirs);
+        mainDb()->execute("Update [DealInfo] Set [Bank_ID] = ? Where [Co_Link] = 0 And [Deal_Number] = 7", {before});
+    }
+    notices.clear();
+}
+
 // The deal deleted on another workstation while the editor shows it: Add on
 // the Pick-Ups page makes no note, Billing>> does not go on to Billing (it
 // would show another deal), OK closes; the deletion is told once in all.
