@@ -180,7 +180,6 @@ TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsNeitherWrittenNorDelete
 TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsToldOnceHoweverItsCellIsLeft)
 {
     lmtest::ModalBoxPrompter notices;
-    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     lm::ScopedPrompter scoped(notices);
     lmbas::InstallErrorPolicy();
     addDeal(901, "Monthly");

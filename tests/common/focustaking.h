@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -35,9 +36,13 @@ public:
 
 // A real message box, run modal with its own event loop as the program's
 // is, closed once it is the active window; its answers are scripted and
-// every box is recorded.
+// every box is recorded; a box not scripted fails the test.
 class ModalBoxPrompter : public lm::ScriptedPrompter {
 public:
+    ModalBoxPrompter()
+    {
+        setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    }
     int msgBox(const QString& text, int style, const QString& title) override
     {
         const int answer = ScriptedPrompter::msgBox(text, style, title);
@@ -52,5 +57,22 @@ public:
         return answer;
     }
 };
+
+// The ways a grid's cell is left, each with the notices a refusal met on
+// leaving it tells: Esc drops what was typed, so there is nothing to refuse.
+enum class CellLeave { Tab, Enter, ClickAway, Esc, CloseBox };
+struct CellLeaveCase {
+    const char* name;
+    CellLeave way;
+    int told;
+};
+inline QList<CellLeaveCase> CellLeaves()
+{
+    return {{"Tab", CellLeave::Tab, 1},
+            {"Enter", CellLeave::Enter, 1},
+            {"click away", CellLeave::ClickAway, 1},
+            {"Esc", CellLeave::Esc, 0},
+            {"the close box", CellLeave::CloseBox, 1}};
+}
 
 } // namespace lmtest

@@ -64,6 +64,26 @@ protected:
             t << p.title;
         return t;
     }
+    // The ways out of a box of the editor: Tab, OK, the close box, Esc.
+    struct Leave {
+        const char* name;
+        std::function<void(frmDeals*)> leave;
+    };
+    static QList<Leave> leaves()
+    {
+        const auto key = [](Qt::Key k) { return [k](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), k); }; };
+        return {{"Tab", key(Qt::Key_Tab)},
+                {"OK", [](frmDeals* f) { click(f->cmddone(0)); }},
+                {"close box", [](frmDeals* f) { f->close(); }},
+                {"Esc", key(Qt::Key_Escape)}};
+    }
+    // Every box the step may show answered, none left over from the last.
+    static void answerAll(lmtest::ModalBoxPrompter& notices)
+    {
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+    }
     static void click(QPushButton* button)
     {
         // As the mouse does it: the button takes the focus on the press.
@@ -147,26 +167,14 @@ TEST_F(DealElsewhere, MilesOutWritesOnlyAFigureTypedOverTheOneItShowed)
 TEST_F(DealElsewhere, MilesOutRefusedIsToldOnceHoweverTheEditorIsLeft)
 {
     lmtest::ModalBoxPrompter notices;
-    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     lm::ScopedPrompter scoped(notices);
-    const struct {
-        const char* name;
-        std::function<void(frmDeals*)> leave;
-    } ways[] = {
-        {"Tab", [](frmDeals* f) { QTest::keyClick(f->txtMiles(0), Qt::Key_Tab); }},
-        {"OK", [](frmDeals* f) { click(f->cmddone(0)); }},
-        {"close box", [](frmDeals* f) { f->close(); }},
-        {"Esc", [](frmDeals* f) { QTest::keyClick(f->txtMiles(0), Qt::Key_Escape); }},
-    };
-    for (const auto& w : ways) {
+    for (const Leave& w : leaves()) {
         SCOPED_TRACE(w.name);
         mainDb()->execute("Update [Inventory] Set [Miles] = 112000 Where [Co_Link] = 0 And [StkNum] = '1007'");
         frmDeals* f = shown(7, deals::PageVehicles);
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         mainDb()->execute("Update [Inventory] Set [Miles] = 55555 Where [Co_Link] = 0 And [StkNum] = '1007'");
-        notices.clear();
-        for (int i = 0; i < 3; ++i)
-            notices.answer(lm::vbOK);
+        answerAll(notices);
         QTest::mouseClick(f->txtMiles(0), Qt::LeftButton);
         ASSERT_EQ(QApplication::focusWidget(), f->txtMiles(0));
         f->txtMiles(0)->selectAll();
@@ -188,23 +196,14 @@ TEST_F(DealElsewhere, MilesOutRefusedIsToldOnceHoweverTheEditorIsLeft)
 }
 
 // A vendor slot, which keeps its link as soon as it is left, changed over a
-// lender another workstation linked since, and the editor left by OK, its
-// close box or Esc with the focus still in the slot, message boxes run modal:
+// lender another workstation linked since, and the slot or the editor left by
+// Tab, OK, its close box or Esc, message boxes run modal:
 // "Record Changed" is told once and the other workstation's lender stays.
 TEST_F(DealElsewhere, AVendorSlotRefusedIsToldOnceHoweverTheEditorIsLeft)
 {
     lmtest::ModalBoxPrompter notices;
-    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     lm::ScopedPrompter scoped(notices);
-    const struct {
-        const char* name;
-        std::function<void(frmDeals*)> leave;
-    } ways[] = {
-        {"OK", [](frmDeals* f) { click(f->cmddone(0)); }},
-        {"close box", [](frmDeals* f) { f->close(); }},
-        {"Esc", [](frmDeals* f) { QTest::keyClick(f->dbcVendors(0), Qt::Key_Escape); }},
-    };
-    for (const auto& w : ways) {
+    for (const Leave& w : leaves()) {
         SCOPED_TRACE(w.name);
         frmDeals* f = shown(7, deals::PageVendors);
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
@@ -219,9 +218,7 @@ TEST_F(DealElsewhere, AVendorSlotRefusedIsToldOnceHoweverTheEditorIsLeft)
                                     ? lender->itemData((pick + 2) % lender->count())
                                     : lender->itemData((pick + 1) % lender->count());
         mainDb()->execute("Update [DealInfo] Set [Bank_ID] = ? Where [Co_Link] = 0 And [Deal_Number] = 7", {theirs});
-        notices.clear();
-        for (int i = 0; i < 3; ++i)
-            notices.answer(lm::vbOK);
+        answerAll(notices);
         lender->setFocus();
         lender->setCurrentIndex(pick);
         w.leave(f);

@@ -48,6 +48,65 @@ protected:
                 return r;
         return -1;
     }
+    // The grids, each with the row it shows and the other owner's row the
+    // other workstation puts in its place; broker 60 is seeded first.
+    struct Case {
+        const char* grid;
+        QString file, table;
+        // The row the grid shows, added last so that its place is the
+        // table's highest; the other owner's row the other workstation adds.
+        QString own, others;
+        std::function<lm::DataGrid*()> open;
+        int findColumn;
+        QString shown; // what the row shows in findColumn
+        int typeColumn;
+        QString typed;
+        QString othersCheck; // the other owner's row, read back
+        QString othersExpected;
+    };
+    QList<Case> gridCases()
+    {
+        mainDb()->executeScript(QStringLiteral(
+            "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1);"
+            "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 12, 1.5);"));
+        return {
+            {"P-Note entries of deal 6", df.mainDb(), "PNotes",
+             "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 6, '2026-04-01', 77)",
+             "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 7, '2026-05-01', 500)",
+             [] {
+                 frmDeals* f = lm::Form<frmDeals>();
+                 f->Set_CurrentDeal(QStringLiteral("6"));
+                 f->show();
+                 QApplication::setActiveWindow(f);
+                 f->tabDeal->setCurrentIndex(deals::PagePickUps);
+                 return f->dbgPmts;
+             },
+             1, "77.00", 1, "88", "Select [AmtDue] From [PNotes] Where [Deal_ID] = 7", "500"},
+            {"LA&H rate rows of a broker", df.mainDb(), "LAHIns",
+             "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
+             "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
+             [] {
+                 frmLAHRates* f = lm::Form<frmLAHRates>();
+                 f->show();
+                 QApplication::setActiveWindow(f);
+                 const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
+                 f->cboLAH->setCurrentIndex(i);
+                 emit f->cboLAH->activated(i);
+                 return f->dbgList;
+             },
+             0, "36", 2, "4.25", "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
+            {"standard equipment list", df.featuresDb(), "MasterEquipList",
+             "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (0, 'ZZ WINCH', 'ZW')",
+             "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (1, 'ZZ HITCH', 'ZH')",
+             [] {
+                 frmEquip* f = lm::Form<frmEquip>();
+                 f->show();
+                 QApplication::setActiveWindow(f);
+                 return f->dbgEquip;
+             },
+             0, "ZZ WINCH", 1, "WN", "Select [Abrev] From [MasterEquipList] Where [Item] = 'ZZ HITCH'", "ZH"},
+        };
+    }
     // Opens the cell's editor, types over what it shows and leaves it by Tab.
     static void typeCell(lm::DataGrid* grid, int row, int column, const QString& keys)
     {
@@ -72,61 +131,8 @@ protected:
 TEST_F(GridPlaces, AFigureTypedIntoARowGoneFromItsPlaceWritesNothingAndIsTold)
 {
     lmbas::InstallErrorPolicy();
-    mainDb()->executeScript(QStringLiteral(
-        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1);"
-        "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 12, 1.5);"));
 
-    struct Case {
-        const char* grid;
-        QString file, table;
-        // The row the grid shows, added last so that its place is the
-        // table's highest; the other owner's row the other workstation adds.
-        QString own, others;
-        std::function<lm::DataGrid*()> open;
-        int findColumn;
-        QString shown; // what the row shows in findColumn
-        int typeColumn;
-        QString typed;
-        QString othersCheck; // the other owner's row, read back
-        QString othersExpected;
-    };
-    const Case cases[] = {
-        {"P-Note entries of deal 6", df.mainDb(), "PNotes",
-         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 6, '2026-04-01', 77)",
-         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 7, '2026-05-01', 500)",
-         [] {
-             frmDeals* f = lm::Form<frmDeals>();
-             f->Set_CurrentDeal(QStringLiteral("6"));
-             f->show();
-             QApplication::setActiveWindow(f);
-             f->tabDeal->setCurrentIndex(deals::PagePickUps);
-             return f->dbgPmts;
-         },
-         1, "77.00", 1, "88", "Select [AmtDue] From [PNotes] Where [Deal_ID] = 7", "500"},
-        {"LA&H rate rows of a broker", df.mainDb(), "LAHIns",
-         "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
-         "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
-         [] {
-             frmLAHRates* f = lm::Form<frmLAHRates>();
-             f->show();
-             QApplication::setActiveWindow(f);
-             const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
-             f->cboLAH->setCurrentIndex(i);
-             emit f->cboLAH->activated(i);
-             return f->dbgList;
-         },
-         0, "36", 2, "4.25", "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
-        {"standard equipment list", df.featuresDb(), "MasterEquipList",
-         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (0, 'ZZ WINCH', 'ZW')",
-         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (1, 'ZZ HITCH', 'ZH')",
-         [] {
-             frmEquip* f = lm::Form<frmEquip>();
-             f->show();
-             QApplication::setActiveWindow(f);
-             return f->dbgEquip;
-         },
-         0, "ZZ WINCH", 1, "WN", "Select [Abrev] From [MasterEquipList] Where [Item] = 'ZZ HITCH'", "ZH"},
-    };
+    const QList<Case> cases = gridCases();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grid);
         const lm::DatabasePtr db = lm::Database::open(c.file);
@@ -177,66 +183,13 @@ QWidget* boxBeside(lm::DataGrid* grid)
 TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
 {
     lmtest::ModalBoxPrompter notices;
-    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     lm::ScopedPrompter scoped(notices);
     lmbas::InstallErrorPolicy();
-    mainDb()->executeScript(QStringLiteral(
-        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1);"
-        "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 12, 1.5);"));
-    struct Grid {
-        const char* name;
-        QString file, table, own, others;
-        std::function<lm::DataGrid*()> open;
-        int findColumn;
-        QString shown;
-        int typeColumn;
-        QString othersCheck, othersExpected;
-    };
-    const Grid grids[] = {
-        {"P-Note entries", df.mainDb(), "PNotes",
-         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 6, '2026-04-01', 77)",
-         "Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 7, '2026-05-01', 500)",
-         [] {
-             frmDeals* f = lm::Form<frmDeals>();
-             f->Set_CurrentDeal(QStringLiteral("6"));
-             f->show();
-             QApplication::setActiveWindow(f);
-             f->tabDeal->setCurrentIndex(deals::PagePickUps);
-             return f->dbgPmts;
-         },
-         1, "77.00", 1, "Select [AmtDue] From [PNotes] Where [Deal_ID] = 7", "500"},
-        {"LA&H rate rows", df.mainDb(), "LAHIns", "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
-         "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
-         [] {
-             frmLAHRates* f = lm::Form<frmLAHRates>();
-             f->show();
-             QApplication::setActiveWindow(f);
-             const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
-             f->cboLAH->setCurrentIndex(i);
-             emit f->cboLAH->activated(i);
-             return f->dbgList;
-         },
-         0, "36", 2, "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
-        {"standard equipment list", df.featuresDb(), "MasterEquipList",
-         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (0, 'ZZ WINCH', 'ZW')",
-         "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (1, 'ZZ HITCH', 'ZH')",
-         [] {
-             frmEquip* f = lm::Form<frmEquip>();
-             f->show();
-             QApplication::setActiveWindow(f);
-             return f->dbgEquip;
-         },
-         0, "ZZ WINCH", 1, "Select [Abrev] From [MasterEquipList] Where [Item] = 'ZZ HITCH'", "ZH"},
-    };
-    enum Way { Tab, Enter, ClickAway, Esc, CloseBox };
-    const struct {
-        const char* name;
-        Way way;
-        int told;
-    } ways[] = {{"Tab", Tab, 1}, {"Enter", Enter, 1}, {"click away", ClickAway, 1}, {"Esc", Esc, 0}, {"the close box", CloseBox, 1}};
-    for (const Grid& g : grids) {
-        for (const auto& w : ways) {
-            SCOPED_TRACE(std::string(g.name) + ", " + w.name);
+    const QList<Case> grids = gridCases();
+    using lmtest::CellLeave;
+    for (const Case& g : grids) {
+        for (const lmtest::CellLeaveCase& w : lmtest::CellLeaves()) {
+            SCOPED_TRACE(std::string(g.grid) + ", " + w.name);
             const lm::DatabasePtr db = lm::Database::open(g.file);
             db->execute(g.own);
             const qint64 place = db->lastInsertId();
@@ -261,26 +214,26 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
                 line->selectAll();
             else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
                 spin->selectAll();
-            QTest::keyClicks(box, QStringLiteral("4"));
+            QTest::keyClicks(box, g.typed);
             switch (w.way) {
-            case Tab: QTest::keyClick(box, Qt::Key_Tab); break;
-            case Enter: QTest::keyClick(box, Qt::Key_Return); break;
-            case ClickAway: {
+            case CellLeave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+            case CellLeave::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+            case CellLeave::ClickAway: {
                 QWidget* beside = boxBeside(grid);
                 ASSERT_NE(beside, nullptr);
                 QTest::mouseClick(beside, Qt::LeftButton);
                 break;
             }
-            case Esc: QTest::keyClick(box, Qt::Key_Escape); break;
-            case CloseBox: window->close(); break;
+            case CellLeave::Esc: QTest::keyClick(box, Qt::Key_Escape); break;
+            case CellLeave::CloseBox: window->close(); break;
             }
             for (int i = 0; i < 5; ++i) {
                 QApplication::processEvents();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
             EXPECT_EQ(notices.messages().size(), w.told) << notices.messages().join(u'|').toStdString();
-            if (!notices.shown().isEmpty())
-                EXPECT_EQ(notices.last().title, "Record Deleted");
+            for (const lm::PromptRecord& shown : notices.shown())
+                EXPECT_EQ(shown.title, "Record Deleted");
             EXPECT_EQ(db->scalar(g.othersCheck).toString(), g.othersExpected);
             // Still open: the next ✕ closes it with nothing more told.
             const auto told = notices.shown().size();

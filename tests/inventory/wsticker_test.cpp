@@ -307,7 +307,6 @@ TEST_F(StickerScreen, APriceShownAsMoneyIsTypedOverAfterAClick)
 TEST_F(StickerScreen, AVehicleDeletedElsewhereIsToldOnceAndTheScreenClosesAtTheNextEsc)
 {
     lmtest::ModalBoxPrompter notices;
-    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     lm::ScopedPrompter scoped(notices);
     lmbas::InstallErrorPolicy();
     const struct {

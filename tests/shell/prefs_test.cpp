@@ -916,7 +916,6 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsNeitherWrittenNorRemoved)
 TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
 {
     lmtest::ModalBoxPrompter notices;
-    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     lm::ScopedPrompter scoped(notices);
     lmbas::InstallErrorPolicy();
     auto db = lm::Database::open(data.sysDb());
@@ -926,13 +925,8 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
         EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(h);
     };
-    enum Way { Tab, Enter, ClickAway, Esc, CloseBox };
-    const struct {
-        const char* name;
-        Way way;
-        int told;
-    } ways[] = {{"Tab", Tab, 1}, {"Enter", Enter, 1}, {"click away", ClickAway, 1}, {"Esc", Esc, 0}, {"the close box", CloseBox, 1}};
-    for (const auto& w : ways) {
+    using lmtest::CellLeave;
+    for (const lmtest::CellLeaveCase& w : lmtest::CellLeaves()) {
         SCOPED_TRACE(w.name);
         db->execute("DELETE FROM [Taxes]");
         db->execute("INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('MO', 'GREENE', 4.225), ('MO', 'JASPER', 4.5)");
@@ -952,11 +946,11 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("5"));
         switch (w.way) {
-        case Tab: QTest::keyClick(box, Qt::Key_Tab); break;
-        case Enter: QTest::keyClick(box, Qt::Key_Return); break;
-        case ClickAway: QTest::mouseClick(pref->tabPref->tabBar(), Qt::LeftButton); box->clearFocus(); break;
-        case Esc: QTest::keyClick(box, Qt::Key_Escape); break;
-        case CloseBox: pref->close(); break;
+        case CellLeave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+        case CellLeave::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+        case CellLeave::ClickAway: QTest::mouseClick(pref->tabPref->tabBar(), Qt::LeftButton); box->clearFocus(); break;
+        case CellLeave::Esc: QTest::keyClick(box, Qt::Key_Escape); break;
+        case CellLeave::CloseBox: pref->close(); break;
         }
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
