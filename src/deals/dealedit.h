@@ -341,6 +341,7 @@ private:
     void setCaption(int index, const QString& caption);
     bool vehicleByCode_ = false; // the vehicle combo's text is being set by code
     bool checking_ = false; // ChecksPass is telling a refusal
+    bool savingMiles_ = false; // saveMiles is writing, or telling its refusal
 
 public:
     // ---- what other screens call

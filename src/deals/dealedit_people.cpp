@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 void frmDeals::connectPeople()
 {
@@ -252,6 +253,11 @@ bool frmDeals::saveMiles()
     // another workstation's.
     if (stock.isEmpty() || stock == QLatin1String("0") || typed.trimmed() == milesRead_->trimmed())
         return true;
+    // The refusal's notice takes the focus from the box, whose leaving would
+    // write the same figure again: that write is the one being refused, untold.
+    if (savingMiles_)
+        return false;
+    const QScopedValueRollback<bool> saving(savingMiles_, true);
     if (lm::Form<frmInfo>()->Change_Miles(stock, typed, *milesRead_)) {
         milesRead_ = typed;
         return true;

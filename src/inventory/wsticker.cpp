@@ -16,6 +16,7 @@
 #include "platform/gridsplit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
+#include "platform/sharedkeys.h"
 #include "records/auxilary.h"
 #include "platform/db/search.h"
 
@@ -286,6 +287,9 @@ void frmWSticker::buildComments(QWidget* page)
     auto* fraPricing = new QGroupBox(QStringLiteral("Pricing"), page);
     LM_NEW(txtSell, fraPricing)->setDataSource(Data2, QStringLiteral("Price"));
     txtSell->setMaxLength(20);
+    // The price the program fills from the vehicle's retail, a bare figure or
+    // money as the dealer wrote it: a price typed into it replaces it.
+    lm::HoldsAFigure(txtSell);
     LM_NEW(txtAsk, fraPricing)->setDataSource(Data2, QStringLiteral("NoPrice"));
     txtAsk->setMaxLength(60);
     txtAsk->setText(QStringLiteral("ASK SALESPERSON FOR PRICING DETAILS"));
@@ -504,20 +508,29 @@ void frmWSticker::vehicleMoved()
                                       sticker->Update();
                                   });
             } catch (const lm::RuntimeError& e) {
-                // Told once: the list's row is marked gone, so the close and
-                // the Print page have nothing more to write or tell.
-                if (e.number() == lm::dbErrDeletedElsewhere) {
-                    try {
-                        Data1->CheckRecord();
-                    } catch (const lm::RuntimeError&) {
-                    }
-                }
+                markVehicleGone(e);
                 throw;
             }
             Data2->Refresh();
         }
     });
     priceFromRetail();
+}
+
+void frmWSticker::markVehicleGone(const lm::RuntimeError& e)
+{
+    // Told once, by the caller: the list's row and its sticker row are marked
+    // gone, so the Print page, the close and Done have nothing more to write
+    // or tell.
+    if (e.number() != lm::dbErrDeletedElsewhere)
+        return;
+    // Its sticker row went with it.
+    for (lm::DataControl* row : {Data1, Data2}) {
+        try {
+            row->CheckRecord();
+        } catch (const lm::RuntimeError&) {
+        }
+    }
 }
 
 void frmWSticker::priceFromRetail()
@@ -648,11 +661,23 @@ void frmWSticker::BuildList()
         const auto build = [&] { lines = inventory::BuildList(*sys, company, boxes); };
         // The feature lines belong to the vehicle shown: none for one deleted
         // elsewhere since the list read it.
-        if (boxes.stock.isEmpty())
+        if (boxes.stock.isEmpty()) {
             build();
-        else
-            lm::WriteForOwner(*lm::Database::open(lmbas::MainDBPath), QStringLiteral("Inventory"),
-                              {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {company, boxes.stock}, build);
+        } else {
+            try {
+                lm::WriteForOwner(*lm::Database::open(lmbas::MainDBPath), QStringLiteral("Inventory"),
+                                  {QStringLiteral("Co_Link"), QStringLiteral("StkNum")}, {company, boxes.stock}, build);
+            } catch (const lm::RuntimeError& e) {
+                // The sticker's own save, just refused for its row deleted
+                // with the vehicle, has told it.
+                const bool told = Data2->rowDeletedElsewhere();
+                markVehicleGone(e);
+                lstPrint->clear();
+                if (e.number() == lm::dbErrDeletedElsewhere && told)
+                    return;
+                throw;
+            }
+        }
         lstPrint->clear();
         lstPrint->addItems(lines);
     });

@@ -9,6 +9,7 @@
 #include "platform/db/datagrid.h"
 #include "platform/db/sqlquery.h"
 #include "platform/formkit.h"
+#include "platform/errorkit.h"
 #include "platform/forms.h"
 
 #include <QDialog>
@@ -142,6 +143,8 @@ private:
     bool saveRows();
     // A missing sticker price becomes the vehicle's retail price as it is now.
     void priceFromRetail();
+    // The vehicle shown was found deleted on another workstation (3168): its row is marked so.
+    void markVehicleGone(const lm::RuntimeError& e);
     void showPricing(bool price);
     void applyCaptions();
     bool mayChange() const;

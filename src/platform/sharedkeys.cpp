@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QPointer>
 #include <QTableView>
+#include <QVariant>
 #include <QTextEdit>
 
 namespace lm {
@@ -27,6 +28,8 @@ namespace lm {
 namespace {
 
 const char* const kProperty = "lmPassesTab";
+// A box marked by HoldsAFigure.
+const char* const kHoldsAFigure = "lmHoldsAFigure";
 
 bool hiddenIn(const QAbstractItemView* view, int column)
 {
@@ -218,6 +221,10 @@ bool isNumberBox(QWidget* box)
 {
     if (takesNumbers(box))
         return true;
+    if (box->property(kHoldsAFigure).toBool()) {
+        const QLineEdit* edit = typedEdit(box);
+        return edit && !edit->isReadOnly();
+    }
     QLineEdit* edit = typedEdit(box);
     if (!edit || edit->isReadOnly() || !edit->inputMask().isEmpty() || HoldsDates(box)
         || dynamic_cast<BoundDateEdit*>(box))
@@ -406,6 +413,12 @@ void GiveSharedKeys(QObject* control)
         if (!figures)
             figures = new FigureEntry(qApp);
     }
+}
+
+void HoldsAFigure(QWidget* box)
+{
+    box->setProperty(kHoldsAFigure, true);
+    GiveSharedKeys(box);
 }
 
 } // namespace lm

@@ -14,6 +14,7 @@
 // typing rows walks its cells and lets Tab go on from its last cell,
 // Shift+Tab back from its first, keeping what was typed in the cell left.
 class QObject;
+class QWidget;
 
 namespace lm {
 
@@ -24,5 +25,11 @@ namespace lm {
 // "1,895.50"; in a text field, whose whole numbers are stock numbers and zip
 // codes, only an amount or a bare zero).
 void GiveSharedKeys(QObject* control);
+
+// Makes a text box a number box whatever it shows: one that holds a figure
+// the program fills in itself (a price written as the dealer likes, "6995" as
+// well as "$17,295") in a field whose whole numbers would otherwise be taken
+// for stock numbers. Its keys are given as GiveSharedKeys gives them.
+void HoldsAFigure(QWidget* box);
 
 } // namespace lm

@@ -4,6 +4,7 @@
 #include "accounts/adjusts.h"
 #include "accounts/pmtsdue.h"
 #include "accounts_env.h"
+#include "focustaking.h"
 #include "core/lmbas.h"
 #include "screenshot.h"
 
@@ -170,6 +171,56 @@ TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsNeitherWrittenNorDelete
                                          QStringLiteral("%1|35|LATE CHARGE").arg(second)}));
     EXPECT_EQ(adjusts(900).size(), 2);
     EXPECT_EQ(gridDescriptions(), (QStringList{"SERVICE", "LATE CHARGE"}));
+}
+
+// The same gone row, its amount typed and the cell left by each key that ends
+// it (the page holds no other box to click into), with message boxes that run modal as the program's
+// do: the refusal is told once and the other account's row stays as it was.
+// Esc drops what was typed: there is nothing to refuse.
+TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsToldOnceHoweverItsCellIsLeft)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    addDeal(901, "Monthly");
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int told;
+    } ways[] = {{"Tab", Qt::Key_Tab, 1}, {"Enter", Qt::Key_Return, 1}, {"Esc", Qt::Key_Escape, 0}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        const qint64 place = addTitleFee();
+        const int row = page->dbgAdjusts->rowCount() - 1;
+        otherWorkstation(QStringLiteral("Delete From [BHPH_Adjusts] Where rowid = %1; "
+                                        "Insert Into [BHPH_Adjusts] ([Deal#], [Type], [Amount], [Description]) "
+                                        "Values (901, 0, 150, 'REPO FEE')")
+                             .arg(place));
+        const QStringList theirs = adjusts(901);
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        page->dbgAdjusts->setFocus();
+        page->dbgAdjusts->setCurrentCell(row, AAmount);
+        page->dbgAdjusts->editItem(page->dbgAdjusts->item(row, AAmount));
+        auto* box = qobject_cast<QLineEdit*>(page->dbgAdjusts->indexWidget(page->dbgAdjusts->model()->index(row, AAmount)));
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, "40");
+        QTest::keyClick(box, w.key);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(notices.messages().size(), w.told) << notices.messages().join(u'|').toStdString();
+        for (const lm::PromptRecord& shown : notices.shown())
+            EXPECT_EQ(shown.title, "Record Deleted");
+        EXPECT_EQ(adjusts(901), theirs);
+        otherWorkstation(QStringLiteral("Delete From [BHPH_Adjusts] Where [Deal#] = 901"));
+        page->Update_Account(900);
+    }
+    notices.clear();
 }
 
 // Two workstations on one adjustment: the amount typed over the other's

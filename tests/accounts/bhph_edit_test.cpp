@@ -7,6 +7,7 @@
 #include "accounts_env.h"
 #include "deals/amort.h"
 #include "records/e_cust.h"
+#include "focustaking.h"
 #include "killatsync.h"
 #include "screenshot.h"
 
@@ -35,26 +36,7 @@
 
 namespace {
 
-// A message box that takes the focus while it is up and gives it back to its
-// owner when it closes, as the real one does; its answers are scripted.
-class FocusTakingPrompter : public lm::ScriptedPrompter {
-public:
-    int msgBox(const QString& text, int style, const QString& title) override
-    {
-        QWidget* owner = QApplication::activeWindow();
-        QDialog box(owner);
-        box.setModal(true);
-        box.show();
-        box.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
-        box.hide();
-        if (owner) {
-            owner->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(owner));
-        }
-        return ScriptedPrompter::msgBox(text, style, title);
-    }
-};
+using lmtest::FocusTakingPrompter;
 
 class AccountEditor : public acctest::AccountsEnv {
 protected:

@@ -4,6 +4,8 @@
 // workstation's change.
 #include "screens_env.h"
 
+#include "focustaking.h"
+
 #include "core/info.h"
 #include "deals/deal_delete.h"
 #include "deals/dealedit.h"
@@ -54,12 +56,33 @@ protected:
         return mainDb()->scalar("Select [Miles] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
     }
     int count(const lm::DatabasePtr& db, const char* sql) { return db->scalar(QString::fromLatin1(sql)).toInt(); }
-    QStringList titles() const
+    QStringList titles() const { return titles(prompts); }
+    static QStringList titles(const lm::ScriptedPrompter& shownBy)
     {
         QStringList t;
-        for (const auto& p : prompts.shown())
+        for (const auto& p : shownBy.shown())
             t << p.title;
         return t;
+    }
+    // The ways out of a box of the editor: Tab, OK, the close box, Esc.
+    struct Leave {
+        const char* name;
+        std::function<void(frmDeals*)> leave;
+    };
+    static QList<Leave> leaves()
+    {
+        const auto key = [](Qt::Key k) { return [k](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), k); }; };
+        return {{"Tab", key(Qt::Key_Tab)},
+                {"OK", [](frmDeals* f) { click(f->cmddone(0)); }},
+                {"close box", [](frmDeals* f) { f->close(); }},
+                {"Esc", key(Qt::Key_Escape)}};
+    }
+    // Every box the step may show answered, none left over from the last.
+    static void answerAll(lmtest::ModalBoxPrompter& notices)
+    {
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
     }
     static void click(QPushButton* button)
     {
@@ -134,6 +157,83 @@ TEST_F(DealElsewhere, MilesOutWritesOnlyAFigureTypedOverTheOneItShowed)
         EXPECT_EQ(miles("1007"), c.stored);
         EXPECT_EQ(count(mainDb(), "Select Count(*) From [Inventory] Where [StkNum] = '1007'"), c.deleted ? 0 : 1);
     }
+}
+
+// Miles Out typed over a figure another workstation stored since, and the
+// editor then left by Tab, OK, its close box or Esc, with message boxes that
+// run modal and take the focus as the program's do: "Record Changed" is told
+// once; the other workstation's figure stays; an editor that stayed open on
+// it closes at the next ✕ or Esc with nothing more told or written.
+TEST_F(DealElsewhere, MilesOutRefusedIsToldOnceHoweverTheEditorIsLeft)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    for (const Leave& w : leaves()) {
+        SCOPED_TRACE(w.name);
+        mainDb()->execute("Update [Inventory] Set [Miles] = 112000 Where [Co_Link] = 0 And [StkNum] = '1007'");
+        frmDeals* f = shown(7, deals::PageVehicles);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        mainDb()->execute("Update [Inventory] Set [Miles] = 55555 Where [Co_Link] = 0 And [StkNum] = '1007'");
+        answerAll(notices);
+        QTest::mouseClick(f->txtMiles(0), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), f->txtMiles(0));
+        f->txtMiles(0)->selectAll();
+        QTest::keyClicks(f->txtMiles(0), "12345");
+        w.leave(f);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
+        EXPECT_EQ(titles(notices), QStringList{"Record Changed"});
+        EXPECT_EQ(miles("1007"), 55555);
+        if (lm::IsLoaded<frmDeals>()) {
+            EXPECT_EQ(f->txtMiles(0)->text(), "55555");
+            f->close();
+        }
+        ASSERT_NO_FATAL_FAILURE(gone());
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(miles("1007"), 55555);
+    }
+    notices.clear();
+}
+
+// A vendor slot, which keeps its link as soon as it is left, changed over a
+// lender another workstation linked since, and the slot or the editor left by
+// Tab, OK, its close box or Esc, message boxes run modal:
+// "Record Changed" is told once and the other workstation's lender stays.
+TEST_F(DealElsewhere, AVendorSlotRefusedIsToldOnceHoweverTheEditorIsLeft)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    for (const Leave& w : leaves()) {
+        SCOPED_TRACE(w.name);
+        frmDeals* f = shown(7, deals::PageVendors);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        lm::DataCombo* lender = f->dbcVendors(0);
+        const QVariant before = lender->BoundText();
+        int pick = -1;
+        for (int i = 0; i < lender->count() && pick < 0; ++i)
+            if (lender->itemData(i).isValid() && lender->itemData(i) != before && lender->itemData(i).toInt() != 0)
+                pick = i;
+        ASSERT_GE(pick, 0);
+        const QVariant theirs = lender->itemData((pick + 1) % lender->count()) == before
+                                    ? lender->itemData((pick + 2) % lender->count())
+                                    : lender->itemData((pick + 1) % lender->count());
+        mainDb()->execute("Update [DealInfo] Set [Bank_ID] = ? Where [Co_Link] = 0 And [Deal_Number] = 7", {theirs});
+        answerAll(notices);
+        lender->setFocus();
+        lender->setCurrentIndex(pick);
+        w.leave(f);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
+        EXPECT_EQ(titles(notices), QStringList{"Record Changed"});
+        EXPECT_EQ(mainDb()->scalar("Select [Bank_ID] From [DealInfo] Where [Deal_Number] = 7"), theirs);
+        if (lm::IsLoaded<frmDeals>())
+            f->close();
+        ASSERT_NO_FATAL_FAILURE(gone());
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(mainDb()->scalar("Select [Bank_ID] From [DealInfo] Where [Deal_Number] = 7"), theirs);
+        mainDb()->execute("Update [DealInfo] Set [Bank_ID] = ? Where [Co_Link] = 0 And [Deal_Number] = 7", {before});
+    }
+    notices.clear();
 }
 
 // The deal deleted on another workstation while the editor shows it: Add on

@@ -3,10 +3,12 @@
 // with its feature lines, and the screenshot.
 #include "inventory_env.h"
 #include "printers.h"
+#include "focustaking.h"
 
 #include "core/lmbas.h"
 #include "inventory/equipfeatures.h"
 #include "inventory/invent.h"
+#include "inventory/vehiclefiles.h"
 #include "inventory/inveditor.h"
 #include "inventory/wsticker.h"
 #include "platform/db/recordset.h"
@@ -32,6 +34,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -57,6 +60,22 @@ protected:
         frmWSticker* f = lm::Form<frmWSticker>();
         f->Form_Activate();
         return f;
+    }
+    // Opened, shown and active, on its Vehicle Comments page.
+    frmWSticker* openOnComments(const QString& stock)
+    {
+        frmWSticker* f = open(stock);
+        f->show();
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+        return f;
+    }
+    // A click in the middle of a box, as the mouse gives it.
+    static void clickInto(QLineEdit* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        QCoreApplication::processEvents();
     }
     QStringList listed(frmWSticker* f)
     {
@@ -271,16 +290,8 @@ TEST_F(StickerScreen, PricingChoiceEnablesItsBox)
 // and the price typed is the one stored.
 TEST_F(StickerScreen, APriceShownAsMoneyIsTypedOverAfterAClick)
 {
-    frmWSticker* f = open("1009");
-    f->show();
-    QApplication::setActiveWindow(f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    f->tabInfo->setCurrentIndex(frmWSticker::Comments);
+    frmWSticker* f = openOnComments("1009");
     ASSERT_EQ(f->txtSell->text(), "$11,395");
-    const auto clickInto = [](QLineEdit* box) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
-        QCoreApplication::processEvents();
-    };
     clickInto(f->txtHwy);
     clickInto(f->txtSell);
     QTest::keyClicks(f->txtSell, "12500");
@@ -288,6 +299,91 @@ TEST_F(StickerScreen, APriceShownAsMoneyIsTypedOverAfterAClick)
     f->cmdDone->click();
     EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
     EXPECT_EQ(sticker("1009", "Price").toString(), "12500");
+}
+
+// The vehicle shown deleted on another workstation: the Print Sticker page
+// says so once, and the screen then closes at the first Esc, ✕ or Done with
+// nothing more told; nothing is made for the vehicle.
+TEST_F(StickerScreen, AVehicleDeletedElsewhereIsToldOnceAndTheScreenClosesAtTheNextEsc)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    const struct {
+        const char* name;
+        const char* stock;
+        std::function<void(frmWSticker*)> close;
+    } closes[] = {
+        {"Esc", "1009", [](frmWSticker* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"close box", "1006", [](frmWSticker* f) { f->close(); }},
+        {"Done", "1012", [](frmWSticker* f) { f->cmdDone->click(); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.name);
+        const char* stock = c.stock;
+        frmWSticker* f = open(QString::fromLatin1(stock));
+        f->show();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_EQ(f->StockNumber(), stock);
+        inventory::VehicleFiles(main, sys, 0).Vehicle_Delete(QString::fromLatin1(stock)); // the other workstation
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        f->tabInfo->setCurrentIndex(frmWSticker::Print);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notices.messages().size(), 1);
+        EXPECT_EQ(notices.shown().value(0).title, "Record Deleted");
+        EXPECT_EQ(f->lstPrint->count(), 0);
+        c.close(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+        EXPECT_EQ(notices.shown().size(), 1) << notices.messages().join(u'|').toStdString();
+        EXPECT_EQ(main->scalar("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt(), 0);
+        EXPECT_EQ(sticker(QString::fromLatin1(stock), "StkNum"), QVariant());
+        if (lm::IsLoaded<frmWSticker>())
+            lm::Unload<frmWSticker>();
+    }
+    notices.clear();
+}
+
+// The sticker's price is the figure the program fills from the vehicle's
+// retail price: entered by a click, by Tab or by Shift+Tab, whatever it shows
+// (a bare figure as well as money), a price typed replaces it whole.
+TEST_F(StickerScreen, APriceTypedIntoThePriceBoxReplacesWhatItShowsHoweverItIsEntered)
+{
+    frmWSticker* f = openOnComments("1009");
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> enter;
+    } entries[] = {
+        {"click", clickInto},
+        {"Tab", [](QLineEdit* box) { box->setFocus(Qt::TabFocusReason); }},
+        {"Shift+Tab", [](QLineEdit* box) { box->setFocus(Qt::BacktabFocusReason); }},
+    };
+    for (const char* shown : {"6995", "$17,295", "11,395"}) {
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(shown) + " by " + e.name);
+            clickInto(f->txtHwy);
+            f->txtSell->setText(QString::fromLatin1(shown));
+            e.enter(f->txtSell);
+            ASSERT_TRUE(f->txtSell->hasFocus());
+            QTest::keyClicks(f->txtSell, "7250");
+            EXPECT_EQ(f->txtSell->text(), "7250");
+        }
+    }
+    // The other boxes keep their rule: a bare whole number in a text box is typed after.
+    clickInto(f->txtHwy);
+    f->txtAsk->setEnabled(true);
+    f->txtAsk->setText("1009");
+    clickInto(f->txtAsk);
+    QTest::keyClicks(f->txtAsk, "5");
+    EXPECT_EQ(f->txtAsk->text().size(), 5) << f->txtAsk->text().toStdString();
+    f->txtAsk->setText("ASK SALESPERSON FOR PRICING DETAILS");
+    f->txtSell->setFocus(Qt::TabFocusReason);
+    f->cmdDone->click();
+    EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+    EXPECT_EQ(sticker("1009", "Price").toString(), "7250");
 }
 
 // The price option fills an empty price, or one of 0 (what a vehicle

@@ -21,6 +21,7 @@
 #include "screenshot.h"
 #include "localchannel.h"
 #include "shell_env.h"
+#include "focustaking.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QPointer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -917,6 +920,70 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsNeitherWrittenNorRemoved)
     EXPECT_EQ(rates(), (QStringList{"1 MO/GREENE 4.225", "2 AR/BENTON 6.5"}));
     EXPECT_EQ(pref->dbgTaxes->model()->index(1, 1).data().toString(), QStringLiteral("BENTON"));
     EXPECT_EQ(prompts.pending(), 0);
+}
+
+// A rate typed into a tax line another workstation deleted, the cell left in
+// each way the keys and the mouse allow, with message boxes that run modal as
+// the program's do: the refusal is told once and the other line stays; a
+// screen still open afterwards closes at the next ✕ with nothing more told.
+// Esc drops what was typed: there is nothing to refuse.
+TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    auto db = lm::Database::open(data.sysDb());
+    const auto other = [this](const char* sql) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(data.sysDb()).constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    };
+    using lmtest::CellLeave;
+    for (const lmtest::CellLeaveCase& w : lmtest::CellLeaves()) {
+        SCOPED_TRACE(w.name);
+        db->execute("DELETE FROM [Taxes]");
+        db->execute("INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('MO', 'GREENE', 4.225), ('MO', 'JASPER', 4.5)");
+        QPointer<frmPref> pref = openTaxes();
+        QApplication::setActiveWindow(pref);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pref));
+        other("DELETE FROM [Taxes] WHERE [County] = 'JASPER'; "
+              "INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('KS', 'CHEROKEE', 6.5)");
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        goTo(pref, 1, 4);
+        pref->dbgTaxes->setFocus();
+        pref->dbgTaxes->edit(pref->dbgTaxes->currentIndex());
+        auto* box = qobject_cast<QLineEdit*>(pref->dbgTaxes->indexWidget(pref->dbgTaxes->currentIndex()));
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("5"));
+        switch (w.way) {
+        case CellLeave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+        case CellLeave::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+        case CellLeave::ClickAway: QTest::mouseClick(pref->tabPref->tabBar(), Qt::LeftButton); box->clearFocus(); break;
+        case CellLeave::Esc: QTest::keyClick(box, Qt::Key_Escape); break;
+        case CellLeave::CloseBox: pref->close(); break;
+        }
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(notices.messages().size(), w.told) << notices.messages().join(u'|').toStdString();
+        for (const lm::PromptRecord& shown : notices.shown())
+            EXPECT_EQ(shown.title, QStringLiteral("Record Deleted"));
+        EXPECT_EQ(db->scalar("SELECT [SellRate] FROM [Taxes] WHERE [County] = 'CHEROKEE'").toDouble(), 6.5);
+        const auto told = notices.shown().size();
+        if (pref && pref->isVisible()) {
+            pref->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(!pref || !pref->isVisible());
+        }
+        EXPECT_EQ(notices.shown().size(), told);
+        if (pref)
+            lm::Unload(pref.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    notices.clear();
 }
 
 TEST_F(TaxTableTest, OneTabMovesOneCellAcrossTheHeldColumns)

@@ -3,6 +3,8 @@
 #include "platform/db/shownvalue.h"
 
 #include <QMetaObject>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace lm {
 
@@ -134,12 +136,25 @@ void RecordsetModel::tellRefusal(const DbError& e)
     // ended, so no file stays locked while the notice waits for the user.
     // A row gone from its place leaves the grid, which is read again; a
     // field changed elsewhere already shows as stored.
+    // One refusal is told once: a cell left by Tab or Enter opens the next
+    // one, which the notice's box then takes the focus from, and that cell's
+    // editor writes its row again. Until the grid has been read again after
+    // the notice, a further refusal is the same one, refused with it untold.
+    if (m_refusalTold)
+        return;
+    m_refusalTold = true;
     const bool gone = e.number() == dbErrDeletedElsewhere;
     QMetaObject::invokeMethod(
         this,
         [this, e, gone] {
+            // The screen may close, and the grid go, while the notice is up.
+            const QPointer<RecordsetModel> self(this);
+            const auto told = qScopeGuard([self] {
+                if (self)
+                    self->m_refusalTold = false;
+            });
             HandleError(e);
-            if (gone && m_data)
+            if (self && gone && m_data)
                 Skip([this] { m_data->Refresh(); });
         },
         Qt::QueuedConnection);

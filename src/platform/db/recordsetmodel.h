@@ -55,6 +55,8 @@ private:
     QPointer<DataControl> m_data;
     QList<Column> m_columns;
     int m_rows = 0;
+    // A refusal is waiting to be told or being told (see tellRefusal).
+    bool m_refusalTold = false;
 };
 
 } // namespace lm
