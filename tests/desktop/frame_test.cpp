@@ -541,7 +541,7 @@ TEST_F(FrameOnADesktop, AfterTheRepairOfferedFromAMenuScreenTheFrameHasTheKeysAn
     ASSERT_TRUE(QTest::qWaitFor([&] { return managed(frame) && activeWindow() == frame->winId(); }, 10000));
     // The program's own message and input boxes, answered by the user's hand.
     lm::QtPrompter own;
-    lm::setPrompter(&own);
+    lm::ScopedPrompter ownBoxes(own);
 
     // Each act runs once its window is up and the window manager has given
     // it the keys; a window nobody answers is closed after a while, as a fault.
@@ -699,7 +699,6 @@ TEST_F(FrameOnADesktop, AfterTheRepairOfferedFromAMenuScreenTheFrameHasTheKeysAn
                   .column(QStringLiteral("SELECT count(*) FROM [Inventory] WHERE [StkNum] = '9902'"))
                   .value(0),
               QStringLiteral("1"));
-    lm::setPrompter(&prompts);
 }
 
 } // namespace
