@@ -16,6 +16,7 @@
 #include "platform/trappedevents.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QWidget>
 
@@ -27,6 +28,7 @@ namespace {
 
 bool g_hadMemoryError = false;
 bool g_repairDeclined = false;
+bool g_askingRepair = false;
 
 int trackingMode()
 {
@@ -75,14 +77,26 @@ bool IsFailedWrite(const lm::RuntimeError& error)
 bool OfferRepair()
 {
     ReturnCode = 3049;
+    // While the question is up its box runs the events of the windows
+    // beneath it; one that meets the damage again (a list or a combo that
+    // reads its rows as it lays them out, a timer) is answered by the
+    // question already asked. Asking again would stack a second box over the
+    // first, and a Yes to it would open the repair screen with the first box
+    // still waiting under it.
+    if (g_askingRepair)
+        throw lm::HandlerEnded{};
     // Taken before the question: its box takes the activation away and
     // gives it back.
     const QList<QWidget*> opening = lm::OpeningForms();
     QStringList loading = lm::LoadingForms();
-    if (lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
-                                  "Would you like to attempt to repair it now?"),
-                   lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"))
-        == lm::vbNo) {
+    int answer = lm::vbNo;
+    {
+        const QScopedValueRollback<bool> asking(g_askingRepair, true);
+        answer = lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
+                                           "Would you like to attempt to repair it now?"),
+                            lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"));
+    }
+    if (answer == lm::vbNo) {
         g_repairDeclined = true;
         return false;
     }

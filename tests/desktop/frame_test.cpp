@@ -5,26 +5,40 @@
 // stacking order of its clients), and the clicks on the frame are a user's
 // (xdotool), which the window manager sees and acts on.
 #include "../shell/shell_env.h"
+#include "accounts/bhph.h"
 #include "deals/quote.h"
 #include "deals/roll.h"
+#include "deals/search.h"
+#include "deals/wholesale.h"
+#include "filedb.h"
+#include "inventory/invent.h"
+#include "inventory/inveditor.h"
 #include "localchannel.h"
+#include "plantedpipes.h"
+#include "records/prosp.h"
 #include "records/margin.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
 #include "shell/login.h"
 #include "shell/mainmenu.h"
 #include "shell/prefs.h"
+#include "shell/repairscreen.h"
 #include "shell/tcp.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <list>
 #include <memory>
 
 using namespace shelltest;
@@ -476,6 +490,215 @@ TEST_F(FrameOnADesktop, TheCallerOfAModalScreenIsActiveAboveTheFrameAfterIt)
         });
         ASSERT_TRUE(QTest::qWaitFor(atMainMenu, 10000));
     }
+}
+
+// The rows a screen of the main menu lists.
+int listed(QWidget* screen)
+{
+    if (auto* inventory = qobject_cast<frmInvent*>(screen))
+        return inventory->dbgInvent->model()->rowCount();
+    if (auto* deals = qobject_cast<frmSearch*>(screen))
+        return deals->RowCount();
+    if (auto* accounts = qobject_cast<frmBHPH*>(screen))
+        return accounts->RowCount();
+    if (auto* prospects = qobject_cast<frmProspect*>(screen))
+        return prospects->listedCount();
+    if (auto* wholesale = qobject_cast<frmWholesale*>(screen))
+        return wholesale->dbgInvent->rowCount();
+    return -1;
+}
+
+// A screen of the main menu that meets a pipe planted as the main database's
+// journal, in its loading (Inventory, Prospects, Wholesale, whose customer
+// list reads its rows while the question is up) or once it is shown (Deal
+// Records, In-House Accounts), reached with the mouse and the keys under the
+// window manager with the program's own boxes. "Repair Database?" → Yes →
+// the repair screen → Cancel: the frame is the window manager's active window,
+// a key typed reaches it, and once the program has settled no window is up
+// that was not up before (no second question, no screen opening by itself).
+// The next use, by the button's accelerator, offers the repair again, and No
+// leaves the same. With the pipe gone the screen opens with the company and
+// its rows, and Inventory → Add New → Assign Stock# 9902 → Enter writes the
+// vehicle.
+TEST_F(FrameOnADesktop, AfterTheRepairOfferedFromAMenuScreenTheFrameHasTheKeysAndNothingOpensByItself)
+{
+    const QString mainDb = data.mainDb();
+    QString company;
+    {
+        lmtest::FileDb db(mainDb, false);
+        company = db.column(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0);
+        // A lender of the company's deals lends in-house, so In-House
+        // Accounts has rows to show,
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [Vendors] SET [VendType] = 5 WHERE [Vend_ID] = (SELECT [Bank_ID] FROM "
+                                           "[DealInfo] WHERE [Co_Link] = 0 AND [Bank_ID] > 0 LIMIT 1)")));
+        // and Prospects one (the sample has none).
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO [Prospects] ([ID], [Last/CoName]) VALUES (1, 'WALKER')")));
+    }
+    lm::setHelpViewer(&(SettingsEnv::help)); // the first runs' help is not this test's
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu, 60));
+    frame = lm::Form<mdiLM>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return managed(frame) && activeWindow() == frame->winId(); }, 10000));
+    // The program's own message and input boxes, answered by the user's hand.
+    lm::QtPrompter own;
+    lm::ScopedPrompter ownBoxes(own);
+
+    // Each act runs once its window is up and the window manager has given
+    // it the keys; a window nobody answers is closed after a while, as a fault.
+    std::list<QTimer> hands;
+    const auto when = [&](std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+        QTimer& hand = hands.emplace_back();
+        QObject::connect(&hand, &QTimer::timeout, [&hand, find, act] {
+            QWidget* w = find();
+            if (!w || !w->isVisible() || !managed(w->window()) || activeWindow() != w->window()->winId()
+                || QApplication::activeWindow() != w->window())
+                return;
+            hand.stop();
+            act(w);
+        });
+        hand.start(20);
+    };
+    QElapsedTimer patience;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || patience.elapsed() < 30000)
+            return;
+        ADD_FAILURE() << "left open: " << modal->objectName().toStdString() << " " << modal->windowTitle().toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    guard.start(100);
+    const auto box = [](const char* title) {
+        return [title]() -> QWidget* {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->windowTitle() == QLatin1String(title) ? modal : nullptr;
+        };
+    };
+    const auto form = [](const char* name) { return [name] { return lm::LoadedForm(QLatin1String(name)); }; };
+    const auto press = [this](QMessageBox::StandardButton button) {
+        return [this, button](QWidget* w) { click(static_cast<QMessageBox*>(w)->button(button)); };
+    };
+
+    // The window manager's clients and the program's windows shown.
+    const auto windows = [] {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown << w->objectName();
+        shown.sort();
+        QList<quint64> clients = stacking();
+        std::sort(clients.begin(), clients.end());
+        return std::pair{shown, clients};
+    };
+    const auto baseline = windows();
+    // Back at the main menu, the frame with the keys, once the program and
+    // the window manager have settled; then it holds, and no window is up
+    // that was not up at the start.
+    const auto settledAtTheMenu = [&](const char* screen, const char* when) {
+        SCOPED_TRACE(when);
+        const auto menuHasTheKeys = [&] {
+            return !QApplication::activeModalWidget() && atMainMenu() && activeWindow() == frame->winId()
+                && QApplication::activeWindow() == frame;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(menuHasTheKeys, 20000))
+            << "the window manager's active " << activeWindow() << " (frame " << frame->winId() << ")";
+        EXPECT_TRUE(holdsFor(1500, [&] {
+            return menuHasTheKeys() && windows() == baseline && !lm::LoadedForm(QLatin1String(screen));
+        })) << "shown: " << windows().first.join(u' ').toStdString() << " (at the start "
+            << baseline.first.join(u' ').toStdString() << "); stacking " << stackingText().toStdString();
+        releases.firstKeyTo = nullptr;
+        type({QStringLiteral("key"), QStringLiteral("shift")});
+        EXPECT_EQ(releases.firstKeyTo.data(), frame)
+            << "the key went to " << (releases.firstKeyTo ? releases.firstKeyTo->objectName().toStdString() : "none");
+    };
+
+    const struct {
+        int button;
+        const char* accelerator; // the button's, as xdotool names it; none where another button shares it
+        const char* screen;
+        const char* close; // its button that closes it
+        bool captioned;    // its caption names the company
+    } cases[] = {
+        {shell::menu::Inventory, "alt+i", "frmInvent", "cmdDone", true},
+        {shell::menu::Prospects, "alt+p", "frmProspect", "cmdDone", false},
+        {shell::menu::Wholesale, "alt+w", "frmWholesale", "cmdDone", true},
+        {shell::menu::DealRecords, "alt+d", "frmSearch", "cmdCancel", true},
+        {shell::menu::InHouse, nullptr, "frmBHPH", "cmdDone", true}, // Alt+H is Help's too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        lmtest::PlantedPipes pipes;
+        ASSERT_TRUE(pipes.plant(mainDb + QStringLiteral("-journal")));
+        const auto use = [&] {
+            if (c.accelerator)
+                type({QStringLiteral("key"), QString::fromLatin1(c.accelerator)});
+            else
+                click(lm::Form<frmMain>()->cmdMenu(c.button));
+        };
+
+        // The mouse: Yes, then Cancel on the repair screen.
+        bool cancelled = false;
+        patience.start();
+        when(box("Repair Database?"), press(QMessageBox::Yes));
+        when(form("frmRepair"), [&](QWidget* repair) {
+            cancelled = true;
+            click(static_cast<frmRepair*>(repair)->cmdCancel);
+        });
+        click(lm::Form<frmMain>()->cmdMenu(c.button));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled && !lm::IsLoaded<frmRepair>(); }, 30000));
+        settledAtTheMenu(c.screen, "after Yes, Cancel");
+        hands.clear();
+
+        // The next use, by the button's accelerator where it has one of its
+        // own: the repair offered again; No.
+        bool declined = false;
+        patience.start();
+        when(box("Repair Database?"), [&](QWidget* w) {
+            declined = true;
+            press(QMessageBox::No)(w);
+        });
+        use();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return declined; }, 20000)) << "the repair was not offered";
+        settledAtTheMenu(c.screen, "after No");
+        hands.clear();
+        EXPECT_FALSE(pipes.waited());
+
+        // The pipe gone: the screen opens with the company and its rows;
+        // Inventory adds a vehicle.
+        QFile::remove(mainDb + QStringLiteral("-journal"));
+        QString caption;
+        int rows = -1;
+        bool closed = false;
+        patience.start();
+        when(form(c.screen), [&](QWidget* screen) {
+            caption = screen->windowTitle();
+            rows = listed(screen);
+            if (auto* inventory = qobject_cast<frmInvent*>(screen))
+                click(inventory->cmdAdd);
+            closed = true;
+            click(screen->findChild<QPushButton*>(QLatin1String(c.close)));
+        });
+        when(box("Warning"), press(QMessageBox::Ok)); // the sample company's
+        when(box("Assign Stock#"), [this](QWidget*) {
+            type({QStringLiteral("type"), QStringLiteral("9902")});
+            type({QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        when(form("frmInvEditor"), [this](QWidget* editor) { click(static_cast<frmInvEditor*>(editor)->cmdDone); });
+        use();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closed && !lm::LoadedForm(QLatin1String(c.screen)); }, 30000));
+        settledAtTheMenu(c.screen, "after the screen with the pipe gone");
+        hands.clear();
+        EXPECT_EQ(caption.contains(QStringLiteral("(%1)").arg(company)), c.captioned) << caption.toStdString();
+        EXPECT_GT(rows, 0);
+        EXPECT_EQ(lm::Form<frmMain>()->panCO->text(), company);
+    }
+    EXPECT_EQ(lmtest::FileDb(mainDb, false)
+                  .column(QStringLiteral("SELECT count(*) FROM [Inventory] WHERE [StkNum] = '9902'"))
+                  .value(0),
+              QStringLiteral("1"));
 }
 
 } // namespace
