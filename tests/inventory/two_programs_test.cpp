@@ -188,17 +188,19 @@ TEST_F(TwoPrograms, AControlNumberRefusedOnTheWayToOkLeavesNothingTypedToStore)
         lmtest::SecondProgram::settle();
         ASSERT_EQ(notices.shown().size(), 1);
         EXPECT_EQ(notices.last().title, "Record Changed");
-        ASSERT_TRUE(lm::IsLoaded(e));
-        EXPECT_EQ(e->txtControl->text(), theirs);
-        ShowTab(e, frmInvEditor::General);
-        EXPECT_EQ(lm::Val(e->txtRetail->text()), c.stored);
-        if (c.closeBox)
-            e->close();
-        else
-            ClickOn(e->cmdDone);
-        lmtest::SecondProgram::settle();
-        EXPECT_FALSE(lm::IsLoaded(e));
-        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_TRUE(lm::IsLoaded(e)) << "the editor closed on the notice";
+        if (lm::IsLoaded(e)) {
+            EXPECT_EQ(e->txtControl->text(), theirs);
+            ShowTab(e, frmInvEditor::General);
+            EXPECT_EQ(lm::Val(e->txtRetail->text()), c.stored);
+            if (c.closeBox)
+                e->close();
+            else
+                ClickOn(e->cmdDone);
+            lmtest::SecondProgram::settle();
+            EXPECT_FALSE(lm::IsLoaded(e));
+            EXPECT_EQ(notices.shown().size(), 1);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(host.end());
 
