@@ -10,6 +10,8 @@
 #include "inventory/expenses.h"
 #include "inventory/hist.h"
 #include "inventory/inveditor.h"
+#include "inventory/invent.h"
+#include "inventory/wsticker.h"
 #include "platform/basic.h"
 #include "platform/db/datagrid.h"
 #include "platform/forms.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -120,6 +123,31 @@ int HostTypesAnAmountTwice(lmtest::Turns& turns)
 }
 const bool hostAmountRegistered = lmtest::RegisterOtherProgram("host-amount", &HostTypesAnAmountTwice);
 
+// The other program's inventory list on vehicle args[1] (turn 1); Delete,
+// Yes, then the list closed (turn 2).
+int OtherDeletesAVehicle(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    if (!turns.next())
+        return 1;
+    frmInvent* list = lm::Form<frmInvent>();
+    list->Form_Activate();
+    list->show();
+    QApplication::setActiveWindow(list);
+    list->ShowVehicle(turns.args.value(1));
+    turns.report(QStringLiteral("current"), list->CurrentStock());
+    other.done();
+    if (!turns.next())
+        return 1;
+    other.notices.answer(lm::vbYes); // Delete this inventory record?
+    ClickOn(list->cmdDelete);
+    lmtest::SecondProgram::settle();
+    list->close();
+    other.done();
+    return turns.next() ? 1 : 0;
+}
+const bool deleteRegistered = lmtest::RegisterOtherProgram("other-delete-vehicle", &OtherDeletesAVehicle);
+
 class TwoPrograms : public invtest::InventoryEnv {
 protected:
     void SetUp() override
@@ -130,7 +158,8 @@ protected:
     }
     void TearDown() override
     {
-        invtest::UnloadForms({"frmInvEditor"});
+        invtest::UnloadForms({"frmInvEditor", "frmWSticker"});
+        notices.clear(); // the answers a step might have needed
         InventoryEnv::TearDown();
     }
     QVariant control(const QString& stock)
@@ -267,6 +296,63 @@ TEST_F(TwoPrograms, AnEditorWithNothingTypedClosesOverTheOthersExpense)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(amounts(stock), QList<double>{c.theirs});
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), c.theirs);
+    }
+}
+
+// The sample's vehicles 1009 and 1015 (no deal sells them): Window Stickers open on the test's
+// program, the inventory list on the other's on the same vehicle. The other
+// deletes it (Delete, Yes). The test's program turns to the Print Sticker
+// page: "Record Deleted" once, nothing listed to print; the first Esc (the
+// close box) closes untold, and neither the vehicle nor its sticker is made
+// again.
+TEST_F(TwoPrograms, StickersOfAVehicleTheOtherDeletedTellItOnceAndCloseAtTheFirstEsc)
+{
+    const struct {
+        const char* stock;
+        const char* how;
+        std::function<void(frmWSticker*)> close;
+    } cases[] = {
+        {"1009", "Esc", [](frmWSticker* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"1015", "close box", [](frmWSticker* f) { f->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString stock = QString::fromLatin1(c.stock);
+        const auto rows = [&] {
+            return countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock})
+                   + countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = ?", {stock});
+        };
+        ASSERT_EQ(rows(), 2);
+        ASSERT_FALSE(files().Vehicle_Linked(stock));
+        lmbas::CurrentStkNum = stock;
+        frmWSticker* f = lm::Form<frmWSticker>();
+        f->Form_Activate();
+        f->show();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_EQ(f->StockNumber(), stock);
+        lmtest::OtherProgram other("other-delete-vehicle", {folder.path(), stock});
+        ASSERT_TRUE(other.turn()); // its list on the vehicle
+        EXPECT_EQ(other.seen("current"), stock);
+        ASSERT_TRUE(other.turn()); // Delete, Yes
+        EXPECT_EQ(other.seen("titles"), "Delete Record");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(rows(), 0);
+
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        QApplication::setActiveWindow(f);
+        f->tabInfo->setCurrentIndex(frmWSticker::Print);
+        lmtest::SecondProgram::settle();
+        ASSERT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(notices.last().title, "Record Deleted");
+        EXPECT_EQ(f->lstPrint->count(), 0);
+        c.close(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(rows(), 0);
     }
 }
 
