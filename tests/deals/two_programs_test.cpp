@@ -6,6 +6,7 @@
 // read back from the files.
 #include "screens_env.h"
 #include "secondprogram.h"
+#include "typing.h"
 
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"

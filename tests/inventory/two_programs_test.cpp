@@ -5,6 +5,7 @@
 // rows read back from the files.
 #include "inventory_env.h"
 #include "secondprogram.h"
+#include "typing.h"
 
 #include "core/lmbas.h"
 #include "inventory/expenses.h"
@@ -166,16 +167,6 @@ protected:
     {
         return sys->scalar("Select [Control #] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?", {stock});
     }
-    QList<double> amounts(const QString& stock)
-    {
-        QList<double> out;
-        for (const auto& row : main->query("Select [Amount] From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ? "
-                                           "Order By rowid",
-                                           {stock})
-                                   .rows)
-            out << row.value(0).toDouble();
-        return out;
-    }
 
     lmtest::ModalBoxPrompter notices;
 };
@@ -269,17 +260,17 @@ TEST_F(TwoPrograms, AnEditorWithNothingTypedClosesOverTheOthersExpense)
         ASSERT_TRUE(EnterAmount(e, QString::number(c.ours)));
         lmtest::SecondProgram::settle();
         EXPECT_EQ(notices.shown().size(), 0);
-        EXPECT_EQ(amounts(stock), QList<double>{c.ours});
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.ours});
 
         ASSERT_TRUE(host.turn()); // its amount over the one it read
         EXPECT_EQ(host.seen("notices"), "1");
         EXPECT_EQ(host.seen("titles"), "Record Changed");
         EXPECT_EQ(host.seen("shown").toDouble(), c.ours);
-        EXPECT_EQ(amounts(stock), QList<double>{c.ours});
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.ours});
         ASSERT_TRUE(host.turn()); // again, over the one it shows
         EXPECT_EQ(host.seen("notices"), "1");
         EXPECT_EQ(host.seen("shown").toDouble(), c.theirs);
-        EXPECT_EQ(amounts(stock), QList<double>{c.theirs});
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.theirs});
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), c.theirs);
         ASSERT_TRUE(host.turn()); // its OK
         EXPECT_EQ(host.seen("open"), "false");
@@ -294,7 +285,7 @@ TEST_F(TwoPrograms, AnEditorWithNothingTypedClosesOverTheOthersExpense)
         EXPECT_EQ(notices.shown().size(), 0);
         EXPECT_FALSE(lm::IsLoaded(e));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(amounts(stock), QList<double>{c.theirs});
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.theirs});
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), c.theirs);
     }
 }

@@ -15,8 +15,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLineEdit>
-#include <QTest>
 
 namespace lmtest {
 
@@ -66,20 +64,5 @@ public:
 private:
     Turns& turns_;
 };
-
-// A box typed over as a user does: the focus in it, what it holds selected.
-inline void TypeOver(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
-
-// A click of the mouse on the middle of `w`.
-inline void ClickOn(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    QApplication::processEvents();
-}
 
 } // namespace lmtest
