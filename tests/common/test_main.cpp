@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 using TestApplication = lm::TrappedApplication<QGuiApplication>;
 #else
+#include "otherprogram.h"
+
 #include <QApplication>
 using TestApplication = lm::TrappedApplication<QApplication>;
 #endif
@@ -20,6 +22,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("LotmarkTests"));
+#ifndef LM_TEST_UIFREE
+    // Started again by a test as the other program on its data folder.
+    if (const int code = lmtest::RunOtherProgramIfAsked(); code >= 0)
+        return code;
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     // A prompt that no test scripted fails that test instead of waiting for
     // a click that never comes.

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <QTest>
 
 namespace lmtest {
 
@@ -26,6 +27,21 @@ inline void PasteText(QLineEdit* box, const QString& text)
     QApplication::clipboard()->setText(text);
     box->setFocus();
     box->paste();
+}
+
+// A box typed over as a user does: the focus in it, what it holds selected.
+inline void TypeOver(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+// A click of the mouse on the middle of `w`, and what it set going run.
+inline void ClickOn(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    QApplication::processEvents();
 }
 
 } // namespace lmtest

@@ -6,6 +6,7 @@
 // the notice. The cost adjustment the expense writes keep is no typing of
 // the user's: a close with nothing typed is never refused over it.
 #include "inventory_env.h"
+#include "typing.h"
 
 #include "core/lmbas.h"
 #include "inventory/equipment.h"
@@ -32,6 +33,8 @@
 namespace {
 
 using invtest::InventoryEnv;
+using lmtest::ClickOn;
+using lmtest::TypeOver;
 
 class EditorRefusals : public InventoryEnv {
 protected:
@@ -76,16 +79,6 @@ protected:
                                .arg(inventory::StandardColumns()[0]),
                            {stock});
     }
-    QList<double> amounts(const QString& stock)
-    {
-        QList<double> out;
-        for (const auto& row : main->query("Select [Amount] From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ? "
-                                           "Order By rowid",
-                                           {stock})
-                                   .rows)
-            out << row.value(0).toDouble();
-        return out;
-    }
     static QList<double> shownAmounts(lm::DataGrid* grid)
     {
         QList<double> out;
@@ -96,17 +89,6 @@ protected:
     static void showTab(frmInvEditor* e, int tab)
     {
         e->tabInvent->setCurrentIndex(tab);
-        QApplication::processEvents();
-    }
-    static void typeOver(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-    }
-    static void click(QWidget* w)
-    {
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
         QApplication::processEvents();
     }
     // The Amount cell of the first entry, opened and typed into as a user does.
@@ -187,9 +169,9 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
         {"control number, Enter, then OK", Theirs::Control,
          [](frmInvEditor* e) {
              showTab(e, frmInvEditor::Additional);
-             typeOver(e->txtControl, "WS-2");
+             TypeOver(e->txtControl, "WS-2");
              QTest::keyClick(e->txtControl, Qt::Key_Return);
-             click(e->cmdDone);
+             ClickOn(e->cmdDone);
          },
          "Record Changed"},
         {"expense cell left by Enter", Theirs::Amount,
@@ -203,7 +185,7 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
         {"expense cell left for OK", Theirs::Amount,
          [](frmInvEditor* e) {
              typeAmount(e, "25");
-             click(e->cmdDone);
+             ClickOn(e->cmdDone);
              QApplication::processEvents();
          },
          "Record Changed"},
@@ -245,11 +227,11 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
         showTab(e, frmInvEditor::Expenses);
         EXPECT_EQ(shownAmounts(e->dbgHist), QList<double>{20});
         showTab(e, frmInvEditor::General);
-        typeOver(e->txtRetail, "19999");
+        TypeOver(e->txtRetail, "19999");
         showTab(e, frmInvEditor::Equipment);
         e->SSCheck2(1)->click();
         showTab(e, frmInvEditor::Additional);
-        typeOver(e->txtControl, "WS-1");
+        TypeOver(e->txtControl, "WS-1");
 
         // The other workstation's.
         double retail = 15495, cost = 30;
@@ -316,7 +298,7 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheFullEditorLeavesItOnTheStoredRecord
         EXPECT_EQ(dmv(stock, "Control #").toString(), theirControl.toString());
         EXPECT_EQ(dmv(stock, "PrevOwner").toLongLong(), owner.toLongLong());
         EXPECT_EQ(sticker(stock), tick);
-        EXPECT_EQ(amounts(stock), entries);
+        EXPECT_EQ(expenseAmounts(stock), entries);
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), cost);
     }
 }
@@ -378,14 +360,14 @@ TEST_F(EditorRefusals, TheCostTheExpensesKeepNeverRefusesAClose)
             e->cmdHist->click();
             editor = e;
         }
-        EXPECT_EQ(amounts(stock), QList<double>{25});
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{25});
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), 25);
         EXPECT_EQ(lm::Val(editor->labAdjust->text()), 25);
 
         if (c.retail) {
             if (!c.compact)
                 showTab(static_cast<frmInvEditor*>(editor), frmInvEditor::General);
-            typeOver(editor->txtRetail, c.retail);
+            TypeOver(editor->txtRetail, c.retail);
         }
 
         theirAmount(stock, 30); // the other workstation
@@ -400,7 +382,7 @@ TEST_F(EditorRefusals, TheCostTheExpensesKeepNeverRefusesAClose)
         EXPECT_TRUE(prompts.shown().isEmpty()) << (prompts.shown().isEmpty() ? "" : prompts.last().text.toStdString());
         EXPECT_FALSE(lm::IsLoaded(editor));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(amounts(stock), QList<double>{30});
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{30});
         EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), 30);
         EXPECT_EQ(vehicleField(0, stock, "Retail").toDouble(), c.retail ? 16999 : 15495);
     }
@@ -464,8 +446,8 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheCompactEditorLeavesItOnTheStoredVeh
         e->Form_Activate();
         e->show();
         QApplication::setActiveWindow(e);
-        typeOver(e->txtRetail, "19999");
-        typeOver(e->txtColor, "RED");
+        TypeOver(e->txtRetail, "19999");
+        TypeOver(e->txtColor, "RED");
         theirAmount(stock, 30); // the other workstation
         other(folder.mainDb(), QStringLiteral("Update [Inventory] Set [Retail] = 16666 Where [StkNum] = '%1'").arg(stock));
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QList>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -119,6 +120,17 @@ protected:
     {
         return main->scalar(QStringLiteral("Select [%1] From [Inventory] Where [Co_Link] = ? And [StkNum] = ?").arg(field),
                             {company, stock});
+    }
+    // The amounts of a vehicle's expense entries as stored, in the order made.
+    QList<double> expenseAmounts(const QString& stock, int company = 0)
+    {
+        QList<double> out;
+        for (const auto& row : main->query("Select [Amount] From [VehicleHistory] Where [Co_Link] = ? And [StkNum] = ? "
+                                           "Order By rowid",
+                                           {company, stock})
+                                   .rows)
+            out << row.value(0).toDouble();
+        return out;
     }
     int countMain(const QString& sql, const QVariantList& params = {}) { return main->scalar(sql, params).toInt(); }
     int countSys(const QString& sql, const QVariantList& params = {}) { return sys->scalar(sql, params).toInt(); }

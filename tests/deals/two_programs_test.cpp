@@ -1,0 +1,235 @@
+// The deal editor open on two programs on one data folder, each its own
+// process: the other program (this test executable started again, see
+// otherprogram.h) changes what the test's program shows, through its own
+// deal editor; the test's program then leaves what it typed over it in each
+// way the keys and the mouse allow. One refusal is one notice; the rows are
+// read back from the files.
+#include "screens_env.h"
+#include "secondprogram.h"
+#include "typing.h"
+
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "platform/db/datagrid.h"
+#include "platform/forms.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using lmtest::ClickOn;
+
+frmDeals* OpenDeal(const QString& deal, int page)
+{
+    frmDeals* f = lm::Form<frmDeals>();
+    f->Set_CurrentDeal(deal);
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->tabDeal->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    return f;
+}
+
+// The P-Note entry showing `amount` in the Pick-Ups grid; -1 for none.
+int PNoteRow(frmDeals* f, const QString& amount)
+{
+    for (int r = 0; r < f->dbgPmts->model()->rowCount(); ++r)
+        if (f->dbgPmts->model()->index(r, 1).data().toString() == amount)
+            return r;
+    return -1;
+}
+
+// The other program's deal editor: deal args[1] opened (turn 1); then its
+// step (turn 2), and OK.
+int OtherDealEditor(lmtest::Turns& turns, int page, const std::function<void(frmDeals*, lmtest::SecondProgram&)>& step)
+{
+    lmtest::SecondProgram other(turns);
+    lmbas::OptRateBasis = 365;
+    if (!turns.next())
+        return 1;
+    frmDeals* f = OpenDeal(turns.args.value(1), page);
+    other.done();
+    if (!turns.next())
+        return 1;
+    step(f, other);
+    lmtest::SecondProgram::settle();
+    ClickOn(f->cmddone(0));
+    turns.report(QStringLiteral("open"), lm::IsLoaded<frmDeals>());
+    other.done();
+    return turns.next() ? 1 : 0;
+}
+
+// Miles Out of the deal's first vehicle typed over with args[2], then Tab.
+int OtherTypesMilesOut(lmtest::Turns& turns)
+{
+    return OtherDealEditor(turns, deals::PageVehicles, [&](frmDeals* f, lmtest::SecondProgram&) {
+        QTest::mouseClick(f->txtMiles(0), Qt::LeftButton);
+        f->txtMiles(0)->selectAll();
+        QTest::keyClicks(f->txtMiles(0), turns.args.value(2));
+        QTest::keyClick(f->txtMiles(0), Qt::Key_Tab);
+    });
+}
+const bool milesRegistered = lmtest::RegisterOtherProgram("other-miles", &OtherTypesMilesOut);
+
+// The P-Note entry showing args[2] deleted with Delete, Yes.
+int OtherDeletesAPNote(lmtest::Turns& turns)
+{
+    return OtherDealEditor(turns, deals::PagePickUps, [&](frmDeals* f, lmtest::SecondProgram& other) {
+        const int row = PNoteRow(f, turns.args.value(2));
+        if (row < 0)
+            return turns.fail(QStringLiteral("no P-Note entry shows ") + turns.args.value(2));
+        f->dbgPmts->setCurrentIndex(f->dbgPmts->model()->index(row, 1));
+        other.notices.answer(lm::vbYes); // Delete this payment entry?
+        ClickOn(f->cmdDelPmt);
+    });
+}
+const bool pnoteRegistered = lmtest::RegisterOtherProgram("other-pnote", &OtherDeletesAPNote);
+
+class TwoDealEditors : public dealtest::ScreenEnv {
+protected:
+    void SetUp() override
+    {
+        ScreenEnv::SetUp();
+        lmbas::InstallErrorPolicy();
+        lm::setPrompter(&notices);
+    }
+    void TearDown() override
+    {
+        unloadScreens();
+        notices.clear(); // the answers a step might have needed
+        ScreenEnv::TearDown();
+    }
+    QVariant miles() { return mainDb()->scalar("Select [Miles] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1007'"); }
+    // Every box the step may show answered, none left over from the last.
+    void answerAll()
+    {
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+    }
+    // The test's editor, left after the notice: still open, the next ✕ closes
+    // it with nothing more told.
+    void closedUntold(frmDeals* f)
+    {
+        const auto told = notices.shown().size();
+        if (lm::IsLoaded<frmDeals>())
+            f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(lm::IsLoaded<frmDeals>());
+        EXPECT_EQ(notices.shown().size(), told);
+    }
+    QStringList titles() const
+    {
+        QStringList t;
+        for (const auto& p : notices.shown())
+            t << p.title;
+        return t;
+    }
+
+    lmtest::ModalBoxPrompter notices;
+};
+
+// Deal 7 open on both programs, its vehicle 1007 read at 112,000 miles. The
+// other program types Miles Out 55555 and Tab (stored), then OK. The test's
+// program types 12345 over the 112000 it shows and leaves the box by Tab, OK,
+// the close box or Esc: "Record Changed" once, 55,555 stays stored.
+TEST_F(TwoDealEditors, MilesOutTypedOverTheOthersFigureIsToldOnceHoweverTheEditorIsLeft)
+{
+    const auto key = [](Qt::Key k) { return [k](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), k); }; };
+    const struct {
+        const char* name;
+        std::function<void(frmDeals*)> leave;
+    } leaves[] = {{"Tab", key(Qt::Key_Tab)},
+                  {"OK", [](frmDeals* f) { ClickOn(f->cmddone(0)); }},
+                  {"close box", [](frmDeals* f) { f->close(); }},
+                  {"Esc", key(Qt::Key_Escape)}};
+    for (const auto& w : leaves) {
+        SCOPED_TRACE(w.name);
+        mainDb()->execute("Update [Inventory] Set [Miles] = 112000 Where [Co_Link] = 0 And [StkNum] = '1007'");
+        frmDeals* f = OpenDeal(QStringLiteral("7"), deals::PageVehicles);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_EQ(f->txtMiles(0)->text(), "112000");
+        lmtest::OtherProgram other("other-miles", {df.path(), QStringLiteral("7"), QStringLiteral("55555")});
+        ASSERT_TRUE(other.turn()); // its editor open on deal 7
+        ASSERT_TRUE(other.turn()); // its Miles Out, Tab, OK
+        EXPECT_EQ(other.seen("notices"), "0");
+        EXPECT_EQ(other.seen("open"), "false");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(miles(), 55555);
+
+        answerAll();
+        QApplication::setActiveWindow(f);
+        QTest::mouseClick(f->txtMiles(0), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), f->txtMiles(0));
+        f->txtMiles(0)->selectAll();
+        QTest::keyClicks(f->txtMiles(0), "12345");
+        w.leave(f);
+        lmtest::SecondProgram::settle();
+        EXPECT_EQ(titles(), QStringList{"Record Changed"});
+        if (lm::IsLoaded<frmDeals>())
+            EXPECT_EQ(f->txtMiles(0)->text(), "55555");
+        ASSERT_NO_FATAL_FAILURE(closedUntold(f));
+        EXPECT_EQ(miles(), 55555);
+    }
+}
+
+// Deal 6 open on both programs on its Pick-Ups page, a P-Note entry of
+// 77.00. The other program deletes the entry (Delete, Yes) and closes by OK.
+// The test's program types 88 into the entry's amount and leaves the cell by
+// Tab or Enter: "Record Deleted" once, nothing of 77 or 88 is stored, and the
+// next ✕ closes untold.
+TEST_F(TwoDealEditors, APNoteDeletedByTheOtherIsToldOnceHoweverItsCellIsLeft)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } leaves[] = {{"Tab", Qt::Key_Tab}, {"Enter", Qt::Key_Return}};
+    const auto entries = [this](const char* amount) {
+        return mainDb()->scalar("Select Count(*) From [PNotes] Where [Co_Link] = 0 And [Deal_ID] = 6 And [AmtDue] = ?",
+                                {QString::fromLatin1(amount).toDouble()})
+            .toInt();
+    };
+    for (const auto& w : leaves) {
+        SCOPED_TRACE(w.name);
+        mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 6, '2026-04-01', 77)");
+        frmDeals* f = OpenDeal(QStringLiteral("6"), deals::PagePickUps);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        const int row = PNoteRow(f, QStringLiteral("77.00"));
+        ASSERT_GE(row, 0);
+        lmtest::OtherProgram other("other-pnote", {df.path(), QStringLiteral("6"), QStringLiteral("77.00")});
+        ASSERT_TRUE(other.turn()); // its editor open on deal 6
+        ASSERT_TRUE(other.turn()); // the entry deleted, OK
+        EXPECT_EQ(other.seen("titles"), "Delete Record");
+        EXPECT_EQ(other.seen("open"), "false");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(entries("77"), 0);
+
+        answerAll();
+        QApplication::setActiveWindow(f);
+        lm::DataGrid* grid = f->dbgPmts;
+        const QModelIndex at = grid->model()->index(row, 1);
+        grid->setFocus();
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        QApplication::processEvents();
+        auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at));
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, "88");
+        QTest::keyClick(box, w.key);
+        lmtest::SecondProgram::settle();
+        EXPECT_EQ(titles(), QStringList{"Record Deleted"});
+        ASSERT_NO_FATAL_FAILURE(closedUntold(f));
+        EXPECT_EQ(entries("77"), 0);
+        EXPECT_EQ(entries("88"), 0);
+    }
+}
+
+} // namespace

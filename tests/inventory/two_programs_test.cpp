@@ -1,0 +1,350 @@
+// The vehicle editor open on two programs on one data folder, each its own
+// process: the other program (this test executable started again, see
+// otherprogram.h) is the host, the test's program the workstation. They take
+// turns as the two users did; the notices each was told are counted and the
+// rows read back from the files.
+#include "inventory_env.h"
+#include "secondprogram.h"
+#include "typing.h"
+
+#include "core/lmbas.h"
+#include "inventory/expenses.h"
+#include "inventory/hist.h"
+#include "inventory/inveditor.h"
+#include "inventory/invent.h"
+#include "inventory/wsticker.h"
+#include "platform/basic.h"
+#include "platform/db/datagrid.h"
+#include "platform/forms.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using lmtest::ClickOn;
+using lmtest::TypeOver;
+
+frmInvEditor* OpenEditor(const QString& stock)
+{
+    frmInvEditor* e = lm::Form<frmInvEditor>();
+    e->GetCar(stock);
+    e->show();
+    QApplication::setActiveWindow(e);
+    QApplication::processEvents();
+    return e;
+}
+
+void ShowTab(frmInvEditor* e, int tab)
+{
+    e->tabInvent->setCurrentIndex(tab);
+    QApplication::processEvents();
+}
+
+// The Amount cell of the first expense entry, opened and typed into, then
+// Enter; false when no cell opened.
+bool EnterAmount(frmInvEditor* e, const QString& text)
+{
+    QApplication::setActiveWindow(e); // back from a notice
+    ShowTab(e, frmInvEditor::Expenses);
+    lm::DataGrid* grid = e->dbgHist;
+    const QModelIndex cell = grid->model()->index(0, inventory::ColAmount);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QApplication::processEvents();
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    }
+    return false;
+}
+
+double ShownAmount(frmInvEditor* e)
+{
+    return e->dbgHist->model()->index(0, inventory::ColAmount).data(Qt::EditRole).toDouble();
+}
+
+// The host: vehicle args[1] opened in the full editor (turn 1); Additional →
+// DMV Control args[2] → OK (turn 2).
+int HostStoresAControlNumber(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram host(turns);
+    if (!turns.next())
+        return 1;
+    frmInvEditor* e = OpenEditor(turns.args.value(1));
+    host.done();
+    if (!turns.next())
+        return 1;
+    ShowTab(e, frmInvEditor::Additional);
+    TypeOver(e->txtControl, turns.args.value(2));
+    ClickOn(e->cmdDone);
+    turns.report(QStringLiteral("open"), lm::IsLoaded(e));
+    host.done();
+    return turns.next() ? 1 : 0;
+}
+const bool hostControlRegistered = lmtest::RegisterOtherProgram("host-control", &HostStoresAControlNumber);
+
+// The host: vehicle args[1] opened in the full editor on its Expenses tab
+// (turn 1); its first expense's Amount args[2] + Enter, the amount the cell shows after it
+// reported (turn 2); args[2] + Enter again (turn 3); OK (turn 4).
+int HostTypesAnAmountTwice(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram host(turns);
+    if (!turns.next())
+        return 1;
+    frmInvEditor* e = OpenEditor(turns.args.value(1));
+    ShowTab(e, frmInvEditor::Expenses);
+    turns.report(QStringLiteral("shown"), ShownAmount(e));
+    host.done();
+    host.notices.answer(lm::vbOK); // told once: its first amount is refused
+    for (int i = 0; i < 2; ++i) {
+        if (!turns.next())
+            return 1;
+        if (!EnterAmount(e, turns.args.value(2)))
+            turns.fail(QStringLiteral("no Amount cell opened"));
+        lmtest::SecondProgram::settle();
+        turns.report(QStringLiteral("shown"), ShownAmount(e));
+        host.done();
+    }
+    if (!turns.next())
+        return 1;
+    ClickOn(e->cmdDone);
+    turns.report(QStringLiteral("open"), lm::IsLoaded(e));
+    host.done();
+    return turns.next() ? 1 : 0;
+}
+const bool hostAmountRegistered = lmtest::RegisterOtherProgram("host-amount", &HostTypesAnAmountTwice);
+
+// The other program's inventory list on vehicle args[1] (turn 1); Delete,
+// Yes, then the list closed (turn 2).
+int OtherDeletesAVehicle(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    if (!turns.next())
+        return 1;
+    frmInvent* list = lm::Form<frmInvent>();
+    list->Form_Activate();
+    list->show();
+    QApplication::setActiveWindow(list);
+    list->ShowVehicle(turns.args.value(1));
+    turns.report(QStringLiteral("current"), list->CurrentStock());
+    other.done();
+    if (!turns.next())
+        return 1;
+    other.notices.answer(lm::vbYes); // Delete this inventory record?
+    ClickOn(list->cmdDelete);
+    lmtest::SecondProgram::settle();
+    list->close();
+    other.done();
+    return turns.next() ? 1 : 0;
+}
+const bool deleteRegistered = lmtest::RegisterOtherProgram("other-delete-vehicle", &OtherDeletesAVehicle);
+
+class TwoPrograms : public invtest::InventoryEnv {
+protected:
+    void SetUp() override
+    {
+        InventoryEnv::SetUp();
+        lmbas::InstallErrorPolicy();
+        lm::setPrompter(&notices);
+    }
+    void TearDown() override
+    {
+        invtest::UnloadForms({"frmInvEditor", "frmWSticker"});
+        notices.clear(); // the answers a step might have needed
+        InventoryEnv::TearDown();
+    }
+    QVariant control(const QString& stock)
+    {
+        return sys->scalar("Select [Control #] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?", {stock});
+    }
+
+    lmtest::ModalBoxPrompter notices;
+};
+
+// The sample's vehicle 1014 at 20,395 (1015 at 15,495) open in the full
+// editor on both programs. The host stores DMV Control HOST1014 with OK. The
+// workstation types Retail 19999 (16666), then DMV Control WS1014, Enter, OK:
+// the DMV write as the focus leaves the box is refused, told once, and every
+// box shows the stored record (Control HOST1014, Retail 20,395); the next OK
+// (the General tab looked at, then the close box) closes untold, and 20,395
+// stays stored.
+TEST_F(TwoPrograms, AControlNumberRefusedOnTheWayToOkLeavesNothingTypedToStore)
+{
+    const struct {
+        const char* stock;
+        double stored; // the sample company's retail price
+        const char* retail;
+        bool closeBox;
+    } cases[] = {{"1014", 20395, "19999", false}, {"1015", 15495, "16666", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const QString stock = QString::fromLatin1(c.stock), theirs = QStringLiteral("HOST") + stock;
+        notices.clear();
+        frmInvEditor* e = OpenEditor(stock);
+        lmtest::OtherProgram host("host-control", {folder.path(), stock, theirs});
+        ASSERT_TRUE(host.turn()); // the host's editor open on the vehicle
+        ASSERT_TRUE(host.turn()); // its control number, OK
+        EXPECT_EQ(host.seen("notices"), "0");
+        EXPECT_EQ(host.seen("open"), "false");
+        ASSERT_EQ(control(stock).toString(), theirs);
+
+        ShowTab(e, frmInvEditor::General);
+        TypeOver(e->txtRetail, QString::fromLatin1(c.retail));
+        ShowTab(e, frmInvEditor::Additional);
+        TypeOver(e->txtControl, QStringLiteral("WS") + stock);
+        QTest::keyClick(e->txtControl, Qt::Key_Return);
+        notices.answer(lm::vbOK);
+        ClickOn(e->cmdDone);
+        lmtest::SecondProgram::settle();
+        ASSERT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(notices.last().title, "Record Changed");
+        EXPECT_TRUE(lm::IsLoaded(e)) << "the editor closed on the notice";
+        if (lm::IsLoaded(e)) {
+            EXPECT_EQ(e->txtControl->text(), theirs);
+            ShowTab(e, frmInvEditor::General);
+            EXPECT_EQ(lm::Val(e->txtRetail->text()), c.stored);
+            if (c.closeBox)
+                e->close();
+            else
+                ClickOn(e->cmdDone);
+            lmtest::SecondProgram::settle();
+            EXPECT_FALSE(lm::IsLoaded(e));
+            EXPECT_EQ(notices.shown().size(), 1);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(host.end());
+
+        EXPECT_EQ(vehicleField(0, stock, "Retail").toDouble(), c.stored);
+        EXPECT_EQ(control(stock).toString(), theirs);
+    }
+}
+
+// Vehicle 2004 (2003) open in the full editor on both programs, Expenses tab,
+// WIPERS 20.00 (300.00). The workstation stores 25 (310); the host's 30 (320)
+// over the 20 it read is refused once and its cell shows 25; its 30 again is
+// stored, with Cost Adjust 30.00, and its OK closes. The workstation, nothing
+// typed since its own amount, closes by OK (the close box) untold, and the
+// stored entry and Cost Adjust stay 30.00 (320.00).
+TEST_F(TwoPrograms, AnEditorWithNothingTypedClosesOverTheOthersExpense)
+{
+    const struct {
+        const char* stock;
+        double was, ours, theirs;
+        bool closeBox;
+    } cases[] = {{"2004", 20, 25, 30, false}, {"2003", 300, 310, 320, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const QString stock = QString::fromLatin1(c.stock);
+        addVehicle(0, stock, inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", c.was}});
+        main->execute("Insert Into [VehicleHistory] ([Co_Link], [StkNum], [Date], [Description], [Amount]) "
+                      "Values (0, ?, '2026-11-02', 'WIPERS', ?)",
+                      {stock, c.was});
+        notices.clear();
+        frmInvEditor* e = OpenEditor(stock);
+        ShowTab(e, frmInvEditor::Expenses);
+        EXPECT_EQ(ShownAmount(e), c.was);
+        lmtest::OtherProgram host("host-amount", {folder.path(), stock, QString::number(c.theirs)});
+        ASSERT_TRUE(host.turn()); // the host's editor open on the vehicle's expenses
+        EXPECT_EQ(host.seen("shown").toDouble(), c.was);
+
+        ASSERT_TRUE(EnterAmount(e, QString::number(c.ours)));
+        lmtest::SecondProgram::settle();
+        EXPECT_EQ(notices.shown().size(), 0);
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.ours});
+
+        ASSERT_TRUE(host.turn()); // its amount over the one it read
+        EXPECT_EQ(host.seen("notices"), "1");
+        EXPECT_EQ(host.seen("titles"), "Record Changed");
+        EXPECT_EQ(host.seen("shown").toDouble(), c.ours);
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.ours});
+        ASSERT_TRUE(host.turn()); // again, over the one it shows
+        EXPECT_EQ(host.seen("notices"), "1");
+        EXPECT_EQ(host.seen("shown").toDouble(), c.theirs);
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.theirs});
+        EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), c.theirs);
+        ASSERT_TRUE(host.turn()); // its OK
+        EXPECT_EQ(host.seen("open"), "false");
+        EXPECT_EQ(host.seen("notices"), "1");
+        EXPECT_TRUE(host.end());
+
+        if (c.closeBox)
+            e->close();
+        else
+            ClickOn(e->cmdDone);
+        lmtest::SecondProgram::settle();
+        EXPECT_EQ(notices.shown().size(), 0);
+        EXPECT_FALSE(lm::IsLoaded(e));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(expenseAmounts(stock), QList<double>{c.theirs});
+        EXPECT_EQ(vehicleField(0, stock, "CostAdjust").toDouble(), c.theirs);
+    }
+}
+
+// The sample's vehicles 1009 and 1015 (no deal sells them): Window Stickers open on the test's
+// program, the inventory list on the other's on the same vehicle. The other
+// deletes it (Delete, Yes). The test's program turns to the Print Sticker
+// page: "Record Deleted" once, nothing listed to print; the first Esc (the
+// close box) closes untold, and neither the vehicle nor its sticker is made
+// again.
+TEST_F(TwoPrograms, StickersOfAVehicleTheOtherDeletedTellItOnceAndCloseAtTheFirstEsc)
+{
+    const struct {
+        const char* stock;
+        const char* how;
+        std::function<void(frmWSticker*)> close;
+    } cases[] = {
+        {"1009", "Esc", [](frmWSticker* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"1015", "close box", [](frmWSticker* f) { f->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString stock = QString::fromLatin1(c.stock);
+        const auto rows = [&] {
+            return countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock})
+                   + countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = ?", {stock});
+        };
+        ASSERT_EQ(rows(), 2);
+        ASSERT_FALSE(files().Vehicle_Linked(stock));
+        lmbas::CurrentStkNum = stock;
+        frmWSticker* f = lm::Form<frmWSticker>();
+        f->Form_Activate();
+        f->show();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_EQ(f->StockNumber(), stock);
+        lmtest::OtherProgram other("other-delete-vehicle", {folder.path(), stock});
+        ASSERT_TRUE(other.turn()); // its list on the vehicle
+        EXPECT_EQ(other.seen("current"), stock);
+        ASSERT_TRUE(other.turn()); // Delete, Yes
+        EXPECT_EQ(other.seen("titles"), "Delete Record");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(rows(), 0);
+
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        QApplication::setActiveWindow(f);
+        f->tabInfo->setCurrentIndex(frmWSticker::Print);
+        lmtest::SecondProgram::settle();
+        ASSERT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(notices.last().title, "Record Deleted");
+        EXPECT_EQ(f->lstPrint->count(), 0);
+        c.close(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(rows(), 0);
+    }
+}
+
+} // namespace
