@@ -1,5 +1,5 @@
 #pragma once
-// The profile, password and rights requests: the handlers behind the seven
+// The profile, password and rights requests: the handlers behind the eight
 // security command words, shared by the TCP slots and the local channel.
 
 #include <QByteArray>
@@ -52,7 +52,7 @@ public:
     Requests(QString dbPath, ServerLog* log);
     ~Requests();
 
-    // Starts the handler of one of the seven security words; nullopt when
+    // Starts the handler of one of the eight security words; nullopt when
     // `word` is none of them. `fields` are the request's fields after the word.
     std::optional<Outcome> Start(const QByteArray& word, const QList<QByteArray>& fields, Session& session);
     // Ends a deferred reply of `word` with its work's result.
