@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <optional>
 
@@ -458,10 +457,7 @@ TEST_F(RepairWindow, OnlyTheMainProgramBesideTheRepairIsStartedNeverOneInTheData
 TEST_F(RepairWindow, DamagedSettingsFilesAreToldAtTheStartAndWhatTheyHeldServes)
 {
     QTemporaryDir config;
-    QByteArray noise;
-    QRandomGenerator bytes(99);
-    for (int i = 0; i < 3000; ++i)
-        noise.append(static_cast<char>(bytes.bounded(256)));
+    const QByteArray noise = lmtest::NoiseBytes(99, 3000);
     const QString own = config.filePath(QStringLiteral("repair.ini"));
     const QString main = config.filePath(QStringLiteral("Lotmark.ini"));
     const QByteArray mainBytes = "[Network]\nPath=" + QFile::encodeName(data.path()) + "\n" + QByteArray(4096, '\0');

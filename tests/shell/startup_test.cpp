@@ -42,7 +42,9 @@
 #include "localchannel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenu>
 #include <QFile>
 #include <QLabel>
@@ -1881,69 +1883,135 @@ TEST_F(StartupTest, LogOnAgainBringsTheMainMenuBackAfterCancelOrALogOn)
     EXPECT_EQ(logins, 3);
 }
 
-// The program's settings file with damage in it (its good lines, then the
-// 4,096 bytes of nothing a crash leaves), started as "Lotmark /N /D /P 2000"
-// and left with Exit, twice. The first start tells it once, by its path, in
+// The program's settings file with damage in it, started as
+// "Lotmark /N /D /P 2000" and left with Exit, twice: its good lines followed
+// by the 4,096 bytes of nothing a crash leaves, and a file of noise from
+// which nothing can be read. The first start tells it once, by its path, in
 // a message and in Fserror.log, keeps the damaged file beside it and writes
 // what could be read anew; each run's own settings land in the new file.
+// With nothing readable the first pass looks for the server where a new
+// installation would (its TCP port, as "/D" is stored only after the link
+// has chosen) and may meet the connection-error dialog once, "Force DDE
+// Connection" ticked from the stored switch; its Retry, and every later
+// start, talk over the local channel.
 TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceSetAsideAndEachRunsSettingsLand)
 {
     startServer();
     becomeHost(); // "/D": the host talks to its server over the local channel
-    // The file as the program left it at its last exit, then the damage.
+    // The file as the program left it at its last exit.
     lm::IniSettingsStore seed(dir.filePath(QStringLiteral("seed")));
     for (const char* section : {"Defaults", "Options"})
         for (const auto& [key, value] : settings.all(lmbas::AppName, QString::fromLatin1(section)))
             seed.save(lmbas::AppName, QString::fromLatin1(section), key, value);
-    const QByteArray damaged = lmtest::ReadBytes(seed.filePath(lmbas::AppName)) + QByteArray(4096, '\0');
-    ASSERT_GT(damaged.size(), 4096);
-    const QString config = dir.filePath(QStringLiteral("config"));
-    QDir().mkpath(config);
-    const QString file = QDir(config).filePath(QStringLiteral("Lotmark.ini"));
-    const QString aside = file + QStringLiteral(".damaged");
-    lmtest::WriteBytes(file, damaged);
-    lm::IniSettingsStore ini(config);
-    lm::ScopedSettingsStore useIni(ini);
+    const QByteArray lastExit = lmtest::ReadBytes(seed.filePath(lmbas::AppName));
+    ASSERT_FALSE(lastExit.isEmpty());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool readable; // its host address and options survive
+    } cases[] = {
+        {"good lines, then NULs", lastExit + QByteArray(4096, '\0'), true},
+        {"noise", lmtest::NoiseBytes(99, 3000), false},
+    };
     shell::SetCommandLine({QStringLiteral("/N"), QStringLiteral("/D"), QStringLiteral("/P"), QStringLiteral("2000")});
-
-    int lastRuns = 0;
-    for (int run = 1; run <= 2; ++run) {
-        SCOPED_TRACE(run);
-        prompts.clear();
-        if (run == 1)
-            prompts.answer(lm::vbOK);
-        shell::StartProgram();
-        ASSERT_TRUE(runUntil(atMainMenu));
-        if (run == 1) {
-            ASSERT_EQ(prompts.shown().size(), 1);
-            EXPECT_EQ(prompts.last().title, QStringLiteral("Settings"));
-            EXPECT_TRUE(prompts.last().text.contains(file)) << prompts.last().text.toStdString();
-            EXPECT_TRUE(prompts.last().text.contains(aside)) << prompts.last().text.toStdString();
-        } else {
-            EXPECT_TRUE(prompts.shown().isEmpty());
+    // Whatever the start shows besides: the dialog, its boxes noted and
+    // answered by Retry (after this watcher returns, so that it sees the next
+    // one), and the tip of a file whose options were lost. A start that meets
+    // the dialog again after its Retry loops: that one is put away, which
+    // leaves the start short of the main menu.
+    connectionDialogExpected = true;
+    int dialogs = 0;
+    QStringList dialogBoxes;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QDialog* dialog = nullptr;
+        QPushButton* retry = nullptr;
+        if (lm::IsLoaded<frmSvrConfig>() && lm::Form<frmSvrConfig>()->isVisible()) {
+            auto* tcp = lm::Form<frmSvrConfig>();
+            dialogBoxes << tcp->txtPort->text() << (tcp->chkDDE->isChecked() ? "ticked" : "unticked");
+            dialog = tcp;
+            retry = tcp->cmdRetry;
+        } else if (lm::IsLoaded<frmSvrDDE>() && lm::Form<frmSvrDDE>()->isVisible()) {
+            dialog = lm::Form<frmSvrDDE>();
+            retry = lm::Form<frmSvrDDE>()->cmdRetry;
         }
-        EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
-        restart();
+        if (dialog) {
+            if (++dialogs > 1) {
+                ADD_FAILURE() << "\"Connection Error\" again after Retry: " << dialogBoxes.join(' ').toStdString();
+                dialog->hide();
+            } else {
+                QTimer::singleShot(0, retry, &QPushButton::click);
+            }
+        } else if (lm::IsLoaded<frmTip>() && lm::Form<frmTip>()->isVisible()) {
+            lm::Form<frmTip>()->cmdOK->click();
+        }
+    });
+    watcher.start(0);
 
-        // Read back from the file, as the next start reads it.
-        QSettings stored(file, QSettings::IniFormat);
-        const int runs = stored.value(QStringLiteral("Dealer/Runs")).toInt();
-        EXPECT_GT(runs, lastRuns);
-        lastRuns = runs;
-        EXPECT_EQ(stored.value(QStringLiteral("Options/BUDate")).toString(),
-                  lm::Today().toString(QStringLiteral("MM/dd/yyyy")));
-        EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostPort")).toString(), QStringLiteral("2000"));
-        EXPECT_EQ(stored.value(QStringLiteral("Defaults/ForceDDE")).toString(), QStringLiteral("1"));
-        EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostIP")).toString(), QStringLiteral("127.0.0.1")); // kept
-        EXPECT_EQ(stored.status(), QSettings::NoError);
-        EXPECT_EQ(lmtest::ReadBytes(aside), damaged);
-        EXPECT_EQ(QDir(config).entryList({QStringLiteral("Lotmark.ini*")}, QDir::Files),
-                  (QStringList{QStringLiteral("Lotmark.ini"), QStringLiteral("Lotmark.ini.damaged")}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString config = dir.filePath(QStringLiteral("config%1").arg(&c - cases));
+        QDir().mkpath(config);
+        const QString file = QDir(config).filePath(QStringLiteral("Lotmark.ini"));
+        const QString aside = file + QStringLiteral(".damaged");
+        lmtest::WriteBytes(file, c.bytes);
+        lm::IniSettingsStore ini(config);
+        lm::ScopedSettingsStore useIni(ini);
+        const int loggedBefore = int(lm::ErrorLog(data.path() + QStringLiteral("/Fserror.log")).read().size());
+
+        int lastRuns = 0;
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            prompts.clear();
+            if (run == 1)
+                prompts.answer(lm::vbOK);
+            dialogs = 0;
+            dialogBoxes.clear();
+            shell::StartProgram();
+            ASSERT_TRUE(runUntil(atMainMenu, 120));
+            if (run == 1) {
+                ASSERT_EQ(prompts.shown().size(), 1);
+                EXPECT_EQ(prompts.last().title, QStringLiteral("Settings"));
+                EXPECT_TRUE(prompts.last().text.contains(file)) << prompts.last().text.toStdString();
+                EXPECT_TRUE(prompts.last().text.contains(aside)) << prompts.last().text.toStdString();
+            } else {
+                EXPECT_TRUE(prompts.shown().isEmpty());
+            }
+            // A readable host address is the test's server's: no dialog. Else
+            // at most one, on the first start only, showing the stored switches.
+            EXPECT_LE(dialogs, run == 1 && !c.readable ? 1 : 0);
+            if (dialogs > 0) {
+                EXPECT_EQ(dialogBoxes, (QStringList{QStringLiteral("2000"), QStringLiteral("ticked")}));
+            }
+            // "/D" serves from the next pass: the next start, or a Retry.
+            EXPECT_EQ(lmbas::serverLink().mode(),
+                      run == 1 && c.readable ? lmbas::LinkMode::Tcp : lmbas::LinkMode::Local);
+            EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+            restart();
+
+            // Read back from the file, as the next start reads it.
+            QSettings stored(file, QSettings::IniFormat);
+            const int runs = stored.value(QStringLiteral("Dealer/Runs")).toInt();
+            EXPECT_GT(runs, lastRuns);
+            lastRuns = runs;
+            EXPECT_EQ(stored.value(QStringLiteral("Options/BUDate")).toString(),
+                      lm::Today().toString(QStringLiteral("MM/dd/yyyy")));
+            EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostPort")).toString(), QStringLiteral("2000"));
+            EXPECT_EQ(stored.value(QStringLiteral("Defaults/ForceDDE")).toString(), QStringLiteral("1"));
+            if (c.readable) {
+                EXPECT_EQ(stored.value(QStringLiteral("Defaults/HostIP")).toString(), QStringLiteral("127.0.0.1"));
+            }
+            EXPECT_EQ(stored.status(), QSettings::NoError);
+            EXPECT_EQ(lmtest::ReadBytes(aside), c.bytes);
+            EXPECT_EQ(QDir(config).entryList({QStringLiteral("Lotmark.ini*")}, QDir::Files),
+                      (QStringList{QStringLiteral("Lotmark.ini"), QStringLiteral("Lotmark.ini.damaged")}));
+        }
+        int logged = 0;
+        const QList<lm::ErrorRecord> log = lm::ErrorLog(data.path() + QStringLiteral("/Fserror.log")).read();
+        for (qsizetype i = loggedBefore; i < log.size(); ++i)
+            logged += log[i].description.contains(file) ? 1 : 0;
+        EXPECT_EQ(logged, 1);
     }
-    int logged = 0;
-    for (const lm::ErrorRecord& entry : lm::ErrorLog(data.path() + QStringLiteral("/Fserror.log")).read())
-        logged += entry.description.contains(file) ? 1 : 0;
-    EXPECT_EQ(logged, 1);
 }
 
 // A new installation: security off and nobody logged on, so the owner's
