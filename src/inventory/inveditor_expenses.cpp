@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 using inveditor::kModule;
 
@@ -62,14 +63,11 @@ void frmInvEditor::showExpenseTotal(lm::Currency total)
 
 void frmInvEditor::writeExpenses(const std::function<void()>& write)
 {
-    const bool outer = !m_writingExpenses;
-    m_writingExpenses = true;
+    const QScopedValueRollback<bool> writing(m_writingExpenses, true);
     trapWrite([&] {
         inventory::ExpenseBook book(Data3->database(), lm::Form<frmInfo>()->companyValue());
         showExpenseTotal(book.Write(m_stock, write));
     });
-    if (outer)
-        m_writingExpenses = false;
 }
 
 void frmInvEditor::rereadExpenses()
