@@ -221,13 +221,12 @@ bool isNumberBox(QWidget* box)
 {
     if (takesNumbers(box))
         return true;
-    if (box->property(kHoldsAFigure).toBool()) {
-        const QLineEdit* edit = typedEdit(box);
-        return edit && !edit->isReadOnly();
-    }
     QLineEdit* edit = typedEdit(box);
-    if (!edit || edit->isReadOnly() || !edit->inputMask().isEmpty() || HoldsDates(box)
-        || dynamic_cast<BoundDateEdit*>(box))
+    if (!edit || edit->isReadOnly())
+        return false;
+    if (box->property(kHoldsAFigure).toBool())
+        return true;
+    if (!edit->inputMask().isEmpty() || HoldsDates(box) || dynamic_cast<BoundDateEdit*>(box))
         return false;
     const QString shown = edit->text().trimmed();
     // A list's entry (a name, a stock number) shown for the id it stores.
