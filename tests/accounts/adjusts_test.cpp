@@ -5,6 +5,7 @@
 #include "accounts/pmtsdue.h"
 #include "accounts_env.h"
 #include "focustaking.h"
+#include "otherworkstation.h"
 #include "core/lmbas.h"
 #include "screenshot.h"
 
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace {
 
@@ -86,13 +86,7 @@ protected:
     // The other workstation: its own connection to the main file.
     void otherWorkstation(const QString& sql)
     {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.mainDb()).constData(), &other), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(other);
+        lmtest::OtherWorkstation(folder.mainDb(), sql);
     }
     // Every adjustment of a deal, by place: "rowid|amount|description".
     QStringList adjusts(int deal)

@@ -1,4 +1,5 @@
 #include "info_env.h"
+#include "plantedpipes.h"
 
 #include "platform/db/dberror.h"
 #include "platform/forms.h"
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <sys/stat.h>
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST_F(SampleInfo, TheSharedFormIsOpenWithBothItsFilesOrNotLoaded)
     for (const QString& database : {folder.mainDb(), folder.sysDb()}) {
         SCOPED_TRACE(database.toStdString());
         const QString journal = database + QStringLiteral("-journal");
-        ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0666), 0);
+        lmtest::PlantedPipes pipes;
+        ASSERT_TRUE(pipes.plant(journal));
         for (int use = 0; use < 2; ++use) {
             try {
                 info()->Dup_Stk(QStringLiteral("9902"));

@@ -7,6 +7,7 @@
 #include "screens_env.h"
 
 #include "focustaking.h"
+#include "otherworkstation.h"
 
 #include "deals/dealrecord.h"
 #include "deals/dealedit.h"
@@ -25,7 +26,6 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -33,13 +33,7 @@ class GridPlaces : public dealtest::ScreenEnv {
 protected:
     void otherWorkstation(const QString& file, const QString& sql)
     {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(h);
+        lmtest::OtherWorkstation(file, sql);
     }
     static int rowShowing(lm::DataGrid* grid, int column, const QString& text)
     {

@@ -6,6 +6,7 @@
 // the notice. The cost adjustment the expense writes keep is no typing of
 // the user's: a close with nothing typed is never refused over it.
 #include "inventory_env.h"
+#include "otherworkstation.h"
 #include "typing.h"
 
 #include "core/lmbas.h"
@@ -49,7 +50,7 @@ protected:
         InventoryEnv::TearDown();
     }
 
-    static void other(const QString& file, const QString& sql) { invtest::OtherWorkstation(file, sql); }
+    static void other(const QString& file, const QString& sql) { lmtest::OtherWorkstation(file, sql); }
     // The other workstation's expense write: the amount and the vehicle's
     // new cost adjustment together, as its editor stores them.
     void theirAmount(const QString& stock, double amount)

@@ -2,6 +2,7 @@
 // the rights, the expense history screen and the full editor's Expenses tab,
 // and the screenshot of the expense history.
 #include "inventory_env.h"
+#include "otherworkstation.h"
 
 #include "core/lmbas.h"
 #include "core/info.h"
@@ -394,7 +395,7 @@ TEST_F(Expenses, DescriptionStoresWhatWasTypedOrPicked)
 TEST_F(Expenses, AnEntryWhosePlaceAnotherVehiclesEntryTookIsNeitherListedWrittenNorDeleted)
 {
     lmbas::InstallErrorPolicy();
-    const auto other = [this](const QString& sql) { invtest::OtherWorkstation(folder.mainDb(), sql); };
+    const auto other = [this](const QString& sql) { lmtest::OtherWorkstation(folder.mainDb(), sql); };
     const auto total = [this](const QString& stock) {
         return main->scalar("Select Coalesce(Sum([Amount]), 0) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?",
                             {stock}).toDouble();

@@ -14,11 +14,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QList>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <functional>
 #include <initializer_list>
 
@@ -44,18 +42,6 @@ inline void UnloadForms(std::initializer_list<const char*> names)
             if (w->objectName() == QLatin1String(name))
                 lm::Unload(w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Another workstation's statements on a data file, through a connection of
-// its own.
-inline void OtherWorkstation(const QString& file, const QString& sql)
-{
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(h);
 }
 
 class InventoryEnv : public lmtest::ProgramEnv {

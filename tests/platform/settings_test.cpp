@@ -1,12 +1,13 @@
 #include "platform/settings.h"
 #include "platform/settingsscratch.h"
 
+#include "noisebytes.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -287,10 +288,7 @@ TEST(IniSettings, TheFileIsReadOnceAndAgainOnlyWhenItChanged)
 TEST(IniSettings, ADamagedFileIsSetAsideWrittenAnewWithWhatCouldBeReadAndToldOnce)
 {
     const QByteArray good = "[Defaults]\nHostPort=1125\nForceDDE=0\n[Dealer]\nRuns=3\n";
-    QByteArray noise;
-    QRandomGenerator bytes(99);
-    for (int i = 0; i < 3000; ++i)
-        noise.append(static_cast<char>(bytes.bounded(256)));
+    const QByteArray noise = lmtest::NoiseBytes(99, 3000);
     const struct {
         const char* name;
         QByteArray file;

@@ -20,6 +20,7 @@
 #include "shell/prefs_rules.h"
 #include "screenshot.h"
 #include "localchannel.h"
+#include "otherworkstation.h"
 #include "shell_env.h"
 #include "focustaking.h"
 
@@ -44,7 +45,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace shelltest;
 namespace prefs = shell::prefs;
@@ -882,12 +882,7 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsNeitherWrittenNorRemoved)
     lmbas::InstallErrorPolicy();
     auto db = lm::Database::open(data.sysDb());
     db->execute("INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('MO', 'GREENE', 4.225), ('MO', 'JASPER', 4.5)");
-    const auto other = [this](const char* sql) {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(data.sysDb()).constData(), &h), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
-    };
+    const auto other = [this](const char* sql) { lmtest::OtherWorkstation(data.sysDb(), QString::fromUtf8(sql)); };
     const auto rates = [&db] {
         QStringList out;
         for (const QVariantList& r :
@@ -933,12 +928,7 @@ TEST_F(TaxTableTest, ALineGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
     lm::ScopedPrompter scoped(notices);
     lmbas::InstallErrorPolicy();
     auto db = lm::Database::open(data.sysDb());
-    const auto other = [this](const char* sql) {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(data.sysDb()).constData(), &h), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
-    };
+    const auto other = [this](const char* sql) { lmtest::OtherWorkstation(data.sysDb(), QString::fromUtf8(sql)); };
     using lmtest::CellLeave;
     for (const lmtest::CellLeaveCase& w : lmtest::CellLeaves()) {
         SCOPED_TRACE(w.name);

@@ -1260,18 +1260,22 @@ TEST_F(StartupTest, AJournalPipePlantedWhileTheProgramRunsIsMetAtOnceWithTheRepa
     EXPECT_EQ(deals(), before);
 }
 
-// Answers as the user of the repair tests does: the repair offered Yes the
-// first time and No after, an earlier copy offered Yes, a notice OK.
+// Answers as the user of the repair tests does: the repair offers from a
+// queue (Yes the first time, No once it is empty), an earlier copy offered
+// Yes, a notice OK.
 class RepairAnswers : public lm::ScriptedPrompter {
 public:
     int msgBox(const QString& text, int style, const QString& title) override
     {
         asked << title + QStringLiteral(": ") + text;
-        if (title == QLatin1String("Repair Database?"))
-            return offers++ == 0 ? lm::vbYes : lm::vbNo;
+        if (title == QLatin1String("Repair Database?")) {
+            ++offers;
+            return offerAnswers.isEmpty() ? lm::vbNo : offerAnswers.takeFirst();
+        }
         return (style & 7) == lm::vbYesNo ? lm::vbYes : lm::vbOK;
     }
     QStringList asked;
+    QList<int> offerAnswers{lm::vbYes};
     int offers = 0;
 };
 
@@ -1409,27 +1413,16 @@ TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBack
     }
 }
 
-// Answers the repair offers from a queue (No once it is empty), the stock
-// number Add New asks for, and any other box with its first button.
-class MenuRunAnswers : public lm::ScriptedPrompter {
+// The repair tests' answers with no repair offer taken until the test
+// queues one, and the stock number Add New asks for.
+class MenuRunAnswers : public RepairAnswers {
 public:
-    int msgBox(const QString& text, int style, const QString& title) override
-    {
-        asked << title + QStringLiteral(": ") + text;
-        if (title == QLatin1String("Repair Database?")) {
-            ++offers;
-            return offerAnswers.isEmpty() ? lm::vbNo : offerAnswers.takeFirst();
-        }
-        return (style & 7) == lm::vbYesNo ? lm::vbYes : lm::vbOK;
-    }
+    MenuRunAnswers() { offerAnswers.clear(); }
     QString inputBox(const QString&, const QString& title, const QString&, int) override
     {
         asked << title;
         return title == QLatin1String("Assign Stock#") ? QStringLiteral("9902") : QString();
     }
-    QStringList asked;
-    QList<int> offerAnswers;
-    int offers = 0;
 };
 
 // Every screen the main menu opens, with a pipe planted as the main

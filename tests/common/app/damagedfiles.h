@@ -5,11 +5,11 @@
 
 #include "core/schema.h"
 #include "filedb.h"
+#include "noisebytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace lmtest {
@@ -69,16 +69,6 @@ inline QByteArray ReadBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// `size` bytes of noise from a fixed seed: a file no program wrote.
-inline QByteArray NoiseBytes(quint32 seed, int size)
-{
-    QRandomGenerator gen(seed);
-    QByteArray bytes;
-    for (int i = 0; i < size; ++i)
-        bytes.append(static_cast<char>(gen.bounded(256)));
-    return bytes;
 }
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes)
