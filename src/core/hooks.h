@@ -30,6 +30,9 @@ struct Hooks {
     std::function<void()> ShowSvrDDE;
     // The main menu (frmMain): shows the active company after it changed.
     std::function<void()> Update_ActiveDlr;
+    // The main menu comes back when nothing else is up (an action ended on
+    // a damaged database after the menu made way for its screen).
+    std::function<void()> MenuBack;
     // The main menu goes while compaction has the files.
     std::function<void()> UnloadMainMenu;
     // The shared form (frmInfo) goes too, answering whether it was loaded,

@@ -17,7 +17,10 @@
 
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -74,6 +77,49 @@ bool IsFailedWrite(const lm::RuntimeError& error)
     }
 }
 
+namespace {
+
+// The frame, the link and the shared form are no screen the user opened:
+// they answer for their own loading. The main menu comes back by itself.
+bool programsOwn(const QString& name)
+{
+    return name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || name == QLatin1String("frmInfo")
+        || name == QLatin1String("frmMain");
+}
+
+int askRepair()
+{
+    const QScopedValueRollback<bool> asking(g_askingRepair, true);
+    return lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
+                                     "Would you like to attempt to repair it now?"),
+                      lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"));
+}
+
+void unloadQuietly(QWidget* form)
+{
+    // A screen's own unload meeting the damage again must not keep the
+    // others open.
+    try {
+        if (lm::IsLoaded(form))
+            lm::Unload(form);
+    } catch (const lm::HandlerEnded&) {
+    } catch (const std::exception&) {
+    }
+}
+
+// The objects of a screen an event can be delivered to.
+QSet<const QObject*> partsOf(QWidget* form)
+{
+    QSet<const QObject*> parts{form};
+    if (QWindow* handle = form->windowHandle())
+        parts.insert(handle);
+    for (QObject* child : form->findChildren<QObject*>())
+        parts.insert(child);
+    return parts;
+}
+
+} // namespace
+
 bool OfferRepair()
 {
     ReturnCode = 3049;
@@ -85,45 +131,82 @@ bool OfferRepair()
     // still waiting under it.
     if (g_askingRepair)
         throw lm::HandlerEnded{};
-    // Taken before the question: its box takes the activation away and
-    // gives it back.
-    const QList<QWidget*> opening = lm::OpeningForms();
-    QStringList loading = lm::LoadingForms();
-    int answer = lm::vbNo;
-    {
-        const QScopedValueRollback<bool> asking(g_askingRepair, true);
-        answer = lm::MsgBox(QStringLiteral("The system has detected a potential problem with one of your databases.  "
-                                           "Would you like to attempt to repair it now?"),
-                            lm::vbQuestion | lm::vbYesNo, QStringLiteral("Repair Database?"));
-    }
-    if (answer == lm::vbNo) {
+    if (askRepair() == lm::vbNo) {
         g_repairDeclined = true;
         return false;
     }
-    // A screen still loading, showing or in its first activation when it
-    // met the damage ends its opening here, before the repair screen opens:
-    // one loading is never loaded, one showing is closed with the others
-    // (even when it is the active one), and the repair screen waits until
-    // that screen's modal wait is over, so nothing of it goes on loading,
-    // opens by itself afterwards or holds the program. The frame, the link
-    // and the shared form are no screen the user opened: their loading goes
-    // on and answers for itself.
-    loading.removeIf([](const QString& name) {
-        return name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || name == QLatin1String("frmInfo");
-    });
     CloseAllForms(QString());
-    for (QWidget* form : opening)
-        if (lm::IsLoaded(form) && form->objectName() != QLatin1String("mdiLM"))
-            lm::Unload(form);
-    const bool closedWhileOpening
-        = std::any_of(opening.begin(), opening.end(), [](QWidget* form) { return !lm::IsLoaded(form); });
-    if (closedWhileOpening || !loading.isEmpty()) {
-        lm::RunWhenBackInTheLoop([] { core::Call(core::hooks().ShowRepairScreen); });
-        throw lm::HandlerEnded{};
-    }
     core::Call(core::hooks().ShowRepairScreen);
     return true;
 }
+
+namespace {
+
+[[noreturn]] void EndActionOnDamage(const lm::RuntimeError& error)
+{
+    ReturnCode = 3049;
+    // One question an action: whatever meets the damage again once it has
+    // been asked about (the question's box running the events beneath it,
+    // a handler of a screen the action closed, the activations given back
+    // as the boxes close) ends quietly, the answer given standing for it.
+    if (g_askingRepair || lm::InAftermath() || lm::HandlerWasEnded())
+        throw lm::HandlerEnded{};
+    const int start = lm::ActionStart();
+    const int level = lm::DeliveryLoopLevel(start);
+    // The screens the action was opening, taken before the question: its
+    // box takes the activation away and gives it back.
+    QList<QPointer<QWidget>> opening;
+    for (QWidget* form : lm::FormsLoadedAfter(lm::DeliveryLoadsBefore(start)) + lm::OpeningForms())
+        if (!programsOwn(form->objectName()) && !opening.contains(form))
+            opening << form;
+    const int answer = askRepair();
+    lm::BeginAftermath(level);
+    if (answer == lm::vbNo) {
+        g_repairDeclined = true;
+        // The screens open before the action stay as they were; one it was
+        // opening is never shown.
+        for (qsizetype i = opening.size() - 1; i >= 0; --i)
+            if (opening[i])
+                unloadQuietly(opening[i]);
+        // The kit's own window still follows a No where the user asked for
+        // it; whatever is chosen there, the action is over.
+        if (lm::errorKitOptions().windowAllowed)
+            lm::KitAnswer(error);
+        lm::RunAtLoopLevel(level, [] { core::Call(core::hooks().MenuBack); });
+    } else {
+        // Yes: every screen but the frame, the link and the active one
+        // closes, and a screen the action was opening even when it is the
+        // active one. A handler of a closed screen goes no further, one
+        // waiting on a modal screen it opened included.
+        std::vector<std::pair<QPointer<QWidget>, QSet<const QObject*>>> before;
+        for (QWidget* form : lm::LoadedForms())
+            before.emplace_back(form, partsOf(form));
+        const QList<QWidget*> forms = lm::LoadedForms();
+        QWidget* active = lm::ActiveForm();
+        for (QWidget* form : forms) {
+            const QString name = form->objectName();
+            if (form != active && name != QLatin1String("mdiLM") && name != QLatin1String("frmTcp"))
+                unloadQuietly(form);
+        }
+        for (qsizetype i = opening.size() - 1; i >= 0; --i)
+            if (opening[i])
+                unloadQuietly(opening[i]);
+        for (const auto& [form, parts] : before) {
+            if (form && lm::IsLoaded(form))
+                continue;
+            for (int d = 0; d < start; ++d)
+                if (parts.contains(lm::DeliveryReceiver(d)))
+                    lm::EndDelivery(d);
+        }
+        // Once the action's handlers are over, at the loop it began in.
+        lm::RunAtLoopLevel(level, [] { core::Call(core::hooks().ShowRepairScreen); });
+    }
+    for (int d = start; d < lm::Deliveries(); ++d)
+        lm::EndDelivery(d);
+    throw lm::HandlerEnded{};
+}
+
+} // namespace
 
 bool RepairDeclined()
 {
@@ -173,8 +256,13 @@ int Error_Policy(const lm::RuntimeError& error)
         // A file the repair has already had and could not mend is not
         // offered to it again, and nothing goes on on it.
         core::Call(core::hooks().EndWhenStillDamaged);
-        OfferRepair();
-        return 0;
+        // Outside any event (the start) the step is answered as before;
+        // inside one the action ends here.
+        if (lm::Deliveries() == 0 && !g_askingRepair) {
+            OfferRepair();
+            return 0;
+        }
+        EndActionOnDamage(error);
     default:
         break;
     }

@@ -150,14 +150,27 @@ RuntimeError ToRuntimeError(const std::exception& e);
 // (go on), Leave returns false (leave the procedure).
 bool Trap(const std::function<void()>& statement);
 
+// Ends the handler that is running, and every procedure it called, once
+// the action it belongs to is over (a damaged database was met and asked
+// about) or the program has closed the screen it was working for. Ending a
+// handler so is no error: no trap takes it (it is no std::exception), and
+// the event's delivery ends quietly (trappedevents.h).
+struct HandlerEnded {};
+
 // Runs one statement and ignores any error it raises ("errors are skipped"):
-// whatever the statement would have set keeps its value, and the caller goes on.
+// whatever the statement would have set keeps its value, and the caller goes
+// on. The end of an action is no error and passes, except in a clean-up run
+// while another exception is already leaving, where it could only end the
+// program.
 template <typename Statement>
-void Skip(Statement&& statement) noexcept
+void Skip(Statement&& statement)
 {
     try {
         statement();
     } catch (const std::exception&) {
+    } catch (const HandlerEnded&) {
+        if (std::uncaught_exceptions() == 0)
+            throw;
     }
 }
 

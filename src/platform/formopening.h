@@ -1,6 +1,7 @@
 #pragma once
 // Forms in the middle of their showing (forms.cpp keeps the list).
 #include <QList>
+#include <QtGlobal>
 #include <QStringList>
 
 class QWidget;
@@ -12,6 +13,8 @@ namespace lm {
 // over, so a modal wait begun for it ends at once.
 bool IsOpening(const QWidget* form);
 QList<QWidget*> OpeningForms();
+// The loaded forms loaded after the given number of loads (DeliveryLoadsBefore).
+QList<QWidget*> FormsLoadedAfter(quint64 loads);
 // The class names of the forms whose Load (constructor) is running now,
 // outermost first: such a form is not loaded yet, and is not if its Load
 // raises.

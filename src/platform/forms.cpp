@@ -20,6 +20,8 @@ namespace {
 
 // How often a form has become the active window.
 const char kActivations[] = "lmActivations";
+// The form's place among every form loaded in this run.
+const char kLoadNumber[] = "lmLoadNumber";
 
 QStringList& loadingForms()
 {
@@ -217,6 +219,7 @@ void registerForm(std::type_index type, QWidget* form)
 {
     FormRegistry& r = registry();
     r.entries.append({type, form});
+    form->setProperty(kLoadNumber, NoteFormLoaded());
     form->installEventFilter(&r);
 }
 
@@ -241,6 +244,15 @@ bool IsOpening(const QWidget* form)
 QStringList LoadingForms()
 {
     return loadingForms();
+}
+
+QList<QWidget*> FormsLoadedAfter(quint64 loads)
+{
+    QList<QWidget*> forms;
+    for (QWidget* form : LoadedForms())
+        if (form->property(kLoadNumber).toULongLong() > loads)
+            forms << form;
+    return forms;
 }
 
 QList<QWidget*> OpeningForms()
@@ -357,8 +369,13 @@ int ShowModal(QWidget* form)
 {
     if (!form)
         return 0;
-    if (auto* dialog = qobject_cast<QDialog*>(form))
-        return dialog->exec();
+    if (auto* dialog = qobject_cast<QDialog*>(form)) {
+        const int result = dialog->exec();
+        // The action that opened it may have ended meanwhile, its screen
+        // closed: nothing of its handler goes on.
+        EndIfHandlerEnded();
+        return result;
+    }
     QPointer<QWidget> guard(form);
     const Qt::WindowModality before = form->windowModality();
     form->setWindowModality(Qt::ApplicationModal);
@@ -373,6 +390,7 @@ int ShowModal(QWidget* form)
         guard->removeEventFilter(&watch);
         guard->setWindowModality(before);
     }
+    EndIfHandlerEnded();
     return 0;
 }
 

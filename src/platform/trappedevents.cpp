@@ -1,5 +1,6 @@
 #include "platform/trappedevents.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -31,7 +32,41 @@ CallFrame handlerFrame(const QObject* receiver)
 struct Delivery {
     const QObject* receiver;
     int type;
+    int loopLevel;
+    quint64 loadsBefore;
+    bool ended;
 };
+
+quint64 g_formsLoaded = 0;
+// The loop level of the action that ended, while its aftermath lasts; -1
+// when none.
+int g_aftermathLevel = -1;
+
+// Events that start an action of the user's.
+bool startsAction(int type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::Close:
+    case QEvent::Timer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the user's own hand does: a press, a key or the close box.
+bool userHand(int type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress
+        || type == QEvent::Close;
+}
 
 std::vector<Delivery>& deliveries()
 {
@@ -54,9 +89,12 @@ void runAtLevel(int level, std::shared_ptr<std::function<void()>> run, int tries
 
 } // namespace
 
-DeliveryScope::DeliveryScope(const QObject* receiver, int type)
+DeliveryScope::DeliveryScope(const QObject* receiver, int type, bool spontaneous)
 {
-    deliveries().push_back({receiver, type});
+    const int level = QThread::currentThread()->loopLevel();
+    if (spontaneous && g_aftermathLevel >= 0 && level <= g_aftermathLevel && userHand(type))
+        g_aftermathLevel = -1;
+    deliveries().push_back({receiver, type, level, g_formsLoaded, false});
 }
 
 DeliveryScope::~DeliveryScope()
@@ -68,6 +106,72 @@ bool Delivering(const QObject* receiver, int type)
 {
     const std::vector<Delivery>& d = deliveries();
     return std::any_of(d.begin(), d.end(), [&](const Delivery& e) { return e.receiver == receiver && e.type == type; });
+}
+
+int Deliveries()
+{
+    return int(deliveries().size());
+}
+
+int ActionStart()
+{
+    const std::vector<Delivery>& d = deliveries();
+    int start = int(d.size()) - 1;
+    while (start >= 0 && !startsAction(d[start].type))
+        --start;
+    if (start < 0)
+        return d.empty() ? -1 : 0;
+    // The same event delivered on to a widget from its window.
+    while (start > 0 && startsAction(d[start - 1].type) && d[start - 1].loopLevel == d[start].loopLevel)
+        --start;
+    return start;
+}
+
+const QObject* DeliveryReceiver(int index)
+{
+    return deliveries().at(std::size_t(index)).receiver;
+}
+
+int DeliveryLoopLevel(int index)
+{
+    return deliveries().at(std::size_t(index)).loopLevel;
+}
+
+quint64 DeliveryLoadsBefore(int index)
+{
+    return deliveries().at(std::size_t(index)).loadsBefore;
+}
+
+void EndDelivery(int index)
+{
+    deliveries().at(std::size_t(index)).ended = true;
+}
+
+bool HandlerWasEnded()
+{
+    const std::vector<Delivery>& d = deliveries();
+    return !d.empty() && d.back().ended;
+}
+
+void EndIfHandlerEnded()
+{
+    if (HandlerWasEnded())
+        throw HandlerEnded{};
+}
+
+quint64 NoteFormLoaded()
+{
+    return ++g_formsLoaded;
+}
+
+void BeginAftermath(int loopLevel)
+{
+    g_aftermathLevel = std::max(g_aftermathLevel, loopLevel);
+}
+
+bool InAftermath()
+{
+    return g_aftermathLevel >= 0;
 }
 
 void AnswerEscapedError(const RuntimeError& error, const QObject* receiver)
@@ -83,7 +187,12 @@ void AnswerEscapedError(const RuntimeError& error, const QObject* receiver)
 
 void RunWhenBackInTheLoop(std::function<void()> run)
 {
-    runAtLevel(QThread::currentThread()->loopLevel(), std::make_shared<std::function<void()>>(std::move(run)), 0);
+    RunAtLoopLevel(QThread::currentThread()->loopLevel(), std::move(run));
+}
+
+void RunAtLoopLevel(int level, std::function<void()> run)
+{
+    runAtLevel(level, std::make_shared<std::function<void()>>(std::move(run)), 0);
 }
 
 } // namespace lm

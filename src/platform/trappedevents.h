@@ -11,16 +11,10 @@
 #include <QCoreApplication>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace lm {
-
-// Ends the handler that is running, and every procedure it called, once
-// the program has closed the screen that handler was working for (its
-// opening must not go on over a closed screen). Ending a handler so is no
-// error: no trap takes it (it is no std::exception), the event's delivery
-// ends quietly.
-struct HandlerEnded {};
 
 // Answers an error that left the handler of `receiver`: logged and put to
 // the program's policy as a trapped statement's error is. Whatever the
@@ -33,10 +27,13 @@ void AnswerEscapedError(const RuntimeError& error, const QObject* receiver);
 // (a repair screen) must not open inside the screen that is closing.
 void RunWhenBackInTheLoop(std::function<void()> run);
 
+// Runs a function once the event loops above `level` have ended.
+void RunAtLoopLevel(int level, std::function<void()> run);
+
 // Marks an event as being delivered to its receiver for the scope's life.
 class DeliveryScope {
 public:
-    DeliveryScope(const QObject* receiver, int type);
+    DeliveryScope(const QObject* receiver, int type, bool spontaneous = false);
     ~DeliveryScope();
     DeliveryScope(const DeliveryScope&) = delete;
     DeliveryScope& operator=(const DeliveryScope&) = delete;
@@ -44,6 +41,40 @@ public:
 // Whether an event of `type` is being delivered to `receiver` now (its
 // handlers are running, or waiting on a loop they began).
 bool Delivering(const QObject* receiver, int type);
+
+// An action is what one event of the user starts: a click, a key, a close
+// or a timer tick, with everything its handlers run (the screens they open,
+// and those screens' loading, showing and activations while the handler
+// waits on them). The deliveries under way, outermost first, are counted
+// from 0; the action under way starts at the innermost user event (with
+// the deliveries of that same event around it, at the same loop level), or
+// at the outermost delivery when none is a user event; -1 outside any.
+int Deliveries();
+int ActionStart();
+const QObject* DeliveryReceiver(int index);
+// The loop level the delivery began at, and the number of forms loaded
+// before it began (NoteFormLoaded).
+int DeliveryLoopLevel(int index);
+quint64 DeliveryLoadsBefore(int index);
+// Ends a delivery under way: its handler, once it is back from what it
+// waits on (a modal screen), or at its next statement on the files, goes no
+// further (EndIfHandlerEnded).
+void EndDelivery(int index);
+// Throws HandlerEnded when the innermost delivery has been ended.
+void EndIfHandlerEnded();
+bool HandlerWasEnded();
+
+// Each form loaded takes the next number (forms.cpp): an action's screens
+// are those loaded after its start.
+quint64 NoteFormLoaded();
+
+// After an action has ended on a damaged database, what it gives back as it
+// ends (the activations of the screens uncovered when its question's box
+// and the repair screen close, a timer tick meanwhile) still belongs to it;
+// the next click, key or close of the user at the action's loop level or
+// below starts a new one.
+void BeginAftermath(int loopLevel);
+bool InAftermath();
 
 template <class Base>
 class TrappedApplication : public Base {
@@ -54,7 +85,7 @@ public:
     {
         std::optional<RuntimeError> escaped;
         try {
-            const DeliveryScope delivering(receiver, event->type());
+            const DeliveryScope delivering(receiver, event->type(), event->spontaneous());
             return Base::notify(receiver, event);
         } catch (const HandlerEnded&) {
             return true;

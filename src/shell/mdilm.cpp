@@ -79,6 +79,18 @@ int CountAddresses(const QString& reply)
 
 namespace {
 
+// The frame's own steps go on whatever a step meets: an action the user
+// began that ended on a damaged database ends the step it reached, not the
+// frame's activation or the program's end.
+template <typename Step>
+void frameStep(Step&& step)
+{
+    try {
+        lm::Skip(std::forward<Step>(step));
+    } catch (const lm::HandlerEnded&) {
+    }
+}
+
 QString userListRequest()
 {
     return BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {});
@@ -224,12 +236,12 @@ void mdiLM::Form_Load()
     RunUpgradeTasks();
     // The report files an earlier release put in the data folder, where the
     // dealer has not changed them, take this release's definitions.
-    lm::Skip([] { lm::report::UpdateShippedReports(DataPath); });
+    frameStep([] { lm::report::UpdateShippedReports(DataPath); });
     if (!lm::Trap([] { lm::Form<frmInfo>()->UpdateRuns(); }))
         return;
     // This run's own number, before another workstation's start moves the
     // shared counter on.
-    lm::Skip([this] { m_ownRun = shell::GeneralProgRuns(); });
+    frameStep([this] { m_ownRun = shell::GeneralProgRuns(); });
     if (!lm::Trap([] { lm::Form<frmInfo>()->CompactRuns(); }))
         return;
     if (!lm::Trap([] {
@@ -357,7 +369,7 @@ bool mdiLM::event(QEvent* e)
             const QWidget* active = QApplication::activeWindow();
             if (active && active != this && active->objectName() != QLatin1String("HelpWindow"))
                 return;
-            lm::Skip([] { frmMain::ShowMenu(); });
+            frameStep([] { frmMain::ShowMenu(); });
             activateWindow();
         });
     return QMainWindow::event(e);
@@ -380,7 +392,7 @@ void mdiLM::MenuClosed()
         return;
     QTimer::singleShot(0, this, [this] {
         if (!m_closing && !lm::IsLoaded<frmMain>())
-            lm::Skip([] { frmMain::ShowMenu(); });
+            frameStep([] { frmMain::ShowMenu(); });
     });
 }
 
@@ -390,7 +402,7 @@ bool mdiLM::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_area->viewport() && e->type() == QEvent::MouseMove && !m_closing
         && QGuiApplication::overrideCursor() == nullptr) {
         if (!lm::IsLoaded<frmMain>())
-            lm::Skip([] { frmMain::ShowMenu(); });
+            frameStep([] { frmMain::ShowMenu(); });
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -401,14 +413,14 @@ void mdiLM::Form_Activate()
         return;
     m_activating = true;
     // Each step that fails is passed over.
-    lm::Skip([] { QGuiApplication::restoreOverrideCursor(); });
-    lm::Skip([this] {
+    frameStep([] { QGuiApplication::restoreOverrideCursor(); });
+    frameStep([this] {
         QString caption = QStringLiteral("Brightfen Corporation's . . . LOTMARK");
         if (CurrentUser.IsDeveloper)
             caption += QStringLiteral("   [Developers Mode]");
         setWindowTitle(caption);
     });
-    lm::Skip([] { frmMain::ShowMenu(); });
+    frameStep([] { frmMain::ShowMenu(); });
     // Once for this run of the program, whatever the shared counter does
     // meanwhile: every other workstation's start moves it on, and a restore
     // reloads it. A run count that could not be read must not pass the login
@@ -417,7 +429,7 @@ void mdiLM::Form_Activate()
         m_onceDone = true;
         ActivatedRun = m_ownRun;
         if (SecurityOn) {
-            lm::Skip([] { lm::ShowModal<frmLogin>(); });
+            frameStep([] { lm::ShowModal<frmLogin>(); });
             if (!LoggedIn) {
                 m_activating = false;
                 lm::Unload(this);
@@ -427,9 +439,9 @@ void mdiLM::Form_Activate()
             LoggedIn = -1;
         }
         if (OptShowTips)
-            lm::Skip([] { shell::OpenScreen(QStringLiteral("frmTip")); });
+            frameStep([] { shell::OpenScreen(QStringLiteral("frmTip")); });
         if (OptReminders && (!SecurityOn || CurrentUser.Reminders == 1))
-            lm::Skip([] {
+            frameStep([] {
                 if (!shell::HasScreen(QStringLiteral("frmReminder")))
                     return;
                 QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -438,21 +450,21 @@ void mdiLM::Form_Activate()
                 shell::OpenScreen(QStringLiteral("frmReminder"));
             });
         if (ActivatedRun < 6)
-            lm::Skip([] { ContextIDs::Help_Context(help::GettingStarted); });
+            frameStep([] { ContextIDs::Help_Context(help::GettingStarted); });
         // The login or the reminders took the menu away; the frame is active
         // again once they close, and shows it.
-        lm::Skip([] {
+        frameStep([] {
             if (!lm::IsLoaded<frmMain>())
                 frmMain::ShowMenu();
         });
     }
-    lm::Skip([] { QDir::setCurrent(DataPath); });
-    lm::Skip([] {
+    frameStep([] { QDir::setCurrent(DataPath); });
+    frameStep([] {
         const lm::AppVersion v = lm::appVersion();
         if (shell::IsNewerVersion(setting("Settings", "UpdateVersion"), v.major, v.revision))
             shell::OpenScreen(QStringLiteral("frmUpdates"));
     });
-    lm::Skip([] {
+    frameStep([] {
         if (!setting("Settings", "Server Message").isEmpty())
             shell::OpenScreen(QStringLiteral("frmSvrMsg"));
     });
@@ -470,12 +482,12 @@ bool mdiLM::queryUnload(lm::UnloadMode)
 {
     m_closing = true;
     // Each step that fails is passed over.
-    lm::Skip([] {
+    frameStep([] {
         const shell::ActiveCompany co = shell::Company();
         SaveDLR(co.name, co.state, co.phone, QString::number(shell::GeneralProgRuns()));
     });
     ReturnCode = 10911;
-    lm::Skip([] {
+    frameStep([] {
         if (LoggedIn && OptBackupPrompt && (!SecurityOn || CurrentUser.Backup != 0)
             && shell::HasScreen(QStringLiteral("frmBackup"))
             && lm::MsgBox(QStringLiteral("Do You Wish To Back-Up Lotmark Before Exiting?"), lm::vbYesNo | lm::vbQuestion,
@@ -485,19 +497,19 @@ bool mdiLM::queryUnload(lm::UnloadMode)
             shell::OpenScreen(QStringLiteral("frmBackup"));
         }
     });
-    lm::Skip([] { lm::Unload<frmMain>(); });
+    frameStep([] { lm::Unload<frmMain>(); });
     return true;
 }
 
 void mdiLM::formUnload()
 {
-    lm::Skip([] { ContextIDs::Help_Quit(); });
-    lm::Skip([] { lm::Unload<frmTcp>(); });
-    lm::Skip([this] { UnloadAllForms(objectName()); });
-    lm::Skip([] { lm::Unload<frmInfo>(); });
+    frameStep([] { ContextIDs::Help_Quit(); });
+    frameStep([] { lm::Unload<frmTcp>(); });
+    frameStep([this] { UnloadAllForms(objectName()); });
+    frameStep([] { lm::Unload<frmInfo>(); });
     // Once a day the data goes into the next archive of the rotation; the
     // databases are closed by now.
-    lm::Skip([] { maint::AutoBackUp(); });
+    frameStep([] { maint::AutoBackUp(); });
     if (g_endsProgram)
         EndProgram();
 }

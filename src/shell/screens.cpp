@@ -40,6 +40,7 @@
 #include "shell/email.h"
 #include "shell/launch.h"
 #include "shell/mainmenu.h"
+#include "shell/mdilm.h"
 #include "shell/messenger.h"
 #include "shell/net.h"
 #include "shell/prefs.h"
@@ -52,6 +53,7 @@
 #include "shell/tipofday.h"
 #include "shell/updates.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -195,6 +197,10 @@ void InstallHooks()
     h.ShowSvrDDE = [] { lm::ShowModal<frmSvrDDE>(); };
     h.Update_ActiveDlr = [] { frmMain::Update_ActiveDlr(); };
     h.UnloadMainMenu = [] { lm::Unload<frmMain>(); };
+    h.MenuBack = [] {
+        if (lm::IsLoaded<mdiLM>() && !QApplication::activeModalWidget())
+            lm::Form<mdiLM>()->MenuClosed();
+    };
     h.UnloadSharedForm = [] {
         const bool loaded = lm::IsLoaded<frmInfo>();
         lm::Unload<frmInfo>();

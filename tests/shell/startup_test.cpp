@@ -12,6 +12,8 @@
 #include "deals/search.h"
 #include "inventory/invent.h"
 #include "inventory/inveditor.h"
+#include "deals/quote.h"
+#include "platform/db/database.h"
 #include "accounts/bhph.h"
 #include "shell/launch.h"
 #include "shell/backupengine.h"
@@ -46,6 +48,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +64,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -2388,6 +2394,257 @@ TEST_F(LoginTest, TypedLettersArriveInCapitalsAndADeveloperPasswordInTheLocalSet
     EXPECT_EQ(lmbas::LoggedIn, -1);
     EXPECT_EQ(lmbas::CurrentUser.IsDeveloper, -1);
     EXPECT_EQ(get("Defaults", "Developer Password"), asHash); // nothing carried over either way
+}
+
+// A damaged database met at any statement of one action of each kind: the
+// data layer raises it at the N-th statement after it is armed, for every N
+// the action runs (a spread of them where it runs hundreds), answered Yes
+// then Cancel on the repair screen, and No, with the program's own boxes.
+// Each run: at most one question; nothing written after the statement that
+// failed; no other box after the question; after Yes no screen is left but
+// the one active before the action (or the main menu), and it is the one up;
+// after No the screens are those of before the action, the one it was
+// opening never left open. Unarmed, the same action completes, and a screen
+// kept after Yes closes without reaching the closed ones.
+TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt)
+{
+    startServer();
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    lm::QtPrompter own;
+    lm::ScopedPrompter ownBoxes(own);
+
+    // The hand: each step is tried at each tick until it is done; a click is
+    // an event of its own, delivered as the user's is.
+    std::deque<std::function<bool()>> steps;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (!steps.empty() && steps.front()())
+            steps.pop_front();
+    });
+    hand.start(2);
+    const auto click = [](QWidget* w) {
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, [target] {
+            if (target)
+                QTest::mouseClick(target, Qt::LeftButton);
+        });
+    };
+    const auto up = [](QWidget* w) { return w && w->isVisible() && QApplication::activeModalWidget() == w->window(); };
+    const auto upForm = [&](const char* name) { return up(lm::LoadedForm(QLatin1String(name))); };
+    const auto programsOwn = [](const QWidget* form) {
+        const QString name = form->objectName();
+        return name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || name == QLatin1String("frmInfo")
+            || name == QLatin1String("frmMain");
+    };
+    const auto screens = [&] {
+        QList<QWidget*> list;
+        for (QWidget* form : lm::LoadedForms())
+            if (!programsOwn(form))
+                list << form;
+        return list;
+    };
+
+    // The boxes, answered by the hand too.
+    int questions = 0, repairs = 0;
+    int answer = lm::vbYes;
+    QStringList boxesAfter; // any other box once the question was asked
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property("lmAnswered").toBool())
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->setProperty("lmAnswered", true);
+            if (box->windowTitle() == QLatin1String("Repair Database?")) {
+                ++questions;
+                click(box->button(answer == lm::vbYes ? QMessageBox::Yes : QMessageBox::No));
+                return;
+            }
+            if (questions)
+                boxesAfter << box->windowTitle() + QStringLiteral(": ") + box->text();
+            QAbstractButton* button = box->defaultButton();
+            if (!button)
+                button = box->buttons().value(0);
+            click(button);
+        } else if (auto* repair = qobject_cast<frmRepair*>(modal)) {
+            repair->setProperty("lmAnswered", true);
+            ++repairs;
+            click(repair->cmdCancel);
+        }
+    });
+    boxes.start(2);
+    const auto menu = [](int button) { return lm::Form<frmMain>()->cmdMenu(button); };
+    const auto openFromTheMenu = [&](int button, const char* screen) {
+        steps.push_back([&, button] { return atMainMenu() && !QApplication::activeModalWidget() ? (click(menu(button)), true) : false; });
+        steps.push_back([&, screen] { return upForm(screen); });
+    };
+    const auto inventory = [] { return lm::Form<frmInvent>(); };
+    const auto editor = [] { return lm::Form<frmInvEditor>(); };
+
+    const struct Path {
+        const char* what;
+        std::function<void()> before; // steps up to the action, unarmed
+        std::function<QWidget*()> target;
+        std::function<bool()> done; // the action has gone its whole way
+        const char* opening;        // the screen the action opens
+    } paths[] = {
+        {"Inventory from the main menu", [] {}, [&] { return menu(shell::menu::Inventory); },
+         [&] { return upForm("frmInvent"); }, "frmInvent"},
+        {"Window Stickers from the main menu (its activation skips its steps)", [] {},
+         [&] { return menu(shell::menu::WindowStickers); }, [&] { return upForm("frmWSticker"); }, "frmWSticker"},
+        {"Inventory → Edit", [&] { openFromTheMenu(shell::menu::Inventory, "frmInvent"); },
+         [&] { return static_cast<QWidget*>(inventory()->cmdEdit); }, [&] { return upForm("frmInvEditor"); },
+         "frmInvEditor"},
+        {"the vehicle editor's OK",
+         [&] {
+             openFromTheMenu(shell::menu::Inventory, "frmInvent");
+             steps.push_back([&] { return click(inventory()->cmdEdit), true; });
+             steps.push_back([&] { return upForm("frmInvEditor"); });
+             steps.push_back([&] {
+                 editor()->txtRetail->selectAll();
+                 QTest::keyClicks(editor()->txtRetail, QStringLiteral("12345"));
+                 return true;
+             });
+         },
+         [&] { return static_cast<QWidget*>(editor()->cmdDone); },
+         [&] { return !lm::IsLoaded<frmInvEditor>() && upForm("frmInvent"); }, nullptr},
+        {"Quick Payments → Calculate Tax", [&] { openFromTheMenu(shell::menu::QuickPayments, "frmQuote"); },
+         [&] { return static_cast<QWidget*>(lm::Form<frmQuote>()->Command1(0)); }, nullptr, nullptr},
+    };
+    // Back at the main menu: every screen closed, from the top.
+    const auto backToTheMenu = [&] {
+        steps.push_back([&] {
+            if (QApplication::activeModalWidget() && !lm::IsLoaded(QApplication::activeModalWidget()))
+                return false; // a box still waiting
+            const QList<QWidget*> left = screens();
+            if (!left.isEmpty()) {
+                lm::Unload(left.last());
+                return false;
+            }
+            if (!lm::IsLoaded<frmMain>())
+                frmMain::ShowMenu();
+            return atMainMenu();
+        });
+    };
+    const auto runOut = [&] { return runUntil([&] { return steps.empty(); }, 120); };
+
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        // Its statements, counted unarmed; it completes.
+        bool clicked = false;
+        path.before();
+        steps.push_back([&] {
+            lm::Database::ArmDamageAt(std::numeric_limits<int>::max());
+            QPointer<QWidget> target(path.target());
+            QTimer::singleShot(0, [&clicked, target] {
+                if (target)
+                    QTest::mouseClick(target, Qt::LeftButton);
+                clicked = true;
+            });
+            return true;
+        });
+        steps.push_back([&] { return clicked && (!path.done || path.done()); });
+        ASSERT_TRUE(runOut()) << "unarmed, the action did not complete";
+        const int statements = lm::Database::StatementsSinceArmed();
+        lm::Database::ArmDamageAt(0);
+        backToTheMenu();
+        ASSERT_TRUE(runOut());
+        ASSERT_GT(statements, 0);
+        QList<int> ns;
+        for (int n = 1; n <= statements; n += n <= 12 ? 1 : std::max(1, (statements - 12) / 12))
+            ns << n;
+        ns << statements;
+
+        for (const int given : {lm::vbYes, lm::vbNo}) {
+            answer = given;
+            for (const int n : ns) {
+                SCOPED_TRACE(QStringLiteral("%1 at statement %2 of %3").arg(QLatin1String(given == lm::vbYes ? "Yes" : "No")).arg(n).arg(statements).toStdString());
+                questions = repairs = 0;
+                boxesAfter.clear();
+                clicked = false;
+                QList<QWidget*> before;
+                QPointer<QWidget> active;
+                path.before();
+                steps.push_back([&] {
+                    before = screens();
+                    active = lm::ActiveForm();
+                    lm::Database::ArmDamageAt(n);
+                    QPointer<QWidget> target(path.target());
+                    QTimer::singleShot(0, [&clicked, target] {
+                        if (target)
+                            QTest::mouseClick(target, Qt::LeftButton);
+                        clicked = true;
+                    });
+                    return true;
+                });
+                // Settled: the action over, or its question answered and the
+                // repair screen gone, and a few turns of events more.
+                int turns = 0;
+                steps.push_back([&] {
+                    const bool over = questions ? (given == lm::vbNo || (repairs && !lm::IsLoaded<frmRepair>()))
+                                                : clicked && (!path.done || path.done());
+                    const QWidget* modal = QApplication::activeModalWidget();
+                    if (!over || qobject_cast<const QMessageBox*>(modal))
+                        return false;
+                    return ++turns > 40;
+                });
+                steps.push_back([&] {
+                    EXPECT_LE(questions, 1);
+                    if (questions) {
+                        EXPECT_EQ(lm::Database::WritesSinceDamage(), QStringList());
+                        EXPECT_EQ(boxesAfter, QStringList());
+                        const QList<QWidget*> left = screens();
+                        if (given == lm::vbYes) {
+                            EXPECT_TRUE(left.isEmpty() || (left.size() == 1 && left.first() == active.data()))
+                                << left.size() << " screens left, the first " << left.value(0)->objectName().toStdString();
+                            QWidget* modal = QApplication::activeModalWidget();
+                            EXPECT_TRUE(modal == nullptr || modal == active.data())
+                                << "up: " << modal->objectName().toStdString();
+                            if (left.isEmpty())
+                                EXPECT_TRUE(atMainMenu());
+                        } else {
+                            EXPECT_EQ(left, before);
+                            if (path.opening)
+                                EXPECT_FALSE(lm::LoadedForm(QLatin1String(path.opening)));
+                            if (before.isEmpty())
+                                EXPECT_TRUE(atMainMenu());
+                        }
+                    }
+                    lm::Database::ArmDamageAt(0);
+                    return true;
+                });
+                // A vehicle editor kept open closes by its OK, reaching none
+                // of the screens closed.
+                steps.push_back([&] {
+                    if (lm::IsLoaded<frmInvEditor>() && !lm::IsLoaded<frmInvent>())
+                        click(editor()->cmdDone);
+                    return true;
+                });
+                steps.push_back([&] { return !lm::IsLoaded<frmInvEditor>() || lm::IsLoaded<frmInvent>(); });
+                backToTheMenu();
+                ASSERT_TRUE(runOut()) << "the run did not settle";
+            }
+        }
+        // Unarmed again, the action completes.
+        clicked = false;
+        questions = 0;
+        path.before();
+        steps.push_back([&] {
+            QPointer<QWidget> target(path.target());
+            QTimer::singleShot(0, [&clicked, target] {
+                if (target)
+                    QTest::mouseClick(target, Qt::LeftButton);
+                clicked = true;
+            });
+            return true;
+        });
+        steps.push_back([&] { return clicked && (!path.done || path.done()); });
+        ASSERT_TRUE(runOut()) << "unarmed, the action did not complete";
+        EXPECT_EQ(questions, 0);
+        backToTheMenu();
+        ASSERT_TRUE(runOut());
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "platform/db/database.h"
+
+#include <QRegularExpression>
 #include "platform/db/cells.h"
 #include "platform/db/search.h"
 #include "platform/db/superjournal.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <sqlite3.h>
 #include <cctype>
 #include <cerrno>
@@ -477,9 +480,48 @@ void Database::fail(int rc, const QString& what) const
     throwSqliteError(m_db, rc, what);
 }
 
+namespace {
+
+struct DamageSwitch {
+    int at = 0;
+    int count = 0;
+    QStringList writes;
+} g_damage;
+
+bool transactionControl(const QString& sql)
+{
+    static const QRegularExpression control(QStringLiteral("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return control.match(sql).hasMatch();
+}
+
+} // namespace
+
+void Database::ArmDamageAt(int n)
+{
+    g_damage = {n, 0, {}};
+}
+
+int Database::StatementsSinceArmed()
+{
+    return g_damage.count;
+}
+
+QStringList Database::WritesSinceDamage()
+{
+    return g_damage.writes;
+}
+
 Statement Database::prepare(const QString& sql)
 {
     checkOpen();
+    if (g_damage.at > 0 && !transactionControl(sql)) {
+        if (++g_damage.count == g_damage.at)
+            throwDbError(dbErrDamaged, QStringLiteral("The database '%1' cannot be read or written (test).").arg(m_path));
+        if (g_damage.count > g_damage.at && !sql.trimmed().startsWith(QLatin1String("Select"), Qt::CaseInsensitive)
+            && !sql.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive))
+            g_damage.writes << sql;
+    }
     if (auto it = m_idle.find(sql); it != m_idle.end()) {
         sqlite3_stmt* s = it.value();
         m_idle.erase(it);

@@ -114,6 +114,14 @@ public:
     // companionFault finds one: before SQLite is let at the file.
     static void refuseDamagedSet(const QString& path, const QString& shown);
 
+    // For tests: the n-th statement prepared from now on (on any file, but
+    // for transaction control) fails as a damaged database (3049); 0 disarms
+    // it. The count goes on after it fired, and the writes prepared after it
+    // are kept.
+    static void ArmDamageAt(int n);
+    static int StatementsSinceArmed();
+    static QStringList WritesSinceDamage();
+
     // Runs one statement; returns the rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs several statements with no parameters (schema scripts).
