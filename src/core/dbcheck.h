@@ -28,11 +28,11 @@ QString DatabaseFault(const QString& path, const QString& name, DbCheck depth);
 // names its tables: "A, B, C, D, E, F and 20 more".
 QString FewNames(const QStringList& names);
 
-// The damaged-database question "Repair Database?" (ReturnCode 3049); Yes
-// closes every screen and opens the repair screen. False for No. When Yes
-// closed a screen that was still opening, the handler running ends
-// (lm::HandlerEnded) and the repair screen opens once that screen's modal
-// wait is over.
+// The damaged-database question "Repair Database?" (ReturnCode 3049) asked
+// by a step of the program's own (the start, the daily archive); Yes closes
+// every screen and opens the repair screen. False for No. A trapped error of
+// an action the user began is answered by the error policy instead, which
+// ends that action.
 bool OfferRepair();
 // Whether a repair offered in this run was declined: a database is known
 // damaged then, though the start's check of its layout may pass it. The

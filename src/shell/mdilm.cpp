@@ -79,18 +79,6 @@ int CountAddresses(const QString& reply)
 
 namespace {
 
-// The frame's own steps go on whatever a step meets: an action the user
-// began that ended on a damaged database ends the step it reached, not the
-// frame's activation or the program's end.
-template <typename Step>
-void frameStep(Step&& step)
-{
-    try {
-        lm::Skip(std::forward<Step>(step));
-    } catch (const lm::HandlerEnded&) {
-    }
-}
-
 QString userListRequest()
 {
     return BuildRequest(QLatin1String(lm::serverlink::cmd::RequestUserList), {});
@@ -135,6 +123,22 @@ std::optional<int> CountConnectedWorkstations()
 }
 
 } // namespace shell
+
+namespace {
+
+// The frame's own steps go on whatever a step meets: an action the user
+// began that ended on a damaged database ends the step it reached, not the
+// frame's activation or the program's end.
+template <typename Step>
+void frameStep(Step&& step)
+{
+    try {
+        lm::Skip(std::forward<Step>(step));
+    } catch (const lm::HandlerEnded&) {
+    }
+}
+
+} // namespace
 
 namespace {
 

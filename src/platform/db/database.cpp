@@ -517,7 +517,8 @@ Statement Database::prepare(const QString& sql)
     checkOpen();
     if (g_damage.at > 0 && !transactionControl(sql)) {
         if (++g_damage.count == g_damage.at)
-            throwDbError(dbErrDamaged, QStringLiteral("The database '%1' cannot be read or written (test).").arg(m_path));
+            throwDbError(dbErrDamaged,
+                         QStringLiteral("The database '%1' cannot be read or written (test).").arg(m_path));
         if (g_damage.count > g_damage.at && !sql.trimmed().startsWith(QLatin1String("Select"), Qt::CaseInsensitive)
             && !sql.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive))
             g_damage.writes << sql;
