@@ -173,8 +173,9 @@ TEST_F(TwoDealEditors, MilesOutTypedOverTheOthersFigureIsToldOnceHoweverTheEdito
         w.leave(f);
         lmtest::SecondProgram::settle();
         EXPECT_EQ(titles(), QStringList{"Record Changed"});
-        if (lm::IsLoaded<frmDeals>())
+        if (lm::IsLoaded<frmDeals>()) {
             EXPECT_EQ(f->txtMiles(0)->text(), "55555");
+        }
         ASSERT_NO_FATAL_FAILURE(closedUntold(f));
         EXPECT_EQ(miles(), 55555);
     }
