@@ -339,8 +339,9 @@ TEST(LMServerProgram, WhatAKillOrAHandLeftUnderItsNamesNeverHoldsItsStartAndIsTo
         }
         ASSERT_TRUE(server.waitForFinished(10000));
         EXPECT_LT(took.elapsed(), 15000);
-        if (!c.serves)
+        if (!c.serves) {
             EXPECT_EQ(server.exitCode(), 1);
+        }
         const QByteArray err = server.readAllStandardError();
         if (QByteArray(c.told).isEmpty()) {
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
@@ -348,11 +349,14 @@ TEST(LMServerProgram, WhatAKillOrAHandLeftUnderItsNamesNeverHoldsItsStartAndIsTo
             EXPECT_EQ(err.count(c.told), 1) << err.toStdString();
         }
         EXPECT_FALSE(pipes.waited());
-        if (c.plant == Plant::Leftovers)
-            for (const QString& name : scratch)
+        if (c.plant == Plant::Leftovers) {
+            for (const QString& name : scratch) {
                 EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
-        if (c.plant == Plant::LockFolderInUse)
+            }
+        }
+        if (c.plant == Plant::LockFolderInUse) {
             EXPECT_TRUE(QFileInfo::exists(QDir(lock).filePath(QStringLiteral("kept"))));
+        }
         if (c.plant == Plant::SettingsPipe) {
             struct stat st {};
             EXPECT_TRUE(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode)); // left as it was

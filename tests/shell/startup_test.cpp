@@ -2138,8 +2138,9 @@ TEST_F(StartupTest, WhateverStandsAtASettingsNameTheStartAndExitAreBoundedAndItI
             } else {
                 EXPECT_FALSE(now.isSymLink() || now.isDir());
             }
-            if (k.kind == Kind::NoSettingsLink)
+            if (k.kind == Kind::NoSettingsLink) {
                 EXPECT_EQ(lmtest::ReadBytes(linked), noSettings);
+            }
         }
     }
 
