@@ -317,6 +317,7 @@ TEST(LMServerProgram, WhatAKillOrAHandLeftUnderItsNamesNeverHoldsItsStartAndIsTo
         took.start();
         QProcess server;
         server.setProcessEnvironment(Headless(dir.path()));
+        server.setReadChannel(QProcess::StandardError);
         server.start(ServerExe(), {QStringLiteral("--folder"), dir.path()});
         ASSERT_TRUE(server.waitForStarted(10000));
         if (c.serves) {
@@ -335,14 +336,19 @@ TEST(LMServerProgram, WhatAKillOrAHandLeftUnderItsNamesNeverHoldsItsStartAndIsTo
                 EXPECT_TRUE(Serves(dir.path(), port, 10000));
             }
             EXPECT_LT(took.elapsed(), 10000);
-            server.kill();
         }
+        // Told once it serves: read until it is, or for long enough.
+        QByteArray err;
+        while (server.state() == QProcess::Running && !err.contains(c.told) && server.waitForReadyRead(10000))
+            err += server.readAllStandardError();
+        if (c.serves)
+            server.kill();
         ASSERT_TRUE(server.waitForFinished(10000));
         EXPECT_LT(took.elapsed(), 15000);
         if (!c.serves) {
             EXPECT_EQ(server.exitCode(), 1);
         }
-        const QByteArray err = server.readAllStandardError();
+        err += server.readAllStandardError();
         if (QByteArray(c.told).isEmpty()) {
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
         } else {
