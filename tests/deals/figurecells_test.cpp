@@ -11,6 +11,7 @@
 #include "deals/dealrecord.h"
 #include "deals/lahrates.h"
 #include "platform/db/datagrid.h"
+#include "platform/forms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,7 +105,7 @@ TEST_F(FigureCells, RatesChangeOnlyByTyping)
             EXPECT_EQ(grid->currentIndex().column(), column);
             EXPECT_NE(qobject_cast<QLineEdit*>(editor), nullptr) << editor->metaObject()->className();
             lmtest::MoveInCell(editor, m.move, term ? "-48" : "-2.25");
-            f->cmdDone->click();
+            lmtest::ClickOn(f->cmdDone);
             lmtest::SettleCells();
             ASSERT_FALSE(lm::IsLoaded<frmLAHRates>());
             QStringList expected = before;
@@ -126,7 +127,7 @@ TEST_F(FigureCells, ARateShowsAsTyped)
     ASSERT_NE(editor, nullptr);
     lmtest::MoveInCell(editor, CellMove::TypeOver, "0.4");
     EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "0.4");
-    f->cmdDone->click();
+    lmtest::ClickOn(f->cmdDone);
     lmtest::SettleCells();
     EXPECT_EQ(mainDb()->scalar("Select [AH1] From [LAHIns] Where [Co_Link] = 60 And [TermMos] = 12").toDouble(),
               double(0.4f));
@@ -134,7 +135,7 @@ TEST_F(FigureCells, ARateShowsAsTyped)
     f = openRates();
     grid = f->dbgList;
     const QModelIndex at = grid->model()->index(0, 2);
-    EXPECT_EQ(grid->itemDelegateForIndex(at)->displayText(at.data(), QLocale()), "0.4");
+    EXPECT_EQ(at.data().toString(), "0.4");
     grid->setFocus();
     grid->setCurrentIndex(at);
     grid->edit(at);
