@@ -273,6 +273,7 @@ void AdjustmentsPage::SSCommand1_Click()
     rendering_ = true;
     dbgAdjusts->setCurrentCell(last, ADate);
     rendering_ = false;
+    rowGone_ = false; // the new row is the one chosen
     dbgAdjusts->setFocus();
     dbgAdjusts->editItem(dbgAdjusts->item(last, ADate));
 }
@@ -308,6 +309,9 @@ void AdjustmentsPage::SSCommand2_Click()
     proposedRow_ = -1;
     lmbas::Transaction_Snd();
     changed();
+    // The row deleted here is gone by the user's own choice: the first row
+    // takes its place as the current one.
+    rowGone_ = false;
     if (!rows_.empty()) {
         rendering_ = true;
         dbgAdjusts->setCurrentCell(0, std::max(0, dbgAdjusts->currentColumn()));
