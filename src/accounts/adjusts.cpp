@@ -308,13 +308,14 @@ void AdjustmentsPage::SSCommand2_Click()
     }
     proposedRow_ = -1;
     lmbas::Transaction_Snd();
+    const int column = dbgAdjusts->currentColumn();
     changed();
     // The row deleted here is gone by the user's own choice: the first row
     // takes its place as the current one.
     rowGone_ = false;
     if (!rows_.empty()) {
         rendering_ = true;
-        dbgAdjusts->setCurrentCell(0, std::max(0, dbgAdjusts->currentColumn()));
+        dbgAdjusts->setCurrentCell(0, std::max(0, column));
         rendering_ = false;
     }
 }
