@@ -248,6 +248,9 @@ TEST_F(AdjustPageTest, AFigureTypedOnARowGoneFromTheGridLandsInNoOtherRow)
         if (c.placeTaken)
             sql += QStringLiteral("Insert Into [BHPH_Adjusts] ([Deal#], [Type], [Amount], [Description]) "
                                   "Values (901, 1, 21.5, 'LATE CHARGE')");
+        QTableWidget* grid = page->dbgAdjusts;
+        grid->setFocus();
+        grid->setCurrentCell(c.gone == 0 ? 1 : 0, ADate);
         otherWorkstation(sql);
         const QStringList ours = adjusts(900), theirs = adjusts(901);
         if (c.placeTaken)
@@ -256,9 +259,6 @@ TEST_F(AdjustPageTest, AFigureTypedOnARowGoneFromTheGridLandsInNoOtherRow)
         notices.clear();
         for (int i = 0; i < 3; ++i)
             notices.answer(lm::vbOK);
-        QTableWidget* grid = page->dbgAdjusts;
-        grid->setFocus();
-        grid->setCurrentCell(c.gone == 0 ? 1 : 0, ADate);
         const QPoint at = grid->visualRect(grid->model()->index(c.gone, AAmount)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);

@@ -47,15 +47,15 @@ inline QWidget* TabInto(QAbstractItemView* grid, const QModelIndex& from, bool b
     grid->setCurrentIndex(from);
     grid->edit(from);
     SettleCells();
-    QWidget* box = QApplication::focusWidget();
-    if (!box || box == grid)
+    QWidget* box = grid->indexWidget(from);
+    if (!box)
         return nullptr;
     if (back)
         QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
     else
         QTest::keyClick(box, Qt::Key_Tab);
     SettleCells();
-    return QApplication::focusWidget();
+    return grid->indexWidget(grid->currentIndex());
 }
 
 // The move made in the editor that has the focus; typing over ends by Enter.

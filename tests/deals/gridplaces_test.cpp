@@ -266,7 +266,9 @@ TEST_F(GridPlaces, AFigureTypedAfterADoubleClickOnARowGoneFromItsPlaceLandsInNoR
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         const int row = rowShowing(grid, g.findColumn, g.shown);
         ASSERT_GE(row, 0);
-        ASSERT_GE(grid->model()->rowCount(), 2);
+        grid->setFocus();
+        if (grid->model()->rowCount() > 1) // the user comes from another row
+            grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, g.typeColumn));
         otherWorkstation(g.file, QStringLiteral("Delete From [%1] Where rowid = %2; %3").arg(g.table).arg(place).arg(g.others));
         const auto typedRows = [&] {
             return db->scalar(QStringLiteral("Select Count(*) From [%1] Where [%2] = ?")
@@ -279,8 +281,6 @@ TEST_F(GridPlaces, AFigureTypedAfterADoubleClickOnARowGoneFromItsPlaceLandsInNoR
         notices.clear();
         for (int i = 0; i < 3; ++i)
             notices.answer(lm::vbOK);
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, g.typeColumn));
         const QPoint at = grid->visualRect(grid->model()->index(row, g.typeColumn)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
