@@ -275,7 +275,7 @@ TEST_F(AdjustPageTest, AFigureTypedOnARowGoneFromTheGridLandsInNoOtherRow)
             EXPECT_EQ(shown.title, "Record Deleted");
         EXPECT_EQ(adjusts(900), ours);
         EXPECT_EQ(adjusts(901), theirs);
-        EXPECT_NE(grid->state(), QAbstractItemView::EditingState);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
         EXPECT_EQ(grid->rowCount(), 2);
         otherWorkstation(QStringLiteral("Delete From [BHPH_Adjusts] Where [Deal#] = 901 Or [Description] = 'TITLE FEE'"));
         if (c.gone == 0)

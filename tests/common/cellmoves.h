@@ -58,6 +58,16 @@ inline QWidget* TabInto(QAbstractItemView* grid, const QModelIndex& from, bool b
     return grid->indexWidget(grid->currentIndex());
 }
 
+// Whether a cell of the grid has its editor open (editors are children of
+// the grid's viewport).
+inline bool CellInEdit(const QAbstractItemView* grid)
+{
+    for (const QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
 // The move made in the editor that has the focus; typing over ends by Enter.
 inline void MoveInCell(QWidget* editor, CellMove move, const QString& typed)
 {

@@ -6,6 +6,7 @@
 // again without the row.
 #include "screens_env.h"
 
+#include "cellmoves.h"
 #include "focustaking.h"
 #include "otherworkstation.h"
 
@@ -303,7 +304,7 @@ TEST_F(GridPlaces, AFigureTypedAfterADoubleClickOnARowGoneFromItsPlaceLandsInNoR
         EXPECT_EQ(typedRows(), 0);
         EXPECT_EQ(db->scalar(QStringLiteral("Select Count(*) From [%1]").arg(g.table)).toInt(), before);
         if (window) {
-            EXPECT_NE(grid->state(), QAbstractItemView::EditingState);
+            EXPECT_FALSE(lmtest::CellInEdit(grid));
             EXPECT_EQ(rowShowing(grid, g.findColumn, g.shown), -1);
         }
         unloadScreens();

@@ -1352,7 +1352,7 @@ TEST_F(TaxTableTest, ARateTypedAfterADoubleClickOnALineGoneFromItsPlaceLandsInNo
         stored << r[0].toString() + ":" + QString::number(r[1].toDouble());
     EXPECT_EQ(stored, (QStringList{"GREENE:4.225", "CHEROKEE:6.5"}));
     if (pref) {
-        EXPECT_NE(grid->state(), QAbstractItemView::EditingState);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
         pref->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
