@@ -63,7 +63,7 @@ inline QWidget* TabInto(QAbstractItemView* grid, const QModelIndex& from, bool b
 inline bool CellInEdit(const QAbstractItemView* grid)
 {
     for (const QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->isVisible())
+        if (w->isVisible() && !qobject_cast<const QAbstractItemView*>(w))
             return true;
     return false;
 }
