@@ -253,8 +253,9 @@ TEST_F(AdjustPageTest, AFigureTypedOnARowGoneFromTheGridLandsInNoOtherRow)
         grid->setCurrentCell(c.gone == 0 ? 1 : 0, ADate);
         otherWorkstation(sql);
         const QStringList ours = adjusts(900), theirs = adjusts(901);
-        if (c.placeTaken)
+        if (c.placeTaken) {
             ASSERT_EQ(theirs, QStringList{QStringLiteral("%1|21.5|LATE CHARGE").arg(place)});
+        }
 
         notices.clear();
         for (int i = 0; i < 3; ++i)
@@ -263,11 +264,11 @@ TEST_F(AdjustPageTest, AFigureTypedOnARowGoneFromTheGridLandsInNoOtherRow)
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         lmtest::SettleCells();
-        QWidget* keys = QApplication::focusWidget();
-        ASSERT_NE(keys, nullptr);
-        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(QApplication::focusWidget(), "99.99");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::setActiveWindow(page.get()); // back from the notice
+        const auto keys = [grid] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+        QTest::keyClick(keys(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keys(), "99.99");
+        QTest::keyClick(keys(), Qt::Key_Return);
         lmtest::SettleCells();
 
         EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
