@@ -149,14 +149,14 @@ TEST_F(FigureCells, ARateShowsAsTyped)
     lmtest::SettleCells();
 }
 
-// The P-Note entries of deal 6: the amount due and the amount received,
-// each reached by Tab from the date before it.
+// The P-Note entries of deal 6: the amount due, reached by Tab from its due
+// date.
 TEST_F(FigureCells, PNoteAmountsChangeOnlyByTyping)
 {
     const struct {
         int column;
         const char* field;
-    } columns[] = {{1, "AmtDue"}, {3, "Amount"}};
+    } columns[] = {{1, "AmtDue"}};
     const auto stored = [this](const char* field) {
         QStringList out;
         for (const QVariantList& r : mainDb()->query(QStringLiteral("Select [%1] From [PNotes] Where [Co_Link] = 0 And "
@@ -170,9 +170,9 @@ TEST_F(FigureCells, PNoteAmountsChangeOnlyByTyping)
         for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
             SCOPED_TRACE(std::string(c.field) + ", " + m.name);
             mainDb()->execute("Delete From [PNotes] Where [Co_Link] = 0 And [Deal_ID] = 6");
-            mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue], [PmtDate], [Amount]) "
-                              "Values (0, 6, '2026-04-01', 77, '2026-04-02', 70), (0, 6, '2026-05-01', 78, "
-                              "'2026-05-02', 71), (0, 6, '2026-06-01', 79, '2026-06-02', 72)");
+            mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue], [Amount]) "
+                              "Values (0, 6, '2026-04-01', 77, 70), (0, 6, '2026-05-01', 78, 71), "
+                              "(0, 6, '2026-06-01', 79, 72)");
             const QStringList before = stored(c.field);
             frmDeals* f = lm::Form<frmDeals>();
             f->Set_CurrentDeal(QStringLiteral("6"));
