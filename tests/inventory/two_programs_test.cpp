@@ -347,4 +347,54 @@ TEST_F(TwoPrograms, StickersOfAVehicleTheOtherDeletedTellItOnceAndCloseAtTheFirs
     }
 }
 
+// The inventory list open on both programs; the other deletes vehicle 1009
+// (1015) through its own list. A click on the vehicle's row in the test's
+// list, still showing it, tells it gone on the status line, never as
+// Incoming; Edit then says "Record Deleted" once.
+TEST_F(TwoPrograms, AVehicleTheOtherDeletedIsToldAsGoneOnTheStatusLine)
+{
+    for (const char* s : {"1009", "1015"}) {
+        SCOPED_TRACE(s);
+        const QString stock = QString::fromLatin1(s);
+        frmInvent* list = lm::Form<frmInvent>();
+        list->Form_Activate();
+        list->show();
+        QApplication::setActiveWindow(list);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        lm::Recordset* rs = list->Data0->recordset();
+        int row = -1;
+        for (int r = 0; r < rs->RecordCount() && row < 0; ++r)
+            if (rs->valueAt(r, rs->fieldIndex(QStringLiteral("StkNum"))).toString() == stock)
+                row = r;
+        ASSERT_GE(row, 0);
+        const int other = row == 0 ? 1 : 0;
+        list->dbgInvent->setCurrentIndex(list->dbgInvent->model()->index(other, 3));
+        ASSERT_NE(list->panStat->text(), stock + " is Deleted");
+
+        lmtest::OtherProgram deleter("other-delete-vehicle", {folder.path(), stock});
+        ASSERT_TRUE(deleter.turn()); // its list on the vehicle
+        ASSERT_TRUE(deleter.turn()); // Delete, Yes
+        EXPECT_TRUE(deleter.end());
+        ASSERT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}), 0);
+
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        QApplication::setActiveWindow(list);
+        lm::DataGrid* grid = list->dbgInvent;
+        grid->scrollTo(grid->model()->index(row, 3));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 3)).center());
+        lmtest::SecondProgram::settle();
+        EXPECT_EQ(list->panStat->text(), stock + " is Deleted");
+        EXPECT_EQ(notices.shown().size(), 0);
+        ClickOn(list->cmdEdit);
+        lmtest::SecondProgram::settle();
+        ASSERT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(notices.last().title, "Record Deleted");
+        EXPECT_NE(list->panStat->text(), stock + " is Incoming");
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
