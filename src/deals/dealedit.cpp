@@ -6,6 +6,7 @@
 #include "core/lmbas_helpers.h"
 #include "core/system_attached.h"
 #include "records/billing.h"
+#include "deals/deal_pnote.h"
 #include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
@@ -440,6 +441,7 @@ void frmDeals::writeSave(const SavePlan& plan)
     if (plan.vehicle)
         Data3->CheckRecord();
     Data1->UpdateRecord();
+    storeNoteTotals(main);
     if (plan.vehicle)
         Data3->UpdateRecord();
     // Closing: the profits read the deal as just written, so the commission
@@ -473,26 +475,89 @@ bool frmDeals::SaveDeal()
         if (!Data1->hasCurrentRow() || Locked)
             return;
         try {
-            const SavePlan plan = prepareSave();
-            // The deal, its vehicle and its commission row: written together or not at all.
-            {
-                lm::Database& main = *Data1->database();
-                lmbas::SystemAttached attached(main, *Data7->database());
-                lm::Transaction t(main);
-                writeSave(plan);
-                t.commit();
-            }
-            // The commission row is read again from its own file, as stored.
-            if (plan.commission)
-                Data7->Refresh();
+            refusableDealWrite([&] {
+                const SavePlan plan = prepareSave();
+                // The deal, its vehicle and its commission row: written together or not at all.
+                {
+                    lm::Database& main = *Data1->database();
+                    lmbas::SystemAttached attached(main, *Data7->database());
+                    lm::Transaction t(main);
+                    writeSave(plan);
+                    t.commit();
+                }
+                // The commission row is read again from its own file, as stored.
+                if (plan.commission)
+                    Data7->Refresh();
+            });
         } catch (const lm::RuntimeError& e) {
             refused = lm::IsRefusedForOthers(e.number());
             throw;
         }
+        // Miles Out written before is part of what this save has kept.
+        milesWritten_ = false;
     });
     saveRefused_ = refused;
     // The kit goes on after telling a refusal: the deal was not saved.
     return saved && !refused;
+}
+
+void frmDeals::refusableDealWrite(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const lm::RuntimeError& e) {
+        if (!lm::IsRefusedForOthers(e.number()))
+            throw;
+        // The write's transaction has ended: what the screen shows now is
+        // read from the files.
+        showStoredDeal();
+        // Miles Out is written to the vehicle as its box is left, or by the
+        // close before the deal; that write stays.
+        if (milesWritten_) {
+            milesWritten_ = false;
+            lm::throwRefusalSaving(e, QStringLiteral("Miles Out was saved to the vehicle."));
+        }
+        throw;
+    }
+}
+
+void frmDeals::showStoredDeal(bool notesToo)
+{
+    for (lm::DataControl* d : {Data1, Data3, Data7})
+        lm::Skip([d] {
+            if (d->recordset() && d->hasCurrentRow())
+                d->ShowStored();
+        });
+    if (milesRead_ && txtMiles(0)->text().trimmed() != milesRead_->trimmed())
+        showVehicleSlot(0, labStk->text());
+    // The grid's rows and the totals of the stored entries, once the write
+    // that met the refusal, a cell's perhaps, has ended.
+    QMetaObject::invokeMethod(
+        this,
+        [this, notesToo] {
+            if (notesToo)
+                lm::Skip([this] {
+                    if (Data6->recordset())
+                        Data6->Refresh();
+                });
+            refreshNoteTotals();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmDeals::storeNoteTotals(lm::Database& main)
+{
+    // The totals the boxes show are the program's, never the user's typing:
+    // the deal row stores the sums of the entries as they are stored now,
+    // which another workstation's entries may have changed since they were
+    // shown.
+    const QVariant company = lm::Form<frmInfo>()->companyValue();
+    const QString deal = labDealNum->text().trimmed();
+    const double orig = deals::PNoteOrig(main, company, deal).toDouble();
+    const double balance = deals::PNoteBal(main, company, deal).toDouble();
+    main.execute(QStringLiteral("Update [DealInfo] Set [PNoteOrig] = ?, [PNoteBal] = ? Where [Co_Link] = ? And "
+                                "[Deal_Number] = ? And (Coalesce([PNoteOrig], 0) <> ? Or Coalesce([PNoteBal], 0) <> ?)"),
+                 {orig, balance, company, qlonglong(lm::Val(deal)), orig, balance});
 }
 
 void frmDeals::stampRow()

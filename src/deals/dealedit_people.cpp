@@ -260,13 +260,17 @@ bool frmDeals::saveMiles()
     const QScopedValueRollback<bool> saving(savingMiles_, true);
     if (lm::Form<frmInfo>()->Change_Miles(stock, typed, *milesRead_)) {
         milesRead_ = typed;
+        milesWritten_ = true;
         return true;
     }
     // Refused: the box shows the vehicle as stored, the figure to type over
-    // next; a vehicle gone has no figure.
+    // next; a vehicle gone has no figure. The rest of the screen shows the
+    // deal as stored too: the notice said none of the changes were saved,
+    // and the close that wrote Miles Out first writes nothing typed after it.
     showVehicleSlot(0, labStk->text());
     if (!milesRead_)
         txtMiles(0)->clear();
+    showStoredDeal();
     return false;
 }
 
