@@ -20,6 +20,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/dbsave.h"
 #include "platform/db/ownercheck.h"
+#include "platform/db/refusalwords.h"
 #include "platform/errorkit.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
@@ -474,6 +475,8 @@ bool frmDeals::SaveDeal()
         refused = false;
         if (!Data1->hasCurrentRow() || Locked)
             return;
+        const bool typed = Data1->anyChanged() || (Data3->hasCurrentRow() && Data3->anyChanged())
+                           || (Data7->hasCurrentRow() && Data7->anyChanged());
         try {
             refusableDealWrite([&] {
                 const SavePlan plan = prepareSave();
@@ -489,12 +492,12 @@ bool frmDeals::SaveDeal()
                 if (plan.commission)
                     Data7->Refresh();
             });
+            if (typed)
+                dealWritten_ = true;
         } catch (const lm::RuntimeError& e) {
             refused = lm::IsRefusedForOthers(e.number());
             throw;
         }
-        // Miles Out written before is part of what this save has kept.
-        milesWritten_ = false;
     });
     saveRefused_ = refused;
     // The kit goes on after telling a refusal: the deal was not saved.
@@ -512,13 +515,24 @@ void frmDeals::refusableDealWrite(const std::function<void()>& write)
         // read from the files.
         showStoredDeal();
         // Miles Out is written to the vehicle as its box is left, or by the
-        // close before the deal; that write stays.
-        if (milesWritten_) {
-            milesWritten_ = false;
-            lm::throwRefusalSaving(e, QStringLiteral("Miles Out was saved to the vehicle."));
-        }
+        // close before the deal; the deal is saved by its pages and by boxes
+        // as they are left. Those writes stay.
+        const QString saved = savedSoFar(true);
+        if (!saved.isEmpty())
+            lm::throwRefusalSaving(e, saved);
         throw;
     }
+}
+
+QString frmDeals::savedSoFar(bool milesToo)
+{
+    QStringList saved;
+    if (milesToo && milesWritten_)
+        saved << QStringLiteral("Miles Out was saved to the vehicle.");
+    if (dealWritten_)
+        saved << QStringLiteral("The changes saved with the deal before this stay saved.");
+    milesWritten_ = dealWritten_ = false;
+    return saved.join(u' ');
 }
 
 void frmDeals::showStoredDeal(bool notesToo)

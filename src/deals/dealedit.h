@@ -343,8 +343,12 @@ private:
     bool vehicleByCode_ = false; // the vehicle combo's text is being set by code
     bool checking_ = false; // ChecksPass is telling a refusal
     bool savingMiles_ = false; // saveMiles is writing, or telling its refusal
-    // Miles Out written to the vehicle since a refusal last told what was saved.
+    // Written since a refusal last told what was saved: Miles Out to the
+    // vehicle; the deal's rows by a save (a page, a box that saves the deal as
+    // it is left). A refusal's notice says they were saved.
     bool milesWritten_ = false;
+    bool dealWritten_ = false;
+    QString savedSoFar(bool milesToo);
     // After a refusal of any of the deal's writes: every box, both grids and
     // the totals show what is stored, so the notice's words hold for the
     // whole screen and the next save writes nothing typed before it. The

@@ -88,7 +88,9 @@ public:
             const QDate d = lm::CDate(text);
             if (d.isValid())
                 model->setData(index, d);
-            return; // a half-typed date keeps what was there
+            else
+                lm::Beep(); // a half-typed date keeps what was there, and says so
+            return;
         }
         model->setData(index, text.trimmed().isEmpty() ? QVariant() : QVariant(lm::Val(text)));
     }

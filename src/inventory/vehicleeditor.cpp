@@ -12,6 +12,7 @@
 #include "platform/db/dbsave.h"
 #include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
+#include "platform/db/refusalwords.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"

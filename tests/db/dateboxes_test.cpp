@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,10 +61,15 @@ TEST(DateBoxes, EveryKindTakesADateTypedWhereverTheCaretStands)
          [](QWidget* box) { return static_cast<QLineEdit*>(box); },
          [](QWidget* box) { return lm::DateIn(static_cast<QLineEdit*>(box)); }},
     };
-    const auto keys = [](std::initializer_list<Qt::Key> list) {
+    // Keys that type no character, pressed and released on the box.
+    const auto keys = [](std::vector<Qt::Key> list) {
         return [list](QWidget* w) {
-            for (Qt::Key k : list)
-                QTest::keyClick(w, k);
+            for (Qt::Key k : list) {
+                QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+                QApplication::sendEvent(w, &press);
+                QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+                QApplication::sendEvent(w, &release);
+            }
         };
     };
     const struct {
@@ -75,7 +82,7 @@ TEST(DateBoxes, EveryKindTakesADateTypedWhereverTheCaretStands)
         {"typed over the selection", keys({}), "02202027", QDate(2027, 2, 20), 0},
         {"Home, then typed", keys({Qt::Key_Home}), "02202027", QDate(2027, 2, 20), 0},
         {"End, Backspace, then typed", keys({Qt::Key_End, Qt::Key_Backspace}), "8", QDate(2028, 2, 14), 0},
-        {"Home and the arrow to the day, then typed", keys({Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}),
+        {"Home and the arrow to the day, then typed", keys({Qt::Key_Home, Qt::Key_Right, Qt::Key_Right}),
          "20", QDate(2027, 2, 20), 0},
         {"the arrow back into the year, then typed", keys({Qt::Key_End, Qt::Key_Left, Qt::Key_Left}), "31",
          QDate(2031, 2, 14), 0},

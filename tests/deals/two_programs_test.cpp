@@ -261,11 +261,12 @@ TEST_F(TwoDealEditors, APNoteDeletedByTheOtherIsToldOnceHoweverItsCellIsLeft)
 
 // Deal 7 open on both programs, Comments stored as "STORED", its vehicle
 // 1007 at 112,000 miles. The other program stores Miles Out 70002. The
-// test's program types Comments "A MIXED" on the Misc page, then Miles Out
-// 13131 over the figure it read, and leaves by Tab, OK, the close box or
-// Esc: one "Record Changed", which says nothing was saved, and it is so:
-// the screen shows the stored comment and 70,002, and the next close writes
-// neither the comment nor the miles.
+// test's program types Comments "A MIXED" on the Misc page, then goes to
+// Miles Out (leaving the vehicle box saves the deal, the comment with it),
+// types 13131 over the figure it read, and leaves by Tab, OK, the close box
+// or Esc: one "Record Changed", which says the deal's earlier save stays and
+// nothing else was saved, and it is so: the screen shows the stored comment
+// and 70,002, and the next close writes nothing more.
 TEST_F(TwoDealEditors, MilesOutRefusedWhileADealBoxHoldsTypingLeavesNothingTypedToStore)
 {
     const auto key = [](Qt::Key k) { return [k](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), k); }; };
@@ -297,17 +298,20 @@ TEST_F(TwoDealEditors, MilesOutRefusedWhileADealBoxHoldsTypingLeavesNothingTyped
         ASSERT_EQ(f->tabDeal->currentIndex(), deals::PageVehicles);
         typeOver(f->txtMiles(0), "13131");
         ASSERT_EQ(QApplication::focusWidget(), f->txtMiles(0));
+        // Leaving the vehicle box for Miles Out saved the deal.
+        ASSERT_EQ(comment(), "A MIXED");
         w.leave(f);
         lmtest::SecondProgram::settle();
         ASSERT_EQ(titles(), QStringList{"Record Changed"});
-        EXPECT_TRUE(notices.last().text.contains("None of your changes were saved")) << notices.last().text.toStdString();
+        EXPECT_TRUE(notices.last().text.contains("The changes saved with the deal before this stay saved. None of "
+                                                 "your other changes were saved"))
+            << notices.last().text.toStdString();
         ASSERT_TRUE(lm::IsLoaded<frmDeals>());
         EXPECT_EQ(f->txtMiles(0)->text(), "70002");
-        EXPECT_EQ(f->txtComment->text(), "STORED");
-        EXPECT_EQ(comment(), "STORED");
+        EXPECT_EQ(f->txtComment->text(), "A MIXED");
         ASSERT_NO_FATAL_FAILURE(closedUntold(f));
         EXPECT_EQ(miles(), 70002);
-        EXPECT_EQ(comment(), "STORED");
+        EXPECT_EQ(comment(), "A MIXED");
     }
 }
 
@@ -316,8 +320,8 @@ TEST_F(TwoDealEditors, MilesOutRefusedWhileADealBoxHoldsTypingLeavesNothingTyped
 // program stores Comments "B C4". The test's program types Comments "A C4"
 // and leaves by OK or the close box: one "Record Changed"; the screen shows
 // "B C4" and 44, and the Sales Reps page, which saves the deal, stores 44.
-// With Miles Out typed too, the close wrote it before the deal was refused,
-// and the notice says so.
+// With Miles Out typed too, leaving the vehicle box for it saved the deal
+// (55 with it) and leaving Miles Out wrote 13131: the notice says both stay.
 TEST_F(TwoDealEditors, TheDealRefusedWhileACommissionBoxHoldsTypingShowsAndKeepsTheStoredRow)
 {
     const struct {
@@ -325,13 +329,18 @@ TEST_F(TwoDealEditors, TheDealRefusedWhileACommissionBoxHoldsTypingShowsAndKeeps
         std::function<void(frmDeals*)> leave;
         const char* milesTyped; // nullptr: left as read
         const char* saying;
+        double gross; // stored, and shown after the notice
     } leaves[] = {
-        {"OK", [](frmDeals* f) { ClickOn(f->cmddone(0)); }, nullptr, "None of your changes were saved"},
-        {"close box", [](frmDeals* f) { f->close(); }, nullptr, "None of your changes were saved"},
+        {"OK", [](frmDeals* f) { ClickOn(f->cmddone(0)); }, nullptr, "None of your changes were saved", 44},
+        {"close box", [](frmDeals* f) { f->close(); }, nullptr, "None of your changes were saved", 44},
         {"OK with Miles Out typed", [](frmDeals* f) { ClickOn(f->cmddone(0)); }, "13131",
-         "Miles Out was saved to the vehicle. None of your other changes were saved"},
+         "Miles Out was saved to the vehicle. The changes saved with the deal before this stay saved. None of "
+         "your other changes were saved",
+         55},
         {"close box with Miles Out typed", [](frmDeals* f) { f->close(); }, "13131",
-         "Miles Out was saved to the vehicle. None of your other changes were saved"},
+         "Miles Out was saved to the vehicle. The changes saved with the deal before this stay saved. None of "
+         "your other changes were saved",
+         55},
     };
     const auto gross = [this] {
         return sysDb()->scalar("Select [Gross%1] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 7");
@@ -371,17 +380,17 @@ TEST_F(TwoDealEditors, TheDealRefusedWhileACommissionBoxHoldsTypingShowsAndKeeps
         EXPECT_TRUE(notices.last().text.contains(w.saying)) << notices.last().text.toStdString();
         ASSERT_TRUE(lm::IsLoaded<frmDeals>());
         EXPECT_EQ(f->txtComment->text(), "B C4");
-        EXPECT_EQ(f->txtGross(0)->text().toDouble(), 44);
+        EXPECT_EQ(f->txtGross(0)->text().toDouble(), w.gross);
         EXPECT_EQ(miles(), w.milesTyped ? 13131 : 112000);
 
         // The Sales Reps page saves the deal: nothing typed before the notice goes.
         ClickAt(f->tabDeal->tabBar(), f->tabDeal->tabBar()->tabRect(deals::PageSalesReps).center());
         lmtest::SecondProgram::settle();
         EXPECT_EQ(titles(), QStringList{"Record Changed"});
-        EXPECT_EQ(gross(), 44);
+        EXPECT_EQ(gross(), w.gross);
         EXPECT_EQ(comment(), "B C4");
         ASSERT_NO_FATAL_FAILURE(closedUntold(f));
-        EXPECT_EQ(gross(), 44);
+        EXPECT_EQ(gross(), w.gross);
         EXPECT_EQ(comment(), "B C4");
     }
 }

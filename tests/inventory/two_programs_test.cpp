@@ -229,7 +229,7 @@ TEST_F(TwoPrograms, AControlNumberRefusedOnTheWayToOkLeavesNothingTypedToStore)
         const QString stock = QString::fromLatin1(c.stock), theirs = QString::fromLatin1(c.theirs);
         notices.clear();
         frmInvEditor* e = OpenEditor(stock);
-        lmtest::OtherProgram host(QString::fromLatin1(c.host), {folder.path(), stock, theirs});
+        lmtest::OtherProgram host(c.host, {folder.path(), stock, theirs});
         ASSERT_TRUE(host.turn()); // the host's editor open on the vehicle
         ASSERT_TRUE(host.turn()); // its control number or price, OK
         EXPECT_EQ(host.seen("notices"), "0");

@@ -1,4 +1,5 @@
 #include "platform/db/dberror.h"
+#include "platform/db/refusalwords.h"
 
 #include <sqlite3.h>
 

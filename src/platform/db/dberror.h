@@ -52,10 +52,6 @@ private:
 // row causes: nothing of the save was written, and the texts tell the user.
 [[noreturn]] void throwChangedElsewhere();
 [[noreturn]] void throwDeletedElsewhere();
-// The same refusal, its words saying what was written all the same: a box
-// that writes its own row as the user leaves it, or another write of the same
-// action. `saved` is a sentence of its own ("Miles Out was saved.").
-[[noreturn]] void throwRefusalSaving(const RuntimeError& refused, const QString& saved);
 // True for either refusal's number.
 bool IsRefusedForOthers(int number);
 // Runs a write whose failures are passed over, but for those refusals: they
