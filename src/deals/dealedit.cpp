@@ -475,8 +475,18 @@ bool frmDeals::SaveDeal()
         refused = false;
         if (!Data1->hasCurrentRow() || Locked)
             return;
-        const bool typed = Data1->anyChanged() || (Data3->hasCurrentRow() && Data3->anyChanged())
-                           || (Data7->hasCurrentRow() && Data7->anyChanged());
+        // What the user typed, not the figures the screen works out itself.
+        const auto typedInto = [](lm::DataControl* d) {
+            if (!d->hasCurrentRow())
+                return false;
+            for (lm::BoundControl* c : d->boundControls()) {
+                const auto* box = dynamic_cast<const QLineEdit*>(c);
+                if (box && c->DataChanged() && box->isModified())
+                    return true;
+            }
+            return false;
+        };
+        const bool typed = typedInto(Data1) || typedInto(Data3) || typedInto(Data7);
         try {
             refusableDealWrite([&] {
                 const SavePlan plan = prepareSave();

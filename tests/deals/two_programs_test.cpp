@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +111,21 @@ int OtherTypesAComment(lmtest::Turns& turns)
 }
 const bool commentRegistered = lmtest::RegisterOtherProgram("other-comment", &OtherTypesAComment);
 
+// The ways the test's editor is left with the focus in a box: Tab, OK, the
+// close box, Esc.
+struct Leave {
+    const char* name;
+    std::function<void(frmDeals*)> leave;
+};
+std::vector<Leave> LeavesOfABox()
+{
+    const auto key = [](Qt::Key k) { return [k](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), k); }; };
+    return {{"Tab", key(Qt::Key_Tab)},
+            {"OK", [](frmDeals* f) { ClickOn(f->cmddone(0)); }},
+            {"close box", [](frmDeals* f) { f->close(); }},
+            {"Esc", key(Qt::Key_Escape)}};
+}
+
 class TwoDealEditors : public dealtest::ScreenEnv {
 protected:
     void SetUp() override
@@ -169,15 +185,7 @@ protected:
 // the close box or Esc: "Record Changed" once, 55,555 stays stored.
 TEST_F(TwoDealEditors, MilesOutTypedOverTheOthersFigureIsToldOnceHoweverTheEditorIsLeft)
 {
-    const auto key = [](Qt::Key k) { return [k](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), k); }; };
-    const struct {
-        const char* name;
-        std::function<void(frmDeals*)> leave;
-    } leaves[] = {{"Tab", key(Qt::Key_Tab)},
-                  {"OK", [](frmDeals* f) { ClickOn(f->cmddone(0)); }},
-                  {"close box", [](frmDeals* f) { f->close(); }},
-                  {"Esc", key(Qt::Key_Escape)}};
-    for (const auto& w : leaves) {
+    for (const auto& w : LeavesOfABox()) {
         SCOPED_TRACE(w.name);
         mainDb()->execute("Update [Inventory] Set [Miles] = 112000 Where [Co_Link] = 0 And [StkNum] = '1007'");
         frmDeals* f = OpenDeal(QStringLiteral("7"), deals::PageVehicles);
@@ -269,15 +277,7 @@ TEST_F(TwoDealEditors, APNoteDeletedByTheOtherIsToldOnceHoweverItsCellIsLeft)
 // and 70,002, and the next close writes nothing more.
 TEST_F(TwoDealEditors, MilesOutRefusedWhileADealBoxHoldsTypingLeavesNothingTypedToStore)
 {
-    const auto key = [](Qt::Key k) { return [k](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), k); }; };
-    const struct {
-        const char* name;
-        std::function<void(frmDeals*)> leave;
-    } leaves[] = {{"Tab", key(Qt::Key_Tab)},
-                  {"OK", [](frmDeals* f) { ClickOn(f->cmddone(0)); }},
-                  {"close box", [](frmDeals* f) { f->close(); }},
-                  {"Esc", key(Qt::Key_Escape)}};
-    for (const auto& w : leaves) {
+    for (const auto& w : LeavesOfABox()) {
         SCOPED_TRACE(w.name);
         mainDb()->execute("Update [Inventory] Set [Miles] = 112000 Where [Co_Link] = 0 And [StkNum] = '1007'");
         mainDb()->execute("Update [DealInfo] Set [Comments] = 'STORED' Where [Deal_Number] = 7");

@@ -73,9 +73,9 @@ double ShownAmount(frmInvEditor* e)
     return e->dbgHist->model()->index(0, inventory::ColAmount).data(Qt::EditRole).toDouble();
 }
 
-// The host: vehicle args[1] opened in the full editor (turn 1); Additional →
-// DMV Control args[2] → OK (turn 2).
-int HostStoresAControlNumber(lmtest::Turns& turns)
+// The host: vehicle args[1] opened in the full editor (turn 1); a box typed
+// over with args[2] on its tab, then OK (turn 2).
+int HostTypesAndOk(lmtest::Turns& turns, int tab, lm::BoundTextBox* frmInvEditor::*box)
 {
     lmtest::SecondProgram host(turns);
     if (!turns.next())
@@ -84,32 +84,23 @@ int HostStoresAControlNumber(lmtest::Turns& turns)
     host.done();
     if (!turns.next())
         return 1;
-    ShowTab(e, frmInvEditor::Additional);
-    TypeOver(e->txtControl, turns.args.value(2));
+    ShowTab(e, tab);
+    TypeOver(e->*box, turns.args.value(2));
     ClickOn(e->cmdDone);
     turns.report(QStringLiteral("open"), lm::IsLoaded(e));
     host.done();
     return turns.next() ? 1 : 0;
 }
+// Additional → DMV Control.
+int HostStoresAControlNumber(lmtest::Turns& turns)
+{
+    return HostTypesAndOk(turns, frmInvEditor::Additional, &frmInvEditor::txtControl);
+}
 const bool hostControlRegistered = lmtest::RegisterOtherProgram("host-control", &HostStoresAControlNumber);
-
-// The host: vehicle args[1] opened in the full editor (turn 1); General →
-// Retail args[2] → OK (turn 2).
+// General → Retail.
 int HostStoresARetailPrice(lmtest::Turns& turns)
 {
-    lmtest::SecondProgram host(turns);
-    if (!turns.next())
-        return 1;
-    frmInvEditor* e = OpenEditor(turns.args.value(1));
-    host.done();
-    if (!turns.next())
-        return 1;
-    ShowTab(e, frmInvEditor::General);
-    TypeOver(e->txtRetail, turns.args.value(2));
-    ClickOn(e->cmdDone);
-    turns.report(QStringLiteral("open"), lm::IsLoaded(e));
-    host.done();
-    return turns.next() ? 1 : 0;
+    return HostTypesAndOk(turns, frmInvEditor::General, &frmInvEditor::txtRetail);
 }
 const bool hostRetailRegistered = lmtest::RegisterOtherProgram("host-retail", &HostStoresARetailPrice);
 
