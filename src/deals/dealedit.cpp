@@ -575,13 +575,17 @@ void frmDeals::storeNoteTotals(lm::Database& main)
     // the deal row stores the sums of the entries as they are stored now,
     // which another workstation's entries may have changed since they were
     // shown.
-    const QVariant company = lm::Form<frmInfo>()->companyValue();
+    // The deal's own company: at the program's end the shared form may be gone.
+    const QVariant company = Data1->recordset()->value(QStringLiteral("Co_Link"));
     const QString deal = labDealNum->text().trimmed();
     const double orig = deals::PNoteOrig(main, company, deal).toDouble();
     const double balance = deals::PNoteBal(main, company, deal).toDouble();
     main.execute(QStringLiteral("Update [DealInfo] Set [PNoteOrig] = ?, [PNoteBal] = ? Where [Co_Link] = ? And "
                                 "[Deal_Number] = ? And (Coalesce([PNoteOrig], 0) <> ? Or Coalesce([PNoteBal], 0) <> ?)"),
                  {orig, balance, company, qlonglong(lm::Val(deal)), orig, balance});
+    // The boxes were shown from the row as the deal's own write left it.
+    if (lm::IsLoaded<frmInfo>())
+        refreshNoteTotals();
 }
 
 void frmDeals::stampRow()
