@@ -24,6 +24,7 @@
 #include "shell_env.h"
 #include "focustaking.h"
 #include "cellmoves.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
