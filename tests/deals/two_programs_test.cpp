@@ -54,6 +54,25 @@ int PNoteRow(frmDeals* f, const QString& amount)
     return -1;
 }
 
+// The Amt Due cell of P-Note entry `row` opened and typed over, as a user's
+// click into it leaves it; the box stays open for the way it is left.
+QLineEdit* TypeIntoAmtDue(frmDeals* f, int row, const char* figure)
+{
+    QApplication::setActiveWindow(f);
+    lm::DataGrid* grid = f->dbgPmts;
+    const QModelIndex at = grid->model()->index(row, 1);
+    grid->setFocus();
+    grid->setCurrentIndex(at);
+    grid->edit(at);
+    QApplication::processEvents();
+    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at));
+    if (box) {
+        box->selectAll();
+        QTest::keyClicks(box, figure);
+    }
+    return box;
+}
+
 // The other program's deal editor: deal args[1] opened (turn 1); then its
 // step (turn 2), and OK.
 int OtherDealEditor(lmtest::Turns& turns, int page, const std::function<void(frmDeals*, lmtest::SecondProgram&)>& step)
@@ -248,17 +267,8 @@ TEST_F(TwoDealEditors, APNoteDeletedByTheOtherIsToldOnceHoweverItsCellIsLeft)
         ASSERT_EQ(entries("77"), 0);
 
         answerAll();
-        QApplication::setActiveWindow(f);
-        lm::DataGrid* grid = f->dbgPmts;
-        const QModelIndex at = grid->model()->index(row, 1);
-        grid->setFocus();
-        grid->setCurrentIndex(at);
-        grid->edit(at);
-        QApplication::processEvents();
-        auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at));
+        QLineEdit* box = TypeIntoAmtDue(f, row, "88");
         ASSERT_NE(box, nullptr);
-        box->selectAll();
-        QTest::keyClicks(box, "88");
         QTest::keyClick(box, w.key);
         lmtest::SecondProgram::settle();
         EXPECT_EQ(titles(), QStringList{"Record Deleted"});
@@ -459,17 +469,8 @@ TEST_F(TwoDealEditors, AnOwnPNoteAddedBeforeTheCellIsLeftGivesOneNoticeAndTheSto
         EXPECT_TRUE(other.end());
         ASSERT_EQ(entries(), "77 200 400");
 
-        QApplication::setActiveWindow(f);
-        lm::DataGrid* grid = f->dbgPmts;
-        const QModelIndex at = grid->model()->index(row, 1);
-        grid->setFocus();
-        grid->setCurrentIndex(at);
-        grid->edit(at);
-        QApplication::processEvents();
-        auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at));
+        QLineEdit* box = TypeIntoAmtDue(f, row, "66");
         ASSERT_NE(box, nullptr);
-        box->selectAll();
-        QTest::keyClicks(box, "66");
         w.leave(f, box);
         lmtest::SecondProgram::settle();
         EXPECT_EQ(titles(), QStringList{"Record Deleted"});
