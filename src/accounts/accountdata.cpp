@@ -243,6 +243,12 @@ void ReadDealTerms(lm::Database& db, int deal, DealTerms& t)
     }
     t.stock = r.value(0, QStringLiteral("Stock#")).toString();
     t.balloon = Currency::fromVariant(r.value(0, QStringLiteral("TaxRate2")));
+    // Pick-up payments are part of the down payment, so the payment was worked
+    // out on the amount less them; a promissory note is a debt of its own,
+    // which the payment leaves alone, and so do the schedule and the account.
+    // The method is read as the deal editor reads it: nothing set is P-Note.
+    if (r.value(0, QStringLiteral("TaxRate1")).toDouble() <= 0)
+        return;
     const QVariant notes = db.scalar(QStringLiteral("Select Sum([AmtDue]) From [PNotes] Where [Deal_ID] = ?"), {deal});
     if (!notes.isNull())
         t.amountFinanced -= Currency::fromVariant(notes);

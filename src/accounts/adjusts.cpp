@@ -22,6 +22,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
 
 namespace accounts {
 
@@ -40,6 +41,8 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
+        if (!page_->MayEdit())
+            return nullptr;
         if (index.column() == AType) {
             QComboBox* dbdType;
             LM_NEW(dbdType, parent);
@@ -76,6 +79,23 @@ public:
 
 private:
     AdjustmentsPage* page_;
+};
+
+// Calls back on every mouse press on a widget, before the widget sees it.
+class PressWatch : public QObject {
+public:
+    PressWatch(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            pressed_();
+        return false;
+    }
+
+private:
+    std::function<void()> pressed_;
 };
 
 } // namespace
@@ -125,9 +145,25 @@ AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
     connect(SSCommand2, &QPushButton::clicked, this, [this] { SSCommand2_Click(); });
     // Another row: the amounts due of the posting tab follow what was entered.
     connect(dbgAdjusts, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (!rendering_ && row != previous && previous >= 0)
-            changed();
+        if (rendering_ || previous < 0)
+            return;
+        rowGone_ = false;
+        if (row != previous)
+            rowChosen(row);
     });
+    // A click picks a cell anew; the double click that follows it opens the
+    // cell only when the row under it is still there.
+    dbgAdjusts->viewport()->installEventFilter(new PressWatch(dbgAdjusts->viewport(), [this] { rowGone_ = false; }));
+}
+
+void AdjustmentsPage::rowChosen(int row)
+{
+    const bool shown = row >= 0 && row < int(rows_.size());
+    changed();
+    // The row the user moved to was deleted on another workstation: the grid,
+    // read again, no longer lists it and no cell is current. Told once.
+    if (shown && rowGone_)
+        lm::TrapRefusable([] { lm::throwDeletedElsewhere(); });
 }
 
 QString AdjustmentsPage::EditText(int row, int column) const
@@ -154,14 +190,18 @@ void AdjustmentsPage::Update_Account(int deal)
 
 void AdjustmentsPage::reload()
 {
+    const int current = dbgAdjusts->currentRow();
+    const qint64 keep = current >= 0 && current < int(rows_.size()) ? rows_[std::size_t(current)].rowid : 0;
     lm::Trap([&] { rows_ = ReadAdjusts(mainFile(), deal_); });
-    fillGrid();
+    fillGrid(keep);
 }
 
-void AdjustmentsPage::fillGrid()
+// The current cell stays on the row it was on, found by its place; when that
+// row is gone no cell is current, so neither a key nor the end of a double
+// click opens a cell on a row the user did not choose.
+void AdjustmentsPage::fillGrid(qint64 keep)
 {
     rendering_ = true;
-    const int keepRow = dbgAdjusts->currentRow();
     const int keepColumn = dbgAdjusts->currentColumn();
     dbgAdjusts->setRowCount(int(rows_.size()));
     for (int r = 0; r < int(rows_.size()); ++r) {
@@ -177,8 +217,12 @@ void AdjustmentsPage::fillGrid()
                                                 : Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
-    if (!rows_.empty() && keepRow >= 0)
-        dbgAdjusts->setCurrentCell(std::min(keepRow, int(rows_.size()) - 1), std::max(0, keepColumn));
+    const auto at = std::find_if(rows_.begin(), rows_.end(), [keep](const AdjustRow& r) { return r.rowid == keep; });
+    rowGone_ = keep != 0 && at == rows_.end();
+    if (at != rows_.end())
+        dbgAdjusts->setCurrentCell(int(at - rows_.begin()), std::max(0, keepColumn));
+    else if (rowGone_)
+        dbgAdjusts->setCurrentCell(-1, -1);
     rendering_ = false;
 }
 
@@ -229,6 +273,7 @@ void AdjustmentsPage::SSCommand1_Click()
     rendering_ = true;
     dbgAdjusts->setCurrentCell(last, ADate);
     rendering_ = false;
+    rowGone_ = false; // the new row is the one chosen
     dbgAdjusts->setFocus();
     dbgAdjusts->editItem(dbgAdjusts->item(last, ADate));
 }
@@ -263,10 +308,14 @@ void AdjustmentsPage::SSCommand2_Click()
     }
     proposedRow_ = -1;
     lmbas::Transaction_Snd();
+    const int column = dbgAdjusts->currentColumn();
     changed();
+    // The row deleted here is gone by the user's own choice: the first row
+    // takes its place as the current one.
+    rowGone_ = false;
     if (!rows_.empty()) {
         rendering_ = true;
-        dbgAdjusts->setCurrentCell(0, std::max(0, dbgAdjusts->currentColumn()));
+        dbgAdjusts->setCurrentCell(0, std::max(0, column));
         rendering_ = false;
     }
 }

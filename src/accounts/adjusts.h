@@ -37,6 +37,11 @@ public:
     void CellTyped(int row, int column, const QString& text);
     // The text an editor of the cell starts with.
     QString EditText(int row, int column) const;
+    // A cell may open its editor: not while the grid, read again, has lost
+    // the row the user was on (deleted on another workstation) and the user
+    // has not chosen another since, so that no typing begun on the gone row
+    // goes on in whatever row the reading put at its place.
+    bool MayEdit() const { return !rowGone_; }
 
 signals:
     // An adjustment was added, changed or deleted: the editor refreshes the
@@ -45,12 +50,14 @@ signals:
 
 private:
     void reload();
-    void fillGrid();
+    void fillGrid(qint64 keep);
     void changed();
+    void rowChosen(int row);
 
     std::vector<AdjustRow> rows_;
     int deal_ = 0;
     bool rendering_ = false;
+    bool rowGone_ = false;
     // The date Add New proposes in the new row's Date cell until it is committed.
     int proposedRow_ = -1;
     QString proposedDate_;

@@ -5,6 +5,7 @@
 #include "platform/basic.h"
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
+#include "platform/lockname.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 
@@ -94,8 +95,24 @@ void Run_Check()
         path = lm::IniSettingsStore::defaultFolder() + QStringLiteral("/lotmark.lock");
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto lock = std::make_unique<QLockFile>(path);
-    if (lock->tryLock(0)) {
+    std::optional<lm::LockNameFault> fault;
+    const bool taken = lm::TakeLock(*lock, path, 0, &fault);
+    // What stood under the lock's name is told with the settings, once the
+    // start knows its error log.
+    const QString where = QFileInfo(path).absoluteFilePath();
+    if (fault && fault->cleared)
+        lm::NoteSettingsFault(path, QStringLiteral("The lock file %1 of LOTMARK's check for another running copy was %2, "
+                                                   "and it was taken away.")
+                                        .arg(where, fault->what));
+    if (taken) {
         g_instanceLock = std::move(lock);
+        return;
+    }
+    if (fault) {
+        lm::NoteSettingsFault(path, QStringLiteral("The lock file %1 of LOTMARK's check for another running copy is %2, "
+                                                   "which could not be taken away: LOTMARK runs without that check "
+                                                   "until it is removed.")
+                                        .arg(where, fault->what));
         return;
     }
     lm::MsgBox(QStringLiteral("LOTMARK is already running!  Check near your Windows Start button in the Task Bar "

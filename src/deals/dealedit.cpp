@@ -6,6 +6,7 @@
 #include "core/lmbas_helpers.h"
 #include "core/system_attached.h"
 #include "records/billing.h"
+#include "deals/deal_pnote.h"
 #include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "deals/quote.h"
@@ -19,6 +20,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/dbsave.h"
 #include "platform/db/ownercheck.h"
+#include "platform/db/refusalwords.h"
 #include "platform/errorkit.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
@@ -440,6 +442,7 @@ void frmDeals::writeSave(const SavePlan& plan)
     if (plan.vehicle)
         Data3->CheckRecord();
     Data1->UpdateRecord();
+    storeNoteTotals(main);
     if (plan.vehicle)
         Data3->UpdateRecord();
     // Closing: the profits read the deal as just written, so the commission
@@ -472,19 +475,35 @@ bool frmDeals::SaveDeal()
         refused = false;
         if (!Data1->hasCurrentRow() || Locked)
             return;
-        try {
-            const SavePlan plan = prepareSave();
-            // The deal, its vehicle and its commission row: written together or not at all.
-            {
-                lm::Database& main = *Data1->database();
-                lmbas::SystemAttached attached(main, *Data7->database());
-                lm::Transaction t(main);
-                writeSave(plan);
-                t.commit();
+        // What the user typed, not the figures the screen works out itself.
+        const auto typedInto = [](lm::DataControl* d) {
+            if (!d->hasCurrentRow())
+                return false;
+            for (lm::BoundControl* c : d->boundControls()) {
+                const auto* box = dynamic_cast<const QLineEdit*>(c);
+                if (box && c->DataChanged() && box->isModified())
+                    return true;
             }
-            // The commission row is read again from its own file, as stored.
-            if (plan.commission)
-                Data7->Refresh();
+            return false;
+        };
+        const bool typed = typedInto(Data1) || typedInto(Data3) || typedInto(Data7);
+        try {
+            refusableDealWrite([&] {
+                const SavePlan plan = prepareSave();
+                // The deal, its vehicle and its commission row: written together or not at all.
+                {
+                    lm::Database& main = *Data1->database();
+                    lmbas::SystemAttached attached(main, *Data7->database());
+                    lm::Transaction t(main);
+                    writeSave(plan);
+                    t.commit();
+                }
+                // The commission row is read again from its own file, as stored.
+                if (plan.commission)
+                    Data7->Refresh();
+            });
+            if (typed)
+                dealWritten_ = true;
         } catch (const lm::RuntimeError& e) {
             refused = lm::IsRefusedForOthers(e.number());
             throw;
@@ -493,6 +512,80 @@ bool frmDeals::SaveDeal()
     saveRefused_ = refused;
     // The kit goes on after telling a refusal: the deal was not saved.
     return saved && !refused;
+}
+
+void frmDeals::refusableDealWrite(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const lm::RuntimeError& e) {
+        if (!lm::IsRefusedForOthers(e.number()))
+            throw;
+        // The write's transaction has ended: what the screen shows now is
+        // read from the files.
+        showStoredDeal();
+        // Miles Out is written to the vehicle as its box is left, or by the
+        // close before the deal; the deal is saved by its pages and by boxes
+        // as they are left. Those writes stay.
+        const QString saved = savedSoFar(true);
+        if (!saved.isEmpty())
+            lm::throwRefusalSaving(e, saved);
+        throw;
+    }
+}
+
+QString frmDeals::savedSoFar(bool milesToo)
+{
+    QStringList saved;
+    if (milesToo && milesWritten_)
+        saved << QStringLiteral("Miles Out was saved to the vehicle.");
+    if (dealWritten_)
+        saved << QStringLiteral("The changes saved with the deal before this stay saved.");
+    milesWritten_ = dealWritten_ = false;
+    return saved.join(u' ');
+}
+
+void frmDeals::showStoredDeal(bool notesToo)
+{
+    for (lm::DataControl* d : {Data1, Data3, Data7})
+        lm::Skip([d] {
+            if (d->recordset() && d->hasCurrentRow())
+                d->ShowStored();
+        });
+    if (milesRead_ && txtMiles(0)->text().trimmed() != milesRead_->trimmed())
+        showVehicleSlot(0, labStk->text());
+    // The grid's rows and the totals of the stored entries, once the write
+    // that met the refusal, a cell's perhaps, has ended.
+    QMetaObject::invokeMethod(
+        this,
+        [this, notesToo] {
+            if (notesToo)
+                lm::Skip([this] {
+                    if (Data6->recordset())
+                        Data6->Refresh();
+                });
+            refreshNoteTotals();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmDeals::storeNoteTotals(lm::Database& main)
+{
+    // The totals the boxes show are the program's, never the user's typing:
+    // the deal row stores the sums of the entries as they are stored now,
+    // which another workstation's entries may have changed since they were
+    // shown.
+    // The deal's own company: at the program's end the shared form may be gone.
+    const QVariant company = Data1->recordset()->value(QStringLiteral("Co_Link"));
+    const QString deal = labDealNum->text().trimmed();
+    const double orig = deals::PNoteOrig(main, company, deal).toDouble();
+    const double balance = deals::PNoteBal(main, company, deal).toDouble();
+    main.execute(QStringLiteral("Update [DealInfo] Set [PNoteOrig] = ?, [PNoteBal] = ? Where [Co_Link] = ? And "
+                                "[Deal_Number] = ? And (Coalesce([PNoteOrig], 0) <> ? Or Coalesce([PNoteBal], 0) <> ?)"),
+                 {orig, balance, company, qlonglong(lm::Val(deal)), orig, balance});
+    // The boxes were shown from the row as the deal's own write left it.
+    if (lm::IsLoaded<frmInfo>())
+        refreshNoteTotals();
 }
 
 void frmDeals::stampRow()

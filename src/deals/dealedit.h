@@ -39,6 +39,7 @@ class BoundTextBox;
 class DataCombo;
 class DataControl;
 class DataGrid;
+class Database;
 class EntryRules;
 } // namespace lm
 
@@ -342,6 +343,23 @@ private:
     bool vehicleByCode_ = false; // the vehicle combo's text is being set by code
     bool checking_ = false; // ChecksPass is telling a refusal
     bool savingMiles_ = false; // saveMiles is writing, or telling its refusal
+    // Written since a refusal last told what was saved: Miles Out to the
+    // vehicle; the deal's rows by a save (a page, a box that saves the deal as
+    // it is left). A refusal's notice says they were saved.
+    bool milesWritten_ = false;
+    bool dealWritten_ = false;
+    QString savedSoFar(bool milesToo);
+    // After a refusal of any of the deal's writes: every box, both grids and
+    // the totals show what is stored, so the notice's words hold for the
+    // whole screen and the next save writes nothing typed before it. The
+    // P-Note grid is read again too unless its own cell met the refusal
+    // (the grid reads itself again then).
+    void showStoredDeal(bool notesToo = true);
+    // Runs a write of the deal; refused for another workstation's work, the
+    // screen shows the deal as stored and the notice says what was saved.
+    void refusableDealWrite(const std::function<void()>& write);
+    // The P-Note totals of the stored entries written into the deal row.
+    void storeNoteTotals(lm::Database& main);
 
 public:
     // ---- what other screens call

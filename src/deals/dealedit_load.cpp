@@ -178,6 +178,7 @@ void frmDeals::Set_CurrentDeal(const QString& dealNumber)
         return;
     loading_ = true;
     dealGone_ = false;
+    milesWritten_ = dealWritten_ = false;
     // The shared form answers for the active company; it is loaded first so
     // its own start-up work is done before these queries are built.
     const QVariant company = activeCompany();

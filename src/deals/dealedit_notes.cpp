@@ -88,7 +88,9 @@ public:
             const QDate d = lm::CDate(text);
             if (d.isValid())
                 model->setData(index, d);
-            return; // a half-typed date keeps what was there
+            else
+                lm::Beep(); // a half-typed date keeps what was there, and says so
+            return;
         }
         model->setData(index, text.trimmed().isEmpty() ? QVariant() : QVariant(lm::Val(text)));
     }
@@ -108,6 +110,9 @@ void frmDeals::connectNotes()
     connect(cmdAddDue, &QPushButton::clicked, this, [this] { cmdAddDue_Click(); });
     connect(cmdDelPmt, &QPushButton::clicked, this, [this] { cmdDelPmt_Click(); });
     connect(dbgPmts, &QAbstractItemView::clicked, this, [this] { refreshNoteTotals(); });
+    // A cell refused for another workstation's work: the grid reads itself
+    // again, the rest of the screen shows the deal as stored.
+    connect(Data6, &lm::DataControl::Refused, this, [this] { showStoredDeal(false); });
     // The widths follow the grid's own width, known only once it is shown.
     deals::OnEvent(dbgPmts, [this](QEvent* e) {
         if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
@@ -233,21 +238,25 @@ void frmDeals::writeWithDeal(bool saveDeal, const std::function<void()>& noteWri
     // The deal deleted elsewhere took its notes with it; that was told once.
     if (dealGone())
         return;
-    const SavePlan plan = saveDeal ? prepareSave() : SavePlan{};
-    lm::Database& main = *Data6->database();
-    lmbas::SystemAttached attached(main, *Data7->database());
-    lm::Transaction t(main);
-    noteWrite();
-    refreshNoteTotals();
-    // Pick-ups come off the amount financed: the payment follows them in the
-    // same write (it reads the entries through this transaction).
-    if (saveDeal && SSDBOptSet1->Value() > 0)
-        GetPayment();
-    if (saveDeal)
-        writeSave(plan);
-    t.commit();
-    if (plan.commission)
-        Data7->Refresh();
+    refusableDealWrite([&] {
+        const SavePlan plan = saveDeal ? prepareSave() : SavePlan{};
+        lm::Database& main = *Data6->database();
+        {
+            lmbas::SystemAttached attached(main, *Data7->database());
+            lm::Transaction t(main);
+            noteWrite();
+            refreshNoteTotals();
+            // Pick-ups come off the amount financed: the payment follows them in the
+            // same write (it reads the entries through this transaction).
+            if (saveDeal && SSDBOptSet1->Value() > 0)
+                GetPayment();
+            if (saveDeal)
+                writeSave(plan);
+            t.commit();
+        }
+        if (plan.commission)
+            Data7->Refresh();
+    });
 }
 
 void frmDeals::refreshNoteTotals()

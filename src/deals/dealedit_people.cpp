@@ -5,7 +5,9 @@
 #include "deals/dealedit.h"
 
 #include "core/info.h"
+#include "core/info_steps.h"
 #include "core/lmbas.h"
+#include "deals/deal_delete.h"
 #include "deals/deal_links.h"
 #include "deals/deal_status.h"
 #include "deals/dealedit_hooks.h"
@@ -15,6 +17,8 @@
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
+#include "platform/db/refusalwords.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/settings.h"
@@ -258,16 +262,38 @@ bool frmDeals::saveMiles()
     if (savingMiles_)
         return false;
     const QScopedValueRollback<bool> saving(savingMiles_, true);
-    if (lm::Form<frmInfo>()->Change_Miles(stock, typed, *milesRead_)) {
+    frmInfo* info = lm::Form<frmInfo>();
+    const bool kept = lm::TrapRefusable([&] {
+        try {
+            deals::DealRows(infosteps::Opened(info->mainDb()), infosteps::Opened(info->sysDb()), info->companyValue())
+                .Change_Miles(stock, typed, *milesRead_);
+        } catch (const lm::RuntimeError& e) {
+            if (!lm::IsRefusedForOthers(e.number()))
+                throw;
+            // Refused: the box shows the vehicle as stored, the figure to
+            // type over next; a vehicle gone has no figure. The rest of the
+            // screen shows the deal as stored too, and the close that wrote
+            // Miles Out first writes nothing typed after it. The notice says
+            // what the deal's saves kept before.
+            showVehicleSlot(0, labStk->text());
+            if (!milesRead_)
+                txtMiles(0)->clear();
+            showStoredDeal();
+            const QString saved = savedSoFar(false);
+            if (!saved.isEmpty())
+                lm::throwRefusalSaving(e, saved);
+            throw;
+        }
+    });
+    lm::Skip([info] {
+        if (info->Data12->recordset())
+            info->Data12->Refresh();
+    });
+    if (kept) {
         milesRead_ = typed;
-        return true;
+        milesWritten_ = true;
     }
-    // Refused: the box shows the vehicle as stored, the figure to type over
-    // next; a vehicle gone has no figure.
-    showVehicleSlot(0, labStk->text());
-    if (!milesRead_)
-        txtMiles(0)->clear();
-    return false;
+    return kept;
 }
 
 void frmDeals::cmdV_Opts_Click(int button)

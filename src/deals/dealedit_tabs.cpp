@@ -480,6 +480,10 @@ void frmDeals::buildPickUps(QWidget* page)
     sunken(labOrigAmt);
     LM_NEW(labBalance, page);
     sunken(labBalance);
+    // Totals of the stored entries, which the program keeps: no save takes
+    // them for the user's typing.
+    labOrigAmt->setShowOnly(true);
+    labBalance->setShowOnly(true);
     LM_NEW(txtCo_Link, page)->hide();
     LM_NEW(txtDeal_ID, page)->hide();
     auto* totals = new QGroupBox(page);

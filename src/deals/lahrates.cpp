@@ -157,8 +157,11 @@ frmLAHRates::frmLAHRates()
     groupStrip->setFixedHeight(labGroup(0)->sizeHint().height() + 2);
     LM_NEW(dbgList, fraGrid);
     dbgList->setDataSource(Data2);
-    for (const GridColumn& c : kColumns)
+    for (const GridColumn& c : kColumns) {
         dbgList->recordsetModel()->addColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.caption));
+        // A premium rate is never below zero; a term is a month or more.
+        dbgList->recordsetModel()->setLowest(QString::fromLatin1(c.field), &c == kColumns ? 1 : 0);
+    }
     dbgList->verticalHeader()->hide();
     dbgList->setMinimumHeight(220);
     lm::VBox(fraGrid, {gridCaption, groupStrip, {dbgList, 1}});

@@ -138,6 +138,7 @@ void frmInvEditor::GetCar(const QString& stock, int /*added*/)
         return;
     }
     m_loading = true;
+    m_dmvWritten = false;
     frmInfo* info = lm::Form<frmInfo>();
     const QVariant company = info->companyValue();
     lm::Trap([&] {
@@ -342,9 +343,17 @@ bool frmInvEditor::saveRows()
     });
     // The vehicle, its DMV record and its sticker are one save: checked
     // together before any is written.
+    // The DMV row a party box wrote as it was left stays written whatever
+    // the save meets, and a refusal says so.
+    const int refusals = m_refusals;
     const bool stored = storeRows({{Data1, QStringLiteral("the vehicle")},
                                    {Data7, QStringLiteral("its DMV record")},
-                                   {Data2, QStringLiteral("its window sticker")}});
+                                   {Data2, QStringLiteral("its window sticker")}},
+                                  m_dmvWritten ? QStringLiteral("The DMV record's changes, written as you left its "
+                                                                "party box, were saved.")
+                                               : QString());
+    if (stored || m_refusals != refusals)
+        m_dmvWritten = false;
     return stored || vehicleGone();
 }
 

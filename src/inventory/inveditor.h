@@ -161,4 +161,7 @@ private:
     // A box's write was refused as the focus left it, for OK perhaps: that
     // click leaves the editor open on the stored record the notice speaks of.
     bool m_refusedOnTheWay = false;
+    // The DMV row was written as a party box was left, since a refusal last
+    // told what was saved: a refused save says so.
+    bool m_dmvWritten = false;
 };

@@ -61,9 +61,12 @@ void frmInvEditor::DMVCombo_LostFocus(int n)
     if (c->currentText().trimmed().isEmpty())
         c->setBoundText(0);
     const int refusals = m_refusals;
-    lm::SkipTellingRefusals([this] { Data7->UpdateRecord(); });
+    const bool pending = Data7->anyChanged();
+    const bool written = lm::SkipTellingRefusals([this] { Data7->UpdateRecord(); });
     if (m_refusals != refusals)
         refusedOnTheWay();
+    else if (written && pending)
+        m_dmvWritten = true;
 }
 
 // The quick adds need both the Inventory and the System Data rights in full.

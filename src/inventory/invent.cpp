@@ -422,7 +422,14 @@ void frmInvent::showStatus()
         return;
     static const char* const kWords[] = {" is Incoming", " is In-Stock", " is Delivered"};
     lm::Skip([&] {
-        const int status = lm::Form<frmInfo>()->Veh_Status(stock);
+        frmInfo* info = lm::Form<frmInfo>();
+        // A vehicle deleted on another workstation since the list was read
+        // has no status: it is told as gone, not as Incoming.
+        if (!inventory::VehicleFiles(info->mainDb(), info->sysDb(), info->companyValue()).Dup_Stk(stock)) {
+            panStat->setText(stock + QStringLiteral(" is Deleted"));
+            return;
+        }
+        const int status = info->Veh_Status(stock);
         panStat->setText(stock + QLatin1String(kWords[status >= 0 && status <= 2 ? status : 0]));
     });
 }

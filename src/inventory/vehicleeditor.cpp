@@ -12,6 +12,7 @@
 #include "platform/db/dbsave.h"
 #include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
+#include "platform/db/refusalwords.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
@@ -263,12 +264,18 @@ bool VehicleEditor::storeVehicle()
     return storeRows({{Data1, QStringLiteral("the vehicle")}});
 }
 
-bool VehicleEditor::storeRows(const QList<lm::SaveRow>& rows)
+bool VehicleEditor::storeRows(const QList<lm::SaveRow>& rows, const QString& savedEarlier)
 {
     bool stored = false;
     lm::Trap([&] {
         stored = false;
-        lm::UpdateRecords(rows);
+        try {
+            lm::UpdateRecords(rows);
+        } catch (const lm::RuntimeError& e) {
+            if (lm::IsRefusedForOthers(e.number()) && !savedEarlier.isEmpty())
+                lm::throwRefusalSaving(e, savedEarlier);
+            throw;
+        }
         stored = true;
     });
     return stored;

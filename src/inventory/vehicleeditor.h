@@ -129,8 +129,9 @@ protected:
     // after which the boxes show the row as stored.
     bool storeVehicle();
     // Writes rows of the vehicle as one save (lm::UpdateRecords) under the
-    // error kit; false when it failed.
-    bool storeRows(const QList<lm::SaveRow>& rows);
+    // error kit; false when it failed. `savedEarlier`, when given, is what a
+    // refusal's notice tells was written before all the same.
+    bool storeRows(const QList<lm::SaveRow>& rows, const QString& savedEarlier = {});
     // The vehicle was deleted on another workstation: a save told the user
     // so, and the editor has nothing left to save.
     bool vehicleGone() const;

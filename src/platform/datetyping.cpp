@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include "platform/prompter.h"
 
@@ -15,6 +18,18 @@ namespace lm {
 namespace {
 
 const char* const kProperty = "lmTypesWholeDates";
+
+int DigitsIn(const QString& text)
+{
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }));
+}
+
+// "MM/DD/YYYY" with every digit there (what the box's text form is).
+bool WholeDateText(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+    return whole.match(text).hasMatch();
+}
 
 class DateTyping : public QObject {
 public:
@@ -60,6 +75,8 @@ protected:
         case QEvent::KeyPress:
             if (watched == box_)
                 keyedSinceEntry_ = true;
+            if (watched == box_ && !dates_ && text_)
+                return keyAtCaret(static_cast<QKeyEvent*>(e));
             if (watched == box_ && dates_ && leavesBox(static_cast<QKeyEvent*>(e)))
                 return false;
             [[fallthrough]];
@@ -166,6 +183,17 @@ private:
         }
         if (slash)
             return moved || wholeSelected();
+        // A digit typed at the caret of a whole date (after Home, End or an
+        // arrow key) writes over the date from there on, as a masked box
+        // does: the edit itself would refuse a digit into a full section.
+        if (!typing_ && !text_->hasSelectedText() && DigitsIn(text_->text()) == kDigits) {
+            const int before = DigitsIn(text_->text().left(text_->cursorPosition()));
+            if (before >= kDigits) {
+                Beep(); // no digit of the date left to write over
+                return true;
+            }
+            retypeUpTo(before);
+        }
         if (wholeSelected()) {
             typing_ = true;
             digits_ = 0;
@@ -176,6 +204,47 @@ private:
         lastDigitIn_ = dates_->currentSection();
         textAtPress_ = text_->text();
         pressed_ = true;
+        return false;
+    }
+
+    // The date's first `count` digits typed again over the whole date, so
+    // the next digit goes where the caret stood and the rest follow it.
+    void retypeUpTo(int count)
+    {
+        const QString digits = QString(text_->text()).remove(QLatin1Char('/'));
+        dates_->selectAll();
+        for (int i = 0; i < count; ++i) {
+            const QChar d = digits.at(i);
+            const auto key = Qt::Key(Qt::Key_0 + d.digitValue());
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(d));
+            QCoreApplication::sendEvent(box_, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(d));
+            QCoreApplication::sendEvent(box_, &release);
+        }
+    }
+
+    // A text box's digit typed at the caret of a whole date writes over the
+    // digit there, the slash passed, as a masked box does; with no digit
+    // left after the caret it has no place, and the box says so.
+    bool keyAtCaret(const QKeyEvent* e)
+    {
+        const QString typed = e->text();
+        if (typed.size() != 1 || !typed.at(0).isDigit() || text_->hasSelectedText() || text_->isReadOnly())
+            return false;
+        const QString shown = text_->displayText();
+        int at = text_->cursorPosition();
+        const bool masked = !text_->inputMask().isEmpty();
+        if (!masked && !WholeDateText(shown))
+            return false;
+        if (!masked)
+            while (at < shown.size() && !shown.at(at).isDigit())
+                ++at;
+        if (at >= shown.size()) {
+            Beep();
+            return true;
+        }
+        if (!masked)
+            text_->setSelection(at, 1);
         return false;
     }
 

@@ -1,7 +1,9 @@
 #include "platform/settings.h"
+#include "platform/lockname.h"
 #include "platform/settingsscratch.h"
 #include "platform/settingswrites.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -14,7 +16,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -163,6 +167,73 @@ void NoteDamaged(const DamagedSettingsFile& file)
     damagedFiles.append(file);
 }
 
+// A settings name that held what the store could not use, told by `text`.
+void NoteName(const QString& path, const QString& text)
+{
+    const QString name = QFileInfo(path).absoluteFilePath();
+    NoteDamaged({name, {}, text});
+}
+
+// How long a settings write waits for another program's write of the file.
+constexpr int kSettingsLockWaitMs = 5000;
+
+const QString kNotStored = QStringLiteral("the settings that could be read are used, but no change of them is stored "
+                                          "until it is taken away.");
+
+// The file's write lock, taken within `waitMs`; what stood in its way is
+// noted once (a wait that runs out only where the caller waits).
+bool TakeSettingsLock(QLockFile& lock, const QString& file, int waitMs = kSettingsLockWaitMs)
+{
+    const QString path = file + QStringLiteral(".lock");
+    std::optional<LockNameFault> fault;
+    if (TakeLock(lock, path, waitMs, &fault)) {
+        if (fault)
+            NoteName(path, QStringLiteral("The lock file %1 of the settings file %2 was %3, and it was taken away.")
+                               .arg(QFileInfo(path).absoluteFilePath(), QFileInfo(file).absoluteFilePath(), fault->what));
+        return true;
+    }
+    if (fault) {
+        NoteName(path, QStringLiteral("The lock file %1 of the settings file %2 is %3, which could not be taken away: ")
+                               .arg(QFileInfo(path).absoluteFilePath(), QFileInfo(file).absoluteFilePath(), fault->what)
+                           + kNotStored);
+    } else if (waitMs > 0) {
+        const QString text = QStringLiteral("The settings file %1 stayed locked by another program for %2 seconds (its "
+                                            "lock is %3): a change of the settings was not stored.")
+                                 .arg(QFileInfo(file).absoluteFilePath())
+                                 .arg(kSettingsLockWaitMs / 1000)
+                                 .arg(QFileInfo(path).absoluteFilePath());
+        NoteName(path, text);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    return false;
+}
+
+// Clears the names a write of `file` makes for itself (its copy, the copy's
+// lock), held by the file's lock so no live write is using them. False when
+// one holds what cannot be taken away: then nothing can be written.
+bool ClearWriteNames(const QString& file, const QString& copy)
+{
+    for (const QString& name : {copy, copy + QStringLiteral(".lock"), copy + QStringLiteral(".lock.rmlock")}) {
+        if (const std::optional<LockNameFault> fault = ClearLockName(name)) {
+            const QString path = QFileInfo(name).absoluteFilePath();
+            const QString of = QFileInfo(file).absoluteFilePath();
+            if (!fault->cleared) {
+                NoteName(name, QStringLiteral("%1, a name the settings file %2 is written through, is %3, which could "
+                                              "not be taken away: ")
+                                       .arg(path, of, fault->what)
+                                   + kNotStored);
+                return false;
+            }
+            NoteName(name, QStringLiteral("%1, a name the settings file %2 is written through, was %3, and it was "
+                                          "taken away.")
+                               .arg(path, of, fault->what));
+        }
+        // A killed write's; no live write has it while the file's lock is held.
+        QFile::remove(name);
+    }
+    return true;
+}
+
 // Text as a settings file holds it: what a damaged file gives for its
 // unreadable bytes (control characters, the replacement character) is none.
 bool IsText(const QString& text, bool lineBreaks)
@@ -176,15 +247,26 @@ bool IsText(const QString& text, bool lineBreaks)
     return true;
 }
 
+// Whether `name` may take a damaged file set aside: nothing is there, or an
+// empty file, which a set-aside killed before it could copy left and which
+// keeps nothing of anyone's.
+bool FreeAside(const QString& name)
+{
+    const QFileInfo info(name);
+    if (info.isSymLink())
+        return false;
+    return !info.exists() || (info.isFile() && info.size() == 0 && NotPlainFile(name, false).isEmpty());
+}
+
 // A name beside `file` that nothing holds yet, for a damaged file set aside.
 QString AsideName(const QString& file)
 {
     const QString base = file + QStringLiteral(".damaged");
-    if (!QFileInfo::exists(base) && !QFileInfo(base).isSymLink())
+    if (FreeAside(base))
         return base;
     for (int n = 2; n < 10000; ++n) {
         const QString name = base + QStringLiteral("-%1").arg(n);
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+        if (FreeAside(name))
             return name;
     }
     return {};
@@ -195,22 +277,96 @@ struct ReadValue {
     QString group, key, value;
 };
 
+// A byte no settings file holds as text: what a crash leaves (runs of NULs)
+// and other control bytes; a tab is text.
+bool IsNoText(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 32 && c != '\t') || u == 127;
+}
+
+// The lines of a damaged file that are still text: a run of bytes that are
+// no text in front of a line is taken away, so a section header behind it
+// still opens its section; a line with such bytes further in is left out
+// whole, never kept altered.
+QByteArray ReadableLines(const QByteArray& bytes)
+{
+    QByteArray out;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype from = start;
+        while (from < end && IsNoText(bytes[from]))
+            ++from;
+        const QByteArray line = bytes.mid(from, end - from);
+        if (std::none_of(line.cbegin(), line.cend(), IsNoText))
+            out += line + '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+// What can be read of the damaged file `file`: its readable lines, read as
+// a settings file of their own beside it (under a name the start clears
+// should a kill leave it), never through QSettings' memory of `file`.
+QList<ReadValue> Salvage(const QString& file, const QString& copy)
+{
+    QList<ReadValue> values;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return values;
+    QTemporaryFile lines(copy + QStringLiteral(".XXXXXX"));
+    if (!lines.open())
+        return values;
+    lines.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray text = ReadableLines(in.readAll());
+    if (lines.write(text) != text.size() || !lines.flush())
+        return values;
+    QSettings s(lines.fileName(), QSettings::IniFormat);
+    for (const QString& g : s.childGroups()) {
+        s.beginGroup(g);
+        for (const QString& k : s.childKeys()) {
+            const QVariant v = s.value(k);
+            values.append({g, k, v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
+                                                                      : v.toString()});
+        }
+        s.endGroup();
+    }
+    return values;
+}
+
+enum class Settled { Replaced, Kept, Refused };
+
 // A settings file that QSettings reads with a format error (a crash left
 // bytes of nothing in it, or it is no settings file at all) would never be
 // written again: QSettings keeps it as it is. Called with the file's write
-// lock held, with what its reading gave: that is written as a new file in its
-// place, and the damaged one is kept beside it under a new name, never
-// deleted. True when it was replaced.
-bool SettleDamagedFile(const QString& file, const QList<ReadValue>& read)
+// lock held: what can be read of it is written as a new file in its place,
+// and the damaged one is kept beside it under a new name, never deleted.
+// `path` is the settings name; `file` the file it is or leads to. A link to
+// a file that holds no settings at all leads elsewhere than the dealer
+// meant: that file is left as it is, and nothing is stored through the link.
+Settled SettleDamagedFile(const QString& path, const QString& file)
 {
+    const QString copy = SettingsWriteCopy(file);
+    if (!ClearWriteNames(file, copy))
+        return Settled::Kept;
     QList<ReadValue> kept;
-    for (const ReadValue& v : read)
+    for (const ReadValue& v : Salvage(file, copy))
         if (IsText(v.group, false) && IsText(v.key, false) && IsText(v.value, true))
             kept.append(v);
-    DamagedSettingsFile told{QFileInfo(file).absoluteFilePath(), {}};
+    if (kept.isEmpty() && QFileInfo(path).isSymLink()) {
+        NoteName(path, QStringLiteral("The settings file %1 leads to %2, which holds no settings: that file is left as "
+                                      "it is, the default settings are used, and no change of them is stored until the "
+                                      "link is mended or taken away.")
+                           .arg(QFileInfo(path).absoluteFilePath(), QFileInfo(file).absoluteFilePath()));
+        return Settled::Refused;
+    }
+    DamagedSettingsFile told{QFileInfo(file).absoluteFilePath(), {}, {}};
     const QString aside = AsideName(file);
-    const QString copy = SettingsWriteCopy(file);
-    QFile::remove(copy);
+    if (!aside.isEmpty())
+        QFile::remove(aside); // an empty one a killed set-aside left
     bool written = false;
     {
         // Made first, with the old file's permissions (it may hold passwords).
@@ -236,7 +392,7 @@ bool SettleDamagedFile(const QString& file, const QList<ReadValue>& read)
         QFile::remove(copy);
     }
     NoteDamaged(told);
-    return !told.keptAs.isEmpty();
+    return told.keptAs.isEmpty() ? Settled::Kept : Settled::Replaced;
 }
 
 } // namespace
@@ -249,8 +405,12 @@ QList<DamagedSettingsFile> TakeDamagedSettingsFiles(const QString& app)
     return std::exchange(damagedFiles, {});
 }
 
+void NoteSettingsFault(const QString& path, const QString& text) { NoteName(path, text); }
+
 QString DamagedSettingsText(const DamagedSettingsFile& file)
 {
+    if (!file.text.isEmpty())
+        return file.text;
     if (file.keptAs.isEmpty())
         return QStringLiteral("The settings file %1 could not be read whole, and it could not be replaced: the "
                               "settings that could be read are used, but no change is stored until the file is "
@@ -273,6 +433,7 @@ struct IniSettingsStore::Cache {
         QHash<QString, int> byGroup;
         quint64 revision = 0;
         bool whole = true; // read without a format error
+        bool refused = false; // no settings file: nothing is stored through its name
     };
     struct Listing {
         FileStamp stamp;
@@ -311,20 +472,21 @@ struct IniSettingsStore::Cache {
         if (snap.revision != 0 && now == snap.stamp)
             return snap;
         read(path, now, snap);
-        if (!snap.whole) {
+        if (!snap.whole && !snap.refused) {
             // Set aside and written anew, unless another program has just
             // done so: then it is read as that program left it.
-            bool settled = false;
+            Settled settled = Settled::Kept;
             {
-                QList<ReadValue> values;
-                for (const Group& g : snap.groups)
-                    for (const auto& [k, v] : g.entries)
-                        values.append({g.stored, k, v});
                 QLockFile writing(path + QStringLiteral(".lock"));
-                if (writing.lock() && FileStamp::of(path) == now)
-                    settled = SettleDamagedFile(WrittenFile(path), values);
+                if (TakeSettingsLock(writing, path) && FileStamp::of(path) == now)
+                    settled = SettleDamagedFile(path, WrittenFile(path));
             }
-            if (settled || !(FileStamp::of(path) == now)) {
+            if (settled == Settled::Refused) {
+                // Read as no file: the defaults.
+                snap.groups.clear();
+                snap.byGroup.clear();
+                snap.refused = true;
+            } else if (settled == Settled::Replaced || !(FileStamp::of(path) == now)) {
                 ++settingsWrites;
                 read(path, FileStamp::of(path), snap);
             }
@@ -337,6 +499,15 @@ struct IniSettingsStore::Cache {
         snap = Snapshot{};
         snap.stamp = now;
         snap.revision = nextRevision++;
+        // Never opened: a pipe would hold the program in its open, and a
+        // folder or a link to nowhere can take no write.
+        if (const QString what = NotPlainFile(path, true); !what.isEmpty()) {
+            snap.refused = true;
+            NoteName(path, QStringLiteral("The settings file %1 is %2, not a file of settings: the default settings are "
+                                          "used, and no change of them is stored until it is taken away.")
+                               .arg(QFileInfo(path).absoluteFilePath(), what));
+            return;
+        }
         if (!now.exists)
             return;
         ++reads;
@@ -374,7 +545,48 @@ struct IniSettingsStore::Cache {
     // the file; then it tells the cache, so the next read sees the file as
     // written. `change` answers whether it wrote. A write killed midway
     // leaves only names made from the copy's, which the start removes.
-    void edit(const QString& folder, const QString& app, bool makeFolder, const std::function<bool(QSettings&)>& change)
+    // A change that could not be stored (the file, its lock or its copy
+    // could not be used, which the start tells) still holds for this run:
+    // kept in what this program read, so the run never goes round on a
+    // setting it has just changed (a connection chosen again and again).
+    struct Change {
+        QString section;
+        std::optional<QString> key; // none: the whole section goes
+        std::optional<QString> value; // none: the key goes
+    };
+    void remember(const QString& path, const Change& c)
+    {
+        Snapshot& snap = files[path];
+        const QString folded = c.section.toCaseFolded();
+        auto at = snap.byGroup.constFind(folded);
+        if (at == snap.byGroup.constEnd()) {
+            if (!c.value)
+                return;
+            at = snap.byGroup.insert(folded, static_cast<int>(snap.groups.size()));
+            snap.groups.append(Group{encodeName(c.section), {}, {}});
+        }
+        Group& group = snap.groups[*at];
+        if (c.key && c.value) {
+            const auto k = group.byKey.constFind(c.key->toCaseFolded());
+            if (k == group.byKey.constEnd()) {
+                group.byKey.insert(c.key->toCaseFolded(), static_cast<int>(group.entries.size()));
+                group.entries.append({encodeName(*c.key), *c.value});
+            } else {
+                group.entries[*k].second = *c.value;
+            }
+        } else {
+            group.entries.removeIf([&](const QPair<QString, QString>& e) {
+                return !c.key || fold(e.first) == c.key->toCaseFolded();
+            });
+            group.byKey.clear();
+            for (int i = static_cast<int>(group.entries.size()) - 1; i >= 0; --i)
+                group.byKey.insert(fold(group.entries[i].first), i);
+        }
+        snap.revision = nextRevision++;
+    }
+
+    void edit(const QString& folder, const QString& app, bool makeFolder, const Change& memo,
+              const std::function<bool(QSettings&)>& change)
     {
         QMutexLocker lock(&mutex);
         if (makeFolder)
@@ -382,17 +594,18 @@ struct IniSettingsStore::Cache {
         const QString path = resolve(folder, app);
         // Read first, as it is now: a damaged file would take no write, and
         // reading it sets it aside and writes it anew.
-        if (!load(path).whole)
-            return;
+        if (const Snapshot& snap = load(path); !snap.whole || snap.refused)
+            return remember(path, memo);
         QLockFile writing(path + QStringLiteral(".lock"));
-        if (!writing.lock())
-            return;
+        if (!TakeSettingsLock(writing, path))
+            return remember(path, memo);
         const QString target = WrittenFile(path);
         const QString copy = SettingsWriteCopy(target);
-        QFile::remove(copy); // a killed write's
+        if (!ClearWriteNames(target, copy))
+            return remember(path, memo);
         if (QFileInfo::exists(target) && !CopyInPlace(target, copy)) {
             QFile::remove(copy);
-            return;
+            return remember(path, memo);
         }
         bool changed = false, saved = false;
         {
@@ -407,8 +620,10 @@ struct IniSettingsStore::Cache {
             QFile::remove(copy);
             return;
         }
-        if (!saved || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
+        if (!saved || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0) {
             QFile::remove(copy);
+            return remember(path, memo);
+        }
         written(folder, path);
     }
 
@@ -481,7 +696,7 @@ QList<QPair<QString, QString>> IniSettingsStore::all(const QString& app, const Q
 // and renames it over the old one.
 void IniSettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    cache_->edit(folder(), app, true, [&](QSettings& s) {
+    cache_->edit(folder(), app, true, {section, key, value}, [&](QSettings& s) {
         QString group = findName(s.childGroups(), section);
         if (group.isEmpty())
             group = encodeName(section);
@@ -497,7 +712,7 @@ void IniSettingsStore::save(const QString& app, const QString& section, const QS
 
 void IniSettingsStore::removeKey(const QString& app, const QString& section, const QString& key)
 {
-    cache_->edit(folder(), app, false, [&](QSettings& s) {
+    cache_->edit(folder(), app, false, {section, key, std::nullopt}, [&](QSettings& s) {
         const QString group = findName(s.childGroups(), section);
         if (group.isEmpty())
             return false;
@@ -512,7 +727,7 @@ void IniSettingsStore::removeKey(const QString& app, const QString& section, con
 
 void IniSettingsStore::removeSection(const QString& app, const QString& section)
 {
-    cache_->edit(folder(), app, false, [&](QSettings& s) {
+    cache_->edit(folder(), app, false, {section, std::nullopt, std::nullopt}, [&](QSettings& s) {
         const QString group = findName(s.childGroups(), section);
         if (group.isEmpty())
             return false;
@@ -639,13 +854,16 @@ void RemoveStaleSettingsScratch(const QString& app)
     const QString path = ini->filePath(app);
     // Every write holds this lock, from this program or another: while it is
     // held, the copy may be a live write's. One left by a program that is
-    // gone no longer counts.
+    // gone no longer counts, nor one its writer was killed before filling.
     QLockFile writing(path + QStringLiteral(".lock"));
-    if (!writing.tryLock(0))
+    if (!TakeSettingsLock(writing, path, 0))
         return;
-    // The copy, its lock and its save files; the dealer's own copies of the
-    // file (Lotmark.ini.backup) are no names a write makes.
+    // The copy, its lock and its save files (and the readable lines of a
+    // damaged file); the dealer's own copies of the file (Lotmark.ini.backup)
+    // are no names a write makes.
     const QFileInfo copy(SettingsWriteCopy(WrittenFile(path)));
+    if (!ClearWriteNames(WrittenFile(path), copy.filePath()))
+        return;
     const QRegularExpression scratch(QLatin1Char('^') + QRegularExpression::escape(copy.fileName())
                                      + QStringLiteral("(\\.lock|\\.[A-Za-z0-9]{6})?$"));
     const QDir dir = copy.dir();

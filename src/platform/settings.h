@@ -95,14 +95,22 @@ private:
 
 // A settings file that could not be read whole: `keptAs` is where the
 // damaged file was set aside beside it (empty when it could not be replaced),
-// the values that could be read having been written as the file anew.
+// the values that could be read having been written as the file anew. Or a
+// settings name that holds what the store cannot use (no plain file, a link
+// to a file of no settings, a lock that stayed held): `path` names it and
+// `text` says what it held and what became of the settings.
 struct DamagedSettingsFile {
     QString path;
     QString keptAs;
+    QString text;
 };
-// Reads `app`'s settings now and hands over the damaged settings files met so
-// far in this process (any program's), each once, for the start to tell.
+// Reads `app`'s settings now and hands over the damaged settings files and
+// settings names met so far in this process (any program's), each once, for
+// the start to tell.
 QList<DamagedSettingsFile> TakeDamagedSettingsFiles(const QString& app);
+// Notes a name of the settings folder that held what the program could not
+// use (its single-copy lock), told with the settings files.
+void NoteSettingsFault(const QString& path, const QString& text);
 // What the start tells of one: its path, and where the damaged file is kept.
 QString DamagedSettingsText(const DamagedSettingsFile& file);
 

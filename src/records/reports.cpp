@@ -372,7 +372,7 @@ void frmReports::saveSort()
     });
 }
 
-void frmReports::fillLines()
+void frmReports::fillLines(bool chooseFirst)
 {
     lines_.clear();
     if (current_ >= 0)
@@ -384,9 +384,15 @@ void frmReports::fillLines()
         dbgQuery->setItem(i, 1, new QTableWidgetItem(lines_[i].op));
         dbgQuery->setItem(i, 2, new QTableWidgetItem(lines_[i].value));
     }
-    loading_ = false;
     currentLine_ = -1;
-    if (!lines_.isEmpty()) {
+    if (!chooseFirst) {
+        dbgQuery->setCurrentCell(-1, -1);
+        cboField->setCurrentIndex(-1);
+        cboOperator->setCurrentIndex(-1);
+        cboValue->setEditText(QString());
+    }
+    loading_ = false;
+    if (!lines_.isEmpty() && chooseFirst) {
         dbgQuery->setCurrentCell(0, 0);
         lineChosen(0);
     }
@@ -430,8 +436,10 @@ void frmReports::SaveCurrentLine()
     line.value = cboValue->currentText();
     const QString report = rows_[current_].fileName;
     if (!lm::TrapRefusable([&] { records::FilterStore(mainDb()).saveLine(report, shown, line); })) {
-        // Another workstation's line stays: the lines are read again.
-        fillLines();
+        // Another workstation's line stays: the lines are read again, and
+        // no line is current until the user picks one, so what is typed on
+        // after the notice goes into no line the user did not choose.
+        fillLines(false);
         return;
     }
     if (auto* item = dbgQuery->item(currentLine_, 0))

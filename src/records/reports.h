@@ -104,7 +104,9 @@ private:
     };
     void loadSortAndLines();
     void saveSort();
-    void fillLines();
+    // The report's filter lines read again; the first is chosen unless
+    // `chooseFirst` is false, when no line is current and the boxes show none.
+    void fillLines(bool chooseFirst = true);
     void lineChosen(int row);
     void fieldChosen();
     void applyPreset();

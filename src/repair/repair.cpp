@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/formkit.h"
 #include "platform/launcher.h"
+#include "platform/settingsscratch.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "repair/run.h"
@@ -59,7 +60,9 @@ QString MainProgramFile()
 int RunProgram()
 {
     frmRepair* window = lm::Form<frmRepair>();
-    // Its settings, and the main program's it may have read for the folder.
+    // What a killed write of its own settings left is cleared first; then
+    // its settings, and the main program's it may have read for the folder.
+    lm::Skip([] { lm::RemoveStaleSettingsScratch(kOwnName); });
     lm::Skip([] { lmbas::TellDamagedSettings(kOwnName); });
     // However the window goes, the program goes with it (a window closed
     // while a message box was up is not the last one to close).

@@ -1,6 +1,7 @@
 #include "server/lmserver.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -17,8 +18,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/lockname.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "platform/settingsscratch.h"
 #include "server/modlms.h"
 #include "server/secdb.h"
 #include "server/serverlog.h"
@@ -94,16 +97,33 @@ frmLMServer::StartResult frmLMServer::Start()
     // A second copy ends before it touches anything of the running one, its
     // log included.
     m_lock = std::make_unique<QLockFile>(m_config.instanceLockPath);
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0))
-        return StartResult::AlreadyRunning;
+    std::optional<lm::LockNameFault> fault;
+    const QString lockPath = QFileInfo(m_config.instanceLockPath).absoluteFilePath();
+    if (!lm::TakeLock(*m_lock, m_config.instanceLockPath, 0, &fault)) {
+        if (!fault)
+            return StartResult::AlreadyRunning;
+        // Without its lock it cannot tell a second copy from a socket left
+        // behind, so it does not serve.
+        Report(QStringLiteral("Form_Load"),
+               QStringLiteral("The lock file %1 of LMServer's check for another running copy is %2, which could not be "
+                              "taken away: LMServer ends. Remove it and start LMServer again.")
+                   .arg(lockPath, fault->what));
+        return StartResult::Failed;
+    }
 
     QDir().mkpath(m_config.folder);
     m_log->Open(QDir(m_config.folder).filePath(QStringLiteral("lmserver.log")));
     InfoShown = false;
-    for (const lm::DamagedSettingsFile& file : lm::TakeDamagedSettingsFiles(QString::fromLatin1(AppName)))
-        Report(QStringLiteral("Form_Load"), lm::DamagedSettingsText(file));
 
+    // Whatever the start has to tell waits until the server serves: a box of
+    // a desktop's, waiting for its OK, must not keep the workstations out.
+    m_heldReports = std::make_unique<QList<QPair<QString, QString>>>();
+    if (fault)
+        Report(QStringLiteral("Form_Load"),
+               QStringLiteral("The lock file %1 of LMServer's check for another running copy was %2, and it was taken "
+                              "away.")
+                   .arg(lockPath, fault->what));
+    lm::RemoveStaleSettingsScratch(QString::fromLatin1(AppName));
     // A port that cannot be opened is reported; the local channel and the
     // tray still work, and Change Port can pick another one.
     const bool listening = Setup_Comm();
@@ -126,11 +146,24 @@ frmLMServer::StartResult frmLMServer::Start()
     m_requests = std::make_unique<Requests>(securityDbPath(), m_log.get());
     if (listening)
         m_log->Note(QStringLiteral("LMServer listening on port %1").arg(LocalPort()));
+
+    // Serving now: the settings read so far may have been found damaged,
+    // and each thing held back is told, the damage first.
+    QList<QPair<QString, QString>> held = std::move(*m_heldReports);
+    m_heldReports.reset();
+    for (const lm::DamagedSettingsFile& file : lm::TakeDamagedSettingsFiles(QString::fromLatin1(AppName)))
+        Report(QStringLiteral("Form_Load"), lm::DamagedSettingsText(file));
+    for (const auto& [source, text] : held)
+        Report(source, text);
     return StartResult::Started;
 }
 
 void frmLMServer::Report(const QString& source, const QString& text)
 {
+    if (m_heldReports) {
+        m_heldReports->append({source, text});
+        return;
+    }
     m_log->Error(source, text);
     std::fprintf(stderr, "LMServer: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);

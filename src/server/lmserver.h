@@ -145,7 +145,8 @@ private:
     void answer(const std::shared_ptr<Conn>& conn, const QByteArray& reply);
     void resume(const std::shared_ptr<Conn>& conn);
     void after(int ms, std::function<void()> then);
-    // Logs a problem, writes it to standard error and, on a desktop, shows it.
+    // Logs a problem, writes it to standard error and, on a desktop, shows it;
+    // during the start, once the server serves.
     void Report(const QString& source, const QString& text);
     quint16 PortToUse();
 
@@ -160,6 +161,8 @@ private:
     ServerConfig m_config;
     std::unique_ptr<ServerLog> m_log;
     std::unique_ptr<QLockFile> m_lock;
+    // What the start reports, held while it is not serving yet.
+    std::unique_ptr<QList<QPair<QString, QString>>> m_heldReports;
     std::unique_ptr<Requests> m_requests;
     QTcpServer* m_listener = nullptr;
     QLocalServer* m_local = nullptr;

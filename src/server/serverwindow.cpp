@@ -23,14 +23,13 @@ frmServerWindow::frmServerWindow(ServerMenu& menu, QWidget* parent) : QMainWindo
     text->setMargin(8);
     setCentralWidget(text);
     resize(320, 100);
-    connect(&menu, &ServerMenu::stopRequested, this, [this] { m_stopping = true; });
 }
 
 void frmServerWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_stopping)
+    if (!m_menu.stopping())
         m_menu.mnuStop_Click(); // asks while users are logged on
-    if (m_stopping)
+    if (m_menu.stopping())
         event->accept();
     else
         event->ignore();

@@ -20,7 +20,6 @@ protected:
 
 private:
     ServerMenu& m_menu;
-    bool m_stopping = false;
 };
 
 } // namespace lmserver

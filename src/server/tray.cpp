@@ -77,6 +77,9 @@ void ServerMenu::mnuStop_Click()
         if (lm::MsgBox(text, lm::vbCritical | lm::vbYesNo, QStringLiteral("STOP SERVICE TO LOTMARK?")) != lm::vbYes)
             return;
     }
+    // Known before anyone hears of it: ending the program closes the
+    // server's window, whose close is this command again.
+    m_stopping = true;
     emit stopRequested();
 }
 

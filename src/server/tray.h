@@ -34,6 +34,8 @@ public:
     void mnuIP_Click();
 
     QMenu* mnuMenu() const { return m_menu; }
+    // Whether Stop Service has been answered: the server is ending.
+    bool stopping() const { return m_stopping; }
     frmInfo* info() const { return m_info; }
 
 signals:
@@ -45,6 +47,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<frmInfo> m_info;
     QPointer<QWidget> m_window;
+    bool m_stopping = false;
 };
 
 } // namespace lmserver

@@ -124,12 +124,10 @@ frmBackup::frmBackup()
     connect(cmdHelp, &QToolButton::clicked, this, [] { ContextIDs::Help_Context(help::Backup); });
 
     lm::ProcScope scope("BACKUP.FRM", "Form_Load");
-    const QString drive = option("Backup Drive", OptFormsDrive);
-    const QString path = option("Backup Path", QString());
-    m_destination = drive + path;
-    m_archiveText = drive + path + QStringLiteral("\\LOTMARK.ZIP");
+    m_destination = maint::BackupDriveAndPath();
+    m_archiveText = m_destination + QStringLiteral("\\LOTMARK.ZIP");
     lm::Skip([&] {
-        m_folder = maint::DriveFolder(drive + path);
+        m_folder = maint::DriveFolder(m_destination);
         m_archive = QDir(m_folder).filePath(QStringLiteral("LOTMARK.ZIP"));
     });
     Combo1->setCurrentIndex(0);

@@ -1,11 +1,21 @@
 #include "shell/drives.h"
 
+#include "core/lmbas.h"
+#include "platform/settings.h"
 #include "platform/volumes.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace maint {
+
+QString BackupDriveAndPath()
+{
+    const auto option = [](const char* key, const QString& def) {
+        return lm::GetSetting(lmbas::AppName, QStringLiteral("Options"), QString::fromLatin1(key), def);
+    };
+    return option("Backup Drive", lmbas::OptFormsDrive) + option("Backup Path", QString());
+}
 
 QString DriveFolder(const QString& driveOrPath)
 {

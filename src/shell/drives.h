@@ -18,4 +18,8 @@ QString VolumeFolder(const QString& name);
 // the folder it stands for.
 QString BackupRefusal(const QString& driveAndPath, const QStringList& dataFolders, QString* folder = nullptr);
 
+// Where Backup/Restore writes its archive, as the settings hold it: the
+// backup drive (the forms drive when none is set) and the backup path.
+QString BackupDriveAndPath();
+
 } // namespace maint

@@ -16,6 +16,7 @@
 #include "platform/volumes.h"
 #include "shell/lmstart.h"
 #include "shell/backupengine.h"
+#include "shell/drives.h"
 #include "shell/restoreswap.h"
 #include "shell/startcheck.h"
 #include "shell/svrconfig.h"
@@ -261,6 +262,11 @@ void SettleDataFolder(const QString& folder)
             maint::RemoveBackupLeftovers(f);
             lm::RemoveStaleOwnFileScratch(f);
         }
+        // The backup screen's folder, where its backups work: a drive that is
+        // not there now is cleared at the next start that finds it.
+        const QString backup = maint::DriveFolder(maint::BackupDriveAndPath());
+        if (QDir::isAbsolutePath(backup) && QFileInfo(backup).isDir() && !folders.contains(QDir::cleanPath(backup)))
+            maint::RemoveBackupLeftovers(backup);
     });
 }
 
@@ -318,8 +324,12 @@ frmLaunch::frmLaunch()
         lm::setErrorKitOptions(lm::ErrorKitOptions::forTrackingMode(OwnDataFolder() + QStringLiteral("/Fserror.log"), m));
         InstallErrorPolicy();
     });
-    // Settings read so far (the link's, the time-out) came from a file that
-    // may have been found damaged and set aside: told now that the log is known.
+    // A settings write killed midway leaves Qt's save file beside the
+    // program's own settings, and whatever stands under the names a write
+    // makes is found here. Settings read so far (the link's, the time-out)
+    // came from a file that may have been found damaged and set aside: all
+    // told now that the log is known.
+    lm::Skip([] { lm::RemoveStaleSettingsScratch(AppName); });
     lm::Skip([] { TellDamagedSettings(AppName); });
     lm::Trap([] {
         OptFormsDrive =
@@ -328,8 +338,6 @@ frmLaunch::frmLaunch()
     CallerForm = objectName();
     lm::Trap([] { Set_ThePath(); });
     lm::Trap([] { shell::SettleDataFolder(DataPath); }); // before anything opens a database
-    // A settings write killed midway leaves Qt's save file beside the program's own settings.
-    lm::Skip([] { lm::RemoveStaleSettingsScratch(AppName); });
     ActivatedRun = 0;
     SetRepairDeclined(false);
     // The host runs the server: started here when none answers yet, and again

@@ -4,6 +4,7 @@
 #include "accounts/adjusts.h"
 #include "accounts/pmtsdue.h"
 #include "accounts_env.h"
+#include "cellmoves.h"
 #include "focustaking.h"
 #include "otherworkstation.h"
 #include "core/lmbas.h"
@@ -215,6 +216,101 @@ TEST_F(AdjustPageTest, ARowWhosePlaceAnotherAccountTookIsToldOnceHoweverItsCellI
         page->Update_Account(900);
     }
     notices.clear();
+}
+
+// Another workstation deletes an adjustment this grid shows; where it was the
+// table's last, it adds one to another account, which SQLite puts at the
+// freed place. The user, on another row, double-clicks the gone row's Amount,
+// types 99.99 and presses Enter: the move to the row finds it gone, says so
+// once, and the grid, read again, has no cell current; the keys that follow
+// open no cell, and the figure is written into no row of either account.
+TEST_F(AdjustPageTest, AFigureTypedOnARowGoneFromTheGridLandsInNoOtherRow)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    addDeal(901, "Monthly");
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const struct {
+        const char* name;
+        int gone; // the row deleted elsewhere: 2 the added title fee, 0 the service bill
+        bool placeTaken;
+    } cases[] = {{"last row, its place taken", 2, true}, {"first row", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addTitleFee();
+        page->Update_Account(900);
+        ASSERT_EQ(page->dbgAdjusts->rowCount(), 3);
+        const qint64 place = page->rows().at(std::size_t(c.gone)).rowid;
+        QString sql = QStringLiteral("Delete From [BHPH_Adjusts] Where rowid = %1;").arg(place);
+        if (c.placeTaken)
+            sql += QStringLiteral("Insert Into [BHPH_Adjusts] ([Deal#], [Type], [Amount], [Description]) "
+                                  "Values (901, 1, 21.5, 'LATE CHARGE')");
+        QTableWidget* grid = page->dbgAdjusts;
+        grid->setFocus();
+        grid->setCurrentCell(c.gone == 0 ? 1 : 0, ADate);
+        otherWorkstation(sql);
+        const QStringList ours = adjusts(900), theirs = adjusts(901);
+        if (c.placeTaken) {
+            ASSERT_EQ(theirs, QStringList{QStringLiteral("%1|21.5|LATE CHARGE").arg(place)});
+        }
+
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        const QPoint at = grid->visualRect(grid->model()->index(c.gone, AAmount)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        lmtest::SettleCells();
+        QApplication::setActiveWindow(page.get()); // back from the notice
+        const auto keys = [grid] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+        QTest::keyClick(keys(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keys(), "99.99");
+        QTest::keyClick(keys(), Qt::Key_Return);
+        lmtest::SettleCells();
+
+        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
+        for (const lm::PromptRecord& shown : notices.shown())
+            EXPECT_EQ(shown.title, "Record Deleted");
+        EXPECT_EQ(adjusts(900), ours);
+        EXPECT_EQ(adjusts(901), theirs);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
+        EXPECT_EQ(grid->rowCount(), 2);
+        otherWorkstation(QStringLiteral("Delete From [BHPH_Adjusts] Where [Deal#] = 901 Or [Description] = 'TITLE FEE'"));
+        if (c.gone == 0)
+            otherWorkstation("Insert Into [BHPH_Adjusts] ([Deal#], [Type], [Date], [Amount], [Description]) "
+                             "Values (900, 0, '2026-01-15', 50, 'SERVICE')");
+        page->Update_Account(900);
+    }
+    notices.clear();
+}
+
+// The Amount cell reached by Tab from the Description, then a key or the
+// wheel that goes to another row, or the amount typed over: only typing
+// changes the stored amount.
+TEST_F(AdjustPageTest, AnAmountChangesOnlyByTyping)
+{
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
+        SCOPED_TRACE(m.name);
+        const QStringList before = adjusts(900);
+        ASSERT_EQ(before.size(), 2);
+        QWidget* editor = lmtest::TabInto(page->dbgAdjusts, page->dbgAdjusts->model()->index(1, ADescription));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(page->dbgAdjusts->currentColumn(), int(AAmount));
+        lmtest::MoveInCell(editor, m.move, "31.5");
+        page->dbgAdjusts->setFocus(); // away from the cell, as the editor's OK does
+        lmtest::SettleCells();
+        QStringList expected = before;
+        if (m.move == lmtest::CellMove::TypeOver)
+            expected[1].replace("|25|", "|31.5|");
+        EXPECT_EQ(adjusts(900), expected);
+        otherWorkstation("Update [BHPH_Adjusts] Set [Amount] = 25 Where [Deal#] = 900 And [Description] = 'LATE CHARGE'");
+        page->Update_Account(900);
+    }
 }
 
 // Two workstations on one adjustment: the amount typed over the other's

@@ -10,6 +10,7 @@
 #include "focustaking.h"
 #include "killatsync.h"
 #include "screenshot.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -538,6 +539,38 @@ TEST_F(AccountEditor, ADateTypedIntoTheReceivedBoxIsTheDateReceived)
         QTest::keyClicks(p->dteRcvd, "03052026");
         EXPECT_EQ(p->dteRcvd->text(), "03/05/2026");
     }
+}
+
+// The cashier clicks into the date received (03/01/2026, the next
+// installment's), presses Home and types the date the money came, 03/10,
+// then Tab, 100 and Enter, and records it. The payment is recorded on 03/10:
+// 37 days since the last payment (02/01) at 0.25 a day is 9.25 of interest,
+// the rest, 90.75, principal (not 28 days' 7.00 / 93.00 of the date shown
+// before).
+TEST_F(AccountEditor, ADateTypedAfterHomeIsTheDateThePaymentIsRecordedOn)
+{
+    FocusTakingPrompter notices;
+    notices.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    lm::ScopedPrompter scoped(notices);
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->dteRcvd->text(), "03/01/2026");
+    auto* edit = p->dteRcvd->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->fontMetrics().horizontalAdvance("0") + 3, edit->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p->dteRcvd->hasFocus());
+    QTest::keyClick(p->dteRcvd, Qt::Key_Home);
+    QTest::keyClicks(p->dteRcvd, "03102026");
+    QTest::keyClick(p->dteRcvd, Qt::Key_Tab);
+    ASSERT_TRUE(p->txtAmtRcvd->hasFocus());
+    EXPECT_EQ(p->dteRcvd->text(), "03/10/2026");
+    QTest::keyClicks(p->txtAmtRcvd, "100");
+    QTest::keyClick(p->txtAmtRcvd, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    lmtest::ClickOn(p->Command1);
+    EXPECT_TRUE(notices.shown().isEmpty());
+    EXPECT_EQ(paymentRows().section(' ', 2, 2), "3:2026-03-10:100:90.75:9.25:0:0");
 }
 
 // Tab from any part of the date received goes on to the amount and Shift+Tab

@@ -4,8 +4,13 @@
 #include "core/serverlink.h"
 
 #include "platform/appversion.h"
+#include "platform/settings.h"
+#include "plantedpipes.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 
 using namespace coretest;
@@ -145,4 +150,71 @@ TEST_F(StartSettings, SecondCopyIsToldAndEnds)
     EXPECT_EQ(prompts.last().title, "NOTICE");
     EXPECT_EQ(prompts.last().icon(), lm::vbInformation);
     lmbas::SetInstanceLockFile(QString());
+}
+
+// Whatever stands under the running check's lock name (a pipe, a link to
+// nowhere, an empty file a killed start left, a folder someone keeps): the
+// check neither hangs nor takes it for a running copy. It is told once, by
+// its path, with the settings; the copy goes on, and a second copy after it
+// is still told and ends.
+TEST_F(StartSettings, WhateverStandsAtTheRunningChecksLockTheCheckGoesOnAndTellsIt)
+{
+    enum class Plant { Pipe, Dangling, Empty, FolderInUse };
+    const struct {
+        const char* name;
+        Plant plant;
+        const char* told; // empty: nothing is
+        bool checks; // a second copy is still told and ends
+    } cases[] = {
+        {"a pipe", Plant::Pipe, "was a pipe, and it was taken away", true},
+        {"a link to nowhere", Plant::Dangling, "was a link to nowhere, and it was taken away", true},
+        {"an empty file a kill left", Plant::Empty, "", true},
+        {"a folder holding a file", Plant::FolderInUse, "is a folder, which could not be taken away", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        lmtest::PlantedPipes pipes;
+        const QString lock = dir.filePath(QStringLiteral("lotmark.lock"));
+        switch (c.plant) {
+        case Plant::Pipe: ASSERT_TRUE(pipes.plant(lock)); break;
+        case Plant::Dangling: ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), lock)); break;
+        case Plant::Empty: {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+            break;
+        }
+        case Plant::FolderInUse: {
+            ASSERT_TRUE(QDir().mkpath(lock));
+            QFile f(QDir(lock).filePath(QStringLiteral("kept")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            break;
+        }
+        }
+        lm::TakeDamagedSettingsFiles(lmbas::AppName); // what earlier cases left
+        prompts.clear();
+        lmbas::SetInstanceLockFile(lock);
+        lmbas::Run_Check(); // goes on
+        EXPECT_TRUE(prompts.shown().isEmpty());
+        const QList<lm::DamagedSettingsFile> told = lm::TakeDamagedSettingsFiles(lmbas::AppName);
+        if (QByteArray(c.told).isEmpty()) {
+            EXPECT_TRUE(told.isEmpty());
+        } else {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_EQ(told[0].path, lock);
+            EXPECT_TRUE(lm::DamagedSettingsText(told[0]).contains(lock + QStringLiteral(" of LOTMARK's check")));
+            EXPECT_TRUE(lm::DamagedSettingsText(told[0]).contains(QString::fromLatin1(c.told)))
+                << lm::DamagedSettingsText(told[0]).toStdString();
+        }
+        if (c.checks) {
+            prompts.answer(lm::vbOK);
+            EXPECT_THROW(lmbas::Run_Check(), ProgramEnded);
+            EXPECT_EQ(prompts.last().title, "NOTICE");
+        } else {
+            EXPECT_TRUE(QFile::exists(QDir(lock).filePath(QStringLiteral("kept"))));
+        }
+        EXPECT_FALSE(pipes.waited());
+        lmbas::SetInstanceLockFile(QString());
+    }
 }

@@ -6,6 +6,7 @@
 // again without the row.
 #include "screens_env.h"
 
+#include "cellmoves.h"
 #include "focustaking.h"
 #include "otherworkstation.h"
 
@@ -241,6 +242,74 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             db->execute(QStringLiteral("Delete From [%1] Where rowid > %2").arg(g.table).arg(place - 1));
         }
+    }
+    notices.clear();
+}
+
+// The path a user takes to a row another workstation deleted (and, where the
+// table gives numbers out again, gave to another owner): a click on its cell
+// from another row, a double click, the figure typed and Enter. The refusal
+// is told once; the figure is written into no row of either owner, and no
+// cell is left in edit on a row the user did not choose.
+TEST_F(GridPlaces, AFigureTypedAfterADoubleClickOnARowGoneFromItsPlaceLandsInNoRow)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    const QList<Case> grids = gridCases();
+    for (const Case& g : grids) {
+        SCOPED_TRACE(g.grid);
+        const lm::DatabasePtr db = lm::Database::open(g.file);
+        db->execute(g.own);
+        const qint64 place = db->lastInsertId();
+        lm::DataGrid* grid = g.open();
+        QPointer<QWidget> window = grid->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const int row = rowShowing(grid, g.findColumn, g.shown);
+        ASSERT_GE(row, 0);
+        grid->setFocus();
+        if (grid->model()->rowCount() > 1) // the user comes from another row
+            grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, g.typeColumn));
+        otherWorkstation(g.file, QStringLiteral("Delete From [%1] Where rowid = %2; %3").arg(g.table).arg(place).arg(g.others));
+        const auto typedRows = [&] {
+            return db->scalar(QStringLiteral("Select Count(*) From [%1] Where [%2] = ?")
+                                  .arg(g.table, grid->recordsetModel()->columnField(g.typeColumn)),
+                              {g.typed})
+                .toInt();
+        };
+        const int before = db->scalar(QStringLiteral("Select Count(*) From [%1]").arg(g.table)).toInt();
+
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        const QPoint at = grid->visualRect(grid->model()->index(row, g.typeColumn)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        if (auto* line = qobject_cast<QLineEdit*>(keys))
+            line->selectAll();
+        QTest::keyClicks(keys, g.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
+        for (const lm::PromptRecord& shown : notices.shown())
+            EXPECT_EQ(shown.title, "Record Deleted");
+        EXPECT_EQ(db->scalar(g.othersCheck).toString(), g.othersExpected);
+        EXPECT_EQ(typedRows(), 0);
+        EXPECT_EQ(db->scalar(QStringLiteral("Select Count(*) From [%1]").arg(g.table)).toInt(), before);
+        if (window) {
+            EXPECT_FALSE(lmtest::CellInEdit(grid));
+            EXPECT_EQ(rowShowing(grid, g.findColumn, g.shown), -1);
+        }
+        unloadScreens();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db->execute(QStringLiteral("Delete From [%1] Where rowid > %2").arg(g.table).arg(place - 1));
     }
     notices.clear();
 }

@@ -586,6 +586,62 @@ TEST_F(DealRecords, PrintMenuPrintsTheCurrentDealsForms)
     EXPECT_EQ(prompts.last().title, QStringLiteral("Deal Recap"));
 }
 
+// The schedule runs on the amount the payment was worked out on. Deal 7 made
+// 1,400.00 less 200.00 cash down = 1,200.00, 2 monthly payments at 12 %,
+// delivered 01/01/2027, first payment 31 days later, and a 300.00 note:
+// - P-Note: the note is a debt of its own, so 1,200.00 at 609.01: interest
+//   31 days x 12 % x 1,200.00 / 365 = 12.23, principal 596.78, balance
+//   603.22; then 28 days on 603.22 = 5.55, and the last payment takes the
+//   rest, 603.22, to 0.00.
+// - Pick-Ups: the note is part of the down payment, so 900.00 at 456.76:
+//   9.17 / 447.59 / 452.41; then 4.16 / 452.41 / 0.00.
+TEST_F(DealRecords, TheScheduleOfADealWithANoteStartsFromTheAmountItsPaymentWasWorkedOn)
+{
+    exec("Update [DealInfo] Set [SellingPrice] = 1400, [COD] = 200, [PayOff1] = 0, [PayOff2] = 0, "
+         "[WarrantySell] = 0, [OtherFin1] = 0, [OtherFin2] = 0, [UCC] = 0, [VSI] = 0, [Adminfees] = 0, "
+         "[TitleFee] = 0, [GapIns] = 0, [TaxFin] = 0, [LifePrem] = 0, [AHPrem] = 0, [Allowance] = 0, [Deposit] = 0, "
+         "[Lease] = 0, [APR] = 12, [Term] = 2, [PmtFrequency] = 'Monthly', [DeliveryDate] = '2027-01-01', "
+         "[DaysTil1] = 31, [TaxRate2] = 0 Where [Deal_Number] = 7");
+    exec("Delete From [PNotes] Where [Deal_ID] = 7");
+    exec("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue]) Values (0, 7, '2027-02-15', 300)");
+    const struct {
+        const char* method;
+        int taxRate1;
+        const char* payment;
+        QStringList printed;
+        double financed;
+    } cases[] = {
+        {"P-Note", 0, "609.01",
+         {"1", "02/01/2027", "12.23", "596.78", "603.22", "2", "03/01/2027", "5.55", "603.22", "0.00", "Totals",
+          "17.78", "1,200.00"},
+         1200.00},
+        {"Pick-Ups", 1, "456.76",
+         {"1", "02/01/2027", "9.17", "447.59", "452.41", "2", "03/01/2027", "4.16", "452.41", "0.00", "Totals",
+          "13.33", "900.00"},
+         900.00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        exec("Update [DealInfo] Set [TaxRate1] = ?, [Payment] = ? Where [Deal_Number] = 7",
+             {c.taxRate1, QString::fromLatin1(c.payment).toDouble()});
+        frmSearch* f = open();
+        f->Combo1->setCurrentIndex(deals::kAllDeals);
+        ASSERT_TRUE(f->FindDeal("7"));
+        const QString text = printVia(f, "mnuAmort");
+        QStringList expected{"AMORTIZATION SCHEDULE", "Deal # 7"};
+        expected << c.printed;
+        EXPECT_TRUE(reporttest::InOrder(text, expected)) << text.toStdString();
+        const lm::DatabasePtr amort = lm::Database::open(df.amortDb());
+        const lm::QueryResult r = amort->query("Select [Interest], [Principal], [Balance] From [Amort] "
+                                               "Where [Deal_ID] = 7 Order By [PmtNo]");
+        ASSERT_EQ(r.rows.size(), 2u);
+        EXPECT_NEAR(r.rows[0].value(1).toDouble() + r.rows[1].value(1).toDouble(), c.financed, 0.001);
+        EXPECT_EQ(r.rows[1].value(2).toDouble(), 0);
+        lm::Unload<frmSearch>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A print reads the deal and never writes it: the deal's rows are the same
 // before and after each print of the browser's menu and of billing.
 TEST_F(DealRecords, PrintingLeavesTheDealAsItWas)

@@ -73,9 +73,9 @@ double ShownAmount(frmInvEditor* e)
     return e->dbgHist->model()->index(0, inventory::ColAmount).data(Qt::EditRole).toDouble();
 }
 
-// The host: vehicle args[1] opened in the full editor (turn 1); Additional →
-// DMV Control args[2] → OK (turn 2).
-int HostStoresAControlNumber(lmtest::Turns& turns)
+// The host: vehicle args[1] opened in the full editor (turn 1); a box typed
+// over with args[2] on its tab, then OK (turn 2).
+int HostTypesAndOk(lmtest::Turns& turns, int tab, lm::BoundTextBox* frmInvEditor::*box)
 {
     lmtest::SecondProgram host(turns);
     if (!turns.next())
@@ -84,14 +84,25 @@ int HostStoresAControlNumber(lmtest::Turns& turns)
     host.done();
     if (!turns.next())
         return 1;
-    ShowTab(e, frmInvEditor::Additional);
-    TypeOver(e->txtControl, turns.args.value(2));
+    ShowTab(e, tab);
+    TypeOver(e->*box, turns.args.value(2));
     ClickOn(e->cmdDone);
     turns.report(QStringLiteral("open"), lm::IsLoaded(e));
     host.done();
     return turns.next() ? 1 : 0;
 }
+// Additional → DMV Control.
+int HostStoresAControlNumber(lmtest::Turns& turns)
+{
+    return HostTypesAndOk(turns, frmInvEditor::Additional, &frmInvEditor::txtControl);
+}
 const bool hostControlRegistered = lmtest::RegisterOtherProgram("host-control", &HostStoresAControlNumber);
+// General → Retail.
+int HostStoresARetailPrice(lmtest::Turns& turns)
+{
+    return HostTypesAndOk(turns, frmInvEditor::General, &frmInvEditor::txtRetail);
+}
+const bool hostRetailRegistered = lmtest::RegisterOtherProgram("host-retail", &HostStoresARetailPrice);
 
 // The host: vehicle args[1] opened in the full editor on its Expenses tab
 // (turn 1); its first expense's Amount args[2] + Enter, the amount the cell shows after it
@@ -178,39 +189,65 @@ protected:
 // box shows the stored record (Control HOST1014, Retail 20,395); the next OK
 // (the General tab looked at, then the close box) closes untold, and 20,395
 // stays stored.
+//
+// Last row: the host stores Retail 17777 instead. The workstation types
+// Retail 19999, DMV Control WS1014, and leaves a DMV party box, which writes
+// the DMV row as it is left; its OK is refused over the price. The notice
+// says the DMV record's changes were saved, and they are: WS1014 shown and
+// stored beside the host's 17,777.
 TEST_F(TwoPrograms, AControlNumberRefusedOnTheWayToOkLeavesNothingTypedToStore)
 {
     const struct {
         const char* stock;
-        double stored; // the sample company's retail price
+        double stored; // the retail price stored at the end
         const char* retail;
         bool closeBox;
-    } cases[] = {{"1014", 20395, "19999", false}, {"1015", 15495, "16666", true}};
+        const char* host;          // its routine
+        const char* theirs;        // what it stores
+        bool partyLeft;            // a DMV party box left after the control number
+        const char* control;       // stored at the end
+        const char* saying;        // in the notice
+    } cases[] = {{"1014", 20395, "19999", false, "host-control", "HOST1014", false, "HOST1014",
+                  "None of your changes were saved"},
+                 {"1015", 15495, "16666", true, "host-control", "HOST1015", false, "HOST1015",
+                  "None of your changes were saved"},
+                 {"1014", 17777, "19999", false, "host-retail", "17777", true, "WS1014",
+                  "The DMV record's changes, written as you left its party box, were saved. None of your other "
+                  "changes were saved"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
         SCOPED_TRACE(c.stock);
-        const QString stock = QString::fromLatin1(c.stock), theirs = QStringLiteral("HOST") + stock;
+        const QString stock = QString::fromLatin1(c.stock), theirs = QString::fromLatin1(c.theirs);
         notices.clear();
         frmInvEditor* e = OpenEditor(stock);
-        lmtest::OtherProgram host("host-control", {folder.path(), stock, theirs});
+        lmtest::OtherProgram host(c.host, {folder.path(), stock, theirs});
         ASSERT_TRUE(host.turn()); // the host's editor open on the vehicle
-        ASSERT_TRUE(host.turn()); // its control number, OK
+        ASSERT_TRUE(host.turn()); // its control number or price, OK
         EXPECT_EQ(host.seen("notices"), "0");
         EXPECT_EQ(host.seen("open"), "false");
-        ASSERT_EQ(control(stock).toString(), theirs);
 
         ShowTab(e, frmInvEditor::General);
         TypeOver(e->txtRetail, QString::fromLatin1(c.retail));
         ShowTab(e, frmInvEditor::Additional);
         TypeOver(e->txtControl, QStringLiteral("WS") + stock);
         QTest::keyClick(e->txtControl, Qt::Key_Return);
+        if (c.partyLeft) {
+            e->SSDBCombo1->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            ASSERT_TRUE(notices.shown().isEmpty());
+            ASSERT_EQ(control(stock).toString(), QString::fromLatin1(c.control));
+        }
         notices.answer(lm::vbOK);
         ClickOn(e->cmdDone);
         lmtest::SecondProgram::settle();
         ASSERT_EQ(notices.shown().size(), 1);
         EXPECT_EQ(notices.last().title, "Record Changed");
+        EXPECT_TRUE(notices.last().text.contains(QString::fromLatin1(c.saying))) << notices.last().text.toStdString();
         EXPECT_TRUE(lm::IsLoaded(e)) << "the editor closed on the notice";
         if (lm::IsLoaded(e)) {
-            EXPECT_EQ(e->txtControl->text(), theirs);
+            EXPECT_EQ(e->txtControl->text(), QString::fromLatin1(c.control));
             ShowTab(e, frmInvEditor::General);
             EXPECT_EQ(lm::Val(e->txtRetail->text()), c.stored);
             if (c.closeBox)
@@ -225,7 +262,7 @@ TEST_F(TwoPrograms, AControlNumberRefusedOnTheWayToOkLeavesNothingTypedToStore)
         EXPECT_TRUE(host.end());
 
         EXPECT_EQ(vehicleField(0, stock, "Retail").toDouble(), c.stored);
-        EXPECT_EQ(control(stock).toString(), theirs);
+        EXPECT_EQ(control(stock).toString(), QString::fromLatin1(c.control));
     }
 }
 
@@ -344,6 +381,56 @@ TEST_F(TwoPrograms, StickersOfAVehicleTheOtherDeletedTellItOnceAndCloseAtTheFirs
         EXPECT_FALSE(lm::IsLoaded<frmWSticker>());
         EXPECT_EQ(notices.shown().size(), 1);
         EXPECT_EQ(rows(), 0);
+    }
+}
+
+// The inventory list open on both programs; the other deletes vehicle 1009
+// (1015) through its own list. A click on the vehicle's row in the test's
+// list, still showing it, tells it gone on the status line, never as
+// Incoming; Edit then says "Record Deleted" once.
+TEST_F(TwoPrograms, AVehicleTheOtherDeletedIsToldAsGoneOnTheStatusLine)
+{
+    for (const char* s : {"1009", "1015"}) {
+        SCOPED_TRACE(s);
+        const QString stock = QString::fromLatin1(s);
+        frmInvent* list = lm::Form<frmInvent>();
+        list->Form_Activate();
+        list->show();
+        QApplication::setActiveWindow(list);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        lm::Recordset* rs = list->Data0->recordset();
+        int row = -1;
+        for (int r = 0; r < rs->RecordCount() && row < 0; ++r)
+            if (rs->valueAt(r, rs->fieldIndex(QStringLiteral("StkNum"))).toString() == stock)
+                row = r;
+        ASSERT_GE(row, 0);
+        const int other = row == 0 ? 1 : 0;
+        list->dbgInvent->setCurrentIndex(list->dbgInvent->model()->index(other, 3));
+        ASSERT_NE(list->panStat->text(), stock + " is Deleted");
+
+        lmtest::OtherProgram deleter("other-delete-vehicle", {folder.path(), stock});
+        ASSERT_TRUE(deleter.turn()); // its list on the vehicle
+        ASSERT_TRUE(deleter.turn()); // Delete, Yes
+        EXPECT_TRUE(deleter.end());
+        ASSERT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}), 0);
+
+        notices.clear();
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        QApplication::setActiveWindow(list);
+        lm::DataGrid* grid = list->dbgInvent;
+        grid->scrollTo(grid->model()->index(row, 3));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 3)).center());
+        lmtest::SecondProgram::settle();
+        EXPECT_EQ(list->panStat->text(), stock + " is Deleted");
+        EXPECT_EQ(notices.shown().size(), 0);
+        ClickOn(list->cmdEdit);
+        lmtest::SecondProgram::settle();
+        ASSERT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(notices.last().title, "Record Deleted");
+        EXPECT_NE(list->panStat->text(), stock + " is Incoming");
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -281,10 +281,13 @@ TEST(IniSettings, TheFileIsReadOnceAndAgainOnlyWhenItChanged)
 }
 
 // A settings file that does not read whole (good lines followed by the bytes
-// of nothing a crash leaves, or no settings file at all) would take no write
-// again. It is set aside beside itself, byte for byte, and written anew with
-// the values that could be read, whether its first use is a read or a write;
-// later writes land, and it is told once, by its path.
+// of nothing a crash leaves, such bytes in front of a section header, or no
+// settings file at all) would take no write again. It is set aside beside
+// itself, byte for byte, and written anew with the values that could be
+// read, each in its own section, whether its first use is a read or a write;
+// later writes land, and it is told once, by its path. An empty set-aside
+// copy, which a kill between the two steps leaves, is no copy: its name is
+// taken again.
 TEST(IniSettings, ADamagedFileIsSetAsideWrittenAnewWithWhatCouldBeReadAndToldOnce)
 {
     const QByteArray good = "[Defaults]\nHostPort=1125\nForceDDE=0\n[Dealer]\nRuns=3\n";
@@ -296,11 +299,17 @@ TEST(IniSettings, ADamagedFileIsSetAsideWrittenAnewWithWhatCouldBeReadAndToldOnc
         bool damaged;
         const char* runs; // as read from it
         const char* port;
+        bool emptyAside = false; // left by a kill at an earlier set-aside
     } cases[] = {
         {"good lines, then 4,096 NUL bytes, read first", good + QByteArray(4096, '\0'), true, true, "3", "1125"},
         {"good lines, then 4,096 NUL bytes, written first", good + QByteArray(4096, '\0'), false, true, "3", "1125"},
         {"random bytes", noise, true, true, "", ""},
         {"a good file", good, true, false, "3", "1125"},
+        {"2,048 NUL bytes before the second section's header",
+         QByteArray(good).replace("[Dealer]", QByteArray(2048, '\0') + "[Dealer]"), true, true, "3", "1125"},
+        {"2,048 NUL bytes before the first and only header", QByteArray(2048, '\0') + good, false, true, "3", "1125"},
+        {"good lines, then NULs, an empty set-aside copy beside it", good + QByteArray(4096, '\0'), true, true, "3",
+         "1125", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +328,10 @@ TEST(IniSettings, ADamagedFileIsSetAsideWrittenAnewWithWhatCouldBeReadAndToldOnc
             (void)probe.allKeys();
             ASSERT_EQ(probe.status() == QSettings::FormatError, c.damaged);
         }
+        if (c.emptyAside) {
+            QFile empty(aside);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
         IniSettingsStore store(dir.path());
         ScopedSettingsStore use(store);
         if (c.readFirst) {
@@ -331,6 +344,9 @@ TEST(IniSettings, ADamagedFileIsSetAsideWrittenAnewWithWhatCouldBeReadAndToldOnc
         EXPECT_EQ(after.value(QStringLiteral("Dealer/Runs")).toString(), QStringLiteral("4"));
         EXPECT_EQ(after.status(), QSettings::NoError);
         EXPECT_EQ(after.value(QStringLiteral("Defaults/HostPort")).toString(), QLatin1String(c.port));
+        // Every value read in its own section, none in another.
+        EXPECT_EQ(after.value(QStringLiteral("Defaults/Runs")).toString(), QString());
+        EXPECT_EQ(after.value(QStringLiteral("Dealer/HostPort")).toString(), QString());
         EXPECT_EQ(store.get(QStringLiteral("Lotmark"), QStringLiteral("Defaults"), QStringLiteral("HostPort"), {}),
                   QLatin1String(c.port));
         const QList<DamagedSettingsFile> told = TakeDamagedSettingsFiles(QStringLiteral("Lotmark"));

@@ -1,6 +1,8 @@
 #include "records/reportfilters.h"
 #include "records/reports.h"
 #include "reports_env.h"
+#include "focustaking.h"
+#include "otherworkstation.h"
 #include "screenshot.h"
 
 #include <QCheckBox>
@@ -340,4 +342,58 @@ TEST_F(ReportMenu, ScreenshotOfTheSampleReports)
     auto* menu = open(4);
     choose(menu, QStringLiteral("commsmp.smp"));
     lm::test::SaveScreenshot(menu, QStringLiteral("reports-menu"));
+}
+
+// A filter line another workstation deleted, its place given to another
+// report's line, picked in the grid and its value typed over, a key at a
+// time as each is written: the refusal is told once at the first key, the
+// lines are read again with none chosen, and the keys typed after the notice
+// go into no line, neither the report's other line nor the other report's.
+TEST_F(ReportMenu, AValueTypedIntoALineGoneFromItsPlaceLandsInNoOtherLine)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES ('psales.smp', 'MY SALES', 0, 2, 0)"));
+    exec(QStringLiteral("INSERT INTO [Queries] ([RptName], [Field], [Operator], [Value]) VALUES "
+                        "('psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'A1'), ('psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'B2')"));
+    const qint64 place = scalar(QStringLiteral("SELECT max(rowid) FROM [Queries]")).toLongLong();
+    auto* menu = open(1);
+    menu->show();
+    QApplication::setActiveWindow(menu);
+    choose(menu, QStringLiteral("psales.smp"));
+    menu->chkFiltered->click();
+    ASSERT_EQ(menu->dbgQuery->rowCount(), 2);
+    lmtest::OtherWorkstation(folder.mainDb(),
+                             QStringLiteral("DELETE FROM [Queries] WHERE rowid = %1; INSERT INTO [Queries] ([RptName], "
+                                            "[Field], [Operator], [Value]) VALUES ('other.smp', '{DealInfo.Stock#}', '=', 'C3')")
+                                 .arg(place));
+    ASSERT_EQ(scalar(QStringLiteral("SELECT [RptName] FROM [Queries] WHERE rowid = %1").arg(place)).toString(), "other.smp");
+    const auto lines = [this] {
+        QStringList out;
+        for (const QVariantList& r : mainDb->query(QStringLiteral("SELECT [RptName], [Value] FROM [Queries] ORDER BY rowid")).rows)
+            out << r[0].toString() + ":" + r[1].toString();
+        return out;
+    };
+    const QStringList stored = lines();
+
+    notices.clear();
+    for (int i = 0; i < 3; ++i)
+        notices.answer(lm::vbOK);
+    QTableWidget* grid = menu->dbgQuery;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+    ASSERT_EQ(menu->cboValue->currentText(), "B2");
+    menu->cboValue->setFocus();
+    menu->cboValue->lineEdit()->selectAll();
+    QTest::keyClicks(menu->cboValue->lineEdit(), "9999");
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
+    for (const lm::PromptRecord& shown : notices.shown())
+        EXPECT_EQ(shown.title, "Record Deleted");
+    EXPECT_EQ(lines(), stored);
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 2)->text(), "A1");
+    lm::Unload(menu);
+    notices.clear();
 }

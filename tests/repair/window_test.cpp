@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -494,4 +495,41 @@ TEST_F(RepairWindow, DamagedSettingsFilesAreToldAtTheStartAndWhatTheyHeldServes)
     QSettings stored(main, QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("Network/Path")).toString(), program.path());
     EXPECT_EQ(stored.status(), QSettings::NoError);
+}
+
+// A pipe at the repair program's own settings file, and the scratch a killed
+// write of it left: the start neither waits at the pipe's open nor keeps the
+// scratch. The pipe is told once, by its path; the data folder still comes
+// from the main program's file; a folder chosen is stored there.
+TEST_F(RepairWindow, APipeAtItsSettingsFileIsToldOnceAndItsStartClearsItsOwnScratch)
+{
+    QTemporaryDir config;
+    lmtest::PlantedPipes pipes;
+    const QString own = config.filePath(QStringLiteral("repair.ini"));
+    const QString main = config.filePath(QStringLiteral("Lotmark.ini"));
+    const QString scratch = own + QStringLiteral(".lm-write.Ab12Cd");
+    ASSERT_TRUE(pipes.plant(own));
+    lmtest::WriteBytes(main, "[Network]\nPath=" + QFile::encodeName(data.path()) + "\n");
+    lmtest::WriteBytes(scratch, "[Network]\nPath=/half/written\n");
+    lm::IniSettingsStore ini(config.path());
+    lm::ScopedSettingsStore useIni(ini);
+
+    prompts.answer(lm::vbOK);
+    QString shownPath;
+    QTimer::singleShot(0, [&shownPath] {
+        shownPath = lm::Form<repair::frmRepair>()->txtPath->text();
+        lm::Form<repair::frmRepair>()->cmdCancel_Click();
+    });
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(repair::RunProgram(), 0);
+    EXPECT_LT(took.elapsed(), 15000);
+    EXPECT_FALSE(pipes.waited());
+    EXPECT_EQ(shownPath, data.path());
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().title, QStringLiteral("Settings"));
+    EXPECT_TRUE(prompts.last().text.contains(own + QStringLiteral(" is a pipe"))) << prompts.last().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    lm::SaveSetting(QStringLiteral("Lotmark"), QStringLiteral("Network"), QStringLiteral("Path"), program.path());
+    EXPECT_EQ(QSettings(main, QSettings::IniFormat).value(QStringLiteral("Network/Path")).toString(), program.path());
 }

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "platform/prompter.h"
 #include "screenshot.h"
@@ -387,4 +388,37 @@ TEST_F(ServerTest, WithoutATrayTheServersOwnWindowCarriesTheMenu)
     item("&Stop Service")->trigger();
     EXPECT_EQ(stops.count(), 1);
     EXPECT_EQ(prompts.pending(), 0);
+}
+
+// The program as it runs on a desktop without a tray: Stop Service ends it
+// (the program's end closes the server's window). With a workstation on, the
+// question comes once, and its Yes ends the program: closing the window on
+// the way out is no second Stop Service. By the menu and by the window's own
+// close.
+TEST_F(ServerTest, StopServiceAsksOnceAndItsYesEndsTheProgram)
+{
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "closing the window" : "Menu, Stop Service");
+        lm::ScriptedPrompter prompts;
+        lm::ScopedPrompter scoped(prompts);
+        lmserver::ServerMenu menu(*server);
+        QObject::connect(&menu, &lmserver::ServerMenu::stopRequested, qApp, &QCoreApplication::quit);
+        menu.Show();
+        ASSERT_NE(menu.window(), nullptr);
+        auto a = station(2);
+        ASSERT_EQ(a->ask(W("RequestUserList|"), ReplyFramer::Expect::Fields), W("127.0.0.2|"));
+        prompts.answer(lm::vbYes);
+        QTimer::singleShot(0, &menu, [&menu, byClose] {
+            if (byClose)
+                menu.window()->close();
+            else
+                menu.mnuMenu()->actions().first()->trigger();
+        });
+        // Only a program that fails to end is ended by this.
+        QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        EXPECT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, QStringLiteral("STOP SERVICE TO LOTMARK?"));
+        EXPECT_TRUE(menu.stopping());
+    }
 }

@@ -169,3 +169,203 @@ TEST(LMServerProgram, ADamagedSettingsFileIsToldOnceKeptAsideAndItsPortStillServ
         EXPECT_EQ(stored.status(), QSettings::NoError);
     }
 }
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+
+#include "plantedpipes.h"
+
+namespace {
+
+QString ServerExe() { return qEnvironmentVariable("LM_TEST_BUILD_DIR") + QStringLiteral("/LMServer"); }
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// An empty file, as a writer killed before it filled it leaves it, a minute
+// before the start.
+void PlantEmptyLeftover(const QString& path)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteFile(path, {}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+}
+
+// Whether the server in `folder` (its runtime folder) answers on `port` and
+// on its local channel within `ms`.
+bool Serves(const QString& folder, quint16 port, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    bool tcp = false, local = false;
+    while ((!tcp || !local) && t.elapsed() < ms) {
+        if (!tcp) {
+            QTcpSocket station;
+            station.connectToHost(QHostAddress::LocalHost, port);
+            if (station.waitForConnected(200)) {
+                station.write("GetOwnerProfile\xA7");
+                QByteArray reply;
+                while (reply.size() < 3 && station.waitForReadyRead(2000))
+                    reply += station.readAll();
+                tcp = reply == QByteArray("\xA7" "0\xA7");
+            }
+        }
+        if (!local) {
+            QLocalSocket host;
+            host.connectToServer(QDir(folder).filePath(QStringLiteral("lmserver-DDEtoClient")));
+            local = host.waitForConnected(200);
+        }
+        if (!tcp || !local)
+            QThread::msleep(50);
+    }
+    return tcp && local;
+}
+
+} // namespace
+
+// On a desktop, a damaged settings file is told in a box that waits for its
+// OK. The server listens on the port the file held and opens its local
+// channel first, so the host's program and the workstations get in while the
+// box waits; the log says it listened before it tells the damage.
+TEST(LMServerProgram, OnADesktopItServesOnItsPortAndLocalChannelBeforeItsBoxTellsADamagedSettingsFile)
+{
+    QTemporaryDir dir;
+    const quint16 port = FreePort();
+    const QString file = dir.filePath(QStringLiteral("LMServer.ini"));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(file, "[Defaults]\nPort=" + QByteArray::number(port) + "\n" + QByteArray(4096, '\0')));
+    QProcessEnvironment env = Headless(dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")); // a desktop to the program
+    QProcess server;
+    server.setProcessEnvironment(env);
+    server.start(ServerExe(), {QStringLiteral("--folder"), dir.path()});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    EXPECT_TRUE(Serves(dir.path(), port, 10000));
+    EXPECT_EQ(server.state(), QProcess::Running); // its box waits
+    server.kill();
+    server.waitForFinished(10000);
+    const QByteArray told = "The settings file " + QFile::encodeName(file) + " could not be read whole";
+    EXPECT_TRUE(server.readAllStandardError().contains(told));
+    QFile log(dir.filePath(QStringLiteral("lmserver.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const qsizetype listening = text.indexOf("LMServer listening on port " + QByteArray::number(port));
+    ASSERT_GE(listening, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf(told), listening) << text.toStdString();
+}
+
+// What a kill and a hand may leave under the server's own names: its
+// settings file's lock and its write copy's lock left empty, the copy and
+// its save file; whatever stands at its single-copy lock; a pipe at its
+// settings file. Each start serves at once (well within the half minute an
+// empty lock took to count as stale) or ends, and says once by its path what
+// it met; its own scratch is gone after it.
+TEST(LMServerProgram, WhatAKillOrAHandLeftUnderItsNamesNeverHoldsItsStartAndIsToldOnce)
+{
+    enum class Plant { Leftovers, LockPipe, LockDangling, LockEmpty, LockFolderInUse, SettingsPipe };
+    const struct {
+        const char* name;
+        Plant plant;
+        const char* told; // what standard error holds, once; empty: nothing
+        bool serves;
+    } cases[] = {
+        {"an empty lock and copy lock, the copy and its save file", Plant::Leftovers, "", true},
+        {"a pipe at the single-copy lock", Plant::LockPipe, "lmserver.lock of LMServer's check for another running copy was a pipe, and it was taken away", true},
+        {"a link to nowhere at the single-copy lock", Plant::LockDangling, "lmserver.lock of LMServer's check for another running copy was a link to nowhere, and it was taken away", true},
+        {"an empty single-copy lock", Plant::LockEmpty, "", true},
+        {"a folder holding a file at the single-copy lock", Plant::LockFolderInUse, "lmserver.lock of LMServer's check for another running copy is a folder, which could not be taken away: LMServer ends", false},
+        {"a pipe at the settings file", Plant::SettingsPipe, "LMServer.ini is a pipe, not a file of settings", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        lmtest::PlantedPipes pipes;
+        const quint16 port = FreePort();
+        const QString file = dir.filePath(QStringLiteral("LMServer.ini"));
+        const QString lock = dir.filePath(QStringLiteral("lmserver.lock"));
+        const QStringList scratch = {file + QStringLiteral(".lock"), file + QStringLiteral(".lm-write.lock"),
+                                     file + QStringLiteral(".lm-write"), file + QStringLiteral(".lm-write.Ab12Cd")};
+        ASSERT_NO_FATAL_FAILURE(WriteFile(file, "[Defaults]\nPort=" + QByteArray::number(port) + "\n"));
+        switch (c.plant) {
+        case Plant::Leftovers:
+            for (const QString& name : scratch)
+                ASSERT_NO_FATAL_FAILURE(PlantEmptyLeftover(name));
+            break;
+        case Plant::LockPipe: ASSERT_TRUE(pipes.plant(lock)); break;
+        case Plant::LockDangling: ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), lock)); break;
+        case Plant::LockEmpty: ASSERT_NO_FATAL_FAILURE(PlantEmptyLeftover(lock)); break;
+        case Plant::LockFolderInUse:
+            ASSERT_TRUE(QDir().mkpath(lock));
+            ASSERT_NO_FATAL_FAILURE(WriteFile(QDir(lock).filePath(QStringLiteral("kept")), "the dealer's"));
+            break;
+        case Plant::SettingsPipe: ASSERT_TRUE(pipes.plant(file)); break;
+        }
+        QElapsedTimer took;
+        took.start();
+        QProcess server;
+        server.setProcessEnvironment(Headless(dir.path()));
+        server.setReadChannel(QProcess::StandardError);
+        server.start(ServerExe(), {QStringLiteral("--folder"), dir.path()});
+        ASSERT_TRUE(server.waitForStarted(10000));
+        if (c.serves) {
+            // A pipe at the settings file leaves the default port, which this
+            // computer may hold: the local channel serves all the same.
+            if (c.plant == Plant::SettingsPipe) {
+                QElapsedTimer t;
+                t.start();
+                QLocalSocket host;
+                do {
+                    host.abort();
+                    host.connectToServer(dir.filePath(QStringLiteral("lmserver-DDEtoClient")));
+                } while (!host.waitForConnected(200) && t.elapsed() < 10000);
+                EXPECT_EQ(host.state(), QLocalSocket::ConnectedState);
+            } else {
+                EXPECT_TRUE(Serves(dir.path(), port, 10000));
+            }
+            EXPECT_LT(took.elapsed(), 10000);
+        }
+        // Told once it serves: read until it is, or for long enough.
+        QByteArray err;
+        while (server.state() == QProcess::Running && !err.contains(c.told) && server.waitForReadyRead(10000))
+            err += server.readAllStandardError();
+        if (c.serves)
+            server.kill();
+        ASSERT_TRUE(server.waitForFinished(10000));
+        EXPECT_LT(took.elapsed(), 15000);
+        if (!c.serves) {
+            EXPECT_EQ(server.exitCode(), 1);
+        }
+        err += server.readAllStandardError();
+        if (QByteArray(c.told).isEmpty()) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        } else {
+            EXPECT_EQ(err.count(c.told), 1) << err.toStdString();
+        }
+        EXPECT_FALSE(pipes.waited());
+        if (c.plant == Plant::Leftovers) {
+            for (const QString& name : scratch) {
+                EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+            }
+        }
+        if (c.plant == Plant::LockFolderInUse) {
+            EXPECT_TRUE(QFileInfo::exists(QDir(lock).filePath(QStringLiteral("kept"))));
+        }
+        if (c.plant == Plant::SettingsPipe) {
+            struct stat st {};
+            EXPECT_TRUE(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode)); // left as it was
+        }
+    }
+}

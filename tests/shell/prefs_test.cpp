@@ -23,6 +23,8 @@
 #include "otherworkstation.h"
 #include "shell_env.h"
 #include "focustaking.h"
+#include "cellmoves.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1274,4 +1276,86 @@ TEST_F(PrefsTest, TabLeavesTheEmployeeListWithoutChangingTheEmployee)
     EXPECT_EQ(QApplication::focusWidget(), pref->txtUser) << reached.join(' ').toStdString();
     EXPECT_EQ(pref->txtUser->text(), user);
     EXPECT_EQ(prompts.shown().size(), told);
+}
+
+// Each rate of a tax line reached by Tab from the cell before it, then a key
+// or the wheel that goes to another line, or the rate typed over: after
+// Done, only the rate typed over has changed.
+TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
+{
+    auto db = lm::Database::open(data.sysDb());
+    const char* const rates[] = {"SellRate", "LahRate", "WarrRate", "AdminRate", "TitleRate", "UCCRate",
+                                 "VSIRate",  "OtherRate", "Rate1",  "GapRate",   "FlatRate",  "Rate2"};
+    for (int i = 0; i < int(std::size(rates)); ++i) {
+        const int column = 4 + i;
+        for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
+            SCOPED_TRACE(std::string(rates[i]) + ", " + m.name);
+            db->execute("DELETE FROM [Taxes]");
+            db->execute(QStringLiteral("INSERT INTO [Taxes] ([State], [County], [%1]) VALUES ('MO', 'GREENE', 4.225), "
+                                       "('MO', 'JASPER', 4.5), ('MO', 'NEWTON', 4.75)")
+                            .arg(QLatin1String(rates[i])));
+            QPointer<frmPref> pref = openTaxes();
+            QApplication::setActiveWindow(pref);
+            QWidget* editor = lmtest::TabInto(pref->dbgTaxes, pref->dbgTaxes->model()->index(1, column - 1));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(pref->dbgTaxes->currentIndex().column(), column);
+            lmtest::MoveInCell(editor, m.move, QStringLiteral("5.125"));
+            lmtest::ClickOn(pref->cmdDone);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (pref && pref->isVisible())
+                pref->close();
+            QStringList stored;
+            for (const QVariantList& r :
+                 db->query(QStringLiteral("SELECT [%1] FROM [Taxes] ORDER BY rowid").arg(QLatin1String(rates[i]))).rows)
+                stored << QString::number(r[0].toDouble());
+            EXPECT_EQ(stored, (QStringList{"4.225", m.move == lmtest::CellMove::TypeOver ? "5.125" : "4.5", "4.75"}));
+        }
+    }
+}
+
+// A line another workstation deleted and gave its place to another county:
+// a click on its rate from another line, a double click, the rate typed and
+// Enter. Told once; the rate lands in no line.
+TEST_F(TaxTableTest, ARateTypedAfterADoubleClickOnALineGoneFromItsPlaceLandsInNoLine)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    auto db = lm::Database::open(data.sysDb());
+    db->execute("DELETE FROM [Taxes]");
+    db->execute("INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('MO', 'GREENE', 4.225), ('MO', 'JASPER', 4.5)");
+    QPointer<frmPref> pref = openTaxes();
+    QApplication::setActiveWindow(pref);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pref));
+    lmtest::OtherWorkstation(data.sysDb(), QStringLiteral("DELETE FROM [Taxes] WHERE [County] = 'JASPER'; "
+                                                          "INSERT INTO [Taxes] ([State], [County], [SellRate]) VALUES ('KS', 'CHEROKEE', 6.5)"));
+    notices.clear();
+    for (int i = 0; i < 3; ++i)
+        notices.answer(lm::vbOK);
+    lm::DataGrid* grid = pref->dbgTaxes;
+    goTo(pref, 0, 4);
+    grid->setFocus();
+    const QPoint at = grid->visualRect(grid->model()->index(1, 4)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        box->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9.75"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
+    for (const lm::PromptRecord& shown : notices.shown())
+        EXPECT_EQ(shown.title, QStringLiteral("Record Deleted"));
+    QStringList stored;
+    for (const QVariantList& r : db->query("SELECT [County], [SellRate] FROM [Taxes] ORDER BY rowid").rows)
+        stored << r[0].toString() + ":" + QString::number(r[1].toDouble());
+    EXPECT_EQ(stored, (QStringList{"GREENE:4.225", "CHEROKEE:6.5"}));
+    if (pref) {
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
+        pref->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    notices.clear();
 }

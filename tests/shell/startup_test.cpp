@@ -273,6 +273,49 @@ protected:
         EXPECT_EQ(lmbas::DatabaseFault(path, QFileInfo(path).fileName(), lmbas::DbCheck::Layout), QString());
         return damaged;
     }
+    // The settings file as the program left it at its last exit.
+    QByteArray lastExitSettings()
+    {
+        lm::IniSettingsStore seed(dir.filePath(QStringLiteral("seed")));
+        for (const char* section : {"Defaults", "Options"})
+            for (const auto& [key, value] : settings.all(lmbas::AppName, QString::fromLatin1(section)))
+                seed.save(lmbas::AppName, QString::fromLatin1(section), key, value);
+        return lmtest::ReadBytes(seed.filePath(lmbas::AppName));
+    }
+    // Whatever a start on a settings file it cannot read shows besides: the
+    // connection-error dialog, its boxes noted in `boxes` and answered by
+    // Retry (after the watcher returns, so that it sees the next one), and
+    // the tip of a file whose options were lost. A start that meets the
+    // dialog again after its Retry loops: that one is put away, which leaves
+    // the start short of the main menu.
+    void answerConnectionDialogs(QTimer& watcher, int& dialogs, QStringList& boxes)
+    {
+        connectionDialogExpected = true;
+        QObject::connect(&watcher, &QTimer::timeout, [&dialogs, &boxes] {
+            QDialog* dialog = nullptr;
+            QPushButton* retry = nullptr;
+            if (lm::IsLoaded<frmSvrConfig>() && lm::Form<frmSvrConfig>()->isVisible()) {
+                auto* tcp = lm::Form<frmSvrConfig>();
+                boxes << tcp->txtPort->text() << (tcp->chkDDE->isChecked() ? "ticked" : "unticked");
+                dialog = tcp;
+                retry = tcp->cmdRetry;
+            } else if (lm::IsLoaded<frmSvrDDE>() && lm::Form<frmSvrDDE>()->isVisible()) {
+                dialog = lm::Form<frmSvrDDE>();
+                retry = lm::Form<frmSvrDDE>()->cmdRetry;
+            }
+            if (dialog) {
+                if (++dialogs > 1) {
+                    ADD_FAILURE() << "\"Connection Error\" again after Retry: " << boxes.join(' ').toStdString();
+                    dialog->hide();
+                } else {
+                    QTimer::singleShot(0, retry, &QPushButton::click);
+                }
+            } else if (lm::IsLoaded<frmTip>() && lm::Form<frmTip>()->isVisible()) {
+                lm::Form<frmTip>()->cmdOK->click();
+            }
+        });
+        watcher.start(0);
+    }
     static bool atMainMenu()
     {
         return lm::IsLoaded<mdiLM>() && lm::Form<mdiLM>()->isVisible() && lm::IsLoaded<frmMain>()
@@ -1897,13 +1940,9 @@ TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceSetAsideAndEachRunsSettingsLan
 {
     startServer();
     becomeHost(); // "/D": the host talks to its server over the local channel
-    // The file as the program left it at its last exit.
-    lm::IniSettingsStore seed(dir.filePath(QStringLiteral("seed")));
-    for (const char* section : {"Defaults", "Options"})
-        for (const auto& [key, value] : settings.all(lmbas::AppName, QString::fromLatin1(section)))
-            seed.save(lmbas::AppName, QString::fromLatin1(section), key, value);
-    const QByteArray lastExit = lmtest::ReadBytes(seed.filePath(lmbas::AppName));
+    const QByteArray lastExit = lastExitSettings();
     ASSERT_FALSE(lastExit.isEmpty());
+    ASSERT_TRUE(lastExit.startsWith("[Defaults]"));
     const struct {
         const char* name;
         QByteArray bytes;
@@ -1911,41 +1950,15 @@ TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceSetAsideAndEachRunsSettingsLan
     } cases[] = {
         {"good lines, then NULs", lastExit + QByteArray(4096, '\0'), true},
         {"noise", lmtest::NoiseBytes(99, 3000), false},
+        // A crash in the middle of a rewrite leaves a block of zeros in
+        // front of the first header: every section is still read as such.
+        {"NULs before the [Defaults] header", QByteArray(2048, '\0') + lastExit, true},
     };
     shell::SetCommandLine({QStringLiteral("/N"), QStringLiteral("/D"), QStringLiteral("/P"), QStringLiteral("2000")});
-    // Whatever the start shows besides: the dialog, its boxes noted and
-    // answered by Retry (after this watcher returns, so that it sees the next
-    // one), and the tip of a file whose options were lost. A start that meets
-    // the dialog again after its Retry loops: that one is put away, which
-    // leaves the start short of the main menu.
-    connectionDialogExpected = true;
     int dialogs = 0;
     QStringList dialogBoxes;
     QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        QDialog* dialog = nullptr;
-        QPushButton* retry = nullptr;
-        if (lm::IsLoaded<frmSvrConfig>() && lm::Form<frmSvrConfig>()->isVisible()) {
-            auto* tcp = lm::Form<frmSvrConfig>();
-            dialogBoxes << tcp->txtPort->text() << (tcp->chkDDE->isChecked() ? "ticked" : "unticked");
-            dialog = tcp;
-            retry = tcp->cmdRetry;
-        } else if (lm::IsLoaded<frmSvrDDE>() && lm::Form<frmSvrDDE>()->isVisible()) {
-            dialog = lm::Form<frmSvrDDE>();
-            retry = lm::Form<frmSvrDDE>()->cmdRetry;
-        }
-        if (dialog) {
-            if (++dialogs > 1) {
-                ADD_FAILURE() << "\"Connection Error\" again after Retry: " << dialogBoxes.join(' ').toStdString();
-                dialog->hide();
-            } else {
-                QTimer::singleShot(0, retry, &QPushButton::click);
-            }
-        } else if (lm::IsLoaded<frmTip>() && lm::Form<frmTip>()->isVisible()) {
-            lm::Form<frmTip>()->cmdOK->click();
-        }
-    });
-    watcher.start(0);
+    answerConnectionDialogs(watcher, dialogs, dialogBoxes);
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2011,6 +2024,152 @@ TEST_F(StartupTest, ADamagedSettingsFileIsToldOnceSetAsideAndEachRunsSettingsLan
             logged += log[i].description.contains(file) ? 1 : 0;
         EXPECT_EQ(logged, 1);
     }
+}
+
+// Whatever stands under a name of the settings store (the settings file, its
+// lock, the copy a write changes, that copy's lock): a pipe, a folder (empty,
+// or holding what someone keeps there), a link to nowhere, a link to a file
+// of no settings, an empty file as a kill leaves it. Each start reaches the
+// main menu and each Exit ends, both well within the half minute an empty
+// lock once held a start; what is no plain file is told once, by its path;
+// where the settings cannot be stored the same message says so, and the run
+// still holds what it set (the switch that picks its connection). A link's
+// file of no settings is left as it is. An empty set-aside copy of a damaged
+// file, which a kill at the set-aside leaves, is taken again, not kept.
+TEST_F(StartupTest, WhateverStandsAtASettingsNameTheStartAndExitAreBoundedAndItIsToldOnce)
+{
+    startServer();
+    becomeHost();
+    const QByteArray lastExit = lastExitSettings();
+    ASSERT_FALSE(lastExit.isEmpty());
+    const QByteArray noSettings = QByteArray("\x7f" "ELF\x02\x01\x01") + QByteArray(2000, '\0');
+    enum class Kind { Pipe, Folder, FolderInUse, Dangling, NoSettingsLink, Empty };
+    const struct {
+        Kind kind;
+        const char* what;
+    } kinds[] = {{Kind::Pipe, "a pipe"},
+                 {Kind::Folder, "an empty folder"},
+                 {Kind::FolderInUse, "a folder holding a file"},
+                 {Kind::Dangling, "a link to nowhere"},
+                 {Kind::NoSettingsLink, "a link to a file of no settings"},
+                 {Kind::Empty, "an empty file a kill left"}};
+    const char* names[] = {"Lotmark.ini", "Lotmark.ini.lock", "Lotmark.ini.lm-write", "Lotmark.ini.lm-write.lock"};
+    shell::SetCommandLine({QStringLiteral("/N"), QStringLiteral("/D")});
+    int dialogs = 0;
+    QStringList dialogBoxes;
+    QTimer watcher;
+    answerConnectionDialogs(watcher, dialogs, dialogBoxes);
+    lmtest::PlantedPipes pipes;
+    int row = 0;
+    for (const char* name : names) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.what) + " at " + name);
+            const QString config = dir.filePath(QStringLiteral("names%1").arg(++row));
+            const QString elsewhere = dir.filePath(QStringLiteral("elsewhere%1").arg(row));
+            QDir().mkpath(config);
+            QDir().mkpath(elsewhere);
+            const QString file = QDir(config).filePath(QStringLiteral("Lotmark.ini"));
+            const QString at = QDir(config).filePath(QString::fromLatin1(name));
+            const QString linked = QDir(elsewhere).filePath(QStringLiteral("program.bin"));
+            const bool atFile = at == file;
+            if (!atFile)
+                lmtest::WriteBytes(file, lastExit);
+            switch (k.kind) {
+            case Kind::Pipe: ASSERT_TRUE(pipes.plant(at)); break;
+            case Kind::Folder: ASSERT_TRUE(QDir().mkpath(at)); break;
+            case Kind::FolderInUse:
+                ASSERT_TRUE(QDir().mkpath(at));
+                lmtest::WriteBytes(QDir(at).filePath(QStringLiteral("kept")), "kept");
+                break;
+            case Kind::Dangling: ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath(QStringLiteral("gone")), at)); break;
+            case Kind::NoSettingsLink:
+                lmtest::WriteBytes(linked, noSettings);
+                ASSERT_TRUE(QFile::link(linked, at));
+                break;
+            case Kind::Empty: {
+                lmtest::WriteBytes(at, {});
+                QFile f(at);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+                break;
+            }
+            }
+            lm::IniSettingsStore ini(config);
+            lm::ScopedSettingsStore useIni(ini);
+            // Told: whatever is no plain file. Stored: wherever a write can
+            // take the name (a folder someone keeps things in cannot be
+            // taken away, nor can anything at the settings file's own name).
+            const bool told = k.kind != Kind::Empty;
+            const bool stored = atFile ? k.kind == Kind::Empty : k.kind != Kind::FolderInUse;
+            prompts.clear();
+            if (told)
+                prompts.answer(lm::vbOK);
+            dialogs = 0;
+            dialogBoxes.clear();
+            QElapsedTimer took;
+            took.start();
+            shell::StartProgram();
+            ASSERT_TRUE(runUntil(atMainMenu, 120));
+            EXPECT_LT(took.elapsed(), 15000);
+            took.restart();
+            EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+            restart();
+            EXPECT_LT(took.elapsed(), 15000);
+            EXPECT_FALSE(pipes.waited());
+            // Once the dialog at most, where the file gave no host: its Retry
+            // takes the "/D" of this run, stored or not.
+            EXPECT_LE(dialogs, atFile ? 1 : 0) << dialogBoxes.join(' ').toStdString();
+
+            ASSERT_EQ(prompts.shown().size(), told ? 1 : 0) << prompts.messages().join(u'|').toStdString();
+            if (told) {
+                EXPECT_EQ(prompts.last().title, QStringLiteral("Settings"));
+                EXPECT_TRUE(prompts.last().text.contains(at)) << prompts.last().text.toStdString();
+                EXPECT_EQ(prompts.last().text.contains(QStringLiteral("no change of them is stored")), !stored)
+                    << prompts.last().text.toStdString();
+            }
+            if (stored) {
+                QSettings back(file, QSettings::IniFormat);
+                EXPECT_GT(back.value(QStringLiteral("Dealer/Runs")).toInt(), 0);
+                EXPECT_EQ(back.value(QStringLiteral("Defaults/ForceDDE")).toString(), QStringLiteral("1"));
+                EXPECT_EQ(back.status(), QSettings::NoError);
+            } else if (!atFile) {
+                EXPECT_EQ(lmtest::ReadBytes(file), lastExit);
+            }
+            // What the program could not take away stays as it was; a name of
+            // its own is its own again.
+            const QFileInfo now(at);
+            if (atFile || k.kind == Kind::FolderInUse) {
+                EXPECT_EQ(now.isSymLink(), k.kind == Kind::Dangling || k.kind == Kind::NoSettingsLink);
+                EXPECT_EQ(now.isDir(), k.kind == Kind::Folder || k.kind == Kind::FolderInUse);
+            } else {
+                EXPECT_FALSE(now.isSymLink() || now.isDir());
+            }
+            if (k.kind == Kind::NoSettingsLink) {
+                EXPECT_EQ(lmtest::ReadBytes(linked), noSettings);
+            }
+        }
+    }
+
+    // A kill at the set-aside left an empty copy: the next start takes its name.
+    const QString config = dir.filePath(QStringLiteral("aside"));
+    QDir().mkpath(config);
+    const QString file = QDir(config).filePath(QStringLiteral("Lotmark.ini"));
+    const QByteArray damaged = lastExit + QByteArray(4096, '\0');
+    lmtest::WriteBytes(file, damaged);
+    lmtest::WriteBytes(file + QStringLiteral(".damaged"), {});
+    lm::IniSettingsStore ini(config);
+    lm::ScopedSettingsStore useIni(ini);
+    prompts.clear();
+    prompts.answer(lm::vbOK);
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu, 120));
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.last().text.contains(file + QStringLiteral(".damaged."))) << prompts.last().text.toStdString();
+    EXPECT_THROW(lm::Form<frmMain>()->cmdMenu(shell::menu::Exit)->click(), ProgramEnded);
+    restart();
+    EXPECT_EQ(lmtest::ReadBytes(file + QStringLiteral(".damaged")), damaged);
+    EXPECT_EQ(QDir(config).entryList({QStringLiteral("Lotmark.ini*")}, QDir::Files),
+              (QStringList{QStringLiteral("Lotmark.ini"), QStringLiteral("Lotmark.ini.damaged")}));
 }
 
 // A new installation: security off and nobody logged on, so the owner's
@@ -2667,3 +2826,54 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
 }
 
 } // namespace
+
+// Backup/Restore killed midway leaves its scratch in the backup folder: the
+// copies of the databases in its scratch folder, and once it writes the
+// archive, the archive's part. The next start clears what no live backup
+// holds there, so the folder (a USB stick, often) keeps no hidden copy of
+// the dealer's data. Killed as the copies are checked, as the archive is
+// begun, and as its last part is written.
+TEST_F(StartupTest, TheNextStartClearsWhatAKilledBackupLeftInTheBackupFolder)
+{
+    startServer();
+    const QString backups = dir.filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    set("Options", "Backup Drive", backups);
+    set("Options", "Backup Path", QString());
+    const auto listing = [&backups] {
+        return QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    enum class KillAt { CopiesChecked, ArchiveBegun, ArchiveWritten };
+    for (const KillAt at : {KillAt::CopiesChecked, KillAt::ArchiveBegun, KillAt::ArchiveWritten}) {
+        SCOPED_TRACE(int(at));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            maint::WriteBackup(
+                data.path(), QDir(backups).filePath(QStringLiteral("LOTMARK.ZIP")), {true, true}, QString(),
+                [at](int percent) {
+                    if ((at == KillAt::ArchiveBegun && percent > 0) || (at == KillAt::ArchiveWritten && percent >= 90))
+                        std::raise(SIGKILL);
+                },
+                [at](const QString&) {
+                    if (at == KillAt::CopiesChecked)
+                        std::raise(SIGKILL);
+                });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the backup ended before it was killed";
+        const QStringList left = listing();
+        EXPECT_FALSE(left.filter(QStringLiteral(".lm-backup-")).isEmpty()) << left.join(' ').toStdString();
+        if (at != KillAt::CopiesChecked) {
+            EXPECT_FALSE(left.filter(QStringLiteral("LOTMARK.ZIP.part.")).isEmpty()) << left.join(' ').toStdString();
+        }
+
+        shell::StartProgram();
+        ASSERT_TRUE(runUntil(atMainMenu));
+        EXPECT_EQ(listing(), QStringList()) << "left by the kill: " << left.join(' ').toStdString();
+        restart();
+        lm::Unload<frmInfo>();
+    }
+}

@@ -1,8 +1,12 @@
 #include "platform/db/datagrid.h"
+#include "platform/basic.h"
 #include "platform/db/dberror.h"
+#include "platform/entryrules.h"
 #include "platform/gridsplit.h"
+#include "platform/prompter.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -42,13 +46,107 @@ private:
     QRect m_painted;
 };
 
+const RecordsetModel* recordsetOf(const QModelIndex& index)
+{
+    return qobject_cast<const RecordsetModel*>(index.model());
+}
+
+bool holdsFigure(const QModelIndex& index)
+{
+    const RecordsetModel* model = recordsetOf(index);
+    return model && model->holdsFigure(index.column());
+}
+
 } // namespace
+
+FigureCell::FigureCell(bool decimals, bool negative, QWidget* parent)
+    : QLineEdit(parent), m_decimals(decimals), m_negative(negative)
+{
+    setFrame(false);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void FigureCell::showFigure(const QString& text)
+{
+    m_shown = text.trimmed();
+    setText(m_shown);
+    selectAll();
+}
+
+void FigureCell::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        e->ignore(); // the grid's: to another row
+        return;
+    default: break;
+    }
+    const QString typed = e->text();
+    if (typed.size() == 1 && typed.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QString rest = text();
+        int cursor = cursorPosition();
+        if (hasSelectedText()) {
+            rest.remove(selectionStart(), selectedText().size());
+            cursor = selectionStart();
+        }
+        const KeyRule rule = m_negative ? KeyRule::SignedDecimal : KeyRule::Decimal;
+        const QChar c = typed.at(0);
+        if ((c == QLatin1Char('.') && !m_decimals) || !keyRuleAllows(rule, c, rest, cursor)) {
+            e->accept(); // not a figure's key: dropped
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void FigureCell::wheelEvent(QWheelEvent* e) { e->ignore(); }
+
+QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!holdsFigure(index))
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const RecordsetModel* model = recordsetOf(index);
+    const std::optional<double> lowest = model->lowest(index.column());
+    const int type = model->fieldType(index.column());
+    return new FigureCell(type != dbInteger && type != dbLong, !lowest || *lowest < 0, parent);
+}
+
+void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* cell = qobject_cast<FigureCell*>(editor)) {
+        const QVariant stored = index.data(Qt::EditRole);
+        cell->showFigure(stored.isNull() || !stored.isValid() ? QString() : index.data(Qt::DisplayRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* cell = qobject_cast<FigureCell*>(editor);
+    if (!cell) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (!cell->typedOver())
+        return;
+    if (!model->setData(index, Val(cell->text()), Qt::EditRole)) {
+        const RecordsetModel* rows = recordsetOf(index);
+        const std::optional<double> lowest = rows ? rows->lowest(index.column()) : std::nullopt;
+        if (lowest && Val(cell->text()) < *lowest)
+            Beep();
+    }
+}
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_split(new GridSplit(this))
 {
     setVerticalScrollBar(new RowScrollBar(Qt::Vertical, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new GridCellDelegate(this));
 }
 
 void DataGrid::setDataSource(DataControl* data)

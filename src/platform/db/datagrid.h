@@ -1,5 +1,7 @@
 #pragma once
+#include <QLineEdit>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "platform/db/datacontrol.h"
@@ -8,6 +10,45 @@
 namespace lm {
 
 class GridSplit;
+
+// The editor of a grid cell that holds a figure: a box typed into as the
+// screens' number boxes are. It shows the figure as the grid shows it and
+// takes digits, one decimal point where the field keeps decimals, and a
+// leading minus only where the field takes a figure below zero. The arrow
+// keys, the Page keys and the wheel are the grid's, which moves between rows
+// with them: nothing but typing changes the figure.
+class FigureCell : public QLineEdit {
+    Q_OBJECT
+public:
+    FigureCell(bool decimals, bool negative, QWidget* parent);
+    // What the cell showed when it opened; the figure is written only when
+    // the text typed differs from it.
+    QString shown() const { return m_shown; }
+    void showFigure(const QString& text);
+    bool typedOver() const { return text().trimmed() != m_shown; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    bool m_decimals;
+    bool m_negative;
+    QString m_shown;
+};
+
+// The cells of a grid on a recordset: a figure is typed into a FigureCell
+// and written only when typed over, never below the column's lowest figure
+// (RecordsetModel::setLowest); other cells keep the editors Qt gives them.
+// Screens that give some columns editors of their own derive from it.
+class GridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
 
 // Grid bound to a data control: shows its rows, follows its current row and
 // moves it when the user picks another row.

@@ -1,4 +1,5 @@
 #include "platform/db/dberror.h"
+#include "platform/db/refusalwords.h"
 
 #include <sqlite3.h>
 
@@ -11,20 +12,38 @@ DbError::DbError(int number, const QString& description)
 
 void throwDbError(int number, const QString& description) { throw DbError(number, description); }
 
+namespace {
+
+const QString kChangedElsewhere = QStringLiteral("This record was changed on another workstation after this screen "
+                                                 "read it, in fields you changed too. ");
+const QString kShownAsStored = QStringLiteral("\r\rThe screen now shows the record as it is stored: make your "
+                                              "changes again and save, or close the screen.");
+const QString kDeletedElsewhere = QStringLiteral("This record was deleted on another workstation after this screen "
+                                                 "read it, so the changes made to it here can't be saved. ");
+
+} // namespace
+
 void throwChangedElsewhere()
 {
-    throwDbError(dbErrChangedElsewhere,
-                 QStringLiteral("This record was changed on another workstation after this screen read it, "
-                                "in fields you changed too. None of your changes were saved, so as not to "
-                                "write over theirs.\r\rThe screen now shows the record as it is stored: "
-                                "make your changes again and save, or close the screen."));
+    throwDbError(dbErrChangedElsewhere, kChangedElsewhere
+                                            + QStringLiteral("None of your changes were saved, so as not to write "
+                                                             "over theirs.")
+                                            + kShownAsStored);
 }
 
 void throwDeletedElsewhere()
 {
-    throwDbError(dbErrDeletedElsewhere,
-                 QStringLiteral("This record was deleted on another workstation after this screen read it, "
-                                "so the changes made to it here can't be saved. Nothing was written."));
+    throwDbError(dbErrDeletedElsewhere, kDeletedElsewhere + QStringLiteral("Nothing was written."));
+}
+
+void throwRefusalSaving(const RuntimeError& refused, const QString& saved)
+{
+    if (refused.number() == dbErrDeletedElsewhere)
+        throwDbError(dbErrDeletedElsewhere, kDeletedElsewhere + saved + QStringLiteral(" Nothing else was written."));
+    throwDbError(refused.number(), kChangedElsewhere + saved
+                                       + QStringLiteral(" None of your other changes were saved, so as not to "
+                                                        "write over theirs.")
+                                       + kShownAsStored);
 }
 
 bool IsRefusedForOthers(int number) { return number == dbErrChangedElsewhere || number == dbErrDeletedElsewhere; }

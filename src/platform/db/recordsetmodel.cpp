@@ -46,6 +46,37 @@ QString RecordsetModel::columnField(int column) const
     return m_data && m_data->recordset() ? m_data->recordset()->fieldName(column) : QString();
 }
 
+int RecordsetModel::fieldType(int column) const
+{
+    Recordset* rs = m_data ? m_data->recordset() : nullptr;
+    const int field = rs && column >= 0 && column < columnCount() ? fieldIndexOf(column) : -1;
+    return field < 0 ? 0 : rs->fieldType(field);
+}
+
+bool RecordsetModel::holdsFigure(int column) const
+{
+    if (!m_columns.isEmpty() && column >= 0 && column < m_columns.size() && m_columns.at(column).lookup)
+        return false;
+    switch (fieldType(column)) {
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: return true;
+    default: return false;
+    }
+}
+
+void RecordsetModel::setLowest(const QString& field, double lowest) { m_lowest.insert(field.toLower(), lowest); }
+
+std::optional<double> RecordsetModel::lowest(int column) const
+{
+    const auto at = m_lowest.constFind(columnField(column).toLower());
+    if (at == m_lowest.constEnd())
+        return std::nullopt;
+    return *at;
+}
+
 int RecordsetModel::fieldIndexOf(int column) const
 {
     Recordset* rs = m_data ? m_data->recordset() : nullptr;
@@ -76,7 +107,13 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
             return {};
         return m_columns.at(index.column()).map.value(v.toString());
     }
-    if (role != Qt::DisplayRole || !v.isValid() || v.isNull())
+    if (!v.isValid() || v.isNull())
+        return v;
+    // A single-precision field keeps only about seven significant digits:
+    // what the dealer typed, not the binary remainder of its storage.
+    if (v.metaType().id() == QMetaType::Double && rs->fieldType(fieldIndexOf(index.column())) == dbSingle)
+        return QString::number(v.toDouble(), 'g', 7).toDouble();
+    if (role != Qt::DisplayRole)
         return v;
     if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
         return ShownValue(v, 0);
@@ -110,6 +147,9 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     Recordset* rs = m_data ? m_data->recordset() : nullptr;
     if (!rs || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (const std::optional<double> least = lowest(index.column());
+        least && !value.isNull() && value.isValid() && value.toDouble() < *least)
         return false;
     try {
         m_data->moveTo(index.row());

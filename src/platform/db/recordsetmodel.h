@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QVariant>
+#include <optional>
 
 #include "platform/db/datacontrol.h"
 
@@ -26,6 +27,15 @@ public:
     // whose second is the text shown.
     static QHash<QString, QString> lookupFrom(const DatabasePtr& db, const QString& sql, const QVariantList& params = {});
     QString columnField(int column) const;
+    // Whether the column's field holds a figure (a whole number, money or
+    // a decimal), which a cell takes only as typed.
+    bool holdsFigure(int column) const;
+    // The column's field type (DbType), 0 for none.
+    int fieldType(int column) const;
+    // The lowest figure the field takes; a lower one typed is refused and
+    // nothing is written. Without one any figure is taken.
+    void setLowest(const QString& field, double lowest);
+    std::optional<double> lowest(int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -54,6 +64,7 @@ private:
 
     QPointer<DataControl> m_data;
     QList<Column> m_columns;
+    QHash<QString, double> m_lowest; // by field name in lower case
     int m_rows = 0;
     // A refusal is waiting to be told or being told (see tellRefusal).
     bool m_refusalTold = false;

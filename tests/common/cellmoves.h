@@ -1,0 +1,97 @@
+#pragma once
+// What a user does in a grid cell that holds a figure, its editor opened by
+// Tab from the cell before it: a key or the wheel that goes to another row,
+// or typing over the figure. Only typing may change what is stored.
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+#include <vector>
+
+namespace lmtest {
+
+enum class CellMove { Down, Up, PageDown, Wheel, TypeOver };
+
+struct CellMoveCase {
+    const char* name;
+    CellMove move;
+};
+
+inline const std::vector<CellMoveCase>& CellMoves()
+{
+    static const std::vector<CellMoveCase> moves = {{"Down", CellMove::Down},
+                                                    {"Up", CellMove::Up},
+                                                    {"Page Down", CellMove::PageDown},
+                                                    {"wheel", CellMove::Wheel},
+                                                    {"typed over", CellMove::TypeOver}};
+    return moves;
+}
+
+inline void SettleCells()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The editor of `from` opened as a double click opens it, then Tab (Shift+Tab
+// when `back`): the widget that has the focus afterwards (the next cell's
+// editor).
+inline QWidget* TabInto(QAbstractItemView* grid, const QModelIndex& from, bool back = false)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(from);
+    grid->edit(from);
+    SettleCells();
+    QWidget* box = grid->indexWidget(from);
+    if (!box)
+        return nullptr;
+    if (back)
+        QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(box, Qt::Key_Tab);
+    SettleCells();
+    return grid->indexWidget(grid->currentIndex());
+}
+
+// Whether a cell of the grid has its editor open (editors are children of
+// the grid's viewport).
+inline bool CellInEdit(const QAbstractItemView* grid)
+{
+    for (const QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && !qobject_cast<const QAbstractItemView*>(w))
+            return true;
+    return false;
+}
+
+// The move made in the editor that has the focus; typing over ends by Enter.
+inline void MoveInCell(QWidget* editor, CellMove move, const QString& typed)
+{
+    switch (move) {
+    case CellMove::Down: QTest::keyClick(editor, Qt::Key_Down); break;
+    case CellMove::Up: QTest::keyClick(editor, Qt::Key_Up); break;
+    case CellMove::PageDown: QTest::keyClick(editor, Qt::Key_PageDown); break;
+    case CellMove::Wheel: {
+        const QPointF at(editor->width() / 2.0, editor->height() / 2.0);
+        QWheelEvent wheel(at, editor->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(editor, &wheel);
+        break;
+    }
+    case CellMove::TypeOver:
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+            spin->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
+    }
+    SettleCells();
+}
+
+} // namespace lmtest

@@ -1,0 +1,200 @@
+// Grid cells that hold a figure, on the deal desk's screens: the cell's
+// editor opened by Tab from the cell before it, then a key or the wheel that
+// goes to another row, or the figure typed over. The screen is closed by its
+// own button and the row read back from the file: only typing changed it.
+#include "screens_env.h"
+
+#include "cellmoves.h"
+#include "typing.h"
+
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "deals/lahrates.h"
+#include "platform/db/datagrid.h"
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace {
+
+using lmtest::CellMove;
+
+// The rate table's columns and their fields, in the grid's order.
+const char* const kRateFields[] = {"TermMos", "AH3",  "AH1",  "AH2",  "AH8",  "AH6", "AH7",
+                                   "AH4",     "AH5",  "JAH3", "JAH1", "JAH2", "JAH8", "JAH6",
+                                   "JAH7",    "JAH4", "JAH5", "SL1",  "JL1",  "SL2",  "JL2"};
+
+class FigureCells : public dealtest::ScreenEnv {
+protected:
+    void SetUp() override
+    {
+        ScreenEnv::SetUp();
+        mainDb()->execute(
+            "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1)");
+        // Every coverage offered and life on the gross amount: every column shows.
+        QStringList flags;
+        for (int i = 1; i <= 8; ++i)
+            flags << QStringLiteral("[AH%1] = -1, [JAH%1] = -1").arg(i);
+        flags << "[SL1] = -1, [JL1] = -1, [SL2] = -1, [JL2] = -1, [Option5] = 0";
+        sysDb()->execute(QStringLiteral("Update [General] Set ") + flags.join(", "));
+    }
+    // Broker 60's terms 12, 24 and 36, every rate 1.5.
+    void seedRates()
+    {
+        mainDb()->execute("Delete From [LAHIns] Where [Co_Link] = 60");
+        QStringList sets;
+        for (int f = 1; f < int(std::size(kRateFields)); ++f)
+            sets << QStringLiteral("[%1] = 1.5").arg(QLatin1String(kRateFields[f]));
+        for (int term : {12, 24, 36}) {
+            mainDb()->execute("Insert Into [LAHIns] ([Co_Link], [TermMos]) Values (60, ?)", {term});
+            mainDb()->execute(QStringLiteral("Update [LAHIns] Set ") + sets.join(", ")
+                                  + " Where [Co_Link] = 60 And [TermMos] = ?",
+                              {term});
+        }
+    }
+    frmLAHRates* openRates()
+    {
+        frmLAHRates* f = lm::Form<frmLAHRates>();
+        f->show();
+        QApplication::setActiveWindow(f);
+        const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
+        f->cboLAH->setCurrentIndex(i);
+        emit f->cboLAH->activated(i);
+        lmtest::SettleCells();
+        return f;
+    }
+    // The fields of broker 60's terms, each "term:value", in term order.
+    QStringList rates(const char* field)
+    {
+        QStringList out;
+        for (const QVariantList& r :
+             mainDb()->query(QStringLiteral("Select [TermMos], [%1] From [LAHIns] Where [Co_Link] = 60 Order By rowid")
+                                 .arg(QLatin1String(field)))
+                 .rows)
+            out << r[0].toString() + ":" + QString::number(double(float(r[1].toDouble())), 'g', 7);
+        return out;
+    }
+};
+
+// Term 24's cell of each column: what is stored after Done is what was
+// there, but for the figure typed over it (a minus typed into a rate or a
+// term is not taken: neither is ever below zero).
+TEST_F(FigureCells, RatesChangeOnlyByTyping)
+{
+    for (int column = 0; column < int(std::size(kRateFields)); ++column) {
+        const char* field = kRateFields[column];
+        const bool term = column == 0;
+        for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
+            SCOPED_TRACE(std::string(field) + ", " + m.name);
+            seedRates();
+            const QStringList before = rates(field);
+            frmLAHRates* f = openRates();
+            lm::DataGrid* grid = f->dbgList;
+            ASSERT_EQ(grid->model()->rowCount(), 3);
+            // Months is reached by Shift+Tab from the first rate.
+            const QModelIndex from = grid->model()->index(1, term ? 1 : column - 1);
+            QWidget* editor = lmtest::TabInto(grid, from, term);
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(grid->isAncestorOf(editor));
+            EXPECT_EQ(grid->currentIndex().column(), column);
+            EXPECT_NE(qobject_cast<QLineEdit*>(editor), nullptr) << editor->metaObject()->className();
+            lmtest::MoveInCell(editor, m.move, term ? "-48" : "-2.25");
+            lmtest::ClickOn(f->cmdDone);
+            lmtest::SettleCells();
+            ASSERT_FALSE(lm::IsLoaded<frmLAHRates>());
+            QStringList expected = before;
+            if (m.move == CellMove::TypeOver)
+                expected[1] = term ? "48:48" : "24:2.25";
+            EXPECT_EQ(rates(term ? "TermMos" : field), expected);
+        }
+    }
+}
+
+// A rate typed as 0.4 is stored in its single-precision field and shown as
+// 0.4, in the grid and in its editor, and again when the screen opens anew.
+TEST_F(FigureCells, ARateShowsAsTyped)
+{
+    seedRates();
+    frmLAHRates* f = openRates();
+    lm::DataGrid* grid = f->dbgList;
+    QWidget* editor = lmtest::TabInto(grid, grid->model()->index(0, 1)); // 14 Day Retro (AH1), term 12
+    ASSERT_NE(editor, nullptr);
+    lmtest::MoveInCell(editor, CellMove::TypeOver, "0.4");
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "0.4");
+    lmtest::ClickOn(f->cmdDone);
+    lmtest::SettleCells();
+    EXPECT_EQ(mainDb()->scalar("Select [AH1] From [LAHIns] Where [Co_Link] = 60 And [TermMos] = 12").toDouble(),
+              double(0.4f));
+
+    f = openRates();
+    grid = f->dbgList;
+    const QModelIndex at = grid->model()->index(0, 2);
+    EXPECT_EQ(at.data().toString(), "0.4");
+    grid->setFocus();
+    grid->setCurrentIndex(at);
+    grid->edit(at);
+    lmtest::SettleCells();
+    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "0.4");
+    QTest::keyClick(box, Qt::Key_Escape);
+    f->cmdDone->click();
+    lmtest::SettleCells();
+}
+
+// The P-Note entries of deal 6: the amount due, reached by Tab from its due
+// date.
+TEST_F(FigureCells, PNoteAmountsChangeOnlyByTyping)
+{
+    const struct {
+        int column;
+        const char* field;
+    } columns[] = {{1, "AmtDue"}};
+    const auto stored = [this](const char* field) {
+        QStringList out;
+        for (const QVariantList& r : mainDb()->query(QStringLiteral("Select [%1] From [PNotes] Where [Co_Link] = 0 And "
+                                                                    "[Deal_ID] = 6 Order By [DueDate]")
+                                                         .arg(QLatin1String(field)))
+                                         .rows)
+            out << QString::number(r[0].toDouble());
+        return out;
+    };
+    for (const auto& c : columns) {
+        for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
+            SCOPED_TRACE(std::string(c.field) + ", " + m.name);
+            mainDb()->execute("Delete From [PNotes] Where [Co_Link] = 0 And [Deal_ID] = 6");
+            mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue], [Amount]) "
+                              "Values (0, 6, '2026-04-01', 77, 70), (0, 6, '2026-05-01', 78, 71), "
+                              "(0, 6, '2026-06-01', 79, 72)");
+            const QStringList before = stored(c.field);
+            frmDeals* f = lm::Form<frmDeals>();
+            f->Set_CurrentDeal(QStringLiteral("6"));
+            f->show();
+            QApplication::setActiveWindow(f);
+            f->tabDeal->setCurrentIndex(deals::PagePickUps);
+            lmtest::SettleCells();
+            lm::DataGrid* grid = f->dbgPmts;
+            ASSERT_EQ(grid->model()->rowCount(), 3);
+            QWidget* editor = lmtest::TabInto(grid, grid->model()->index(1, c.column - 1));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(grid->currentIndex().column(), c.column);
+            lmtest::MoveInCell(editor, m.move, "88.5");
+            lmtest::ClickOn(f->cmddone(0));
+            lmtest::SettleCells();
+            ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+            QStringList expected = before;
+            if (m.move == CellMove::TypeOver)
+                expected[1] = "88.5";
+            EXPECT_EQ(stored(c.field), expected);
+        }
+    }
+}
+
+} // namespace
