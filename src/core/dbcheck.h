@@ -40,4 +40,15 @@ bool OfferRepair();
 bool RepairDeclined();
 void SetRepairDeclined(bool declined);
 
+// The program's own steps (the start up to the main menu, the end) answer
+// a damaged database they meet as that step, through OfferRepair, however
+// their events are delivered: they are no action of the user's to end.
+class ProgramStep {
+public:
+    ProgramStep();
+    ~ProgramStep();
+    ProgramStep(const ProgramStep&) = delete;
+    ProgramStep& operator=(const ProgramStep&) = delete;
+};
+
 } // namespace lmbas

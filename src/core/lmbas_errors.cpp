@@ -32,6 +32,7 @@ namespace {
 bool g_hadMemoryError = false;
 bool g_repairDeclined = false;
 bool g_askingRepair = false;
+int g_programSteps = 0;
 
 int trackingMode()
 {
@@ -218,6 +219,16 @@ void SetRepairDeclined(bool declined)
     g_repairDeclined = declined;
 }
 
+ProgramStep::ProgramStep()
+{
+    ++g_programSteps;
+}
+
+ProgramStep::~ProgramStep()
+{
+    --g_programSteps;
+}
+
 int Error_Policy(const lm::RuntimeError& error)
 {
     switch (error.number()) {
@@ -256,9 +267,9 @@ int Error_Policy(const lm::RuntimeError& error)
         // A file the repair has already had and could not mend is not
         // offered to it again, and nothing goes on on it.
         core::Call(core::hooks().EndWhenStillDamaged);
-        // Outside any event (the start) the step is answered as before;
-        // inside one the action ends here.
-        if (lm::Deliveries() == 0 && !g_askingRepair) {
+        // A step of the program's own, or one outside any event, is
+        // answered as that step; an action of the user's ends here.
+        if ((lm::Deliveries() == 0 || g_programSteps > 0) && !g_askingRepair) {
             OfferRepair();
             return 0;
         }

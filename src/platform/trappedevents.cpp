@@ -91,7 +91,9 @@ void runAtLevel(int level, std::shared_ptr<std::function<void()>> run, int tries
 
 DeliveryScope::DeliveryScope(const QObject* receiver, int type, bool spontaneous)
 {
-    const int level = QThread::currentThread()->loopLevel();
+    // The program's own loop is the first; what runs before it is entered
+    // (a caller that drives the screens itself) counts as run from it.
+    const int level = std::max(1, QThread::currentThread()->loopLevel());
     if (spontaneous && g_aftermathLevel >= 0 && level <= g_aftermathLevel && userHand(type))
         g_aftermathLevel = -1;
     deliveries().push_back({receiver, type, level, g_formsLoaded, false});

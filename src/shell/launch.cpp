@@ -360,6 +360,7 @@ void frmLaunch::showEvent(QShowEvent* event)
 
 void frmLaunch::Form_Activate()
 {
+    const lmbas::ProgramStep starting;
     // Each step that fails is passed over.
     frmTcp* link = lm::Form<frmTcp>();
     // A server just started needs a moment before it listens.

@@ -1,5 +1,6 @@
 #include "shell/lmstart.h"
 
+#include "core/dbcheck.h"
 #include "core/folders.h"
 #include "core/lmbas.h"
 #include "platform/clock.h"
@@ -145,6 +146,7 @@ bool frmLMStart::OfferClientUpdate()
 
 void frmLMStart::Form_Activate()
 {
+    const lmbas::ProgramStep starting;
     // A step that fails is passed over.
     lm::Skip([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); });
     lm::Skip([this] {

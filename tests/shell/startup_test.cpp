@@ -1261,9 +1261,11 @@ TEST_F(StartupTest, ADamagedPageTheStartDoesNotReadWritesNoDailyArchiveAndOffers
 }
 
 // A pipe planted as the main database's journal while the program runs,
-// after every check of the start: Deal Records (a read) and its Add (a write)
-// are each answered at once, with the repair offered as for a damaged
-// database; No keeps the program running, and nothing was written.
+// after every check of the start: opening Deal Records (a read) and, on the
+// list opened before the pipe, its Add (a write) are each answered at once
+// with the repair offered as for a damaged database, once an action. No keeps
+// the program running: the list being opened is not shown, the one open
+// before stays, and nothing was written.
 TEST_F(StartupTest, AJournalPipePlantedWhileTheProgramRunsIsMetAtOnceWithTheRepairOffered)
 {
     startServer();
@@ -1271,41 +1273,73 @@ TEST_F(StartupTest, AJournalPipePlantedWhileTheProgramRunsIsMetAtOnceWithTheRepa
     core::hooks().ShowRepairScreen = [&repairs] { ++repairs; };
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
+    const QString journal = data.mainDb() + QStringLiteral("-journal");
     const auto deals = [this] {
         return lmtest::FileDb(data.mainDb(), false).column(QStringLiteral("SELECT count(*) FROM [DealInfo]")).value(0);
     };
     const QString before = deals();
+    const auto listUp = [] { return lm::IsLoaded<frmSearch>() && lm::Form<frmSearch>()->isVisible(); };
+    // The hand of the user: a click is an event of its own.
+    const auto click = [](QWidget* w) {
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, [target] {
+            if (target)
+                QTest::mouseClick(target, Qt::LeftButton);
+        });
+    };
 
-    lmtest::PlantedPipes pipes;
-    ASSERT_TRUE(pipes.plant(data.mainDb() + QStringLiteral("-journal")));
-    for (int i = 0; i < 20; ++i)
+    {
+        lmtest::PlantedPipes pipes;
+        ASSERT_TRUE(pipes.plant(journal));
         prompts.answer(lm::vbNo);
-    qsizetype afterRead = -1, afterWrite = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!lm::IsLoaded<frmSearch>() || !lm::Form<frmSearch>()->isVisible())
-            return;
-        if (afterRead < 0) {
-            afterRead = prompts.shown().size();
-            lm::Form<frmSearch>()->cmdAdd->click();
-            afterWrite = prompts.shown().size();
-        }
-        lm::Form<frmSearch>()->cmdCancel->click();
-    });
-    watch.start(10);
-    lm::Form<frmMain>()->cmdMenu(shell::menu::DealRecords)->click();
-    EXPECT_TRUE(runUntil([] { return !lm::IsLoaded<frmSearch>(); }, 10));
-    watch.stop();
+        click(lm::Form<frmMain>()->cmdMenu(shell::menu::DealRecords));
+        EXPECT_TRUE(runUntil([&] { return !prompts.shown().isEmpty(); }, 10));
+        EXPECT_FALSE(runUntil(listUp, 1));
+        EXPECT_TRUE(runUntil(atMainMenu, 5));
+        EXPECT_EQ(prompts.shown().size(), 1);
+        EXPECT_FALSE(pipes.waited());
+        QFile::remove(journal);
+    }
 
+    // The list opened with the files whole, then the pipe; the list's modal
+    // wait runs the hand's steps.
+    lmtest::PlantedPipes pipes;
+    bool stillUp = false;
+    int turns = 0;
+    std::deque<std::function<bool()>> steps{
+        [&] {
+            if (!listUp())
+                return false;
+            if (!pipes.plant(journal))
+                ADD_FAILURE() << "no pipe";
+            prompts.answer(lm::vbNo);
+            click(lm::Form<frmSearch>()->cmdAdd);
+            return true;
+        },
+        [&] { return prompts.shown().size() >= 2 && ++turns > 50; },
+        [&] {
+            stillUp = listUp();
+            QFile::remove(journal);
+            click(lm::Form<frmSearch>()->cmdCancel);
+            return true;
+        }};
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (!steps.empty() && steps.front()())
+            steps.pop_front();
+    });
+    hand.start(5);
+    click(lm::Form<frmMain>()->cmdMenu(shell::menu::DealRecords));
+    EXPECT_TRUE(runUntil([&] { return steps.empty() && !lm::IsLoaded<frmSearch>(); }, 20));
+    hand.stop();
+    EXPECT_TRUE(stillUp);
+    EXPECT_EQ(prompts.shown().size(), 2);
     EXPECT_FALSE(pipes.waited());
-    EXPECT_GE(afterRead, 1);
-    EXPECT_GT(afterWrite, afterRead);
     for (const lm::PromptRecord& shown : prompts.shown())
         EXPECT_EQ(shown.title, QStringLiteral("Repair Database?"));
     EXPECT_EQ(repairs, 0);
     EXPECT_TRUE(lm::IsLoaded<mdiLM>());
     prompts.clear();
-    QFile::remove(data.mainDb() + QStringLiteral("-journal"));
     EXPECT_EQ(deals(), before);
 }
 
@@ -1422,7 +1456,7 @@ TEST_F(StartupTest, AfterTheRepairOfferedFromAnOpeningScreenTheMainMenuComesBack
             }
         });
         watch.start(10);
-        lm::Form<frmMain>()->cmdMenu(c.button)->click();
+        QTimer::singleShot(0, [&] { QTest::mouseClick(lm::Form<frmMain>()->cmdMenu(c.button), Qt::LeftButton); });
         // Back on the main menu, which has the keys.
         const auto menuHasTheKeys = [] {
             QWidget* focus = QApplication::focusWidget();
