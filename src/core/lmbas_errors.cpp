@@ -6,6 +6,7 @@
 
 #include "platform/basic.h"
 #include "platform/db/dberror.h"
+#include "platform/db/shutfiles.h"
 #include "platform/errorkit.h"
 #include "platform/formopening.h"
 #include "platform/forms.h"
@@ -98,14 +99,18 @@ int askRepair()
 
 void unloadQuietly(QWidget* form)
 {
-    // A screen's own unload meeting the damage again must not keep the
-    // others open.
+    // A screen closed on a damaged database saves nothing and reads nothing
+    // more as it goes; its own unload meeting the damage, or refusing,
+    // neither keeps it nor the others open.
+    const lm::ShutFiles shut;
     try {
         if (lm::IsLoaded(form))
             lm::Unload(form);
     } catch (const lm::HandlerEnded&) {
     } catch (const std::exception&) {
     }
+    if (lm::IsLoaded(form))
+        lm::DropForm(form);
 }
 
 // The objects of a screen an event can be delivered to.
@@ -146,12 +151,6 @@ namespace {
 [[noreturn]] void EndActionOnDamage(const lm::RuntimeError& error)
 {
     ReturnCode = 3049;
-    // One question an action: whatever meets the damage again once it has
-    // been asked about (the question's box running the events beneath it,
-    // a handler of a screen the action closed, the activations given back
-    // as the boxes close) ends quietly, the answer given standing for it.
-    if (g_askingRepair || lm::InAftermath() || lm::HandlerWasEnded())
-        throw lm::HandlerEnded{};
     const int start = lm::ActionStart();
     const int level = lm::DeliveryLoopLevel(start);
     // The screens the action was opening, taken before the question: its
@@ -264,16 +263,28 @@ int Error_Policy(const lm::RuntimeError& error)
         // nothing: without a repair screen the kit handles the error.
         if (!core::hooks().ShowRepairScreen)
             return 0;
+    {
+        // A step of the program's own, or one outside any event, is
+        // answered as that step; an action of the user's ends here.
+        const bool ownStep = (lm::Deliveries() == 0 || g_programSteps > 0) && !g_askingRepair;
+        // One question an action: whatever meets the damage again once it
+        // has been asked about (the question's box running the events
+        // beneath it, a screen closing on it, a handler of a screen the
+        // action closed, the activations given back as the boxes close)
+        // ends quietly, the answer given standing for it.
+        if (!ownStep && (g_askingRepair || lm::InAftermath() || lm::HandlerWasEnded())) {
+            ReturnCode = 3049;
+            throw lm::HandlerEnded{};
+        }
         // A file the repair has already had and could not mend is not
         // offered to it again, and nothing goes on on it.
         core::Call(core::hooks().EndWhenStillDamaged);
-        // A step of the program's own, or one outside any event, is
-        // answered as that step; an action of the user's ends here.
-        if ((lm::Deliveries() == 0 || g_programSteps > 0) && !g_askingRepair) {
+        if (ownStep) {
             OfferRepair();
             return 0;
         }
         EndActionOnDamage(error);
+    }
     default:
         break;
     }

@@ -19,5 +19,9 @@ QList<QWidget*> FormsLoadedAfter(quint64 loads);
 // outermost first: such a form is not loaded yet, and is not if its Load
 // raises.
 QStringList LoadingForms();
+// Unloads a form without running its unload handlers: one whose own unload
+// could not close it while the program closes it all the same (a damaged
+// database met).
+void DropForm(QWidget* form);
 
 } // namespace lm

@@ -274,6 +274,15 @@ bool Unload(QWidget* form, UnloadMode mode)
         return false;
     if (hooks)
         hooks->formUnload();
+    DropForm(form);
+    return true;
+}
+
+void DropForm(QWidget* form)
+{
+    FormRegistry& r = registry();
+    if (!form || r.indexOf(form) < 0)
+        return;
     const bool opening = IsOpening(form);
     r.drop(form);
     // Hiding ends a modal exec(); deleting later lets a form unload itself
@@ -290,7 +299,6 @@ bool Unload(QWidget* form, UnloadMode mode)
         victim->hide();
     }
     victim->deleteLater();
-    return true;
 }
 
 bool EscapeCancels(QWidget* window, const QKeyEvent* key)

@@ -15,6 +15,11 @@
 #include "deals/quote.h"
 #include "platform/db/database.h"
 #include "accounts/bhph.h"
+#include "accounts/bhph_edit1.h"
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "records/billing.h"
+#include "records/reminder.h"
 #include "shell/launch.h"
 #include "shell/backupengine.h"
 #include "shell/ziparchive.h"
@@ -58,7 +63,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QCalendarWidget>
 #include <QElapsedTimer>
+#include <QTabBar>
 #include <QTimer>
 #include <QSet>
 #include <QSettings>
@@ -2589,6 +2596,15 @@ TEST_F(LoginTest, TypedLettersArriveInCapitalsAndADeveloperPasswordInTheLocalSet
     EXPECT_EQ(get("Defaults", "Developer Password"), asHash); // nothing carried over either way
 }
 
+// The frame, the link, the shared form and the main menu: none is a screen
+// an action of the user's opens.
+bool programsOwnForm(const QWidget* form)
+{
+    const QString name = form->objectName();
+    return name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || name == QLatin1String("frmInfo")
+        || name == QLatin1String("frmMain");
+}
+
 // A damaged database met at any statement of one action of each kind: the
 // data layer raises it at the N-th statement after it is armed, for every N
 // the action runs (a spread of them where it runs hundreds), answered Yes
@@ -2599,9 +2615,14 @@ TEST_F(LoginTest, TypedLettersArriveInCapitalsAndADeveloperPasswordInTheLocalSet
 // after No the screens are those of before the action, the one it was
 // opening never left open. Unarmed, the same action completes, and a screen
 // kept after Yes closes without reaching the closed ones.
-TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt)
+TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt)
 {
     startServer();
+    // A lender of the company's deals lends in-house, so In-House Accounts
+    // has an account to open.
+    ASSERT_TRUE(lmtest::FileDb(data.mainDb(), false)
+                    .exec(QStringLiteral("UPDATE [Vendors] SET [VendType] = 5 WHERE [Vend_ID] = (SELECT [Bank_ID] FROM "
+                                         "[DealInfo] WHERE [Co_Link] = 0 AND [Bank_ID] > 0 LIMIT 1)")));
     shell::StartProgram();
     ASSERT_TRUE(runUntil(atMainMenu));
     lm::QtPrompter own;
@@ -2611,9 +2632,29 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
     // an event of its own, delivered as the user's is.
     std::deque<std::function<bool()>> steps;
     QTimer hand;
+    int tries = 0; // of the step in front
     QObject::connect(&hand, &QTimer::timeout, [&] {
-        if (!steps.empty() && steps.front()())
+        if (steps.empty())
+            return;
+        if (steps.front()()) {
             steps.pop_front();
+            tries = 0;
+            return;
+        }
+        // A step that never comes would hold the test in a modal wait: the
+        // run fails, and every screen goes so the waits end.
+        if (++tries > 5000) {
+            ADD_FAILURE() << "a step did not come about; " << steps.size() << " steps left";
+            steps.clear();
+            tries = 0;
+            lm::Database::ArmDamageAt(0);
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !lm::IsLoaded(modal))
+                modal->close();
+            const QList<QWidget*> forms = lm::LoadedForms();
+            for (qsizetype i = forms.size() - 1; i >= 0; --i)
+                if (!programsOwnForm(forms[i]))
+                    lm::Skip([&] { lm::Unload(forms[i]); });
+        }
     });
     hand.start(2);
     const auto click = [](QWidget* w) {
@@ -2629,11 +2670,7 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
         return w && w->isVisible() && (!modal || modal == w->window());
     };
     const auto upForm = [&](const char* name) { return up(lm::LoadedForm(QLatin1String(name))); };
-    const auto programsOwn = [](const QWidget* form) {
-        const QString name = form->objectName();
-        return name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || name == QLatin1String("frmInfo")
-            || name == QLatin1String("frmMain");
-    };
+    const auto programsOwn = programsOwnForm;
     const auto screens = [&] {
         QList<QWidget*> list;
         for (QWidget* form : lm::LoadedForms())
@@ -2645,6 +2682,8 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
     // The boxes, answered by the hand too.
     int questions = 0, repairs = 0;
     int answer = lm::vbYes;
+    QPointer<QWidget> activeAtQuestion; // the screen Yes keeps
+    QList<QWidget*> screensAtQuestion;  // those No keeps, but for the ones the action opened
     QStringList boxesAfter; // any other box once the question was asked
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [&] {
@@ -2655,6 +2694,8 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
             box->setProperty("lmAnswered", true);
             if (box->windowTitle() == QLatin1String("Repair Database?")) {
                 ++questions;
+                activeAtQuestion = lm::ActiveForm();
+                screensAtQuestion = screens();
                 click(box->button(answer == lm::vbYes ? QMessageBox::Yes : QMessageBox::No));
                 return;
             }
@@ -2684,20 +2725,45 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
     const auto inventory = [] { return lm::Form<frmInvent>(); };
     const auto editor = [] { return lm::Form<frmInvEditor>(); };
 
+    const auto press = [](QWidget* w) {
+        if (w)
+            QTest::mouseClick(w, Qt::LeftButton);
+    };
+    // The deal editor, when it is up (Form would load it).
+    const auto dealEditor = []() -> frmDeals* { return lm::IsLoaded<frmDeals>() ? lm::Form<frmDeals>() : nullptr; };
+    // Deal Records → Edit, the deal's Misc page, its comment typed.
+    const auto editADealsComment = [&] {
+        openFromTheMenu(shell::menu::DealRecords, "frmSearch");
+        steps.push_back([&] { return click(lm::Form<frmSearch>()->cmdEdit), true; });
+        steps.push_back([&] { return upForm("frmDeals"); });
+        steps.push_back([&] {
+            frmDeals* deal = dealEditor();
+            deal->tabDeal->setCurrentIndex(deals::PageMisc);
+            deal->txtComment->setFocus();
+            QTest::keyClicks(deal->txtComment, QStringLiteral(" SWEEP"));
+            return true;
+        });
+    };
+    // What the user does next in a reminder screen left open: nothing; the
+    // screen's timer marks the month browsed to at its next tick.
+    QElapsedTimer sinceTheAct;
     const struct Path {
         const char* what;
         std::function<void()> before; // steps up to the action, unarmed
-        std::function<QWidget*()> target;
-        std::function<bool()> done; // the action has gone its whole way
-        const char* opening;        // the screen the action opens
+        std::function<void()> act;    // the user's click, key or close, or what starts the timer's tick
+        std::function<bool()> done;   // the action has gone its whole way
+        const char* opening;          // the screen the action opens
     } paths[] = {
-        {"Inventory from the main menu", [] {}, [&] { return menu(shell::menu::Inventory); },
+        {"Inventory from the main menu", [] {}, [&] { press(menu(shell::menu::Inventory)); },
          [&] { return upForm("frmInvent"); }, "frmInvent"},
         {"Window Stickers from the main menu (its activation skips its steps)", [] {},
-         [&] { return menu(shell::menu::WindowStickers); }, [&] { return upForm("frmWSticker"); }, "frmWSticker"},
+         [&] { press(menu(shell::menu::WindowStickers)); }, [&] { return upForm("frmWSticker"); }, "frmWSticker"},
         {"Inventory → Edit", [&] { openFromTheMenu(shell::menu::Inventory, "frmInvent"); },
-         [&] { return static_cast<QWidget*>(inventory()->cmdEdit); }, [&] { return upForm("frmInvEditor"); },
-         "frmInvEditor"},
+         [&] { press(inventory()->cmdEdit); }, [&] { return upForm("frmInvEditor"); }, "frmInvEditor"},
+        {"In-House Accounts → Account Details", [&] { openFromTheMenu(shell::menu::InHouse, "frmBHPH"); },
+         [&] { press(lm::Form<frmBHPH>()->cmdAccount); }, [&] { return upForm("frmBHPH_Edit"); }, "frmBHPH_Edit"},
+        {"Billing → View Deal", [&] { openFromTheMenu(shell::menu::Billing, "frmBilling"); },
+         [&] { press(lm::Form<frmBilling>()->cmdView); }, [&] { return upForm("frmDeals"); }, "frmDeals"},
         {"the vehicle editor's OK",
          [&] {
              openFromTheMenu(shell::menu::Inventory, "frmInvent");
@@ -2709,10 +2775,33 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
                  return true;
              });
          },
-         [&] { return static_cast<QWidget*>(editor()->cmdDone); },
-         [&] { return !lm::IsLoaded<frmInvEditor>() && upForm("frmInvent"); }, nullptr},
+         [&] { press(editor()->cmdDone); }, [&] { return !lm::IsLoaded<frmInvEditor>() && upForm("frmInvent"); },
+         nullptr},
+        {"the deal editor's Sales Reps tab, which saves the deal", editADealsComment,
+         [&] {
+             QTabBar* bar = dealEditor()->tabDeal->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(deals::PageSalesReps).center());
+         },
+         [&] { return dealEditor() && dealEditor()->tabDeal->currentIndex() == deals::PageSalesReps; }, nullptr},
+        {"the deal editor's close box", editADealsComment, [&] { dealEditor()->close(); },
+         [&] { return !dealEditor() && upForm("frmSearch"); }, nullptr},
         {"Quick Payments → Calculate Tax", [&] { openFromTheMenu(shell::menu::QuickPayments, "frmQuote"); },
-         [&] { return static_cast<QWidget*>(lm::Form<frmQuote>()->Command1(0)); }, nullptr, nullptr},
+         [&] { press(lm::Form<frmQuote>()->Command1(0)); }, nullptr, nullptr},
+        {"a tick of the reminders' timer",
+         [&] {
+             steps.push_back([&] {
+                 if (!atMainMenu() || QApplication::activeModalWidget())
+                     return false;
+                 QTimer::singleShot(0, [] { shell::OpenScreen(QStringLiteral("frmReminder")); });
+                 return true;
+             });
+             steps.push_back([&] { return upForm("frmReminder"); });
+         },
+         [&] {
+             sinceTheAct.start();
+             lm::Form<frmReminder>()->SSMonth1->showNextMonth();
+         },
+         [&] { return sinceTheAct.isValid() && sinceTheAct.elapsed() > 2500; }, nullptr},
     };
     // Back at the main menu: every screen closed, from the top.
     const auto backToTheMenu = [&] {
@@ -2730,6 +2819,14 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
         });
     };
     const auto runOut = [&] { return runUntil([&] { return steps.empty(); }, 120); };
+    // The act, as an event of its own (a modal screen it opens holds it).
+    const auto act = [&](const Path& path, bool& clicked) {
+        sinceTheAct.invalidate();
+        QTimer::singleShot(0, [&clicked, &path] {
+            clicked = true;
+            path.act();
+        });
+    };
 
     for (const Path& path : paths) {
         SCOPED_TRACE(path.what);
@@ -2738,22 +2835,21 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
         path.before();
         steps.push_back([&] {
             lm::Database::ArmDamageAt(std::numeric_limits<int>::max());
-            QPointer<QWidget> target(path.target());
-            QTimer::singleShot(0, [&clicked, target] {
-                if (target)
-                    QTest::mouseClick(target, Qt::LeftButton);
-                clicked = true;
-            });
+            act(path, clicked);
             return true;
         });
         steps.push_back([&] { return clicked && (!path.done || path.done()); });
         int settling = 0; // what the action runs once its screen is up
         steps.push_back([&] { return ++settling > 40; });
-        ASSERT_TRUE(runOut()) << "unarmed, the action did not complete";
-        const int statements = lm::Database::StatementsSinceArmed();
-        lm::Database::ArmDamageAt(0);
+        int statements = 0;
+        steps.push_back([&] {
+            statements = lm::Database::StatementsSinceArmed();
+            lm::Database::ArmDamageAt(0);
+            return true;
+        });
+        // A modal screen's wait holds the test's own until it is closed.
         backToTheMenu();
-        ASSERT_TRUE(runOut());
+        ASSERT_TRUE(runOut()) << "unarmed, the action did not complete";
         ASSERT_GT(statements, 0);
         QList<int> ns;
         for (int n = 1; n <= statements; n += n <= 12 ? 1 : std::max(1, (statements - 12) / 12))
@@ -2769,21 +2865,15 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
                                  .arg(statements)
                                  .toStdString());
                 questions = repairs = 0;
+                activeAtQuestion = nullptr;
                 boxesAfter.clear();
                 clicked = false;
                 QList<QWidget*> before;
-                QPointer<QWidget> active;
                 path.before();
                 steps.push_back([&] {
                     before = screens();
-                    active = lm::ActiveForm();
                     lm::Database::ArmDamageAt(n);
-                    QPointer<QWidget> target(path.target());
-                    QTimer::singleShot(0, [&clicked, target] {
-                        if (target)
-                            QTest::mouseClick(target, Qt::LeftButton);
-                        clicked = true;
-                    });
+                    act(path, clicked);
                     return true;
                 });
                 // Settled: the action over, or its question answered and the
@@ -2800,21 +2890,27 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
                 steps.push_back([&] {
                     EXPECT_LE(questions, 1);
                     if (questions) {
-                        EXPECT_EQ(lm::Database::WritesSinceDamage(), QStringList());
+                        EXPECT_EQ(lm::Database::WritesSinceDamage().join(u'\n').toStdString(), std::string());
                         EXPECT_EQ(boxesAfter, QStringList());
                         const QList<QWidget*> left = screens();
                         if (given == lm::vbYes) {
-                            EXPECT_TRUE(left.isEmpty() || (left.size() == 1 && left.first() == active.data()))
+                            EXPECT_TRUE(left.isEmpty() || (left.size() == 1 && left.first() == activeAtQuestion.data()))
                                 << left.size() << " screens left, the first "
                                 << left.value(0)->objectName().toStdString();
                             QWidget* modal = QApplication::activeModalWidget();
-                            EXPECT_TRUE(modal == nullptr || modal == active.data())
+                            EXPECT_TRUE(modal == nullptr || modal == activeAtQuestion.data())
                                 << "up: " << modal->objectName().toStdString();
                             if (left.isEmpty()) {
                                 EXPECT_TRUE(atMainMenu());
                             }
                         } else {
-                            EXPECT_EQ(left, before);
+                            // (The action may have closed a screen of its
+                            // own before it met the damage: an editor's OK.)
+                            QList<QWidget*> kept;
+                            for (QWidget* form : screensAtQuestion)
+                                if (before.contains(form))
+                                    kept << form;
+                            EXPECT_EQ(left, kept);
                             if (path.opening) {
                                 EXPECT_FALSE(lm::LoadedForm(QLatin1String(path.opening)));
                             }
@@ -2843,19 +2939,13 @@ TEST_F(StartupTest, DISABLED_ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnce
         questions = 0;
         path.before();
         steps.push_back([&] {
-            QPointer<QWidget> target(path.target());
-            QTimer::singleShot(0, [&clicked, target] {
-                if (target)
-                    QTest::mouseClick(target, Qt::LeftButton);
-                clicked = true;
-            });
+            act(path, clicked);
             return true;
         });
         steps.push_back([&] { return clicked && (!path.done || path.done()); });
+        backToTheMenu();
         ASSERT_TRUE(runOut()) << "unarmed, the action did not complete";
         EXPECT_EQ(questions, 0);
-        backToTheMenu();
-        ASSERT_TRUE(runOut());
     }
 }
 

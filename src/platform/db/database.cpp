@@ -1,8 +1,7 @@
 #include "platform/db/database.h"
-
-#include <QRegularExpression>
 #include "platform/db/cells.h"
 #include "platform/db/search.h"
+#include "platform/db/shutfiles.h"
 #include "platform/db/superjournal.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
@@ -482,6 +481,8 @@ void Database::fail(int rc, const QString& what) const
 
 namespace {
 
+int g_shut = 0;
+
 struct DamageSwitch {
     int at = 0;
     int count = 0;
@@ -512,15 +513,30 @@ QStringList Database::WritesSinceDamage()
     return g_damage.writes;
 }
 
+ShutFiles::ShutFiles()
+{
+    ++g_shut;
+}
+
+ShutFiles::~ShutFiles()
+{
+    --g_shut;
+}
+
 Statement Database::prepare(const QString& sql)
 {
     checkOpen();
+    if (g_shut > 0 && !transactionControl(sql))
+        throwDbError(dbErrDamaged, QStringLiteral("The database '%1' is not read or written while its screens close.").arg(m_path));
     if (g_damage.at > 0 && !transactionControl(sql)) {
         if (++g_damage.count == g_damage.at)
             throwDbError(dbErrDamaged,
                          QStringLiteral("The database '%1' cannot be read or written (test).").arg(m_path));
-        if (g_damage.count > g_damage.at && !sql.trimmed().startsWith(QLatin1String("Select"), Qt::CaseInsensitive)
-            && !sql.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive))
+        // What changes a file: not a read, nor a setting or link of the
+        // connection.
+        static const QRegularExpression noWrite(QStringLiteral("^\\s*(SELECT|PRAGMA|ATTACH|DETACH)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (g_damage.count > g_damage.at && !noWrite.match(sql).hasMatch())
             g_damage.writes << sql;
     }
     if (auto it = m_idle.find(sql); it != m_idle.end()) {
