@@ -8,6 +8,7 @@
 
 #include "cellmoves.h"
 #include "focustaking.h"
+#include "gonerow.h"
 #include "otherworkstation.h"
 
 #include "deals/dealrecord.h"
@@ -154,21 +155,6 @@ TEST_F(GridPlaces, AFigureTypedIntoARowGoneFromItsPlaceWritesNothingAndIsTold)
 
 } // namespace
 
-namespace {
-
-// Where a click away from a grid lands: a box of the same window outside it
-// that a click gives the focus to (not a button, whose click would act).
-QWidget* boxBeside(lm::DataGrid* grid)
-{
-    for (QWidget* box : grid->window()->findChildren<QWidget*>())
-        if (box != grid && !grid->isAncestorOf(box) && box->isVisible() && box->isEnabled()
-            && (box->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QAbstractButton*>(box)
-            && !qobject_cast<QAbstractItemView*>(box) && !qobject_cast<QTabBar*>(box))
-            return box;
-    return nullptr;
-}
-
-} // namespace
 
 // A cell of a row another workstation deleted, typed in and left in each way
 // the keys and the mouse allow, with message boxes that take the focus as the
@@ -214,7 +200,7 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
             case CellLeave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
             case CellLeave::Enter: QTest::keyClick(box, Qt::Key_Return); break;
             case CellLeave::ClickAway: {
-                QWidget* beside = boxBeside(grid);
+                QWidget* beside = lmtest::BoxBeside(grid);
                 ASSERT_NE(beside, nullptr);
                 QTest::mouseClick(beside, Qt::LeftButton);
                 break;
