@@ -5,6 +5,7 @@
 // grid's row then writes nothing, the user is told, and the grid is read
 // again without the row.
 #include "screens_env.h"
+#include "lahscreen.h"
 
 #include "cellmoves.h"
 #include "focustaking.h"
@@ -81,15 +82,7 @@ protected:
             {"LA&H rate rows of a broker", df.mainDb(), "LAHIns",
              "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
              "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
-             [] {
-                 frmLAHRates* f = lm::Form<frmLAHRates>();
-                 f->show();
-                 QApplication::setActiveWindow(f);
-                 const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
-                 f->cboLAH->setCurrentIndex(i);
-                 emit f->cboLAH->activated(i);
-                 return f->dbgList;
-             },
+             [] { return dealtest::OpenRatesOf(QStringLiteral("ACME CREDIT INSURANCE"))->dbgList; },
              0, "36", 2, "4.25", "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
             {"standard equipment list", df.featuresDb(), "MasterEquipList",
              "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (0, 'ZZ WINCH', 'ZW')",

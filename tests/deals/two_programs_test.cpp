@@ -5,6 +5,7 @@
 // way the keys and the mouse allow. One refusal is one notice; the rows are
 // read back from the files.
 #include "screens_env.h"
+#include "lahscreen.h"
 #include "gonerow.h"
 #include "secondprogram.h"
 #include "typing.h"
@@ -206,14 +207,9 @@ int OtherReplacesABroker(lmtest::Turns& turns)
     ClickOn(list->cmdDelete);
     lmtest::SecondProgram::settle();
     lm::Unload(list);
-    frmLAHRates* rates = lm::Form<frmLAHRates>();
-    rates->show();
-    QApplication::setActiveWindow(rates);
-    const int i = rates->cboLAH->findText(turns.args.value(2));
-    if (i < 0)
+    frmLAHRates* rates = dealtest::OpenRatesOf(turns.args.value(2));
+    if (rates->shownBroker().isEmpty())
         turns.fail(QStringLiteral("no broker ") + turns.args.value(2));
-    rates->cboLAH->setCurrentIndex(i);
-    emit rates->cboLAH->activated(i);
     lmtest::SecondProgram::settle();
     turns.report(QStringLiteral("shown"), rates->dbgList->model()->rowCount());
     lm::Unload(rates);
@@ -638,12 +634,7 @@ TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
          "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1)",
          "LAHIns", "[Co_Link] = 60 And [TermMos] = 36", "Co_Link", "61",
          [] {
-             frmLAHRates* f = lm::Form<frmLAHRates>();
-             f->show();
-             QApplication::setActiveWindow(f);
-             const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
-             f->cboLAH->setCurrentIndex(i);
-             emit f->cboLAH->activated(i);
+             frmLAHRates* f = dealtest::OpenRatesOf(QStringLiteral("ACME CREDIT INSURANCE"));
              lm::Database::open(lmbas::MainDBPath)
                  ->execute("Update [LAHIns] Set [AH1] = 3.5 Where [Co_Link] = 60 And [TermMos] = 36");
              f->Data2->Refresh();
