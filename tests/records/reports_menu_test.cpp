@@ -183,6 +183,16 @@ protected:
         if (!ChooseReport(menu, file))
             ADD_FAILURE() << "no report " << file.toStdString();
     }
+    // The sales tab shown with the report's filter lines, as its tick shows them.
+    frmReports* showFilters(const QString& file)
+    {
+        auto* menu = open(1);
+        menu->show();
+        QApplication::setActiveWindow(menu);
+        choose(menu, file);
+        menu->chkFiltered->click();
+        return menu;
+    }
     void pickRep(frmReports* menu, const QString& name)
     {
         menu->FillReps();
@@ -414,11 +424,7 @@ TEST_F(ReportMenu, AValueTypedIntoALineGoneFromItsPlaceLandsInNoOtherLine)
     exec(QStringLiteral("INSERT INTO [Queries] ([RptName], [Field], [Operator], [Value]) VALUES "
                         "('psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'A1'), ('psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'B2')"));
     const qint64 place = scalar(QStringLiteral("SELECT max(rowid) FROM [Queries]")).toLongLong();
-    auto* menu = open(1);
-    menu->show();
-    QApplication::setActiveWindow(menu);
-    choose(menu, QStringLiteral("psales.smp"));
-    menu->chkFiltered->click();
+    auto* menu = showFilters(QStringLiteral("psales.smp"));
     ASSERT_EQ(menu->dbgQuery->rowCount(), 2);
     lmtest::OtherWorkstation(folder.mainDb(),
                              QStringLiteral("DELETE FROM [Queries] WHERE rowid = %1; INSERT INTO [Queries] ([RptName], "
@@ -483,11 +489,7 @@ TEST_F(ReportMenu, AValueTypedIntoALineTheOtherDeletedLandsInNoLine)
                             "(1, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'A1'), "
                             "(2, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'B2')"));
         notices.clear();
-        auto* menu = open(1);
-        menu->show();
-        QApplication::setActiveWindow(menu);
-        choose(menu, QStringLiteral("psales.smp"));
-        menu->chkFiltered->click();
+        auto* menu = showFilters(QStringLiteral("psales.smp"));
         ASSERT_EQ(menu->dbgQuery->rowCount(), 2);
 
         lmtest::OtherProgram other("other-filter-line", {folder.path(), "psales.smp", "B2", "pstock.smp", "C3"});
