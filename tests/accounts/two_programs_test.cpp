@@ -160,9 +160,7 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
             for (int i = 0; i < 3; ++i)
                 notices.answer(lm::vbOK);
             ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, row, AAmount, QStringLiteral("99.99"), w.leave));
-            EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
-            for (const lm::PromptRecord& shown : notices.shown())
-                EXPECT_EQ(shown.title, "Record Deleted");
+            lmtest::ExpectToldGoneOnce(notices.shown());
             EXPECT_EQ(adjusts(900), c.ours);
             EXPECT_EQ(adjusts(901), c.theirs);
             ASSERT_TRUE(f);

@@ -7,11 +7,14 @@
 
 #include "cellmoves.h"
 
+#include "platform/prompter.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace lmtest {
@@ -87,6 +90,16 @@ inline bool TypeIntoShownRow(QAbstractItemView* grid, int row, int column, const
     SettleCells();
     SettleCells();
     return true;
+}
+
+// What the user was told: the row gone, once, in the grid's own words.
+inline void ExpectToldGoneOnce(const QList<lm::PromptRecord>& shown)
+{
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().title, QStringLiteral("Record Deleted"));
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("This record was deleted on another workstation")))
+        << shown.first().text.toStdString();
+    EXPECT_TRUE(shown.first().text.endsWith(QStringLiteral("Nothing was written."))) << shown.first().text.toStdString();
 }
 
 } // namespace lmtest

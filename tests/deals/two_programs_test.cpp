@@ -681,7 +681,7 @@ TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
 
             answerAll();
             ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, row, g.column, QStringLiteral("88.88"), w.leave));
-            EXPECT_EQ(titles(), QStringList{"Record Deleted"});
+            lmtest::ExpectToldGoneOnce(notices.shown());
             EXPECT_EQ(rows(g.rows), g.expected);
             ASSERT_TRUE(window);
             EXPECT_FALSE(lmtest::CellInEdit(grid));

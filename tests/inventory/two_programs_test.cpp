@@ -536,9 +536,7 @@ TEST_F(TwoPrograms, AnAmountTypedOnAnExpenseTheOtherDeletedLandsInNoEntry)
         for (int i = 0; i < 3; ++i)
             notices.answer(lm::vbOK);
         ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, row, inventory::ColAmount, QStringLiteral("99.99"), w.leave));
-        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
-        for (const lm::PromptRecord& shown : notices.shown())
-            EXPECT_EQ(shown.title, "Record Deleted");
+        lmtest::ExpectToldGoneOnce(notices.shown());
         EXPECT_EQ(stored(), after);
         ASSERT_TRUE(e);
         EXPECT_FALSE(lmtest::CellInEdit(grid));

@@ -503,9 +503,7 @@ TEST_F(ReportMenu, AValueTypedIntoALineTheOtherDeletedLandsInNoLine)
             notices.answer(lm::vbOK);
         ASSERT_TRUE(lmtest::TypeIntoShownRow(menu->dbgQuery, 1, 2, QStringLiteral("9999"), w.leave,
                                              menu->cboValue->lineEdit()));
-        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
-        for (const lm::PromptRecord& shown : notices.shown())
-            EXPECT_EQ(shown.title, "Record Deleted");
+        lmtest::ExpectToldGoneOnce(notices.shown());
         EXPECT_EQ(lines(), after);
         ASSERT_EQ(menu->dbgQuery->rowCount(), 1);
         EXPECT_EQ(menu->dbgQuery->item(0, 2)->text(), "A1");

@@ -1425,9 +1425,7 @@ TEST_F(TaxTableTest, ARateTypedOnALineTheOtherProgramDeletedLandsInNoLine)
         for (int i = 0; i < 3; ++i)
             notices.answer(lm::vbOK);
         ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, 1, 4, QStringLiteral("9.75"), w.leave));
-        EXPECT_EQ(notices.messages().size(), 1) << notices.messages().join(u'|').toStdString();
-        for (const lm::PromptRecord& shown : notices.shown())
-            EXPECT_EQ(shown.title, QStringLiteral("Record Deleted"));
+        lmtest::ExpectToldGoneOnce(notices.shown());
         EXPECT_EQ(stored(), after);
         ASSERT_TRUE(pref);
         EXPECT_FALSE(lmtest::CellInEdit(grid));
