@@ -218,7 +218,12 @@ void AdjustmentsPage::fillGrid(qint64 keep)
         }
     }
     const auto at = std::find_if(rows_.begin(), rows_.end(), [keep](const AdjustRow& r) { return r.rowid == keep; });
-    rowGone_ = keep != 0 && at == rows_.end();
+    // A reading with no row current (the account editor's refresh that
+    // follows the reading which lost the user's row) leaves that loss standing
+    // until the user picks a cell: otherwise the move that found the row gone
+    // would not be told, and the double click would open the row now there.
+    if (keep != 0)
+        rowGone_ = at == rows_.end();
     if (at != rows_.end())
         dbgAdjusts->setCurrentCell(int(at - rows_.begin()), std::max(0, keepColumn));
     else if (rowGone_)

@@ -83,6 +83,17 @@ protected:
                                 .arg(lm::Database::quoteName(QLatin1String(column))),
                             {deal});
     }
+    // Every adjustment of a deal, by place: "rowid|amount|description".
+    QStringList adjusts(int deal)
+    {
+        QStringList out;
+        for (const QVariantList& r : main->query("Select rowid, [Amount], [Description] From [BHPH_Adjusts] "
+                                                 "Where [Deal#] = ? Order By rowid",
+                                                 {deal})
+                                         .rows)
+            out << QStringLiteral("%1|%2|%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+        return out;
+    }
     // Every row of the account tables, to show that nothing changed.
     QString accountTables()
     {

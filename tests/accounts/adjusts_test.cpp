@@ -89,17 +89,6 @@ protected:
     {
         lmtest::OtherWorkstation(folder.mainDb(), sql);
     }
-    // Every adjustment of a deal, by place: "rowid|amount|description".
-    QStringList adjusts(int deal)
-    {
-        QStringList out;
-        for (const QVariantList& r : main->query("Select rowid, [Amount], [Description] From [BHPH_Adjusts] "
-                                                 "Where [Deal#] = ? Order By rowid",
-                                                 {deal})
-                                         .rows)
-            out << QStringLiteral("%1|%2|%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
-        return out;
-    }
     QStringList gridDescriptions()
     {
         QStringList out;

@@ -3,6 +3,7 @@
 // goes to another row, or the figure typed over. The screen is closed by its
 // own button and the row read back from the file: only typing changed it.
 #include "screens_env.h"
+#include "lahscreen.h"
 
 #include "cellmoves.h"
 #include "typing.h"
@@ -61,12 +62,7 @@ protected:
     }
     frmLAHRates* openRates()
     {
-        frmLAHRates* f = lm::Form<frmLAHRates>();
-        f->show();
-        QApplication::setActiveWindow(f);
-        const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
-        f->cboLAH->setCurrentIndex(i);
-        emit f->cboLAH->activated(i);
+        frmLAHRates* f = dealtest::OpenRatesOf(QStringLiteral("ACME CREDIT INSURANCE"));
         lmtest::SettleCells();
         return f;
     }

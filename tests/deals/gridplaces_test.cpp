@@ -5,9 +5,11 @@
 // grid's row then writes nothing, the user is told, and the grid is read
 // again without the row.
 #include "screens_env.h"
+#include "lahscreen.h"
 
 #include "cellmoves.h"
 #include "focustaking.h"
+#include "gonerow.h"
 #include "otherworkstation.h"
 
 #include "deals/dealrecord.h"
@@ -80,15 +82,7 @@ protected:
             {"LA&H rate rows of a broker", df.mainDb(), "LAHIns",
              "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (60, 36, 3.5)",
              "Insert Into [LAHIns] ([Co_Link], [TermMos], [AH1]) Values (61, 36, 9.5)",
-             [] {
-                 frmLAHRates* f = lm::Form<frmLAHRates>();
-                 f->show();
-                 QApplication::setActiveWindow(f);
-                 const int i = f->cboLAH->findText(QStringLiteral("ACME CREDIT INSURANCE"));
-                 f->cboLAH->setCurrentIndex(i);
-                 emit f->cboLAH->activated(i);
-                 return f->dbgList;
-             },
+             [] { return dealtest::OpenRatesOf(QStringLiteral("ACME CREDIT INSURANCE"))->dbgList; },
              0, "36", 2, "4.25", "Select [AH1] From [LAHIns] Where [Co_Link] = 61", "9.5"},
             {"standard equipment list", df.featuresDb(), "MasterEquipList",
              "Insert Into [MasterEquipList] ([Type], [Item], [Abrev]) Values (0, 'ZZ WINCH', 'ZW')",
@@ -154,21 +148,6 @@ TEST_F(GridPlaces, AFigureTypedIntoARowGoneFromItsPlaceWritesNothingAndIsTold)
 
 } // namespace
 
-namespace {
-
-// Where a click away from a grid lands: a box of the same window outside it
-// that a click gives the focus to (not a button, whose click would act).
-QWidget* boxBeside(lm::DataGrid* grid)
-{
-    for (QWidget* box : grid->window()->findChildren<QWidget*>())
-        if (box != grid && !grid->isAncestorOf(box) && box->isVisible() && box->isEnabled()
-            && (box->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QAbstractButton*>(box)
-            && !qobject_cast<QAbstractItemView*>(box) && !qobject_cast<QTabBar*>(box))
-            return box;
-    return nullptr;
-}
-
-} // namespace
 
 // A cell of a row another workstation deleted, typed in and left in each way
 // the keys and the mouse allow, with message boxes that take the focus as the
@@ -214,7 +193,7 @@ TEST_F(GridPlaces, ARowGoneFromItsPlaceIsToldOnceHoweverItsCellIsLeft)
             case CellLeave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
             case CellLeave::Enter: QTest::keyClick(box, Qt::Key_Return); break;
             case CellLeave::ClickAway: {
-                QWidget* beside = boxBeside(grid);
+                QWidget* beside = lmtest::BoxBeside(grid);
                 ASSERT_NE(beside, nullptr);
                 QTest::mouseClick(beside, Qt::LeftButton);
                 break;

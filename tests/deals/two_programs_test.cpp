@@ -5,15 +5,26 @@
 // way the keys and the mouse allow. One refusal is one notice; the rows are
 // read back from the files.
 #include "screens_env.h"
+#include "lahscreen.h"
+#include "gonerow.h"
 #include "secondprogram.h"
 #include "typing.h"
 
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
+#include "deals/lahrates.h"
+#include "platform/db/datacontrol.h"
+#include "platform/db/recordset.h"
+#include "records/sysdata.h"
+#include "records/sysdata_lists.h"
 #include "platform/db/datagrid.h"
 #include "platform/forms.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPointer>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +140,83 @@ int OtherTypesAComment(lmtest::Turns& turns)
     });
 }
 const bool commentRegistered = lmtest::RegisterOtherProgram("other-comment", &OtherTypesAComment);
+
+// The other program's P-Notes: the entry of deal args[1] showing args[2]
+// deleted (Delete, Yes), OK; then deal args[3]'s Pick-Ups page, Add, its Amt
+// Due typed args[4] and Enter, OK (turn 2).
+int OtherMovesAPNote(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    lmbas::OptRateBasis = 365;
+    if (!turns.next())
+        return 1;
+    frmDeals* f = OpenDeal(turns.args.value(1), deals::PagePickUps);
+    other.done();
+    if (!turns.next())
+        return 1;
+    const int row = PNoteRow(f, turns.args.value(2));
+    if (row < 0)
+        turns.fail(QStringLiteral("no P-Note entry shows ") + turns.args.value(2));
+    f->dbgPmts->setCurrentIndex(f->dbgPmts->model()->index(row, 1));
+    other.notices.answer(lm::vbYes); // Delete this payment entry?
+    ClickOn(f->cmdDelPmt);
+    lmtest::SecondProgram::settle();
+    ClickOn(f->cmddone(0));
+    lmtest::SecondProgram::settle();
+    f = OpenDeal(turns.args.value(3), deals::PagePickUps);
+    ClickOn(f->cmdAddDue);
+    lmtest::SecondProgram::settle();
+    if (QLineEdit* box = TypeIntoAmtDue(f, f->dbgPmts->currentIndex().row(), turns.args.value(4).toLatin1().constData()))
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        turns.fail(QStringLiteral("no Amt Due cell opened on the added entry"));
+    lmtest::SecondProgram::settle();
+    ClickOn(f->cmddone(0));
+    other.done();
+    return turns.next() ? 1 : 0;
+}
+const bool pnoteMovedRegistered = lmtest::RegisterOtherProgram("other-pnote-moved", &OtherMovesAPNote);
+
+// The other program's brokers: nothing open (turn 1); broker
+// args[1] deleted in System Data's vendor list (Delete, Yes), which takes its
+// rate rows with it; then broker args[2] chosen in LA&H Rate Tables, which
+// makes its rate rows (turn 2).
+int OtherReplacesABroker(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    if (!turns.next())
+        return 1;
+    other.done();
+    if (!turns.next())
+        return 1;
+    frmSysData* list = lm::Form<frmSysData>();
+    list->show();
+    QApplication::setActiveWindow(list);
+    list->Combo1->setCurrentIndex(records::Vendors);
+    emit list->Combo1->activated(records::Vendors);
+    list->cmdClear(0)->click();
+    lm::Recordset* rs = list->Data1->recordset();
+    int row = -1;
+    for (int r = 0; rs && r < rs->RecordCount() && row < 0; ++r)
+        if (rs->valueAt(r, rs->fieldIndex(QStringLiteral("Vend_ID"))).toString() == turns.args.value(1))
+            row = r;
+    if (row < 0)
+        turns.fail(QStringLiteral("no vendor ") + turns.args.value(1));
+    list->dbgList->setCurrentIndex(list->dbgList->model()->index(row, 0));
+    other.notices.answer(lm::vbYes); // Delete this vendor record?
+    ClickOn(list->cmdDelete);
+    lmtest::SecondProgram::settle();
+    lm::Unload(list);
+    frmLAHRates* rates = dealtest::OpenRatesOf(turns.args.value(2));
+    if (rates->shownBroker().isEmpty())
+        turns.fail(QStringLiteral("no broker ") + turns.args.value(2));
+    lmtest::SecondProgram::settle();
+    turns.report(QStringLiteral("shown"), rates->dbgList->model()->rowCount());
+    lm::Unload(rates);
+    other.done();
+    return turns.next() ? 1 : 0;
+}
+const bool brokerRegistered = lmtest::RegisterOtherProgram("other-broker", &OtherReplacesABroker);
 
 // The ways the test's editor is left with the focus in a box: Tab, OK, the
 // close box, Esc.
@@ -481,6 +569,125 @@ TEST_F(TwoDealEditors, AnOwnPNoteAddedBeforeTheCellIsLeftGivesOneNoticeAndTheSto
         EXPECT_EQ(entries(), "77 200 400");
         EXPECT_EQ(mainDb()->scalar("Select [PNoteOrig] From [DealInfo] Where [Deal_Number] = 6").toDouble(), 677);
         EXPECT_EQ(mainDb()->scalar("Select [PNoteBal] From [DealInfo] Where [Deal_Number] = 6").toDouble(), 677);
+    }
+}
+
+// A grid of the deal screens on a row the other program deleted, its place
+// given to a row of another record through the other's own screens: the
+// rows of both records are read back by place.
+struct GoneRowGrid {
+    const char* grid;
+    const char* other; // its routine
+    QStringList args;
+    QString seed; // the rows before, written by hand
+    // The gone row in its table, and the record (by its owner field) whose
+    // new row takes its place.
+    const char *table, *gone, *owner, *taker;
+    std::function<lm::DataGrid*()> open;
+    std::function<int(lm::DataGrid*)> goneRow;
+    int column;
+    const char* rows;     // what both records' rows are read back as
+    QStringList expected; // after the other's change, and after the test's typing
+    int shownAfter;       // the rows the grid shows, read again
+};
+
+// Deal 6's P-Note (or pick-up) entries 100.00 (place 1) and 77.00 (place 3,
+// the table's highest), deal 7's 200.00 (place 2): the other deletes the
+// 77.00 and adds 55.55 to deal 7, at place 3. Broker 60's LA&H rows (its term 36 at AH1
+// 3.5): the other deletes broker 60 in System Data (its 85 rows go) and
+// chooses broker 61 in LA&H Rate Tables, whose 85 new rows take the freed
+// places, none with a rate. The test's program, its grid still showing the
+// gone rows, double-clicks the figure cell of the gone row (77.00; term 36's
+// AH1), Ctrl+A, types 88.88 and leaves the cell by Enter, Tab or a click away:
+// "Record Deleted" once, no row of either record changed, no cell in edit,
+// and the grid read again without the gone rows.
+TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
+{
+    mainDb()->executeScript(QStringLiteral(
+        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (61, 1, 'BETA LIFE', -1);"));
+    // The one grid of a deal's notes in its two modes (the deal's TaxRate1).
+    const auto notes = [](const char* name, int mode, const char* caption) -> GoneRowGrid {
+        return {name, "other-pnote-moved", {"6", "77.00", "7", "55.55"},
+                QStringLiteral("Update [DealInfo] Set [TaxRate1] = %1 Where [Co_Link] = 0 And [Deal_Number] In (6, 7); "
+                               "Delete From [PNotes]; Insert Into [PNotes] (rowid, [Co_Link], [Deal_ID], [DueDate], [AmtDue]) "
+                               "Values (1, 0, 6, '2026-03-01', 100), (2, 0, 7, '2026-03-15', 200), (3, 0, 6, '2026-04-01', 77)")
+                    .arg(mode),
+                "PNotes", "[Deal_ID] = 6 And [AmtDue] = 77", "Deal_ID", "7",
+                [caption] {
+                    frmDeals* f = OpenDeal(QStringLiteral("6"), deals::PagePickUps);
+                    EXPECT_EQ(f->fraPmts->title(), QString::fromLatin1(caption));
+                    return f->dbgPmts;
+                },
+                [](lm::DataGrid* g) {
+                    for (int r = 0; r < g->model()->rowCount(); ++r)
+                        if (g->model()->index(r, 1).data().toString() == "77.00")
+                            return r;
+                    return -1;
+                },
+                1, "Select [Deal_ID] || ':' || rowid || ':' || [AmtDue] From [PNotes] Order By rowid",
+                {"6:1:100", "7:2:200", "7:3:55.55"}, 1};
+    };
+    const std::vector<GoneRowGrid> grids = {
+        notes("P-Notes", 0, "Promissory Note"),
+        notes("Pick-ups", 1, "Pick-Up Payments"),
+        {"LA&H rates", "other-broker", {"60", "BETA LIFE"}, "Delete From [LAHIns] Where [Co_Link] In (60, 61); Delete From [Vendors] Where [Vend_ID] = 60; "
+         "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (60, 1, 'ACME CREDIT INSURANCE', -1)",
+         "LAHIns", "[Co_Link] = 60 And [TermMos] = 36", "Co_Link", "61",
+         [] {
+             frmLAHRates* f = dealtest::OpenRatesOf(QStringLiteral("ACME CREDIT INSURANCE"));
+             lm::Database::open(lmbas::MainDBPath)
+                 ->execute("Update [LAHIns] Set [AH1] = 3.5 Where [Co_Link] = 60 And [TermMos] = 36");
+             f->Data2->Refresh();
+             return f->dbgList;
+         },
+         [](lm::DataGrid* g) {
+             for (int r = 0; r < g->model()->rowCount(); ++r)
+                 if (g->model()->index(r, 0).data().toString() == "36")
+                     return r;
+             return -1;
+         },
+         2,
+         "Select [Co_Link] || ':' || Count(*) || ':' || Sum([AH1] <> 0) || ':' || (Max(rowid) - Min(rowid)) "
+         "From [LAHIns] Where [Co_Link] In (60, 61) Group By [Co_Link]",
+         {"61:85:0:84"}, 0},
+    };
+    const auto rows = [this](const char* sql) {
+        QStringList out;
+        for (const QVariantList& r : mainDb()->query(QString::fromLatin1(sql)).rows)
+            out << r.value(0).toString();
+        return out;
+    };
+    for (const GoneRowGrid& g : grids) {
+        for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
+            SCOPED_TRACE(std::string(g.grid) + ", " + w.name);
+            mainDb()->executeScript(g.seed);
+            lm::DataGrid* grid = g.open();
+            QPointer<QWidget> window = grid->window();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            const int row = g.goneRow(grid);
+            ASSERT_GE(row, 0);
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, g.column)); // the user comes from another row
+            const QVariant place = mainDb()->scalar(QStringLiteral("Select rowid From [%1] Where %2").arg(g.table, g.gone));
+
+            lmtest::OtherProgram other(g.other, QStringList{df.path()} + g.args);
+            ASSERT_TRUE(other.turn()); // its screen open
+            ASSERT_TRUE(other.turn()); // the row deleted, another record's added
+            EXPECT_EQ(other.seen("titles"), "Delete Record");
+            EXPECT_TRUE(other.end());
+            ASSERT_EQ(rows(g.rows), g.expected);
+            ASSERT_EQ(mainDb()->scalar(QStringLiteral("Select [%1] From [%2] Where rowid = ?").arg(g.owner, g.table), {place}).toString(),
+                      g.taker);
+
+            answerAll();
+            ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, row, g.column, QStringLiteral("88.88"), w.leave));
+            lmtest::ExpectToldGoneOnce(notices.shown());
+            EXPECT_EQ(rows(g.rows), g.expected);
+            ASSERT_TRUE(window);
+            EXPECT_FALSE(lmtest::CellInEdit(grid));
+            EXPECT_EQ(grid->model()->rowCount(), g.shownAfter);
+            unloadScreens();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // turns as the two users did; the notices each was told are counted and the
 // rows read back from the files.
 #include "inventory_env.h"
+#include "gonerow.h"
 #include "secondprogram.h"
 #include "typing.h"
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 
@@ -159,6 +161,53 @@ int OtherDeletesAVehicle(lmtest::Turns& turns)
     return turns.next() ? 1 : 0;
 }
 const bool deleteRegistered = lmtest::RegisterOtherProgram("other-delete-vehicle", &OtherDeletesAVehicle);
+
+// The other program's expenses: vehicle args[1]'s Expenses tab (turn 1);
+// the entry of amount args[2] → Delete Expense → Yes → OK; vehicle args[3]'s
+// Expenses → Add Expense, its Amount typed args[4] and Enter → OK (turn 2).
+int OtherMovesAnExpense(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    if (!turns.next())
+        return 1;
+    frmInvEditor* e = OpenEditor(turns.args.value(1));
+    ShowTab(e, frmInvEditor::Expenses);
+    other.done();
+    if (!turns.next())
+        return 1;
+    lm::DataGrid* grid = e->dbgHist;
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+        if (grid->model()->index(r, inventory::ColAmount).data(Qt::EditRole).toDouble() == turns.args.value(2).toDouble())
+            row = r;
+    if (row < 0)
+        turns.fail(QStringLiteral("no expense of ") + turns.args.value(2));
+    grid->setCurrentIndex(grid->model()->index(row, inventory::ColAmount));
+    other.notices.answer(lm::vbYes); // Delete this expense entry?
+    ClickOn(e->cmdDelExp);
+    ClickOn(e->cmdDone);
+    lmtest::SecondProgram::settle();
+    e = OpenEditor(turns.args.value(3));
+    ShowTab(e, frmInvEditor::Expenses);
+    ClickOn(e->cmdAddExp);
+    grid = e->dbgHist;
+    const QModelIndex at = grid->model()->index(grid->currentIndex().row(), inventory::ColAmount);
+    grid->setCurrentIndex(at);
+    grid->edit(at);
+    QApplication::processEvents();
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        box->selectAll();
+        QTest::keyClicks(box, turns.args.value(4));
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        turns.fail(QStringLiteral("no Amount cell opened on the added entry"));
+    }
+    lmtest::SecondProgram::settle();
+    ClickOn(e->cmdDone);
+    other.done();
+    return turns.next() ? 1 : 0;
+}
+const bool expenseMovedRegistered = lmtest::RegisterOtherProgram("other-expense-moved", &OtherMovesAnExpense);
 
 class TwoPrograms : public invtest::InventoryEnv {
 protected:
@@ -430,6 +479,69 @@ TEST_F(TwoPrograms, AVehicleTheOtherDeletedIsToldAsGoneOnTheStatusLine)
         EXPECT_EQ(notices.last().title, "Record Deleted");
         EXPECT_NE(list->panStat->text(), stock + " is Incoming");
         list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Vehicle 2004's expenses OIL 15.00 (place 9001) and WIPERS 20.00 (place
+// 9003, the table's highest), 2003's TIRES 300.00 (place 9002), open in the
+// full editor on both programs. The other deletes WIPERS and adds 55.55 to
+// 2003, at place 9003; each vehicle's Cost Adjust becomes its entries' sum.
+// The test's program, its grid still showing WIPERS, double-clicks its
+// Amount, Ctrl+A, types 99.99 and leaves the cell by Enter, Tab or a click
+// away: "Record Deleted" once, neither vehicle's entries nor Cost Adjust
+// changed, no cell in edit, the grid read again with OIL alone.
+TEST_F(TwoPrograms, AnAmountTypedOnAnExpenseTheOtherDeletedLandsInNoEntry)
+{
+    addVehicle(0, "2004", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 35}});
+    addVehicle(0, "2003", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 300}});
+    const auto stored = [this] {
+        QStringList out;
+        for (const QVariantList& r : main->query("Select rowid, [StkNum], [Amount] From [VehicleHistory] "
+                                                 "Where [StkNum] In ('2003', '2004') Order By rowid")
+                                         .rows)
+            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+        for (const char* stock : {"2003", "2004"})
+            out << QString::fromLatin1(stock) + ":" + vehicleField(0, QString::fromLatin1(stock), "CostAdjust").toString();
+        return out;
+    };
+    const QStringList after = {"9001:2004:15", "9002:2003:300", "9003:2003:55.55", "2003:355.55", "2004:15"};
+    for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
+        SCOPED_TRACE(w.name);
+        main->executeScript("Delete From [VehicleHistory] Where [StkNum] In ('2003', '2004'); "
+                            "Insert Into [VehicleHistory] (rowid, [Co_Link], [StkNum], [Date], [Description], [Amount]) Values "
+                            "(9001, 0, '2004', '2026-11-01', 'OIL', 15), (9002, 0, '2003', '2026-11-01', 'TIRES', 300), "
+                            "(9003, 0, '2004', '2026-11-02', 'WIPERS', 20); "
+                            "Update [Inventory] Set [CostAdjust] = 35 Where [StkNum] = '2004'; "
+                            "Update [Inventory] Set [CostAdjust] = 300 Where [StkNum] = '2003'");
+        notices.clear();
+        QPointer<frmInvEditor> e = OpenEditor("2004");
+        ShowTab(e, frmInvEditor::Expenses);
+        lm::DataGrid* grid = e->dbgHist;
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+            if (grid->model()->index(r, inventory::ColAmount).data(Qt::EditRole).toDouble() == 20)
+                row = r;
+        ASSERT_GE(row, 0);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, inventory::ColDescription));
+
+        lmtest::OtherProgram other("other-expense-moved", {folder.path(), "2004", "20", "2003", "55.55"});
+        ASSERT_TRUE(other.turn()); // its editor on 2004's expenses
+        ASSERT_TRUE(other.turn()); // WIPERS deleted, 2003's entry added
+        EXPECT_EQ(other.seen("titles"), "Delete Record");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(stored(), after);
+
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, row, inventory::ColAmount, QStringLiteral("99.99"), w.leave));
+        lmtest::ExpectToldGoneOnce(notices.shown());
+        EXPECT_EQ(stored(), after);
+        ASSERT_TRUE(e);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+        e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -2,6 +2,9 @@
 #include "records/reports.h"
 #include "reports_env.h"
 #include "focustaking.h"
+#include "gonerow.h"
+#include "secondprogram.h"
+#include "typing.h"
 #include "otherworkstation.h"
 #include "screenshot.h"
 
@@ -108,6 +111,63 @@ TEST(ReportMenuRules, SortRepAndDeliveryClauses)
 
 namespace {
 
+// Picks the report whose file name is given on the menu's current tab; false
+// when it lists none.
+bool ChooseReport(frmReports* menu, const QString& file)
+{
+    for (int i = 0; i < menu->SSDBGrid1->rowCount(); ++i) {
+        menu->SSDBGrid1->setCurrentCell(i, 0);
+        if (menu->labFileName->text().compare(file, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The other program's report menu on the sales tab: report args[1] chosen
+// (turn 1); its filter lines shown, the line of value args[2] clicked and
+// deleted; report args[3] chosen, its filter set up (Yes), the first field
+// and "=" chosen and args[4] typed into the value box (turn 2).
+int OtherMovesAFilterLine(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    if (!turns.next())
+        return 1;
+    lmbas::ReportsTab = 1;
+    auto* menu = lm::Form<frmReports>();
+    menu->Activate();
+    menu->show();
+    QApplication::setActiveWindow(menu);
+    if (!ChooseReport(menu, turns.args.value(1)))
+        turns.fail(QStringLiteral("no report ") + turns.args.value(1));
+    other.done();
+    if (!turns.next())
+        return 1;
+    menu->chkFiltered->click();
+    QTableWidget* grid = menu->dbgQuery;
+    int line = -1;
+    for (int r = 0; r < grid->rowCount() && line < 0; ++r)
+        if (grid->item(r, 2) && grid->item(r, 2)->text() == turns.args.value(2))
+            line = r;
+    if (line < 0)
+        turns.fail(QStringLiteral("no filter line of ") + turns.args.value(2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(line, 2)).center());
+    lmtest::ClickOn(menu->cmdXRow);
+    if (!ChooseReport(menu, turns.args.value(3)))
+        turns.fail(QStringLiteral("no report ") + turns.args.value(3));
+    other.notices.answer(lm::vbYes); // Setup Report Filters?
+    menu->chkFiltered->click();
+    lmtest::SecondProgram::settle();
+    menu->cboField->setCurrentIndex(0);
+    menu->cboOperator->setCurrentIndex(menu->cboOperator->findText(QStringLiteral("=")));
+    QTest::mouseClick(menu->cboValue->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(menu->cboValue->lineEdit(), turns.args.value(4));
+    lmtest::SecondProgram::settle();
+    lm::Unload(menu);
+    other.done();
+    return turns.next() ? 1 : 0;
+}
+const bool filterLineRegistered = lmtest::RegisterOtherProgram("other-filter-line", &OtherMovesAFilterLine);
+
 class ReportMenu : public recordstest::ReportsEnv {
 protected:
     frmReports* open(int tab)
@@ -120,12 +180,18 @@ protected:
     // Picks the report whose file name is given on the current tab.
     void choose(frmReports* menu, const QString& file)
     {
-        for (int i = 0; i < menu->SSDBGrid1->rowCount(); ++i) {
-            menu->SSDBGrid1->setCurrentCell(i, 0);
-            if (menu->labFileName->text().compare(file, Qt::CaseInsensitive) == 0)
-                return;
-        }
-        ADD_FAILURE() << "no report " << file.toStdString();
+        if (!ChooseReport(menu, file))
+            ADD_FAILURE() << "no report " << file.toStdString();
+    }
+    // The sales tab shown with the report's filter lines, as its tick shows them.
+    frmReports* showFilters(const QString& file)
+    {
+        auto* menu = open(1);
+        menu->show();
+        QApplication::setActiveWindow(menu);
+        choose(menu, file);
+        menu->chkFiltered->click();
+        return menu;
     }
     void pickRep(frmReports* menu, const QString& name)
     {
@@ -358,11 +424,7 @@ TEST_F(ReportMenu, AValueTypedIntoALineGoneFromItsPlaceLandsInNoOtherLine)
     exec(QStringLiteral("INSERT INTO [Queries] ([RptName], [Field], [Operator], [Value]) VALUES "
                         "('psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'A1'), ('psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'B2')"));
     const qint64 place = scalar(QStringLiteral("SELECT max(rowid) FROM [Queries]")).toLongLong();
-    auto* menu = open(1);
-    menu->show();
-    QApplication::setActiveWindow(menu);
-    choose(menu, QStringLiteral("psales.smp"));
-    menu->chkFiltered->click();
+    auto* menu = showFilters(QStringLiteral("psales.smp"));
     ASSERT_EQ(menu->dbgQuery->rowCount(), 2);
     lmtest::OtherWorkstation(folder.mainDb(),
                              QStringLiteral("DELETE FROM [Queries] WHERE rowid = %1; INSERT INTO [Queries] ([RptName], "
@@ -395,5 +457,57 @@ TEST_F(ReportMenu, AValueTypedIntoALineGoneFromItsPlaceLandsInNoOtherLine)
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->item(0, 2)->text(), "A1");
     lm::Unload(menu);
+    notices.clear();
+}
+
+// The report menu on both programs, MY SALES (psales.smp) chosen, its filter
+// lines A1 (place 1) and B2 (place 2, the table's highest). The other program
+// deletes the B2 line and sets up a filter of MY STOCK (pstock.smp), whose
+// first line takes place 2, its value C3 typed. The test's program, still
+// showing both lines, double-clicks B2's Value, clicks into the value box,
+// Ctrl+A, types 9999 and leaves the box by Enter, Tab or a click away:
+// "Record Deleted" once, neither report's lines changed, the lines read
+// again with A1 alone.
+TEST_F(ReportMenu, AValueTypedIntoALineTheOtherDeletedLandsInNoLine)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES "
+                        "('psales.smp', 'MY SALES', 0, 2, 0), ('pstock.smp', 'MY STOCK', 0, 2, 0)"));
+    const auto lines = [this] {
+        QStringList out;
+        for (const QVariantList& r : mainDb->query(QStringLiteral("SELECT rowid, [RptName], [Value] FROM [Queries] ORDER BY rowid")).rows)
+            out << r[0].toString() + ":" + r[1].toString() + ":" + r[2].toString();
+        return out;
+    };
+    const QStringList after = {"1:psales.smp:A1", "2:pstock.smp:C3"};
+    for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
+        SCOPED_TRACE(w.name);
+        exec(QStringLiteral("DELETE FROM [Queries]"));
+        exec(QStringLiteral("INSERT INTO [Queries] (rowid, [RptName], [Field], [Operator], [Value]) VALUES "
+                            "(1, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'A1'), "
+                            "(2, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'B2')"));
+        notices.clear();
+        auto* menu = showFilters(QStringLiteral("psales.smp"));
+        ASSERT_EQ(menu->dbgQuery->rowCount(), 2);
+
+        lmtest::OtherProgram other("other-filter-line", {folder.path(), "psales.smp", "B2", "pstock.smp", "C3"});
+        ASSERT_TRUE(other.turn()); // its menu on MY SALES
+        ASSERT_TRUE(other.turn()); // B2 deleted, MY STOCK's line typed
+        EXPECT_EQ(other.seen("titles"), "Setup Report Filters");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(lines(), after);
+
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        ASSERT_TRUE(lmtest::TypeIntoShownRow(menu->dbgQuery, 1, 2, QStringLiteral("9999"), w.leave,
+                                             menu->cboValue->lineEdit()));
+        lmtest::ExpectToldGoneOnce(notices.shown());
+        EXPECT_EQ(lines(), after);
+        ASSERT_EQ(menu->dbgQuery->rowCount(), 1);
+        EXPECT_EQ(menu->dbgQuery->item(0, 2)->text(), "A1");
+        lm::Unload(menu);
+    }
     notices.clear();
 }

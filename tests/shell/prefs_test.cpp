@@ -23,6 +23,8 @@
 #include "otherworkstation.h"
 #include "shell_env.h"
 #include "focustaking.h"
+#include "gonerow.h"
+#include "secondprogram.h"
 #include "cellmoves.h"
 #include "typing.h"
 
@@ -679,6 +681,69 @@ TEST_F(PrefsTest, AProfileSaveOrDeleteTheServerRefusesIsToldAndNothingLooksDone)
 
 // ---- the tax table
 
+// A figure typed into the tax grid's cell at `row`, `column` through its own
+// editor, ended by Enter.
+void TypeTaxCell(frmPref* pref, int row, int column, const QString& keys)
+{
+    const QModelIndex at = pref->dbgTaxes->model()->index(row, column);
+    pref->dbgTaxes->setCurrentIndex(at);
+    QTableView* view = pref->dbgTaxesHeld->isHidden() || column > 1 ? static_cast<QTableView*>(pref->dbgTaxes)
+                                                                     : pref->dbgTaxesHeld;
+    if (!view->indexWidget(at))
+        view->edit(at);
+    if (auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(at))) {
+        editor->selectAll();
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    lmtest::SecondProgram::settle();
+}
+
+// The other program, linked to the test's server on port args[5]:
+// Preferences → Taxes (turn 1); the line of county args[1] → Delete; Add →
+// State args[2], County args[3], Sell Rate args[4] (turn 2).
+int OtherMovesATaxLine(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    lm::setClock(nullptr); // the server's answers come from another process, in real time
+    lmbas::TcpChannel tcp;
+    if (!tcp.open(QStringLiteral("127.0.0.1"), quint16(turns.args.value(5).toUInt()), 5000))
+        turns.fail(QStringLiteral("no server on port ") + turns.args.value(5));
+    lmbas::serverLink().setChannel(&tcp, lmbas::LinkMode::Tcp);
+    shell::LoadShared();
+    if (!turns.next())
+        return 1;
+    auto* pref = lm::Form<frmPref>();
+    pref->Form_Activate();
+    pref->show();
+    QApplication::setActiveWindow(pref);
+    pref->tabPref->setCurrentIndex(frmPref::Taxes);
+    other.done();
+    if (!turns.next())
+        return 1;
+    QAbstractItemModel* m = pref->dbgTaxes->model();
+    int line = -1;
+    for (int r = 0; r < m->rowCount() && line < 0; ++r)
+        if (m->index(r, 1).data().toString() == turns.args.value(1))
+            line = r;
+    if (line < 0)
+        turns.fail(QStringLiteral("no tax line of ") + turns.args.value(1));
+    pref->dbgTaxes->setCurrentIndex(m->index(line, 4));
+    lmtest::ClickOn(pref->cmdDelete);
+    lmtest::ClickOn(pref->cmdAdd);
+    const int added = pref->dbgTaxes->currentIndex().row();
+    other.notices.answer(lm::vbOK); // the county notice, once per opening
+    TypeTaxCell(pref, added, 0, turns.args.value(2));
+    TypeTaxCell(pref, added, 1, turns.args.value(3));
+    TypeTaxCell(pref, added, 4, turns.args.value(4));
+    lmtest::ClickOn(pref->cmdDone);
+    other.done();
+    const int code = turns.next() ? 1 : 0;
+    lmbas::serverLink().setChannel(nullptr, lmbas::LinkMode::Tcp);
+    return code;
+}
+const bool taxLineRegistered = lmtest::RegisterOtherProgram("other-tax-line", &OtherMovesATaxLine);
+
 class TaxTableTest : public PrefsTest {
 protected:
     frmPref* openTaxes()
@@ -1311,6 +1376,67 @@ TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
             EXPECT_EQ(stored, (QStringList{"4.225", m.move == lmtest::CellMove::TypeOver ? "5.125" : "4.5", "4.75"}));
         }
     }
+}
+
+// The tax table open on both programs: MO GREENE 4.225 (place 1) and MO
+// JASPER 4.5 (place 2, the table's highest). The other program deletes
+// JASPER and adds KS CHEROKEE 6.5, at place 2, through its own Preferences.
+// The test's program, still showing JASPER, double-clicks its Sell Rate,
+// Ctrl+A, types 9.75 and leaves the cell by Enter, Tab or a click away:
+// "Record Deleted" once, neither line changed, no cell in edit.
+TEST_F(TaxTableTest, ARateTypedOnALineTheOtherProgramDeletedLandsInNoLine)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    auto db = lm::Database::open(data.sysDb());
+    const auto stored = [&db] {
+        QStringList out;
+        for (const QVariantList& r : db->query("SELECT rowid, [State], [County], [SellRate] FROM [Taxes] ORDER BY rowid").rows)
+            out << r[0].toString() + ":" + r[1].toString() + "/" + r[2].toString() + ":" + QString::number(r[3].toDouble());
+        return out;
+    };
+    const QStringList after = {"1:MO/GREENE:4.225", "2:KS/CHEROKEE:6.5"};
+    for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
+        SCOPED_TRACE(w.name);
+        db->execute("DELETE FROM [Taxes]");
+        db->execute("INSERT INTO [Taxes] (rowid, [State], [County], [SellRate]) VALUES (1, 'MO', 'GREENE', 4.225), "
+                    "(2, 'MO', 'JASPER', 4.5)");
+        notices.clear();
+        QPointer<frmPref> pref = openTaxes();
+        QApplication::setActiveWindow(pref);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pref));
+        lm::DataGrid* grid = pref->dbgTaxes;
+        goTo(pref, 0, 4);
+        grid->setFocus();
+
+        lmtest::OtherProgram other("other-tax-line",
+                                   {data.path(), "JASPER", "ks", "cherokee", "6.5", QString::number(server->LocalPort())});
+        ASSERT_TRUE(other.turn()); // its Preferences on the tax table
+        ASSERT_TRUE(other.turn()); // JASPER deleted, CHEROKEE added
+        EXPECT_EQ(other.seen("titles"), "NOTICE");
+        EXPECT_TRUE(other.end());
+        // The server keeps one link per address, and the other program came
+        // from this one's: link again.
+        tcp.close();
+        ASSERT_TRUE(tcp.open(QStringLiteral("127.0.0.1"), server->LocalPort(), 5000));
+        ASSERT_EQ(stored(), after);
+
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, 1, 4, QStringLiteral("9.75"), w.leave));
+        lmtest::ExpectToldGoneOnce(notices.shown());
+        EXPECT_EQ(stored(), after);
+        ASSERT_TRUE(pref);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
+        QStringList shown; // read again
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            shown << grid->model()->index(r, 1).data().toString();
+        EXPECT_EQ(shown, (QStringList{"GREENE", "CHEROKEE"}));
+        pref->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    notices.clear();
 }
 
 // A line another workstation deleted and gave its place to another county:

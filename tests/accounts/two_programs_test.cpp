@@ -1,0 +1,177 @@
+// Account Details open on two programs on one data folder, each its own
+// process: the other program (this test executable started again, see
+// otherprogram.h) deletes an adjustment the test's program shows and adds one
+// to another account through its own Adjustments page, which SQLite may put
+// at the freed place. The test's program then types a figure into the gone
+// row as the user did; the rows of both accounts are read back from the file.
+#include "accounts_env.h"
+#include "gonerow.h"
+#include "secondprogram.h"
+#include "typing.h"
+
+#include "accounts/adjusts.h"
+#include "accounts/bhph_edit1.h"
+#include "platform/clock.h"
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using namespace accounts;
+
+frmBHPH_Edit* OpenAccount(int deal)
+{
+    auto* f = lm::Form<frmBHPH_Edit>();
+    f->Set_CurrentDeal(QString::number(deal));
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::Adjustments);
+    QApplication::processEvents();
+    return f;
+}
+
+int RowShowing(QTableWidget* grid, int column, const QString& text)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, column) && grid->item(r, column)->text() == text)
+            return r;
+    return -1;
+}
+
+// A cell of the grid typed over through its own editor and ended by Enter.
+void TypeCell(QTableWidget* grid, int row, int column, const QString& keys)
+{
+    grid->setCurrentCell(row, column);
+    const QModelIndex at = grid->model()->index(row, column);
+    if (!grid->indexWidget(at))
+        grid->editItem(grid->item(row, column));
+    if (auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(at))) {
+        box->selectAll();
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    lmtest::SecondProgram::settle();
+}
+
+// The other workstation: account args[1]'s Adjustments (turn 1); the row
+// described args[2] → Delete → Yes → Done; account args[3] → Adjustments →
+// Add New, "A ROW", amount args[4] → Done (turn 2).
+int OtherDeletesAndAddsAnAdjustment(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    lm::FakeClock clock;
+    clock.setNow(QDateTime(QDate(2026, 3, 15), QTime(10, 5)));
+    lm::setClock(&clock);
+    lmbas::OptRateBasis = 365;
+    if (!turns.next())
+        return 1;
+    frmBHPH_Edit* f = OpenAccount(turns.args.value(1).toInt());
+    other.done();
+    if (!turns.next())
+        return 1;
+    QTableWidget* grid = f->tabAdjusts->dbgAdjusts;
+    const int row = RowShowing(grid, ADescription, turns.args.value(2));
+    if (row < 0)
+        turns.fail(QStringLiteral("no adjustment shows ") + turns.args.value(2));
+    grid->setCurrentCell(row, AAmount);
+    other.notices.answer(lm::vbYes); // Delete this adjustment record?
+    lmtest::ClickOn(f->tabAdjusts->SSCommand2);
+    lmtest::ClickOn(f->cmdDone);
+    lmtest::SecondProgram::settle();
+    f = OpenAccount(turns.args.value(3).toInt());
+    lmtest::ClickOn(f->tabAdjusts->SSCommand1);
+    grid = f->tabAdjusts->dbgAdjusts;
+    const int added = grid->rowCount() - 1;
+    TypeCell(grid, added, ADescription, QStringLiteral("a row"));
+    TypeCell(grid, added, AAmount, turns.args.value(4));
+    lmtest::ClickOn(f->cmdDone);
+    other.done();
+    lm::setClock(nullptr);
+    return turns.next() ? 1 : 0;
+}
+const bool adjustRegistered = lmtest::RegisterOtherProgram("other-adjustment", &OtherDeletesAndAddsAnAdjustment);
+
+class TwoAccountEditors : public acctest::AccountsEnv {
+protected:
+    void SetUp() override
+    {
+        AccountsEnv::SetUp();
+        lmbas::InstallErrorPolicy();
+        lm::setPrompter(&notices);
+        addDeal(901, "Monthly");
+        addSchedule(901);
+    }
+    void TearDown() override
+    {
+        notices.clear();
+        AccountsEnv::TearDown();
+    }
+
+    lmtest::ModalBoxPrompter notices;
+};
+
+// Account 900 holds SERVICE 50 (row 1), LATE CHARGE 25 (row 2) and TITLE FEE
+// 30 (row 3, the table's highest). Both programs show its Adjustments. The
+// other deletes a row and adds "A ROW" 55.55 to account 901: deleting TITLE
+// FEE frees place 3 and the new row takes it; deleting SERVICE frees place 1,
+// which SQLite does not give out again (the new row is 4). The test's program
+// double-clicks the gone row's Amount, Ctrl+A, 99.99 and leaves the cell by
+// Enter, Tab or a click away: "Record Deleted" once, the grid read again
+// without the row and no cell in edit, and neither account's rows changed.
+TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
+{
+    const struct {
+        const char* gone;
+        QStringList ours;   // account 900's rows afterwards, by place
+        QStringList theirs; // account 901's
+    } cases[] = {
+        {"TITLE FEE", {"1|50|SERVICE", "2|25|LATE CHARGE"}, {"3|55.55|A ROW"}},
+        {"SERVICE", {"2|25|LATE CHARGE", "3|30|TITLE FEE"}, {"4|55.55|A ROW"}},
+    };
+    for (const auto& c : cases) {
+        for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
+            SCOPED_TRACE(std::string(c.gone) + ", " + w.name);
+            main->execute("Delete From [BHPH_Adjusts]");
+            main->execute("Insert Into [BHPH_Adjusts] (rowid, [Deal#], [Type], [Date], [Amount], [Description]) Values "
+                          "(1, 900, 0, '2026-01-15', 50, 'SERVICE'), (2, 900, 1, '2026-01-20', 25, 'LATE CHARGE'), "
+                          "(3, 900, 0, '2026-02-10', 30, 'TITLE FEE')");
+            notices.clear();
+            QPointer<frmBHPH_Edit> f = OpenAccount(900);
+            QTableWidget* grid = f->tabAdjusts->dbgAdjusts;
+            const int row = RowShowing(grid, ADescription, QString::fromLatin1(c.gone));
+            ASSERT_GE(row, 0);
+            grid->setFocus();
+            grid->setCurrentCell(row == 0 ? 1 : 0, ADate); // the user comes from another row
+
+            lmtest::OtherProgram other("other-adjustment", {folder.path(), "900", c.gone, "901", "55.55"});
+            ASSERT_TRUE(other.turn()); // its Adjustments of account 900
+            ASSERT_TRUE(other.turn()); // the row deleted, 901's added
+            EXPECT_EQ(other.seen("titles"), "Delete Record");
+            EXPECT_TRUE(other.end());
+            ASSERT_EQ(adjusts(901), c.theirs);
+
+            for (int i = 0; i < 3; ++i)
+                notices.answer(lm::vbOK);
+            ASSERT_TRUE(lmtest::TypeIntoShownRow(grid, row, AAmount, QStringLiteral("99.99"), w.leave));
+            lmtest::ExpectToldGoneOnce(notices.shown());
+            EXPECT_EQ(adjusts(900), c.ours);
+            EXPECT_EQ(adjusts(901), c.theirs);
+            ASSERT_TRUE(f);
+            EXPECT_FALSE(lmtest::CellInEdit(grid));
+            EXPECT_EQ(grid->rowCount(), 2);
+            EXPECT_EQ(RowShowing(grid, ADescription, QString::fromLatin1(c.gone)), -1);
+            lm::Unload(f);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            main->execute("Delete From [BHPH_Adjusts] Where [Deal#] = 901");
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#pragma once
+// What a user does on a grid row another program deleted while the grid still
+// shows it: a click on the row's figure cell, a double click, Ctrl+A, a figure
+// typed, and the cell left by Enter, by Tab or by a click on a box beside the
+// grid. Whatever the grid does on the way (a notice, a reload) the keys go to
+// whatever has the focus, as the user's keys do.
+
+#include "cellmoves.h"
+
+#include "platform/prompter.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace lmtest {
+
+enum class RowLeave { Enter, Tab, ClickAway };
+
+struct RowLeaveCase {
+    const char* name;
+    RowLeave leave;
+};
+
+inline const std::vector<RowLeaveCase>& RowLeaves()
+{
+    static const std::vector<RowLeaveCase> leaves = {
+        {"Enter", RowLeave::Enter}, {"Tab", RowLeave::Tab}, {"a click away", RowLeave::ClickAway}};
+    return leaves;
+}
+
+// Where a click away from a grid lands: a box of the same window outside it
+// (and outside `besides`) that a click gives the focus to (not a button,
+// whose click would act).
+inline QWidget* BoxBeside(const QAbstractItemView* grid, const QWidget* besides = nullptr)
+{
+    for (QWidget* box : grid->window()->findChildren<QWidget*>())
+        if (box != grid && !grid->isAncestorOf(box) && box->isVisible() && box->isEnabled()
+            && !(besides && (box == besides || besides->isAncestorOf(box) || box->isAncestorOf(besides)))
+            && (box->focusPolicy() & Qt::ClickFocus) && !qobject_cast<QAbstractButton*>(box)
+            && !qobject_cast<QAbstractItemView*>(box) && !qobject_cast<QTabBar*>(box))
+            return box;
+    return nullptr;
+}
+
+// The gone row's cell at `row`, `column` clicked and double-clicked, Ctrl+A,
+// `figure` typed and the cell left. Where the grid's figures are typed into a
+// box beside it, `box` is clicked after the double click. False when there is
+// nowhere to click away to.
+inline bool TypeIntoShownRow(QAbstractItemView* grid, int row, int column, const QString& figure, RowLeave leave,
+                             QWidget* box = nullptr)
+{
+    QWidget* window = grid->window();
+    QApplication::setActiveWindow(window);
+    grid->setFocus(Qt::MouseFocusReason);
+    grid->scrollTo(grid->model()->index(row, column));
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    SettleCells();
+    QApplication::setActiveWindow(window); // back from a notice
+    if (box) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        SettleCells();
+    }
+    const auto keys = [grid] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+    QTest::keyClick(keys(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(keys(), figure);
+    switch (leave) {
+    case RowLeave::Enter: QTest::keyClick(keys(), Qt::Key_Return); break;
+    case RowLeave::Tab: QTest::keyClick(keys(), Qt::Key_Tab); break;
+    case RowLeave::ClickAway: {
+        // A box beside the grid; on a screen with none, the grid's empty
+        // area below its rows.
+        if (QWidget* beside = BoxBeside(grid, box)) {
+            QTest::mouseClick(beside, Qt::LeftButton);
+            break;
+        }
+        const QPoint empty(4, grid->viewport()->height() - 4);
+        if (grid->indexAt(empty).isValid())
+            return false;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
+        break;
+    }
+    }
+    SettleCells();
+    SettleCells();
+    return true;
+}
+
+// What the user was told: the row gone, once, in the grid's own words.
+inline void ExpectToldGoneOnce(const QList<lm::PromptRecord>& shown)
+{
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().title, QStringLiteral("Record Deleted"));
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("This record was deleted on another workstation")))
+        << shown.first().text.toStdString();
+    EXPECT_TRUE(shown.first().text.endsWith(QStringLiteral("Nothing was written."))) << shown.first().text.toStdString();
+}
+
+} // namespace lmtest
