@@ -4,6 +4,8 @@
 #include "core/dbcheck.h"
 #include "core/folders.h"
 #include "filedb.h"
+#include "otherprogram.h"
+#include "secondprogram.h"
 #include "plantedpipes.h"
 #include "core/serverlink.h"
 #include "server/lmserver.h"
@@ -2947,6 +2949,153 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
         ASSERT_TRUE(runOut()) << "unarmed, the action did not complete";
         EXPECT_EQ(questions, 0);
     }
+}
+
+// The host's program on the data folder, a process of its own: the files
+// open and its inventory read (turn 1) until the test ends it.
+int HostKeepsTheFilesOpen(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram host(turns);
+    if (!turns.next())
+        return 1;
+    const lm::DatabasePtr db = lm::Database::open(lmbas::MainDBPath);
+    turns.report(QStringLiteral("vehicles"), db->scalar(QStringLiteral("SELECT count(*) FROM [Inventory]")));
+    host.done();
+    return turns.next() ? 1 : 0;
+}
+const bool hostKeepsTheFilesOpenRegistered = lmtest::RegisterOtherProgram("host-keeps-the-files-open", &HostKeepsTheFilesOpen);
+
+// A workstation on the host's data folder, the host's own program running on
+// it, a pipe planted as the main database's journal: each action asks once
+// and ends. Inventory and Deal Records, No or Yes (the repair screen
+// cancelled): the screen is never shown, no other box stands for the damage
+// ("No Recorded Inventory"), the menu is back. Inventory opened with the
+// files whole, then the pipe, Add New → Yes → Cancel: nothing goes on by
+// itself ("Assign Stock#"), the list kept. With the pipe gone, Inventory
+// lists the company's vehicles.
+TEST_F(StartupTest, OnAWorkstationBesideTheHostsProgramADamagedDatabaseAsksOnceAnActionAndEndsIt)
+{
+    startServer();
+    lmbas::SetOwnDataFolder(dir.filePath(QStringLiteral("own")));
+    set("Network", "Path", data.path());
+    lmtest::OtherProgram host("host-keeps-the-files-open", {data.path()});
+    ASSERT_TRUE(host.turn());
+    ASSERT_GT(host.seen(QStringLiteral("vehicles")).toInt(), 0);
+    int repairs = 0; // the repair screens shown, each cancelled
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu));
+    ASSERT_FALSE(lmbas::IsHost());
+    const QString journal = data.mainDb() + QStringLiteral("-journal");
+
+    std::deque<std::function<bool()>> steps;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (auto* repair = qobject_cast<frmRepair*>(QApplication::activeModalWidget());
+            repair && repair->isVisible() && !repair->property("lmCancelled").toBool()) {
+            repair->setProperty("lmCancelled", true);
+            ++repairs;
+            QTimer::singleShot(0, [repair = QPointer<frmRepair>(repair)] {
+                if (repair)
+                    QTest::mouseClick(repair->cmdCancel, Qt::LeftButton);
+            });
+            return;
+        }
+        if (!steps.empty() && steps.front()())
+            steps.pop_front();
+    });
+    hand.start(2);
+    const auto click = [](QWidget* w) {
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, [target] {
+            if (target)
+                QTest::mouseClick(target, Qt::LeftButton);
+        });
+    };
+    const auto up = [](const char* screen) {
+        QWidget* form = lm::LoadedForm(QLatin1String(screen));
+        return form && form->isVisible() && QApplication::activeModalWidget() == form;
+    };
+
+    const struct {
+        const char* what;
+        int button;
+        const char* screen;
+        int answer;
+        bool addNew; // the screen opened first, then Add New
+    } rows[] = {
+        {"Inventory, No", shell::menu::Inventory, "frmInvent", lm::vbNo, false},
+        {"Deal Records, No", shell::menu::DealRecords, "frmSearch", lm::vbNo, false},
+        {"Inventory, Yes and Cancel", shell::menu::Inventory, "frmInvent", lm::vbYes, false},
+        {"Inventory open, Add New, Yes and Cancel", shell::menu::Inventory, "frmInvent", lm::vbYes, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        prompts.clear();
+        repairs = 0;
+        lmtest::PlantedPipes pipes;
+        bool keptUp = false;
+        int turns = 0;
+        const auto plant = [&] {
+            if (!pipes.plant(journal))
+                ADD_FAILURE() << "no pipe";
+            if (row.addNew)
+                prompts.answer(lm::vbOK).input(QStringLiteral("9902")); // the sample company's warning, the stock#
+            prompts.answer(row.answer);
+        };
+        if (row.addNew) {
+            steps.push_back([&] { return click(lm::Form<frmMain>()->cmdMenu(row.button)), true; });
+            steps.push_back([&] { return up(row.screen); });
+            steps.push_back([&] { return plant(), click(lm::Form<frmInvent>()->cmdAdd), true; });
+        } else {
+            steps.push_back([&] { return plant(), click(lm::Form<frmMain>()->cmdMenu(row.button)), true; });
+        }
+        // Settled: the question answered and a good while of events after it.
+        // (The list Add New was clicked on stays up.)
+        steps.push_back([&] {
+            const bool listUp = QApplication::activeModalWidget() != nullptr;
+            return !prompts.shown().isEmpty() && listUp == row.addNew && repairs == (row.answer == lm::vbYes)
+                && ++turns > 40;
+        });
+        steps.push_back([&] {
+            keptUp = up(row.screen);
+            QFile::remove(journal);
+            if (lm::IsLoaded<frmInvent>())
+                click(lm::Form<frmInvent>()->cmdDone);
+            return true;
+        });
+        EXPECT_TRUE(runUntil([&] { return steps.empty() && atMainMenu() && !lm::LoadedForm(QLatin1String(row.screen)); }, 120));
+        steps.clear();
+        QStringList titles;
+        for (const lm::PromptRecord& shown : prompts.shown())
+            titles << shown.title;
+        if (row.addNew) { // once each, before the write that met the damage
+            for (const char* before : {"Warning", "Assign Stock#"}) {
+                EXPECT_TRUE(titles.removeOne(QLatin1String(before))) << before;
+            }
+        }
+        EXPECT_EQ(titles, QStringList{QStringLiteral("Repair Database?")});
+        EXPECT_EQ(repairs, row.answer == lm::vbYes ? 1 : 0);
+        EXPECT_EQ(keptUp, row.addNew); // a screen it was opening never shown; the list kept
+        EXPECT_FALSE(pipes.waited());
+    }
+
+    // The pipe gone: Inventory lists the vehicles with the company.
+    prompts.clear();
+    int listed = -1;
+    QString caption;
+    steps.push_back([&] { return click(lm::Form<frmMain>()->cmdMenu(shell::menu::Inventory)), true; });
+    steps.push_back([&] { return up("frmInvent"); });
+    steps.push_back([&] {
+        listed = lm::Form<frmInvent>()->dbgInvent->model()->rowCount();
+        caption = lm::Form<frmInvent>()->windowTitle();
+        click(lm::Form<frmInvent>()->cmdDone);
+        return true;
+    });
+    EXPECT_TRUE(runUntil([&] { return steps.empty() && atMainMenu() && !lm::IsLoaded<frmInvent>(); }, 120));
+    EXPECT_GT(listed, 0);
+    EXPECT_TRUE(caption.contains(sample)) << caption.toStdString();
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_TRUE(host.end());
 }
 
 } // namespace
