@@ -2978,6 +2978,9 @@ TEST_F(StartupTest, OnAWorkstationBesideTheHostsProgramADamagedDatabaseAsksOnceA
     startServer();
     lmbas::SetOwnDataFolder(dir.filePath(QStringLiteral("own")));
     set("Network", "Path", data.path());
+    // The other program starts where this one is: not in a folder an earlier
+    // run of the program made its own and has gone since.
+    QDir::setCurrent(dir.path());
     lmtest::OtherProgram host("host-keeps-the-files-open", {data.path()});
     ASSERT_TRUE(host.turn());
     ASSERT_GT(host.seen(QStringLiteral("vehicles")).toInt(), 0);
