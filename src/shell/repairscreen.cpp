@@ -137,6 +137,10 @@ void frmRepair::reopenSharedForm()
         if (QApplication::activeModalWidget())
             return;
         lm::Skip([] { frmMain::ShowMenu(); });
+        // A screen kept open that is not modal (the payment calculator) was
+        // handed the keys back as this screen closed: it keeps them.
+        if (QWidget* kept = QApplication::activeWindow(); kept && kept != frame && kept->isVisible() && lm::IsLoaded(kept))
+            return;
         frame->activateWindow();
     });
 }

@@ -6,6 +6,9 @@
 // (xdotool), which the window manager sees and acts on.
 #include "../shell/shell_env.h"
 #include "accounts/bhph.h"
+#include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "records/billing.h"
 #include "deals/quote.h"
 #include "deals/roll.h"
 #include "deals/search.h"
@@ -35,9 +38,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <deque>
 #include <list>
 #include <memory>
 
@@ -173,9 +179,11 @@ protected:
     }
     // A click of the mouse's left button on the middle of `w`, as the user's
     // hand makes it; it has reached the program when this returns.
-    void click(const QWidget* w)
+    void click(const QWidget* w) { click(w, w->rect().center()); }
+    // The same at `local`, a point of `w`.
+    void click(const QWidget* w, const QPoint& local)
     {
-        const QPoint at = w->mapToGlobal(w->rect().center());
+        const QPoint at = w->mapToGlobal(local);
         const int before = releases.count;
         // A move to where the pointer already is never ends waiting (--sync).
         const QStringList sync = pointer() == at ? QStringList() : QStringList{QStringLiteral("--sync")};
@@ -699,6 +707,408 @@ TEST_F(FrameOnADesktop, AfterTheRepairOfferedFromAMenuScreenTheFrameHasTheKeysAn
                   .column(QStringLiteral("SELECT count(*) FROM [Inventory] WHERE [StkNum] = '9902'"))
                   .value(0),
               QStringLiteral("1"));
+}
+
+
+// The frame, the link, the shared form and the main menu: none is a screen
+// the user's actions open.
+bool programsOwnForm(const QWidget* form)
+{
+    const QString name = form->objectName();
+    return name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp") || name == QLatin1String("frmInfo")
+        || name == QLatin1String("frmMain");
+}
+
+// A damaged database met inside a screen already open, or in a screen opened
+// from one, reached as the user reaches it with the mouse and the keys under
+// the window manager, a pipe planted as the database's journal just before the
+// click that meets it: Window Stickers' activation, an open vehicle editor's
+// OK, the deal editor's saving tab, Billing's View Deal, Quick Payments'
+// Calculate Tax, Inventory's Edit and Add New, In-House Accounts' Account
+// Details and Credit. "Repair Database?" is asked once, answered as the row
+// says (Yes, then Cancel on the repair screen); no other box follows it, the
+// screen the click was opening is never shown, and once the program has
+// settled the screen kept (or the frame) has the keys. With the pipe gone,
+// what the user does next with a kept screen ends normally, and the row's
+// screen opens from the main menu with the company and its rows.
+TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThere)
+{
+    const QString mainDb = data.mainDb();
+    QString company;
+    {
+        lmtest::FileDb db(mainDb, false);
+        company = db.column(QStringLiteral("SELECT [Name] FROM [Company] WHERE [Co_ID] = 0")).value(0);
+        // A lender of the company's deals lends in-house, so In-House
+        // Accounts has rows to show.
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE [Vendors] SET [VendType] = 5 WHERE [Vend_ID] = (SELECT [Bank_ID] FROM "
+                                           "[DealInfo] WHERE [Co_Link] = 0 AND [Bank_ID] > 0 LIMIT 1)")));
+    }
+    lm::setHelpViewer(&(SettingsEnv::help)); // the first runs' help is not this test's
+    shell::StartProgram();
+    ASSERT_TRUE(runUntil(atMainMenu, 60));
+    frame = lm::Form<mdiLM>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return managed(frame) && activeWindow() == frame->winId(); }, 10000));
+    lm::QtPrompter own;
+    lm::ScopedPrompter ownBoxes(own);
+
+    // Up, with the keys from the window manager and from the program.
+    const auto hasTheKeys = [](const QWidget* w) {
+        return w && w->isVisible() && managed(w->window()) && activeWindow() == w->window()->winId()
+            && QApplication::activeWindow() == w->window();
+    };
+    const auto screens = [] {
+        QList<QWidget*> list;
+        for (QWidget* form : lm::LoadedForms())
+            if (!programsOwnForm(form))
+                list << form;
+        return list;
+    };
+
+    // The hand: each step acts once it is ready, in an event of its own (what
+    // the act opens modal holds it, not the hand); a step that never comes
+    // ends the row as a failure.
+    struct Step {
+        QString what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    std::deque<Step> steps;
+    std::unique_ptr<lmtest::PlantedPipes> pipes;
+    QString planted;
+    QElapsedTimer waiting;
+    waiting.start();
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (steps.empty()) {
+            waiting.restart();
+            return;
+        }
+        if (steps.front().ready()) {
+            waiting.restart();
+            const std::function<void()> act = steps.front().act;
+            steps.pop_front();
+            QTimer::singleShot(0, act);
+            return;
+        }
+        if (waiting.elapsed() < 45000)
+            return;
+        QStringList up;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                up << w->objectName() + QLatin1Char('/') + w->windowTitle();
+        const QWidget* modal = QApplication::activeModalWidget();
+        const QWidget* active = QApplication::activeWindow();
+        ADD_FAILURE() << "did not come about: " << steps.front().what.toStdString() << "; up: "
+                      << up.join(QStringLiteral(", ")).toStdString() << "; modal "
+                      << (modal ? modal->objectName().toStdString() : "none") << ", the program's active "
+                      << (active ? active->objectName().toStdString() : "none") << ", the window manager's "
+                      << activeWindow();
+        steps.clear();
+        if (!planted.isEmpty())
+            QFile::remove(planted);
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && !lm::IsLoaded(modal))
+            modal->close();
+        const QList<QWidget*> left = screens();
+        for (qsizetype i = left.size() - 1; i >= 0; --i)
+            lm::Skip([&] { lm::Unload(left[i]); });
+    });
+    hand.start(20);
+    const auto then = [&](const QString& what, std::function<bool()> ready, std::function<void()> act) {
+        steps.push_back({what, std::move(ready), std::move(act)});
+    };
+    // The screen `name` up with the keys for a few turns of events (its
+    // opening may wait on the server), then `act` on it.
+    const auto onceUp = [&](const char* name, std::function<void(QWidget*)> act) {
+        auto turns = std::make_shared<int>(0);
+        then(QString::fromLatin1(name),
+             [name, turns, hasTheKeys] {
+                 QWidget* w = lm::LoadedForm(QLatin1String(name));
+                 if (!hasTheKeys(w) || QApplication::activeModalWidget() != (w->isModal() ? w : nullptr))
+                     return (*turns = 0), false;
+                 return ++*turns > 10;
+             },
+             [name, act] {
+                 if (QWidget* w = lm::LoadedForm(QLatin1String(name)))
+                     act(w);
+             });
+    };
+    const auto menuHasTheKeys = [&] { return !QApplication::activeModalWidget() && atMainMenu() && hasTheKeys(frame); };
+    const auto fromTheMenu = [&](int button) {
+        then(QStringLiteral("the main menu"), menuHasTheKeys, [this, button] { click(lm::Form<frmMain>()->cmdMenu(button)); });
+    };
+    const auto typeInto = [this](QWidget* field, const QString& text) {
+        click(field);
+        type({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        type({QStringLiteral("type"), text});
+    };
+    const auto clickTab = [this](QTabWidget* tabs, int page) {
+        QTabBar* bar = tabs->tabBar();
+        click(bar, bar->tabRect(page).center());
+    };
+
+    // The boxes, answered by the hand too: the question as the row says, the
+    // repair screen by Cancel, any other box by its default button (and once
+    // the question is asked, noted as a fault).
+    int questions = 0, repairs = 0;
+    int answer = lm::vbYes;
+    bool asking = false; // from the planting to the checks
+    QStringList boxesAfter, boxesSeen;
+    QTimer boxes;
+    const auto press = [this](QAbstractButton* button) {
+        QPointer<QAbstractButton> target(button);
+        QTimer::singleShot(0, [this, target] {
+            if (target)
+                click(target);
+        });
+    };
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !hasTheKeys(modal) || modal->property("lmAnswered").toBool())
+            return;
+        if (auto* repair = qobject_cast<frmRepair*>(modal)) {
+            repair->setProperty("lmAnswered", true);
+            ++repairs;
+            press(repair->cmdCancel);
+            return;
+        }
+        if (lm::IsLoaded(modal))
+            return; // a screen of the program's: the row's steps deal with it
+        modal->setProperty("lmAnswered", true);
+        if (asking)
+            boxesSeen << modal->windowTitle();
+        // Add New's own question before it reads anything.
+        if (!questions && modal->windowTitle() == QLatin1String("Assign Stock#")) {
+            QTimer::singleShot(0, [this] {
+                type({QStringLiteral("type"), QStringLiteral("9903")});
+                type({QStringLiteral("key"), QStringLiteral("Return")});
+            });
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->windowTitle() == QLatin1String("Repair Database?")) {
+            ++questions;
+            press(box->button(answer == lm::vbYes ? QMessageBox::Yes : QMessageBox::No));
+            return;
+        }
+        if (asking && questions)
+            boxesAfter << modal->windowTitle() + QStringLiteral(": ")
+                    + (box ? box->text() : modal->metaObject()->className());
+        if (box) {
+            QAbstractButton* button = box->defaultButton();
+            press(button ? button : box->buttons().value(0));
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+    });
+    boxes.start(20);
+
+    // The rows a screen lists.
+    const auto rowsOf = [](QWidget* screen) {
+        if (auto* billing = qobject_cast<frmBilling*>(screen))
+            return billing->dbgDeals->rowCount();
+        return listed(screen);
+    };
+    QString stock; // the vehicle an editor row edits
+    const auto editAVehicle = [&](const QString& retail) {
+        fromTheMenu(shell::menu::Inventory);
+        onceUp("frmInvent", [this](QWidget* w) { click(static_cast<frmInvent*>(w)->cmdEdit); });
+        onceUp("frmInvEditor", [&, retail](QWidget* w) {
+            auto* editor = static_cast<frmInvEditor*>(w);
+            stock = editor->txtStock->text();
+            typeInto(editor->txtRetail, retail);
+        });
+    };
+    const auto editADeal = [&] {
+        fromTheMenu(shell::menu::DealRecords);
+        onceUp("frmSearch", [this](QWidget* w) { click(static_cast<frmSearch*>(w)->cmdEdit); });
+        onceUp("frmDeals", [&](QWidget* w) { clickTab(static_cast<frmDeals*>(w)->tabDeal, deals::PageMisc); });
+        onceUp("frmDeals", [&](QWidget* w) {
+            auto* deal = static_cast<frmDeals*>(w);
+            EXPECT_EQ(deal->tabDeal->currentIndex(), deals::PageMisc);
+            click(deal->txtComment);
+            type({QStringLiteral("key"), QStringLiteral("End")});
+            type({QStringLiteral("type"), QStringLiteral(" DESKTOP")});
+        });
+    };
+    const auto open = [&](int button, const char* name) {
+        return [&, button, name] {
+            fromTheMenu(button);
+            onceUp(name, [](QWidget*) {});
+        };
+    };
+    const auto closeBox = [this](QWidget*) { type({QStringLiteral("key"), QStringLiteral("alt+F4")}); };
+    const auto okOf = [this](QWidget* w) { click(static_cast<frmInvEditor*>(w)->cmdDone); };
+    const auto retailOf = [&] {
+        return lmtest::FileDb(mainDb, false)
+            .column(QStringLiteral("SELECT [Retail] FROM [Inventory] WHERE [Co_Link] = 0 AND [StkNum] = '%1'").arg(stock))
+            .value(0)
+            .toDouble();
+    };
+
+    const struct Row {
+        const char* what;
+        std::function<void()> reach; // the steps up to the click, with no pipe
+        const char* at;              // the screen the click is on (none: the main menu)
+        std::function<void(QWidget*)> act;
+        bool settingsJournal; // the pipe beside the settings database, else the main one
+        int answer;
+        const char* opening; // the screen the click was opening: never shown
+        const char* kept;    // what the user closes next, with the pipe gone
+        std::function<void(QWidget*)> closeKept;
+        int button; // the screen reopened from the main menu
+        const char* screen;
+        bool captioned; // its caption names the company
+        int retail = 0; // typed into the vehicle editor: what its file reads after
+        bool inItsActivation = false; // the opening screen meets the damage once shown, and closes
+    } rows[] = {
+        {"Window Stickers from the main menu, Yes", [] {}, nullptr,
+         [this](QWidget*) { click(lm::Form<frmMain>()->cmdMenu(shell::menu::WindowStickers)); }, true, lm::vbYes,
+         "frmWSticker", nullptr, nullptr, shell::menu::WindowStickers, "frmWSticker", true, 0, true},
+        {"the vehicle editor's OK, Yes, then its OK", [&] { editAVehicle(QStringLiteral("12345")); }, "frmInvEditor",
+         okOf, false, lm::vbYes, nullptr, "frmInvEditor", okOf, shell::menu::Inventory, "frmInvent", true, 12345},
+        {"the vehicle editor's OK, Yes, then its close box", [&] { editAVehicle(QStringLiteral("12346")); },
+         "frmInvEditor", okOf, false, lm::vbYes, nullptr, "frmInvEditor", closeBox, shell::menu::Inventory, "frmInvent",
+         true, 12346},
+        {"the deal editor's Sales Reps tab, Yes, then its close box", editADeal, "frmDeals",
+         [&](QWidget* w) { clickTab(static_cast<frmDeals*>(w)->tabDeal, deals::PageSalesReps); }, false, lm::vbYes,
+         nullptr, "frmDeals", closeBox, shell::menu::DealRecords, "frmSearch", true},
+        {"Billing → View Deal, Yes", open(shell::menu::Billing, "frmBilling"), "frmBilling",
+         [this](QWidget* w) { click(static_cast<frmBilling*>(w)->cmdView); }, false, lm::vbYes, "frmDeals", nullptr,
+         nullptr, shell::menu::Billing, "frmBilling", true},
+        {"Billing → View Deal, No", open(shell::menu::Billing, "frmBilling"), "frmBilling",
+         [this](QWidget* w) { click(static_cast<frmBilling*>(w)->cmdView); }, false, lm::vbNo, "frmDeals", nullptr,
+         nullptr, shell::menu::Billing, "frmBilling", true},
+        {"Quick Payments → Calculate Tax, Yes", open(shell::menu::QuickPayments, "frmQuote"), "frmQuote",
+         [this](QWidget* w) { click(static_cast<frmQuote*>(w)->Command1(0)); }, false, lm::vbYes, nullptr, nullptr,
+         nullptr, shell::menu::QuickPayments, "frmQuote", false},
+        {"Inventory → Edit, Yes", open(shell::menu::Inventory, "frmInvent"), "frmInvent",
+         [this](QWidget* w) { click(static_cast<frmInvent*>(w)->cmdEdit); }, false, lm::vbYes, "frmInvEditor", nullptr,
+         nullptr, shell::menu::Inventory, "frmInvent", true},
+        {"Inventory → Edit, No", open(shell::menu::Inventory, "frmInvent"), "frmInvent",
+         [this](QWidget* w) { click(static_cast<frmInvent*>(w)->cmdEdit); }, false, lm::vbNo, "frmInvEditor", nullptr,
+         nullptr, shell::menu::Inventory, "frmInvent", true},
+        {"In-House Accounts → Account Details, No", open(shell::menu::InHouse, "frmBHPH"), "frmBHPH",
+         [this](QWidget* w) { click(static_cast<frmBHPH*>(w)->cmdAccount); }, false, lm::vbNo, "frmBHPH_Edit", nullptr,
+         nullptr, shell::menu::InHouse, "frmBHPH", true},
+        {"In-House Accounts → Credit, No", open(shell::menu::InHouse, "frmBHPH"), "frmBHPH",
+         [this](QWidget* w) { click(static_cast<frmBHPH*>(w)->SSCommand4); }, false, lm::vbNo, "frmCredit", nullptr,
+         nullptr, shell::menu::InHouse, "frmBHPH", true},
+        {"Inventory → Add New, Yes", open(shell::menu::Inventory, "frmInvent"), "frmInvent",
+         [this](QWidget* w) { click(static_cast<frmInvent*>(w)->cmdAdd); }, false, lm::vbYes, "frmInvEditor", nullptr,
+         nullptr, shell::menu::Inventory, "frmInvent", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        questions = repairs = 0;
+        answer = row.answer;
+        boxesAfter.clear();
+        boxesSeen.clear();
+        bool opened = false; // the screen the click was opening, ever shown
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (const QWidget* w = row.opening ? lm::LoadedForm(QLatin1String(row.opening)) : nullptr; w && w->isVisible())
+                opened = true;
+        });
+        QList<QWidget*> before;
+        QElapsedTimer sinceTheClick;
+        row.reach();
+        // The pipe planted, then the click.
+        const auto plantAndClick = [&](QWidget* on) {
+            before = screens();
+            planted = (row.settingsJournal ? data.sysDb() : mainDb) + QStringLiteral("-journal");
+            pipes = std::make_unique<lmtest::PlantedPipes>();
+            EXPECT_TRUE(pipes->plant(planted));
+            asking = true;
+            watch.start(10);
+            sinceTheClick.start();
+            row.act(on);
+        };
+        if (row.at)
+            onceUp(row.at, plantAndClick);
+        else
+            then(QStringLiteral("the main menu"), menuHasTheKeys, [&] { plantAndClick(nullptr); });
+        // Settled: the question answered (and the repair screen gone), no box
+        // up, and a few seconds more in which a second question would come.
+        int turns = 0;
+        then(QStringLiteral("the question answered"),
+             [&] {
+                 const QWidget* modal = QApplication::activeModalWidget();
+                 const bool over = questions && (answer == lm::vbNo || (repairs && !lm::IsLoaded<frmRepair>()));
+                 if ((!over && sinceTheClick.elapsed() < 20000) || (modal && !lm::IsLoaded(modal)))
+                     return (turns = 0), false;
+                 return ++turns > 150;
+             },
+             [] {});
+        QPointer<QWidget> keys; // what has the keys after the question
+        then(QStringLiteral("the checks"), [] { return true; }, [&] {
+            asking = false;
+            watch.stop();
+            EXPECT_EQ(questions, 1) << "boxes: " << boxesSeen.join(QStringLiteral(", ")).toStdString();
+            EXPECT_LE(repairs, answer == lm::vbYes ? 1 : 0);
+            EXPECT_EQ(boxesAfter, QStringList());
+            EXPECT_TRUE(!opened || row.inItsActivation) << row.opening;
+            const QList<QWidget*> left = screens();
+            if (row.opening) {
+                EXPECT_FALSE(lm::LoadedForm(QLatin1String(row.opening)));
+            }
+            if (answer == lm::vbNo) {
+                EXPECT_EQ(left, before);
+            } else {
+                EXPECT_LE(left.size(), 1);
+                if (row.kept) {
+                    EXPECT_TRUE(lm::LoadedForm(QLatin1String(row.kept)));
+                }
+            }
+            keys = left.isEmpty() ? frame : left.last();
+            EXPECT_FALSE(pipes->waited());
+        });
+        then(QStringLiteral("the keys with the screen kept or the frame"),
+             [&] {
+                 const QWidget* modal = QApplication::activeModalWidget();
+                 return hasTheKeys(keys) && (!modal || modal == keys);
+             },
+             [&] {
+                 releases.firstKeyTo = nullptr;
+                 type({QStringLiteral("key"), QStringLiteral("shift")});
+                 EXPECT_EQ(releases.firstKeyTo.data(), keys.data())
+                     << "the key went to "
+                     << (releases.firstKeyTo ? releases.firstKeyTo->objectName().toStdString() : "none");
+                 QFile::remove(planted);
+             });
+        // The pipe gone: the screen kept closes as the user closes it.
+        if (row.kept) {
+            onceUp(row.kept, row.closeKept);
+            then(QStringLiteral("the kept screen closed"), [&] { return !lm::LoadedForm(QLatin1String(row.kept)); },
+                 [] {});
+        }
+        // Back at the main menu, every screen closed from the top.
+        then(QStringLiteral("back to the main menu"),
+             [&] {
+                 const QWidget* modal = QApplication::activeModalWidget();
+                 if (modal && !lm::IsLoaded(modal))
+                     return false;
+                 if (const QList<QWidget*> left = screens(); !left.isEmpty()) {
+                     lm::Unload(left.last());
+                     return false;
+                 }
+                 return menuHasTheKeys();
+             },
+             [] {});
+        // The row's screen opens with the company and its rows.
+        fromTheMenu(row.button);
+        onceUp(row.screen, [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle().contains(QStringLiteral("(%1)").arg(company)), row.captioned)
+                << w->windowTitle().toStdString();
+            EXPECT_NE(rowsOf(w), 0);
+            lm::Unload(w);
+        });
+        then(QStringLiteral("the main menu again"), menuHasTheKeys, [] {});
+        ASSERT_TRUE(runUntil([&] { return steps.empty(); }, 180)) << "the row did not end";
+        if (row.retail) {
+            EXPECT_EQ(retailOf(), row.retail) << "stock# " << stock.toStdString();
+        }
+        pipes.reset();
+    }
 }
 
 } // namespace
