@@ -1269,6 +1269,17 @@ TEST_F(StartupTest, ADamagedPageTheStartDoesNotReadWritesNoDailyArchiveAndOffers
     }
 }
 
+// A click of the user's on `w`, as an event of its own once the events
+// already waiting have run (a modal screen it opens holds it, not the caller).
+void ClickAsAnEvent(QWidget* w)
+{
+    QPointer<QWidget> target(w);
+    QTimer::singleShot(0, [target] {
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton);
+    });
+}
+
 // A pipe planted as the main database's journal while the program runs,
 // after every check of the start: opening Deal Records (a read) and, on the
 // list opened before the pipe, its Add (a write) are each answered at once
@@ -1289,13 +1300,7 @@ TEST_F(StartupTest, AJournalPipePlantedWhileTheProgramRunsIsMetAtOnceWithTheRepa
     const QString before = deals();
     const auto listUp = [] { return lm::IsLoaded<frmSearch>() && lm::Form<frmSearch>()->isVisible(); };
     // The hand of the user: a click is an event of its own.
-    const auto click = [](QWidget* w) {
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(0, [target] {
-            if (target)
-                QTest::mouseClick(target, Qt::LeftButton);
-        });
-    };
+    const auto click = ClickAsAnEvent;
 
     {
         lmtest::PlantedPipes pipes;
@@ -2659,13 +2664,7 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
         }
     });
     hand.start(2);
-    const auto click = [](QWidget* w) {
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(0, [target] {
-            if (target)
-                QTest::mouseClick(target, Qt::LeftButton);
-        });
-    };
+    const auto click = ClickAsAnEvent;
     // Shown, and nothing modal above it.
     const auto up = [](QWidget* w) {
         const QWidget* modal = QApplication::activeModalWidget();
@@ -3007,13 +3006,7 @@ TEST_F(StartupTest, OnAWorkstationBesideTheHostsProgramADamagedDatabaseAsksOnceA
             steps.pop_front();
     });
     hand.start(2);
-    const auto click = [](QWidget* w) {
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(0, [target] {
-            if (target)
-                QTest::mouseClick(target, Qt::LeftButton);
-        });
-    };
+    const auto click = ClickAsAnEvent;
     const auto up = [](const char* screen) {
         QWidget* form = lm::LoadedForm(QLatin1String(screen));
         return form && form->isVisible() && QApplication::activeModalWidget() == form;
