@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -89,9 +90,29 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonPress)
+        if (e->type() == QEvent::MouseButtonPress
+            || (e->type() == QEvent::KeyPress && movesTheCell(*static_cast<QKeyEvent*>(e))))
             pressed_();
         return false;
+    }
+
+private:
+    // The keys that take the grid to a cell (from no cell, to the first).
+    static bool movesTheCell(const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return true;
+        default: return false;
+        }
     }
 
 private:
@@ -151,9 +172,11 @@ AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
         if (row != previous)
             rowChosen(row);
     });
-    // A click picks a cell anew; the double click that follows it opens the
-    // cell only when the row under it is still there.
+    // A click, or a key that moves the cell, picks a cell anew; the double
+    // click that follows a click opens the cell only when the row under it is
+    // still there.
     dbgAdjusts->viewport()->installEventFilter(new PressWatch(dbgAdjusts->viewport(), [this] { rowGone_ = false; }));
+    dbgAdjusts->installEventFilter(new PressWatch(dbgAdjusts, [this] { rowGone_ = false; }));
 }
 
 void AdjustmentsPage::rowChosen(int row)

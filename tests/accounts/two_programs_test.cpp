@@ -125,15 +125,18 @@ protected:
 // double-clicks the gone row's Amount, Ctrl+A, 99.99 and leaves the cell by
 // Enter, Tab or a click away: "Record Deleted" once, the grid read again
 // without the row and no cell in edit, and neither account's rows changed.
+// The user then goes on by the keys: into the grid, Down (from no cell, to
+// the first row's Date), a date typed and Enter: it is stored in that row.
 TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
 {
     const struct {
         const char* gone;
         QStringList ours;   // account 900's rows afterwards, by place
         QStringList theirs; // account 901's
+        int first;          // the place of the first row the grid shows then
     } cases[] = {
-        {"TITLE FEE", {"1|50|SERVICE", "2|25|LATE CHARGE"}, {"3|55.55|A ROW"}},
-        {"SERVICE", {"2|25|LATE CHARGE", "3|30|TITLE FEE"}, {"4|55.55|A ROW"}},
+        {"TITLE FEE", {"1|50|SERVICE", "2|25|LATE CHARGE"}, {"3|55.55|A ROW"}, 1},
+        {"SERVICE", {"2|25|LATE CHARGE", "3|30|TITLE FEE"}, {"4|55.55|A ROW"}, 2},
     };
     for (const auto& c : cases) {
         for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
@@ -167,6 +170,22 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
             EXPECT_FALSE(lmtest::CellInEdit(grid));
             EXPECT_EQ(grid->rowCount(), 2);
             EXPECT_EQ(RowShowing(grid, ADescription, QString::fromLatin1(c.gone)), -1);
+
+            grid->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grid, Qt::Key_Down);
+            EXPECT_EQ(grid->currentRow(), 0);
+            EXPECT_EQ(grid->currentColumn(), int(ADate));
+            const auto keys = [grid] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+            for (const QChar digit : QStringLiteral("03012026"))
+                QTest::keyClick(keys(), digit.toLatin1());
+            QTest::keyClick(keys(), Qt::Key_Return);
+            lmtest::SettleCells();
+            EXPECT_EQ(main->scalar(QStringLiteral("Select [Date] From [BHPH_Adjusts] Where rowid = ?"), {c.first})
+                          .toString()
+                          .left(10),
+                      QStringLiteral("2026-03-01"));
+            EXPECT_EQ(notices.shown().size(), 1); // nothing more said
+            EXPECT_EQ(adjusts(900), c.ours);
             lm::Unload(f);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             main->execute("Delete From [BHPH_Adjusts] Where [Deal#] = 901");
