@@ -18,6 +18,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/hourglass.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -41,13 +42,6 @@ const QString kModule = QStringLiteral("BUREAU.FRM");
 const QString kSelect = QStringLiteral("<<< SELECT CUSTOMER >>>");
 const QString kLogRule = QStringLiteral("---------------------------------------------------->>>");
 constexpr long kHelpContext = 10560;
-
-// The hourglass for the length of a call to the service.
-class Hourglass {
-public:
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 QVariant profileId(const QString& id)
 {
@@ -529,7 +523,7 @@ bool frmBureau::RequestCredit(const QString& request)
     lm::ProcScope scope(kModule, "RequestCredit");
     bureau::Reply reply;
     {
-        Hourglass wait;
+        const lm::Hourglass wait;
         reply = bureau::Post(request);
     }
     log(reply.text);
@@ -561,7 +555,7 @@ int frmBureau::ReportStatus()
         return 0;
     bureau::Reply reply;
     {
-        Hourglass wait;
+        const lm::Hourglass wait;
         reply = bureau::Post(bureau::StatusString(account_, txtControlKey->text()));
     }
     log(reply.ok ? reply.text : reply.error);

@@ -5,6 +5,7 @@
 #include "core/newdata.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
 #include "platform/settings.h"
@@ -129,9 +130,10 @@ void frmPDF::cmdAnswer_Click(int index)
             printed = true;
         });
         // The printer takes the pages in its own time; the question follows a short wait.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        lmbas::Pause_Secs(5, 0);
-        QGuiApplication::restoreOverrideCursor();
+        {
+            const lm::Hourglass busy;
+            lmbas::Pause_Secs(5, 0);
+        }
         if (printed
             && lm::MsgBox(QStringLiteral("Did the agreement print correctly?"), lm::vbYesNo | lm::vbQuestion,
                           QStringLiteral("Confirm Print"))

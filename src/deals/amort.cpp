@@ -6,6 +6,7 @@
 #include "deals/calc/dbsources.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -91,9 +92,10 @@ void frmAmort::showEvent(QShowEvent* e)
 void frmAmort::Form_Activate()
 {
     repaint();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    lm::Skip([this] { CalcAmort(); });
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const lm::Hourglass busy;
+        lm::Skip([this] { CalcAmort(); });
+    }
     lm::Skip([this] { lm::Unload(this); });
 }
 

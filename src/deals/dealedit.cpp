@@ -22,6 +22,7 @@
 #include "platform/db/ownercheck.h"
 #include "platform/db/refusalwords.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
@@ -246,15 +247,14 @@ void frmDeals::tabDeal_Click(int previousTab)
     // The page writes the deal: refused, the box told is the page shown.
     if (tab == deals::PageSalesReps && !ChecksPass())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (tab == deals::PageSalesReps) {
+        const lm::Hourglass busy;
         lm::Skip([this] { GetPayment(); });
         lm::Skip([this] { SaveDeal(); });
         lm::Skip([this] { refreshProfits(); });
         lm::Skip([this] { GetComm(); });
         lm::Skip([this] { cboRep(0)->setFocus(); });
     }
-    QGuiApplication::restoreOverrideCursor();
     lm::Skip([this] { Focus_Set(); });
     for (int i = 0; i < 3; ++i)
         lm::Skip([this, i] {

@@ -10,6 +10,7 @@
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dbsave.h"
+#include "platform/hourglass.h"
 #include "platform/namedwidgets.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
 void frmDeals::installEntryRules()
 {
@@ -140,7 +142,7 @@ void frmDeals::cboStatus_Click()
         cboStatus->setCurrentIndex(cboStatus->findText(PriorStatus));
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<lm::Hourglass> busy(std::in_place);
     lmbas::CurrentDealNum = int(lm::Val(labDealNum->text()));
     const QString chosen = cboStatus->currentText();
     QString heldBy;
@@ -156,10 +158,10 @@ void frmDeals::cboStatus_Click()
             SaveDeal();
         });
     } else if (plan.kind == deals::StatusChoice::Confirm) {
-        QGuiApplication::restoreOverrideCursor();
+        busy.reset();
         const int answer = lm::MsgBox(plan.message, lm::vbYesNo | lm::vbQuestion,
                                       QString::fromLatin1(deals::kStatusChangeTitle));
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.emplace();
         if (answer == lm::vbYes) {
             lm::Trap([&] {
                 // What the screen holds is kept before the vehicles move.
@@ -181,7 +183,6 @@ void frmDeals::cboStatus_Click()
         tabDeal->setCurrentIndex(deals::PageMisc);
         txtDays->setFocus();
     });
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void frmDeals::cboStatus_LostFocus()

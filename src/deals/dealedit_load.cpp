@@ -28,6 +28,7 @@
 #include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/settings.h"
 
 #include <QGuiApplication>
@@ -388,7 +389,7 @@ void frmDeals::refreshProfits()
 void frmDeals::GetComm()
 {
     lm::ProcScope scope("DEALS.FRM", "GetComm");
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const lm::Hourglass busy;
     lm::Trap([this] {
         deals::ProfitLabels profits;
         profitFields().copyIn(this, profits);
@@ -397,7 +398,6 @@ void frmDeals::GetComm()
         deals::GetComm(b, profits);
         commissionFields().copyOut(b, this);
     });
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void frmDeals::showVehicleSlot(int slot, const QString& stock)

@@ -11,6 +11,7 @@
 #include "platform/db/datagrid.h"
 #include "platform/basic.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -276,7 +277,7 @@ void frmLAHRates::cboLAH_Click()
     const QString chosen = lstInfo->item(index)->text();
     if (chosen == broker_)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const lm::Hourglass busy;
     // The MOB boxes belong to the broker they were read for: what was typed
     // goes to that broker's row before the chosen broker's rates are shown.
     SaveMOBRates();
@@ -291,7 +292,6 @@ void frmLAHRates::cboLAH_Click()
     });
     broker_ = chosen;
     GetMOBRates();
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void frmLAHRates::GetMOBRates()

@@ -19,6 +19,7 @@
 #include "platform/db/dbsave.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "records/margin.h"
 
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <optional>
 
 namespace deals {
 void CoverageCombo::showPopup()
@@ -258,7 +260,7 @@ frmQuote::frmQuote()
 
     lm::ProcScope scope("QUOTE.FRM", "Form_Load");
     lm::Skip([] { lmbas::LogUsage(QStringLiteral("IN"), kFormName); });
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<lm::Hourglass> busy(std::in_place);
     lm::Skip([] {
         // A file without its quote row gets one, so the boxes have a row to edit.
         deals::EnsureQuoteRow(*sysDb(), companyKey());
@@ -294,7 +296,7 @@ frmQuote::frmQuote()
     for (int i = 0; i < 2; ++i)
         lm::Skip([this, i] { fillCoverageCombo(i); });
     netTrade();
-    QGuiApplication::restoreOverrideCursor();
+    busy.reset();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -422,7 +424,7 @@ void frmQuote::Command1_Click(int)
 void frmQuote::cboFreq_Click()
 {
     lm::ProcScope scope("QUOTE.FRM", "cboFreq_Click");
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const lm::Hourglass busy;
     const QString chosen = cboFreq->currentText();
     lm::Skip([&] {
         if (const auto days = deals::daysUntilFirstPayment(chosen))
@@ -431,7 +433,6 @@ void frmQuote::cboFreq_Click()
     lm::Skip([&] { txtFI_Term->setText(deals::chooseFrequency(chosen, priorFrequency_, txtFI_Term->text()).term); });
     priorFrequency_ = chosen;
     GetPayment();
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void frmQuote::cboINS_Click(int)

@@ -8,6 +8,7 @@
 #include "inventory/vehiclefiles.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ void frmInfo::Calc_Pmts()
 {
     lm::ProcScope scope(kModule, "Calc_Pmts");
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const lm::Hourglass busy;
         const deals::PaymentCriteria criteria = deals::LoadPaymentCriteria();
         lmbas::Finance.PmtsPerYear = deals::CriteriaPaymentsPerYear(criteria.labFreq);
         lm::Trap([&] {
@@ -48,7 +49,6 @@ void frmInfo::Calc_Pmts()
             if (run.written > 0)
                 lmbas::Finance.CalcPayment = run.lastPayment;
         });
-        QApplication::restoreOverrideCursor();
     }
     lm::MsgBox(QStringLiteral("Payment calculations completed!"), lm::vbInformation, QStringLiteral("Done"));
 }

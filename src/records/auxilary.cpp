@@ -2,6 +2,7 @@
 
 #include "platform/basic.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/report/datasource.h"
 #include "platform/report/engine.h"
@@ -73,15 +74,13 @@ int frmAux::Print_Report(const QString& FName, QString MenuCap, const QString& S
     r.dest = dest == 0 ? lm::report::Destination::Window
            : dest == 1 ? lm::report::Destination::Printer
                        : lm::report::Destination::RestrictedWindow;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const lm::Hourglass busy;
         r.run = run ? *run : ReadReportsRow(QFileInfo(QDir::fromNativeSeparators(FName)).absolutePath());
         lm::report::RunReport(r);
     } catch (const lm::RuntimeError& e) {
-        QApplication::restoreOverrideCursor();
         ShowReportError(e);
         return e.number();
     }
-    QApplication::restoreOverrideCursor();
     return 0;
 }

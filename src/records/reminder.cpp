@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/hourglass.h"
 #include "platform/ownfiles.h"
 #include "platform/prompter.h"
 
@@ -150,7 +151,7 @@ void frmReminder::Timer1_Timer()
 void frmReminder::Get_Month()
 {
     lm::ProcScope scope("REMINDER.FRM", "Get_Month");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const lm::Hourglass busy;
     for (const QDate& d : marked_)
         SSMonth1->setDateTextFormat(d, QTextCharFormat());
     marked_.clear();
@@ -171,7 +172,6 @@ void frmReminder::Get_Month()
         }
     }
     panProgress->setValue(0);
-    QApplication::restoreOverrideCursor();
 }
 
 void frmReminder::dayChosen()
@@ -193,16 +193,10 @@ void frmReminder::Get_Reminders()
     QDate day = SSMonth1->selectedDate();
     if (!day.isValid())
         day = lm::Today();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const lm::Hourglass busy;
     lstRemind->clear();
-    try {
-        for (const records::ReminderLine& l : reminders().DayList(day))
-            lstRemind->addItem(l.text);
-    } catch (const lm::RuntimeError&) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    for (const records::ReminderLine& l : reminders().DayList(day))
+        lstRemind->addItem(l.text);
 }
 
 records::ReminderKind frmReminder::currentKind() const

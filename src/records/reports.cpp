@@ -14,6 +14,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
 #include "records/auxilary.h"
@@ -242,7 +243,7 @@ void frmReports::Activate()
     setWindowTitle(caption);
     for (QLineEdit* m : {txtLeft, txtRight, txtTop, txtBottom})
         m->setReadOnly(readOnly);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const lm::Hourglass busy;
     chkFiltered->setChecked(false);
     panFilters->hide();
     loading_ = true;
@@ -256,7 +257,6 @@ void frmReports::Activate()
         lm::Skip([this] { BuildList(); });
     }
     lm::Trap([this] { chcReportsTable(); });
-    QApplication::restoreOverrideCursor();
 }
 
 void frmReports::BuildList()

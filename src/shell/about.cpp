@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "shell/screens.h"
 #include "shell/shareddata.h"
@@ -115,12 +116,13 @@ void frmAbout::Label1_Click()
 void frmAbout::cmdVerify_Click()
 {
     lm::ProcScope scope("ABOUT.FRM", "cmdVerify_Click");
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The other screens close first: the upgrade may change their tables.
     schema::UpgradeOutcome outcome;
-    const bool ok =
-        lm::Trap([this] { CloseAllForms(objectName()); }) && lm::Trap([&outcome] { outcome = Check_Fields(-1); });
-    QGuiApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+        const lm::Hourglass busy;
+        ok = lm::Trap([this] { CloseAllForms(objectName()); }) && lm::Trap([&outcome] { outcome = Check_Fields(-1); });
+    }
     if (!ok)
         return;
     TellVerifyResult(outcome);

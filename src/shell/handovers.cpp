@@ -15,6 +15,7 @@
 #include "inventory/inveditor.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/hourglass.h"
 #include "records/billing.h"
 #include "records/sysdata.h"
 
@@ -81,16 +82,17 @@ void SwitchToBilling()
 void SwitchBillingToDeal()
 {
     lm::ProcScope scope("LMBAS.BAS", "SwitchBillingToDeal");
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    int deal = 0;
-    lm::Trap([&deal] { deal = lm::Form<frmBilling>()->currentDeal(); });
-    CurrentDealNum = deal;
-    lm::Trap([deal] { lm::Form<frmDeals>()->Set_CurrentDeal(QString::number(deal)); });
-    lm::Trap([] {
-        if (QWidget* billing = lm::LoadedForm(QStringLiteral("frmBilling")))
-            lm::Unload(billing);
-    });
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const lm::Hourglass busy;
+        int deal = 0;
+        lm::Trap([&deal] { deal = lm::Form<frmBilling>()->currentDeal(); });
+        CurrentDealNum = deal;
+        lm::Trap([deal] { lm::Form<frmDeals>()->Set_CurrentDeal(QString::number(deal)); });
+        lm::Trap([] {
+            if (QWidget* billing = lm::LoadedForm(QStringLiteral("frmBilling")))
+                lm::Unload(billing);
+        });
+    }
     lm::Trap([] { lm::ShowModal<frmDeals>(); });
 }
 

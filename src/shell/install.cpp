@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
+#include "platform/hourglass.h"
 #include "platform/ownfolder.h"
 #include "platform/prompter.h"
 
@@ -84,9 +85,10 @@ void frmInstall::Chk_Floppy()
     m_sourceText = fromForms ? formsFolder() : OptFormsDrive;
     for (;;) {
         if (source.holds(source.resolve(QStringLiteral("forms.dat")))) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            Auto_Inst(source);
-            QApplication::restoreOverrideCursor();
+            {
+                const lm::Hourglass busy;
+                Auto_Inst(source);
+            }
             // An installation that stopped keeps the folder as it was, so the
             // next one finds every file its index lists.
             if (fromForms && m_outcome.finished())

@@ -1,5 +1,6 @@
 #include "shell/mainmenu.h"
 #include "platform/files.h"
+#include "platform/hourglass.h"
 #include "platform/ownfiles.h"
 #include "shell/drives.h"
 
@@ -290,9 +291,10 @@ void frmMain::openStandard(int index)
     // cannot be opened.
     if (index != shell::menu::Backup)
         shell::OpenSharedFirst();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    lm::Unload(this);
-    QGuiApplication::restoreOverrideCursor();
+    {
+        const lm::Hourglass busy;
+        lm::Unload(this);
+    }
     if (index == shell::menu::LogOnAgain) {
         lm::ShowModal<frmLogin>();
         // Nothing brings the frame to the fore once the log-on box is gone

@@ -7,6 +7,7 @@
 #include "core/lmbas.h"
 #include "core/owneraccess.h"
 #include "platform/errorkit.h"
+#include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "shell/screens.h"
 #include "shell/shareddata.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolTip>
+#include <optional>
 
 using namespace lmbas;
 
@@ -190,12 +192,11 @@ void frmMain::MenuItem_Click(const QString& name)
         return;
     case shell::ItemOpen::Hourglass:
     case shell::ItemOpen::Unload: {
-        const bool hourglass = item->open == shell::ItemOpen::Hourglass;
-        if (hourglass)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        std::optional<lm::Hourglass> busy;
+        if (item->open == shell::ItemOpen::Hourglass)
+            busy.emplace();
         const bool unloaded = step(skips, [this] { lm::Unload(this); });
-        if (hourglass)
-            QGuiApplication::restoreOverrideCursor();
+        busy.reset();
         if (unloaded)
             step(skips, [screen] { shell::OpenScreen(screen); });
         return;

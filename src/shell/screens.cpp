@@ -29,6 +29,7 @@
 #include "shell/repairscreen.h"
 #include "shell/tech.h"
 #include "platform/forms.h"
+#include "platform/hourglass.h"
 #include "records/billing.h"
 #include "records/fropts.h"
 #include "records/prosp.h"
@@ -95,9 +96,10 @@ const std::vector<Screen> kScreens = {
              lm::ShowModal<frmPDF>();
              return;
          }
-         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-         lm::Form<frmBureau>()->Set_Applicant(QStringLiteral("0"));
-         QGuiApplication::restoreOverrideCursor();
+         {
+             const lm::Hourglass busy;
+             lm::Form<frmBureau>()->Set_Applicant(QStringLiteral("0"));
+         }
          lmbas::Go_MainToBureau();
      }},
     {"frmWebMain", [] { lm::ShowModal<frmWebMain>(); }},

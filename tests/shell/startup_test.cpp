@@ -2620,8 +2620,9 @@ bool programsOwnForm(const QWidget* form)
 // failed; no other box after the question; after Yes no screen is left but
 // the one active before the action (or the main menu), and it is the one up;
 // after No the screens are those of before the action, the one it was
-// opening never left open. Unarmed, the same action completes, and a screen
-// kept after Yes closes without reaching the closed ones.
+// opening never left open; the pointer is the arrow again, whatever the
+// handlers ended were in the middle of. Unarmed, the same action completes,
+// and a screen kept after Yes closes without reaching the closed ones.
 TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt)
 {
     startServer();
@@ -2920,6 +2921,11 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                             }
                         }
                     }
+                    // Whatever the action's handlers were in the middle of,
+                    // the pointer is the arrow again.
+                    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+                    while (QGuiApplication::overrideCursor()) // the next run's own
+                        QGuiApplication::restoreOverrideCursor();
                     lm::Database::ArmDamageAt(0);
                     return true;
                 });
