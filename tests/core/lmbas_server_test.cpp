@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include "localchannel.h"
+#include "realwait.h"
 #include <utility>
 
 using namespace coretest;
@@ -365,10 +366,10 @@ TEST_F(ServerRequests, OnlyTheServerClosingCountsAsALostLink)
     QObject guard; // ends the connection with the test
     QObject::connect(&lmbas::serverLink(), &lmbas::ServerLink::linkLost, &guard, [&] { ++lost; });
 
-    lm::WaitWithEvents(1, [&] { return server.peer != nullptr; });
+    lmtest::WaitFor([&] { return server.peer != nullptr; }, 1);
     ASSERT_NE(server.peer, nullptr);
     server.peer->disconnectFromHost();
-    lm::WaitWithEvents(5, [&] { return lost > 0; });
+    lmtest::WaitFor([&] { return lost > 0; }, 5);
     EXPECT_EQ(lost, 1);
 
     ASSERT_TRUE(channel.open(QStringLiteral("127.0.0.1"), server.port(), 2000));

@@ -8,6 +8,7 @@
 #include "core/lmbas.h"
 #include "datafolder.h"
 #include "program_env.h"
+#include "realwait.h"
 #include "platform/clock.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
@@ -22,10 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -71,24 +69,9 @@ protected:
     }
 
     // Lets events run on the fake clock until `done` or about `seconds`
-    // of fake time have gone by, and then, the fake clock standing still,
-    // until as many seconds of real time have: the fake clock's turns take
-    // no real time, and a hand whose steps come on real timers would be
-    // outrun on a slow machine. True when `done` came.
-    bool runUntil(const std::function<bool()>& done, double seconds = 60)
-    {
-        QElapsedTimer real;
-        real.start();
-        if (lm::WaitWithEvents(seconds, done))
-            return true;
-        while (real.elapsed() < static_cast<qint64>(seconds * 1000)) {
-            QThread::msleep(1);
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            if (done())
-                return true;
-        }
-        return false;
-    }
+    // of fake time have gone by, then as many seconds of real time for a
+    // hand on real timers (realwait.h). True when `done` came.
+    bool runUntil(const std::function<bool()>& done, double seconds = 60) { return lmtest::WaitFor(done, seconds); }
 
     lm::RecordingLauncher launches;
     lm::RecordingHelpViewer help;
