@@ -187,11 +187,6 @@ void AnswerEscapedError(const RuntimeError& error, const QObject* receiver)
     }
 }
 
-void RunWhenBackInTheLoop(std::function<void()> run)
-{
-    RunAtLoopLevel(QThread::currentThread()->loopLevel(), std::move(run));
-}
-
 void RunAtLoopLevel(int level, std::function<void()> run)
 {
     runAtLevel(level, std::make_shared<std::function<void()>>(std::move(run)), 0);

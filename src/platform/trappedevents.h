@@ -22,12 +22,9 @@ namespace lm {
 // and running it again would repeat them.
 void AnswerEscapedError(const RuntimeError& error, const QObject* receiver);
 
-// Runs a function once the event loops that are running inside the current
-// one have ended: after a handler has been ended, what it made way for
-// (a repair screen) must not open inside the screen that is closing.
-void RunWhenBackInTheLoop(std::function<void()> run);
-
-// Runs a function once the event loops above `level` have ended.
+// Runs a function once the event loops above `level` have ended: after a
+// handler has been ended, what it made way for (a repair screen) must not
+// open inside the screen that is closing.
 void RunAtLoopLevel(int level, std::function<void()> run);
 
 // Marks an event as being delivered to its receiver for the scope's life.
