@@ -1,6 +1,7 @@
 #include "records/auxilary.h"
 
 #include "platform/basic.h"
+#include "platform/db/damagetold.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
@@ -19,6 +20,8 @@ const QString kDefaultTitle = QStringLiteral("LOTMARK Reports");
 // a refused selection, the standard error box for the rest.
 void ShowReportError(const lm::RuntimeError& e)
 {
+    if (lm::DamageToldByPolicy(e))
+        return;
     if (e.number() == lm::report::kErrBadFormula) {
         lm::MsgBox(QStringLiteral("Invalid Report Query!  Please Try Again"), lm::vbOKOnly | lm::vbInformation, QStringLiteral("Error"));
         return;

@@ -4,6 +4,7 @@
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "platform/db/damagetold.h"
 #include "platform/db/database.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
@@ -142,6 +143,8 @@ QString companyText(const CurrentRows& rows)
 
 void showDialogError(const lm::RuntimeError& e)
 {
+    if (lm::DamageToldByPolicy(e))
+        return;
     lm::MsgBox(lm::report::FailureText(e), lm::vbOKOnly, QStringLiteral("Error"));
 }
 

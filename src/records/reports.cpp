@@ -9,6 +9,7 @@
 #include "deals/calc/dbsources.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/db/damagetold.h"
 #include "platform/db/dberror.h"
 #include "platform/datetext.h"
 #include "platform/entryrules.h"
@@ -616,6 +617,8 @@ void frmReports::PrintTo(int dest)
         lm::Form<frmAux>()->Print_Report(path, labMenuCap1->text(), selection_.trimmed(), sort_, QString::number(dest), txtLeft->text(),
                                          txtRight->text(), txtTop->text(), txtBottom->text(), run);
     } catch (const lm::RuntimeError& e) {
+        if (lm::DamageToldByPolicy(e))
+            return;
         if (e.number() == lm::report::kErrBadFormula)
             lm::MsgBox(QStringLiteral("Invalid Report Query!  Please Try Again"), lm::vbOKOnly | lm::vbInformation, QStringLiteral("Error"));
         else

@@ -1,6 +1,7 @@
 #include "records/reportfilters.h"
 #include "records/reports.h"
 #include "reports_env.h"
+#include "damagesweep.h"
 #include "focustaking.h"
 #include "gonerow.h"
 #include "secondprogram.h"
@@ -510,4 +511,39 @@ TEST_F(ReportMenu, AValueTypedIntoALineTheOtherDeletedLandsInNoLine)
         lm::Unload(menu);
     }
     notices.clear();
+}
+
+// A damaged database met at any statement of a report's printing, from the
+// Print button of the Reports Menu: the repair is offered ("Repair
+// Database?", No) and no box of the report's own ("Error") stands for it.
+TEST_F(ReportMenu, ADamagedDatabaseMetAsAReportPrintsIsOfferedForRepairAndToldNoOtherWay)
+{
+    lmtest::DamageSweep sweep;
+    frmReports* menu = nullptr;
+    const auto ready = [&] {
+        menu = open(4);
+        menu->show();
+        choose(menu, QStringLiteral("invstock.smp"));
+        menu->cboDate->setCurrentIndex(menu->cboDate->findText(QStringLiteral("ALL")));
+    };
+    ready();
+    const auto press = [&](bool armed) {
+        prompts.clear();
+        prompts.answer(armed ? lm::vbNo : lm::vbOK); // the question, or the printer's notice
+        QTest::mouseClick(menu->cmdPrinter, Qt::LeftButton);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<lm::report::ReportPreview*>(w))
+                w->close();
+    };
+    const int statements = sweep.run(press, [&](int) {
+        QStringList titles;
+        for (const lm::PromptRecord& shown : prompts.shown())
+            titles << shown.title;
+        EXPECT_EQ(titles, QStringList{QStringLiteral("Repair Database?")}) << prompts.messages().join(u'|').toStdString();
+        if (!lm::IsLoaded<frmReports>())
+            ready();
+    });
+    EXPECT_GT(statements, 0);
+    EXPECT_EQ(sweep.repairs, 0); // each answered No
+    prompts.clear();
 }

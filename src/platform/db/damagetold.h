@@ -1,0 +1,21 @@
+#pragma once
+// Where a screen tells a failure in a box of its own (a report that could not
+// run), a damaged database is not told so: the program's policy offers the
+// repair once and ends the action, as it does wherever else the damage is met.
+#include "platform/db/dberror.h"
+#include "platform/errorkit.h"
+
+namespace lm {
+
+// True when `e` was the damaged database and the policy has answered it (it
+// returns only for a step that is no action of the user's); the caller then
+// shows nothing of its own.
+inline bool DamageToldByPolicy(const RuntimeError& e)
+{
+    if (e.number() != dbErrDamaged)
+        return false;
+    HandleError(e);
+    return true;
+}
+
+} // namespace lm
