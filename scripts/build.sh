@@ -9,6 +9,9 @@ if command -v ccache >/dev/null 2>&1; then
   # from the cache, and a second checkout of the tree builds from nothing.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}"
+  # The build folder's own path is then left out of the key too; debug
+  # information may name the checkout that first compiled a file.
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build --parallel "${LM_BUILD_JOBS:-$(nproc)}"
