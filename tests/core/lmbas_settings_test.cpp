@@ -275,9 +275,10 @@ TEST_F(StartSettings, WhateverStandsAtTheRunningChecksLockTheCheckGoesOnAndTells
             const QString shown = lm::DamagedSettingsText(*it);
             EXPECT_TRUE(shown.contains(at + QStringLiteral(" of LOTMARK's check"))) << shown.toStdString();
             EXPECT_TRUE(shown.contains(QString::fromLatin1(text))) << shown.toStdString();
-            if (shown.contains(QStringLiteral("goes on with")))
+            if (shown.contains(QStringLiteral("goes on with"))) {
                 EXPECT_TRUE(shown.contains(QStringLiteral("goes on with %1 until it is removed.").arg(other)))
                     << shown.toStdString();
+            }
             told.erase(it);
         }
         EXPECT_TRUE(told.isEmpty());
