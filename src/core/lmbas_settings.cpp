@@ -44,7 +44,7 @@ QString option(const char* key, const char* def)
 
 QString g_version;
 QString g_release;
-std::unique_ptr<QLockFile> g_instanceLock;
+lm::SingleCopyLock g_instanceLock;
 QString g_instanceLockPath;
 
 // Contact texts of the seller; the build's configuration values.
@@ -82,44 +82,58 @@ void GetApp_Settings()
 
 void SetInstanceLockFile(const QString& path)
 {
-    g_instanceLock.reset();
+    g_instanceLock = {};
     g_instanceLockPath = path;
 }
 
 void Run_Check()
 {
-    // One copy per user: a lock file in the user's settings folder, which
-    // the system frees when its holder dies.
+    // One copy per user: a lock file in the user's settings folder (and one
+    // beside it), which the system frees when its holder dies.
     QString path = g_instanceLockPath;
     if (path.isEmpty())
         path = lm::IniSettingsStore::defaultFolder() + QStringLiteral("/lotmark.lock");
     QDir().mkpath(QFileInfo(path).absolutePath());
-    auto lock = std::make_unique<QLockFile>(path);
-    std::optional<lm::LockNameFault> fault;
-    const bool taken = lm::TakeLock(*lock, path, 0, &fault);
-    // What stood under the lock's name is told with the settings, once the
-    // start knows its error log.
-    const QString where = QFileInfo(path).absoluteFilePath();
-    if (fault && fault->cleared)
-        lm::NoteSettingsFault(path, QStringLiteral("The lock file %1 of LOTMARK's check for another running copy was %2, "
-                                                   "and it was taken away.")
-                                        .arg(where, fault->what));
-    if (taken) {
-        g_instanceLock = std::move(lock);
-        return;
+    lm::SingleCopyLock held = lm::TakeSingleCopyLock(path);
+    const QString where = QFileInfo(held.path).absoluteFilePath();
+    const QString beside = QFileInfo(held.besidePath).absoluteFilePath();
+    if (held.result == lm::SingleCopyLock::Result::HeldElsewhere) {
+        lm::MsgBox(QStringLiteral("LOTMARK is already running!  Check near your Windows Start button in the Task Bar "
+                                  "for a button to restore it."),
+                   lm::vbInformation, QStringLiteral("NOTICE"));
+        UnloadAllForms(QString());
+        EndProgram();
     }
-    if (fault) {
-        lm::NoteSettingsFault(path, QStringLiteral("The lock file %1 of LOTMARK's check for another running copy is %2, "
-                                                   "which could not be taken away: LOTMARK runs without that check "
-                                                   "until it is removed.")
-                                        .arg(where, fault->what));
-        return;
+    if (held.result == lm::SingleCopyLock::Result::NoName) {
+        // Without either name a second copy could not be told from the
+        // first: this one does not run on the data another may be using.
+        lm::MsgBox(QStringLiteral("The lock files %1 and %2 of LOTMARK's check for another running copy are %3 and %4, "
+                                  "which could not be taken away: LOTMARK cannot tell whether another copy of it is "
+                                  "running, and ends.  Remove them and start LOTMARK again.")
+                       .arg(where, beside, held.fault->what, held.besideFault->what),
+                   lm::vbCritical, QStringLiteral("NOTICE"));
+        UnloadAllForms(QString());
+        EndProgram();
     }
-    lm::MsgBox(QStringLiteral("LOTMARK is already running!  Check near your Windows Start button in the Task Bar "
-                              "for a button to restore it."),
-               lm::vbInformation, QStringLiteral("NOTICE"));
-    UnloadAllForms(QString());
-    EndProgram();
+    // What stood under a name is told with the settings, once the start
+    // knows its error log; a second copy, ended above, tells nothing of it.
+    const auto note = [](const QString& name, const std::optional<lm::LockNameFault>& fault, const QString& other) {
+        if (!fault)
+            return;
+        const QString at = QFileInfo(name).absoluteFilePath();
+        if (fault->cleared)
+            lm::NoteSettingsFault(name, QStringLiteral("The lock file %1 of LOTMARK's check for another running copy "
+                                                       "was %2, and it was taken away.")
+                                            .arg(at, fault->what));
+        else
+            lm::NoteSettingsFault(name, QStringLiteral("The lock file %1 of LOTMARK's check for another running copy "
+                                                       "is %2, which could not be taken away: the check goes on with "
+                                                       "%3 until it is removed.")
+                                            .arg(at, fault->what, other));
+    };
+    note(held.path, held.fault, beside);
+    note(held.besidePath, held.besideFault, where);
+    g_instanceLock = std::move(held);
 }
 
 QString Get_Version()

@@ -70,4 +70,40 @@ bool TakeLock(QLockFile& lock, const QString& path, int waitMs, std::optional<Lo
     return lock.tryLock(waitMs);
 }
 
+QString LockBeside(const QString& path)
+{
+    return path + QStringLiteral(".2");
+}
+
+SingleCopyLock TakeSingleCopyLock(const QString& path)
+{
+    SingleCopyLock held;
+    held.path = path;
+    held.besidePath = LockBeside(path);
+    held.lock = std::make_unique<QLockFile>(path);
+    held.besideLock = std::make_unique<QLockFile>(held.besidePath);
+    const bool taken = TakeLock(*held.lock, path, 0, &held.fault);
+    const bool blocked = held.fault && !held.fault->cleared;
+    if (!taken && !blocked) {
+        held.result = SingleCopyLock::Result::HeldElsewhere;
+        return held;
+    }
+    // Taken beside it too, even with the first name held: the name someone
+    // blocks while this copy runs, or the one blocked before it started and
+    // cleared since, still tells the next copy.
+    const bool besideTaken = TakeLock(*held.besideLock, held.besidePath, 0, &held.besideFault);
+    const bool besideBlocked = held.besideFault && !held.besideFault->cleared;
+    if (!besideTaken && !besideBlocked) {
+        held.lock.reset();
+        held.result = SingleCopyLock::Result::HeldElsewhere;
+        return held;
+    }
+    if (!taken)
+        held.lock.reset();
+    if (!besideTaken)
+        held.besideLock.reset();
+    held.result = taken || besideTaken ? SingleCopyLock::Result::Taken : SingleCopyLock::Result::NoName;
+    return held;
+}
+
 } // namespace lm

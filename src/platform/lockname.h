@@ -3,9 +3,9 @@
 // lock, a settings file's write lock): whatever a kill or a hand left under
 // such a name, taking the lock neither hangs nor waits past its bound.
 #include <QString>
+#include <QLockFile>
+#include <memory>
 #include <optional>
-
-class QLockFile;
 
 namespace lm {
 
@@ -32,5 +32,26 @@ std::optional<LockNameFault> ClearLockName(const QString& path);
 // handed back in `fault`. A lock whose holder is alive is never taken from
 // it: the system's lock on the file tells.
 bool TakeLock(QLockFile& lock, const QString& path, int waitMs, std::optional<LockNameFault>* fault = nullptr);
+
+// A program's single-copy lock. It is kept under two names, `path` and the
+// name beside it: something that cannot be taken away (a folder someone keeps
+// files in) may stand under either, before a copy starts or while it runs,
+// and the other name still tells the next copy. Every copy takes each name it
+// can, so no copy runs beside another whichever name each of them could use.
+struct SingleCopyLock {
+    enum class Result {
+        Taken,         // held under every name that could be used
+        HeldElsewhere, // another copy holds it: this one does not run
+        NoName,        // neither name can be used: whether another copy runs cannot be told
+    };
+    Result result = Result::NoName;
+    QString path, besidePath;
+    // What stood under each name (cleared or not); none for a name that was free.
+    std::optional<LockNameFault> fault, besideFault;
+    // Held while the copy runs; released with this object.
+    std::unique_ptr<QLockFile> lock, besideLock;
+};
+QString LockBeside(const QString& path);
+SingleCopyLock TakeSingleCopyLock(const QString& path);
 
 } // namespace lm

@@ -398,6 +398,13 @@ int restoreInto(const QString& archive, const QString& dataFolder, const QString
     const StagingLock restoring(dataFolder);
     if (restoring.heldElsewhere())
         return ZipRestoreUnderWay;
+    if (!restoring.unusable().isEmpty()) {
+        if (why)
+            *why = QStringLiteral("The lock file %1 of the restores into this data folder is %2, which could not be "
+                                  "taken away.  Remove it and restore again.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(restoring.path()).absoluteFilePath()), restoring.unusable());
+        return ZipRestoreLockUnusable;
+    }
     const auto soleUse = [&dataFolder]() -> bool {
         for (const QString& name : BackupDatabases()) {
             const QString live = existing(dataFolder, name);

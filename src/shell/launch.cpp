@@ -56,9 +56,9 @@ void saveDefaults(const char* key, const QString& value)
 // value right behind ("/P1500") or as the next argument ("-P 1500").
 struct Switches {
     QCommandLineOption dde{{QStringLiteral("D"), QStringLiteral("d")},
-                           QStringLiteral("Talk to the server over the local channel from now on (stored).")};
+                           QStringLiteral("Talk to the server over the local channel (stored).")};
     QCommandLineOption tcp{{QStringLiteral("T"), QStringLiteral("t")},
-                           QStringLiteral("Talk to the server over TCP from now on (stored; wins over /D).")};
+                           QStringLiteral("Talk to the server over TCP (stored; wins over /D).")};
     QCommandLineOption noServer{{QStringLiteral("N"), QStringLiteral("n")},
                                 QStringLiteral("On the host, do not start LMServer.")};
     QCommandLineOption port{{QStringLiteral("P"), QStringLiteral("p")},
@@ -141,7 +141,10 @@ void ProcessCommandLine(const QStringList& arguments)
 {
     const Switches sw;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("LOTMARK - dealership management"));
+    // Stored once the start has chosen its link, so not read by that start's link.
+    parser.setApplicationDescription(
+        QStringLiteral("LOTMARK - dealership management\n\nThe switches marked \"stored\" take effect at the next "
+                       "start, or at a Retry of the \"Connection Error\" dialog of this one."));
     addProgramOptions(parser, sw);
     // --help and --version print and end the program; so does an unknown switch, with its error.
     parser.process(dashed(arguments));

@@ -4,6 +4,7 @@
 #include "platform/db/backup.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
+#include "platform/lockname.h"
 #include "platform/ownfiles.h"
 #include "platform/scratchfiles.h"
 #include "shell/backupengine.h"
@@ -272,6 +273,13 @@ StagingLock::StagingLock(const QString& dataFolder, int waitMs)
     : m_path(QDir(dataFolder).filePath(QString::fromLatin1(kStagingLock)))
 {
     const std::int64_t until = lm::clock().monotonicMs() + waitMs;
+    // A pipe, a link or an empty folder under the name goes; what cannot be
+    // taken away (a folder someone keeps files in) holds every restore back,
+    // as a restore without the lock could run beside another one.
+    if (const std::optional<lm::LockNameFault> fault = lm::ClearLockName(m_path); fault && !fault->cleared) {
+        m_unusable = fault->what;
+        return;
+    }
     // The lock counts only on the file still under its name: a holder that
     // was done removed it, and the lock is then taken again on a new one.
     for (int attempt = 0; attempt < 5;) {
@@ -282,8 +290,14 @@ StagingLock::StagingLock(const QString& dataFolder, int waitMs)
             continue;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            // A file system without locks has no other restore to tell.
+            if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL) {
+                m_fd = fd;
+                return;
+            }
             ::close(fd);
-            if (errno != EWOULDBLOCK && errno != EINTR) {
+            if (error != EWOULDBLOCK && error != EINTR) {
                 ++attempt;
                 continue;
             }
@@ -303,6 +317,9 @@ StagingLock::StagingLock(const QString& dataFolder, int waitMs)
         ::close(fd);
         ++attempt;
     }
+    m_unusable = lm::NotPlainFile(m_path, false);
+    if (m_unusable.isEmpty())
+        m_unusable = QStringLiteral("a file that could not be opened and locked");
 }
 
 StagingLock::~StagingLock()

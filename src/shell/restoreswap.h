@@ -47,11 +47,17 @@ public:
 
     // Another program held the lock for the whole wait.
     bool heldElsewhere() const { return m_heldElsewhere; }
+    // What stands under the lock's name when it could not be taken for that
+    // ("a folder"): no restore can tell whether another one runs. Empty
+    // when taken or held elsewhere.
+    QString unusable() const { return m_unusable; }
+    QString path() const { return m_path; }
 
 private:
     QString m_path;
     int m_fd = -1;
     bool m_heldElsewhere = false;
+    QString m_unusable;
 };
 
 // Moves the files `names` of `staging` into `dataFolder`, each over its live

@@ -284,6 +284,9 @@ QString ZipErrorText(int result)
     case ZipRestoreUnderWay:
         return QStringLiteral("Another workstation is restoring the data right now; nothing was restored.  Restore "
                               "again once it has finished.");
+    case ZipRestoreLockUnusable:
+        return QStringLiteral("Whether another workstation is restoring the data right now cannot be told; nothing "
+                              "was restored.");
     case ZipDamagedDatabase:
         return QStringLiteral("A database in the archive is damaged; nothing was restored.");
     case ZipInUse:

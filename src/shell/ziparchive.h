@@ -23,6 +23,7 @@ constexpr int ZipTooLarge = 205;       // an entry states more than a file of a 
 constexpr int ZipNoSpace = 206;        // the entries state more than the disk has free
 constexpr int ZipEntryOutgrown = 207;  // an entry held more than its stated size
 constexpr int ZipRestoreUnderWay = 208; // another program is restoring into the same data folder
+constexpr int ZipRestoreLockUnusable = 209; // the restores' lock cannot be taken: whether one runs cannot be told
 
 // No file of a data folder is larger: a database is at most 2 GB.
 constexpr qint64 MaxEntryBytes = qint64(2) * 1024 * 1024 * 1024;

@@ -6,11 +6,14 @@
 #include "platform/appversion.h"
 #include "platform/settings.h"
 #include "plantedpipes.h"
+#include "secondprogram.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <tuple>
 #include <sqlite3.h>
 
 using namespace coretest;
@@ -152,68 +155,157 @@ TEST_F(StartSettings, SecondCopyIsToldAndEnds)
     lmbas::SetInstanceLockFile(QString());
 }
 
-// Whatever stands under the running check's lock name (a pipe, a link to
-// nowhere, an empty file a killed start left, a folder someone keeps): the
-// check neither hangs nor takes it for a running copy. It is told once, by
-// its path, with the settings; the copy goes on, and a second copy after it
-// is still told and ends.
+namespace {
+
+// A second copy of the program started beside the test's, a process of its
+// own: its running check on the lock the test names (turn 1), its boxes
+// answered OK; it reports whether the check ended it, and what it was told.
+int SecondCopyStarts(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram copy(turns);
+    if (!turns.next())
+        return 1;
+    lmbas::SetInstanceLockFile(turns.args.value(1));
+    copy.notices.answer(lm::vbOK);
+    bool ended = false;
+    try {
+        lmbas::Run_Check();
+    } catch (const lmtest::ProgramEnded&) {
+        ended = true;
+    }
+    turns.report(QStringLiteral("ended"), ended);
+    turns.report(QStringLiteral("told"), copy.notices.shown().isEmpty() ? QString() : copy.notices.last().text);
+    copy.done();
+    lmbas::SetInstanceLockFile(QString());
+    return 0;
+}
+const bool secondCopyRegistered = lmtest::RegisterOtherProgram("second-copy", &SecondCopyStarts);
+
+const char kAlreadyRunning[] =
+    "LOTMARK is already running!  Check near your Windows Start button in the Task Bar for a button to restore it.";
+
+} // namespace
+
+// Whatever stands under the running check's lock names (the lock and the one
+// beside it): a pipe, a link to nowhere, an empty file a killed start left, a
+// folder someone keeps: the check neither hangs nor takes it for a running
+// copy. It is told once, by its path, with the settings; the copy goes on,
+// and a second copy started beside it, a program of its own, is told it is
+// running and ends, also once the folder is taken away meanwhile. With both
+// names held by folders no copy can be told from another: each start is told
+// why and ends.
 TEST_F(StartSettings, WhateverStandsAtTheRunningChecksLockTheCheckGoesOnAndTellsIt)
 {
-    enum class Plant { Pipe, Dangling, Empty, FolderInUse };
+    enum class Plant { None, Pipe, Dangling, Empty, FolderInUse };
     const struct {
         const char* name;
-        Plant plant;
-        const char* told; // empty: nothing is
-        bool checks; // a second copy is still told and ends
+        Plant plant, besidePlant;
+        const char* told; // at the lock's name; empty: nothing is
+        const char* toldBeside;
+        bool runs; // the first copy goes on
     } cases[] = {
-        {"a pipe", Plant::Pipe, "was a pipe, and it was taken away", true},
-        {"a link to nowhere", Plant::Dangling, "was a link to nowhere, and it was taken away", true},
-        {"an empty file a kill left", Plant::Empty, "", true},
-        {"a folder holding a file", Plant::FolderInUse, "is a folder, which could not be taken away", false},
+        {"a pipe", Plant::Pipe, Plant::None, "was a pipe, and it was taken away", "", true},
+        {"a link to nowhere", Plant::Dangling, Plant::None, "was a link to nowhere, and it was taken away", "", true},
+        {"an empty file a kill left", Plant::Empty, Plant::None, "", "", true},
+        {"a folder holding a file", Plant::FolderInUse, Plant::None,
+         "is a folder, which could not be taken away: the check goes on with ", "", true},
+        {"a folder holding a file beside it", Plant::None, Plant::FolderInUse, "",
+         "is a folder, which could not be taken away: the check goes on with ", true},
+        {"a pipe beside it, an empty file at it", Plant::Empty, Plant::Pipe, "", "was a pipe, and it was taken away",
+         true},
+        {"folders holding files at both", Plant::FolderInUse, Plant::FolderInUse, "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         lmtest::PlantedPipes pipes;
         const QString lock = dir.filePath(QStringLiteral("lotmark.lock"));
-        switch (c.plant) {
-        case Plant::Pipe: ASSERT_TRUE(pipes.plant(lock)); break;
-        case Plant::Dangling: ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), lock)); break;
-        case Plant::Empty: {
-            QFile f(lock);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-            break;
-        }
-        case Plant::FolderInUse: {
-            ASSERT_TRUE(QDir().mkpath(lock));
-            QFile f(QDir(lock).filePath(QStringLiteral("kept")));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            break;
-        }
-        }
+        const QString beside = lock + QStringLiteral(".2");
+        const auto plant = [&](Plant what, const QString& at) {
+            switch (what) {
+            case Plant::None: break;
+            case Plant::Pipe: ASSERT_TRUE(pipes.plant(at)); break;
+            case Plant::Dangling: ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), at)); break;
+            case Plant::Empty: {
+                QFile f(at);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+                break;
+            }
+            case Plant::FolderInUse: {
+                ASSERT_TRUE(QDir().mkpath(at));
+                QFile f(QDir(at).filePath(QStringLiteral("kept")));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                break;
+            }
+            }
+        };
+        ASSERT_NO_FATAL_FAILURE(plant(c.plant, lock));
+        ASSERT_NO_FATAL_FAILURE(plant(c.besidePlant, beside));
         lm::TakeDamagedSettingsFiles(lmbas::AppName); // what earlier cases left
         prompts.clear();
         lmbas::SetInstanceLockFile(lock);
-        lmbas::Run_Check(); // goes on
-        EXPECT_TRUE(prompts.shown().isEmpty());
-        const QList<lm::DamagedSettingsFile> told = lm::TakeDamagedSettingsFiles(lmbas::AppName);
-        if (QByteArray(c.told).isEmpty()) {
-            EXPECT_TRUE(told.isEmpty());
-        } else {
-            ASSERT_EQ(told.size(), 1);
-            EXPECT_EQ(told[0].path, lock);
-            EXPECT_TRUE(lm::DamagedSettingsText(told[0]).contains(lock + QStringLiteral(" of LOTMARK's check")));
-            EXPECT_TRUE(lm::DamagedSettingsText(told[0]).contains(QString::fromLatin1(c.told)))
-                << lm::DamagedSettingsText(told[0]).toStdString();
-        }
-        if (c.checks) {
+        if (!c.runs) {
             prompts.answer(lm::vbOK);
             EXPECT_THROW(lmbas::Run_Check(), ProgramEnded);
-            EXPECT_EQ(prompts.last().title, "NOTICE");
-        } else {
+            ASSERT_EQ(prompts.shown().size(), 1);
+            EXPECT_EQ(prompts.last().text,
+                      QStringLiteral("The lock files %1 and %2 of LOTMARK's check for another running copy are a folder "
+                                     "and a folder, which could not be taken away: LOTMARK cannot tell whether another "
+                                     "copy of it is running, and ends.  Remove them and start LOTMARK again.")
+                          .arg(lock, beside));
+            EXPECT_TRUE(lm::TakeDamagedSettingsFiles(lmbas::AppName).isEmpty());
             EXPECT_TRUE(QFile::exists(QDir(lock).filePath(QStringLiteral("kept"))));
+            EXPECT_TRUE(QFile::exists(QDir(beside).filePath(QStringLiteral("kept"))));
+            lmbas::SetInstanceLockFile(QString());
+            continue;
         }
+        lmbas::Run_Check(); // goes on
+        EXPECT_TRUE(prompts.shown().isEmpty());
+        QList<lm::DamagedSettingsFile> told = lm::TakeDamagedSettingsFiles(lmbas::AppName);
+        for (const auto& [name, text, other] : {std::tuple{lock, c.told, beside}, std::tuple{beside, c.toldBeside, lock}}) {
+            const QString at = name;
+            SCOPED_TRACE(at.toStdString());
+            const auto it = std::find_if(told.begin(), told.end(), [&](const auto& f) { return f.path == at; });
+            if (QByteArray(text).isEmpty()) {
+                EXPECT_TRUE(it == told.end());
+                continue;
+            }
+            ASSERT_TRUE(it != told.end());
+            const QString shown = lm::DamagedSettingsText(*it);
+            EXPECT_TRUE(shown.contains(at + QStringLiteral(" of LOTMARK's check"))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QString::fromLatin1(text))) << shown.toStdString();
+            if (shown.contains(QStringLiteral("goes on with"))) {
+                EXPECT_TRUE(shown.contains(QStringLiteral("goes on with %1 until it is removed.").arg(other)))
+                    << shown.toStdString();
+            }
+            told.erase(it);
+        }
+        EXPECT_TRUE(told.isEmpty());
+
+        // A second copy in this program, and one started beside it.
+        prompts.answer(lm::vbOK);
+        EXPECT_THROW(lmbas::Run_Check(), ProgramEnded);
+        EXPECT_EQ(prompts.last().title, "NOTICE");
+        EXPECT_EQ(prompts.last().text, kAlreadyRunning);
+        const auto secondCopyIsToldAndEnds = [&] {
+            lmtest::OtherProgram copy("second-copy", {dir.path(), lock});
+            ASSERT_TRUE(copy.turn());
+            EXPECT_EQ(copy.seen(QStringLiteral("ended")), "true");
+            EXPECT_EQ(copy.seen(QStringLiteral("told")), kAlreadyRunning);
+            EXPECT_EQ(copy.seen(QStringLiteral("notices")), "1");
+            EXPECT_TRUE(copy.end());
+        };
+        secondCopyIsToldAndEnds();
+        // A folder taken away while the first copy runs: a later copy still finds it running.
+        for (const QString& name : {lock, beside}) {
+            if (QFileInfo(name).isDir()) {
+                EXPECT_TRUE(QFile::exists(QDir(name).filePath(QStringLiteral("kept"))));
+                ASSERT_TRUE(QDir(name).removeRecursively());
+                secondCopyIsToldAndEnds();
+            }
+        }
+        EXPECT_TRUE(lm::TakeDamagedSettingsFiles(lmbas::AppName).isEmpty()); // told once
         EXPECT_FALSE(pipes.waited());
         lmbas::SetInstanceLockFile(QString());
     }

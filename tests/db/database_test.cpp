@@ -27,6 +27,7 @@ using lm::Database;
 // ending in ".lck" fails as in a read-only folder; unarmed, opens go through.
 namespace lockless {
 bool armed = false;
+bool denied = false; // the lock file is there but cannot be opened (another user's)
 } // namespace lockless
 
 extern "C" int open(const char* name, int flags, ...)
@@ -40,8 +41,8 @@ extern "C" int open(const char* name, int flags, ...)
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    if (lockless::armed && QByteArrayView(name).endsWith(".lck")) {
-        errno = EROFS;
+    if ((lockless::armed || lockless::denied) && QByteArrayView(name).endsWith(".lck")) {
+        errno = lockless::armed ? EROFS : EACCES;
         return -1;
     }
     return real(name, flags, mode);
@@ -220,6 +221,26 @@ TEST_F(DbTest, WithoutALockFileTheConnectionWorksAsBefore)
     EXPECT_FALSE(amort->othersHaveOpen());
     EXPECT_EQ(errorNumber([&] { amort->requireSoleUse(); }), 0);
     amort->close();
+}
+
+// A lock file there that cannot be opened (another user's in a shared
+// folder, unreadable here) tells nothing of who has the database open: the
+// work that needs the file alone is refused, as while another program has it.
+TEST_F(DbTest, ALockFileThatCannotBeOpenedCountsAsOthersHavingTheFileOpen)
+{
+    Database::open(path("amort.mdb"), Database::OpenMode::Create)->close();
+    {
+        QFile other(Database::lockFilePath(path("amort.mdb")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    }
+    lockless::denied = true;
+    const lm::DatabasePtr amort = Database::open(path("amort.mdb"));
+    EXPECT_TRUE(amort->othersHaveOpen());
+    EXPECT_EQ(errorNumber([&] { amort->requireSoleUse(); }), lm::dbErrInUse);
+    amort->close();
+    EXPECT_EQ(errorNumber([&] { Database::requireSoleUse(path("amort.mdb")); }), lm::dbErrInUse);
+    lockless::denied = false;
+    EXPECT_EQ(errorNumber([&] { Database::requireSoleUse(path("amort.mdb")); }), 0);
 }
 
 // The lock file and SQLite's journal beside a database in a shared folder:

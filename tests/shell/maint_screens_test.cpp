@@ -365,6 +365,66 @@ TEST_F(RestoreFromStick, WhileAnotherWorkstationRestoresItIsRefusedAndRunsOnceTh
     EXPECT_FALSE(QFileInfo::exists(data.path() + QStringLiteral("/.restore.lck")));
 }
 
+// Whatever stands under the restore's lock name in the data folder: a pipe
+// or an empty folder goes and the restore runs. A folder someone keeps files
+// in cannot go; as a restore without the lock could run beside another
+// workstation's, every restore is refused, naming it, the folder and the
+// data as they were, until it is removed.
+TEST_F(RestoreFromStick, WhatStandsUnderTheRestoresLockNameGoesOrHoldsEveryRestoreBack)
+{
+    const QByteArray main = snapshot(data.mainDb());
+    const QByteArray sys = snapshot(data.sysDb());
+    ASSERT_NO_FATAL_FAILURE(writeArchive({{"lotmark.mdb", main}, {"lotmark1.mdb", sys}}));
+    const QMap<QString, QString> archived = rowsOf(data.path());
+    const QString lock = data.path() + QStringLiteral("/.restore.lck");
+    enum class Plant { Pipe, EmptyFolder, FolderInUse };
+    const struct {
+        const char* name;
+        Plant plant;
+        bool runs;
+    } cases[] = {
+        {"a pipe", Plant::Pipe, true},
+        {"an empty folder", Plant::EmptyFolder, true},
+        {"a folder holding a file", Plant::FolderInUse, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmtest::PlantedPipes pipes;
+        lm::Database::open(data.mainDb())->execute(QStringLiteral("Delete From [Customers]"));
+        const QMap<QString, QString> live = rowsOf(data.path());
+        ASSERT_NE(live, archived);
+        switch (c.plant) {
+        case Plant::Pipe: ASSERT_TRUE(pipes.plant(lock)); break;
+        case Plant::EmptyFolder: ASSERT_TRUE(QDir().mkpath(lock)); break;
+        case Plant::FolderInUse:
+            ASSERT_TRUE(QDir().mkpath(lock));
+            writeFile(lock + QStringLiteral("/kept"), "someone's");
+            break;
+        }
+        restore();
+        if (c.runs) {
+            EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
+            EXPECT_EQ(rowsOf(data.path()), archived);
+            EXPECT_FALSE(QFileInfo::exists(lock));
+        } else {
+            EXPECT_EQ(prompts.last().text,
+                      QStringLiteral("Error #209... Restore Operation Unsuccessful!\r\rWhether another workstation is "
+                                     "restoring the data right now cannot be told; nothing was restored.\r\rThe lock "
+                                     "file %1 of the restores into this data folder is a folder, which could not be taken "
+                                     "away.  Remove it and restore again.")
+                          .arg(lock));
+            EXPECT_EQ(prompts.last().title, QStringLiteral("WARNING"));
+            EXPECT_EQ(rowsOf(data.path()), live);
+            EXPECT_EQ(readFile(lock + QStringLiteral("/kept")), QByteArray("someone's"));
+            ASSERT_TRUE(QDir(lock).removeRecursively());
+            restore();
+            EXPECT_EQ(prompts.last().text, QStringLiteral("Restore Operation Successful!"));
+            EXPECT_EQ(rowsOf(data.path()), archived);
+        }
+        EXPECT_FALSE(pipes.waited());
+    }
+}
+
 // A backup that cannot take every database whole says that it was not
 // made and why, and that the older archive was kept, which stays as it was:
 // databases that cannot be read, a damaged page the program has not read

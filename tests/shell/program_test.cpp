@@ -47,7 +47,9 @@ TEST(ProgramSwitches, HelpAndVersionPrintAndEndWithoutStarting)
                     // The ranges the port switch and the connection dialog take, so a port that would be
                     // dropped or clamped is never chosen for the server.
                     const QString flat = out.simplified();
-                    for (const char* range : {"1001 to 9999", "1000 to 3000 only", "keep the server's port within 1000 to 3000"})
+                    // And when a stored switch takes effect: not for the link this start has chosen.
+                    for (const char* range : {"1001 to 9999", "1000 to 3000 only", "keep the server's port within 1000 to 3000",
+                                              "take effect at the next start, or at a Retry of the \"Connection Error\" dialog"})
                         EXPECT_TRUE(flat.contains(QLatin1String(range))) << range << "\n" << out.toStdString();
                 }
             } else {

@@ -426,8 +426,13 @@ void Database::refuseDamagedSet(const QString& resolved, const QString& shown)
 bool Database::othersHaveOpen()
 {
     checkOpen();
-    if (m_lockFd < 0)
-        return false;
+    if (m_lockFd < 0) {
+        // No lock file could be made (a read-only folder): nobody holds one.
+        // One that is there but cannot be locked (another user's, unreadable
+        // here) tells nothing of who has the file open: counted as others.
+        struct stat st {};
+        return ::lstat(QFile::encodeName(m_lockPath).constData(), &st) == 0;
+    }
     // An idle program holds no lock of SQLite's, but it does hold its shared
     // lock on the lock file for as long as it has the database open.
     const bool alone = flockRetrying(m_lockFd, LOCK_EX | LOCK_NB) == 0;
@@ -450,8 +455,10 @@ void Database::requireSoleUse(const QString& path)
     }
     const QString file = resolvePath(path);
     const int fd = openLockFile(QFile::encodeName(lockFilePath(file)), false);
-    if (fd < 0)
+    if (fd < 0 && errno == ENOENT)
         return; // no lock file: no connection has the file open
+    if (fd < 0)
+        throwInUse(file); // one that cannot be asked tells nothing of who has it open
     const bool refused = flockRetrying(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     if (refused)
