@@ -13,6 +13,7 @@
 #include "platform/formkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"
+#include "platform/rowarrival.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -78,11 +79,19 @@ public:
             page_->CellTyped(index.row(), index.column(), box->text());
     }
 
+    // A Tab in a cell's editor ends the cell and takes the grid to the next:
+    // a move, as the grid's own keys are (see RowArrival).
+    bool eventFilter(QObject* editor, QEvent* e) override
+    {
+        return page_->arrival()->during(e, [&] { return QStyledItemDelegate::eventFilter(editor, e); });
+    }
+
 private:
     AdjustmentsPage* page_;
 };
 
-// Calls back on every mouse press on a widget, before the widget sees it.
+// Calls back on every mouse press on a widget, and every key that moves the
+// grid's cell (from no cell, to the first), before the widget sees it.
 class PressWatch : public QObject {
 public:
     PressWatch(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) {}
@@ -90,29 +99,9 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonPress
-            || (e->type() == QEvent::KeyPress && movesTheCell(*static_cast<QKeyEvent*>(e))))
+        if (e->type() == QEvent::MouseButtonPress || lm::RowArrival::MovesTheCell(e))
             pressed_();
         return false;
-    }
-
-private:
-    // The keys that take the grid to a cell (from no cell, to the first).
-    static bool movesTheCell(const QKeyEvent& key)
-    {
-        switch (key.key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return true;
-        default: return false;
-        }
     }
 
 private:
@@ -142,6 +131,7 @@ AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
     dbgAdjusts->setColumnWidth(AType, 110);
     dbgAdjusts->setColumnWidth(ADescription, 300);
     dbgAdjusts->horizontalHeader()->setStretchLastSection(true);
+    arrival_ = new lm::RowArrival(dbgAdjusts); // before the press watch, which sees the keys first
 
     LM_NEW(SSCommand1, QStringLiteral("&Add New"), this)->setAutoDefault(false);
     SSCommand1->setToolTip(QStringLiteral("Add New Adjustment."));
@@ -256,6 +246,7 @@ void AdjustmentsPage::fillGrid(qint64 keep)
 
 void AdjustmentsPage::changed()
 {
+    arrival_->arrived();
     Update_Account(deal_);
     emit accountChanged();
 }
@@ -271,7 +262,9 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
     // since, and given its place to another account's adjustment.
     const AdjustRow shown = rows_[std::size_t(row)];
     lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); });
-    changed();
+    // Left by a key that moves the cell, the grid is read again once the
+    // cell has arrived: the row it arrives at is the one the grid showed.
+    arrival_->whenArrived([this] { changed(); });
 }
 
 void AdjustmentsPage::SSCommand1_Click()

@@ -12,6 +12,10 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
+namespace lm {
+class RowArrival;
+}
+
 namespace accounts {
 
 class AdjustmentsPage : public QWidget {
@@ -42,6 +46,9 @@ public:
     // has not chosen another since, so that no typing begun on the gone row
     // goes on in whatever row the reading put at its place.
     bool MayEdit() const { return !rowGone_; }
+    // The grid's moves between cells, which hold a reading of the rows that
+    // a cell left on the way asks for until the cell has arrived.
+    lm::RowArrival* arrival() const { return arrival_; }
 
 signals:
     // An adjustment was added, changed or deleted: the editor refreshes the
@@ -55,6 +62,7 @@ private:
     void rowChosen(int row);
 
     std::vector<AdjustRow> rows_;
+    lm::RowArrival* arrival_ = nullptr;
     int deal_ = 0;
     bool rendering_ = false;
     bool rowGone_ = false;

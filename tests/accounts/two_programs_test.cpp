@@ -193,4 +193,55 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
     }
 }
 
+// As above, the cell brought to the gone row by the keys, as the user met
+// it: the Description of a row above clicked, Tab to its Amount, then Down
+// (onto TITLE FEE, the last row shown; onto LATE CHARGE, with TITLE FEE
+// below it), Page Down or Ctrl+End (from SERVICE onto TITLE FEE), 77.77
+// typed and Enter. "Record Deleted" once, no cell current, and the 77.77 in
+// no row: neither the one left nor the one the reading put under the cell.
+// Deleting LATE CHARGE frees place 2, which SQLite does not give out again.
+TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOtherDeletedLandsInNoRow)
+{
+    for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
+        SCOPED_TRACE(w.name);
+        const char* gone = w.last ? "TITLE FEE" : "LATE CHARGE";
+        const char* from = w.last && w.way == lmtest::RowArrive::TabDown ? "LATE CHARGE" : "SERVICE";
+        const QStringList ours = w.last ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE"}
+                                        : QStringList{"1|50|SERVICE", "3|30|TITLE FEE"};
+        const QStringList theirs = {w.last ? "3|55.55|A ROW" : "4|55.55|A ROW"};
+        main->execute("Delete From [BHPH_Adjusts]");
+        main->execute("Insert Into [BHPH_Adjusts] (rowid, [Deal#], [Type], [Date], [Amount], [Description]) Values "
+                      "(1, 900, 0, '2026-01-15', 50, 'SERVICE'), (2, 900, 1, '2026-01-20', 25, 'LATE CHARGE'), "
+                      "(3, 900, 0, '2026-02-10', 30, 'TITLE FEE')");
+        notices.clear();
+        QPointer<frmBHPH_Edit> f = OpenAccount(900);
+        QTableWidget* grid = f->tabAdjusts->dbgAdjusts;
+        const int row = RowShowing(grid, ADescription, QString::fromLatin1(from));
+        ASSERT_GE(row, 0);
+        grid->setCurrentCell(row, ADate); // the user is on that row already
+
+        lmtest::OtherProgram other("other-adjustment", {folder.path(), "900", gone, "901", "55.55"});
+        ASSERT_TRUE(other.turn()); // its Adjustments of account 900
+        ASSERT_TRUE(other.turn()); // the row deleted, 901's added
+        EXPECT_EQ(other.seen("titles"), "Delete Record");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(adjusts(901), theirs);
+
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        lmtest::ArriveAndType(grid, row, AAmount, w.way, QStringLiteral("77.77"));
+        lmtest::ExpectToldGoneOnce(notices.shown());
+        EXPECT_EQ(adjusts(900), ours);
+        EXPECT_EQ(adjusts(901), theirs);
+        ASSERT_TRUE(f);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
+        EXPECT_FALSE(grid->currentIndex().isValid());
+        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(RowShowing(grid, ADescription, QString::fromLatin1(gone)), -1);
+        lm::Unload(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main->execute("Delete From [BHPH_Adjusts] Where [Deal#] = 901");
+    }
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -90,6 +91,80 @@ inline bool TypeIntoShownRow(QAbstractItemView* grid, int row, int column, const
     SettleCells();
     SettleCells();
     return true;
+}
+
+// The ways a grid's cell arrives at a row from the keys: the cell before
+// the figure's clicked, Tab to the figure, then Down (onto the row below),
+// Page Down or Ctrl+End (onto the last row shown).
+enum class RowArrive { TabDown, TabPageDown, TabEnd };
+
+struct RowArriveCase {
+    const char* name;
+    RowArrive way;
+    bool last; // the gone row is the last one shown
+};
+
+inline const std::vector<RowArriveCase>& RowArrivals()
+{
+    static const std::vector<RowArriveCase> ways = {{"Tab, Down onto the last row", RowArrive::TabDown, true},
+                                                    {"Tab, Down onto a row not last", RowArrive::TabDown, false},
+                                                    {"Tab, Page Down", RowArrive::TabPageDown, true},
+                                                    {"Tab, Ctrl+End", RowArrive::TabEnd, true}};
+    return ways;
+}
+
+// On row `row`, the cell before the figure's column `column` clicked, Tab,
+// the key of `way` (after Ctrl+End, Left back to the figure's column),
+// `figure` typed and Enter, every key to whatever has the focus, as the
+// user's keys go. Where the grid's figures are typed into a box beside it,
+// `box` is clicked before the typing and Ctrl+A selects what it holds.
+inline void ArriveAndType(QAbstractItemView* grid, int row, int column, RowArrive way, const QString& figure,
+                          QWidget* box = nullptr)
+{
+    QWidget* window = grid->window();
+    QApplication::setActiveWindow(window);
+    grid->setFocus(Qt::MouseFocusReason);
+    const auto* table = qobject_cast<const QTableView*>(grid);
+    int before = column - 1;
+    while (table && before > 0 && table->isColumnHidden(before))
+        --before;
+    const QModelIndex from = grid->model()->index(row, before);
+    grid->scrollTo(from);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(from).center());
+    SettleCells();
+    const auto keys = [grid] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+    QTest::keyClick(keys(), Qt::Key_Tab);
+    SettleCells();
+    if (QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget())) {
+        // A grid whose Tab goes on to the next box: its figure's cell clicked.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, column)).center());
+        SettleCells();
+    }
+    switch (way) {
+    case RowArrive::TabDown: QTest::keyClick(keys(), Qt::Key_Down); break;
+    case RowArrive::TabPageDown: QTest::keyClick(keys(), Qt::Key_PageDown); break;
+    case RowArrive::TabEnd:
+        QTest::keyClick(keys(), Qt::Key_End, Qt::ControlModifier);
+        SettleCells();
+        for (int i = 0; i < 40 && grid->currentIndex().isValid() && grid->currentIndex().column() > column; ++i) {
+            QTest::keyClick(keys(), Qt::Key_Left);
+            SettleCells();
+        }
+        break;
+    }
+    SettleCells();
+    QApplication::setActiveWindow(window); // back from a notice
+    if (box) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        SettleCells();
+        QTest::keyClick(keys(), Qt::Key_A, Qt::ControlModifier);
+    }
+    for (const QChar c : figure) // each key to whatever has the focus once the one before is in
+        QTest::keyClick(keys(), c.toLatin1());
+    QTest::keyClick(keys(), Qt::Key_Return);
+    SettleCells();
+    SettleCells();
 }
 
 // What the user was told: the row gone, once, in the grid's own words.

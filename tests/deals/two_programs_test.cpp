@@ -584,27 +584,27 @@ struct GoneRowGrid {
     // new row takes its place.
     const char *table, *gone, *owner, *taker;
     std::function<lm::DataGrid*()> open;
-    std::function<int(lm::DataGrid*)> goneRow;
+    // The gone row the grid shows: the last one shown, or one not last.
+    std::function<int(lm::DataGrid*, bool last)> goneRow;
     int column;
     const char* rows;     // what both records' rows are read back as
     QStringList expected; // after the other's change, and after the test's typing
     int shownAfter;       // the rows the grid shows, read again
+    // For a gone row not last: a row shown below it, added to the seed, and
+    // what the rows are then (empty: the seed has one).
+    QString below;
+    QStringList expectedBelow;
 };
 
 // Deal 6's P-Note (or pick-up) entries 100.00 (place 1) and 77.00 (place 3,
 // the table's highest), deal 7's 200.00 (place 2): the other deletes the
-// 77.00 and adds 55.55 to deal 7, at place 3. Broker 60's LA&H rows (its term 36 at AH1
-// 3.5): the other deletes broker 60 in System Data (its 85 rows go) and
-// chooses broker 61 in LA&H Rate Tables, whose 85 new rows take the freed
-// places, none with a rate. The test's program, its grid still showing the
-// gone rows, double-clicks the figure cell of the gone row (77.00; term 36's
-// AH1), Ctrl+A, types 88.88 and leaves the cell by Enter, Tab or a click away:
-// "Record Deleted" once, no row of either record changed, no cell in edit,
-// and the grid read again without the gone rows.
-TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
+// 77.00 and adds 55.55 to deal 7, at place 3. With deal 6's 300.00 below the
+// 77.00 (place 4), the new entry takes place 5. Broker 60's LA&H rows (its
+// term 36 at AH1 3.5): the other deletes broker 60 in System Data (its 85
+// rows go) and chooses broker 61 in LA&H Rate Tables, whose 85 new rows take
+// the freed places, none with a rate; every row shown is gone.
+std::vector<GoneRowGrid> GoneRowGrids()
 {
-    mainDb()->executeScript(QStringLiteral(
-        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (61, 1, 'BETA LIFE', -1);"));
     // The one grid of a deal's notes in its two modes (the deal's TaxRate1).
     const auto notes = [](const char* name, int mode, const char* caption) -> GoneRowGrid {
         return {name, "other-pnote-moved", {"6", "77.00", "7", "55.55"},
@@ -618,16 +618,19 @@ TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
                     EXPECT_EQ(f->fraPmts->title(), QString::fromLatin1(caption));
                     return f->dbgPmts;
                 },
-                [](lm::DataGrid* g) {
+                [](lm::DataGrid* g, bool) {
                     for (int r = 0; r < g->model()->rowCount(); ++r)
                         if (g->model()->index(r, 1).data().toString() == "77.00")
                             return r;
                     return -1;
                 },
                 1, "Select [Deal_ID] || ':' || rowid || ':' || [AmtDue] From [PNotes] Order By rowid",
-                {"6:1:100", "7:2:200", "7:3:55.55"}, 1};
+                {"6:1:100", "7:2:200", "7:3:55.55"}, 1,
+                QStringLiteral("Insert Into [PNotes] (rowid, [Co_Link], [Deal_ID], [DueDate], [AmtDue]) "
+                               "Values (4, 0, 6, '2026-05-01', 300)"),
+                {"6:1:100", "7:2:200", "6:4:300", "7:5:55.55"}};
     };
-    const std::vector<GoneRowGrid> grids = {
+    return {
         notes("P-Notes", 0, "Promissory Note"),
         notes("Pick-ups", 1, "Pick-Up Payments"),
         {"LA&H rates", "other-broker", {"60", "BETA LIFE"}, "Delete From [LAHIns] Where [Co_Link] In (60, 61); Delete From [Vendors] Where [Vend_ID] = 60; "
@@ -640,7 +643,9 @@ TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
              f->Data2->Refresh();
              return f->dbgList;
          },
-         [](lm::DataGrid* g) {
+         [](lm::DataGrid* g, bool last) {
+             if (last)
+                 return g->model()->rowCount() - 1;
              for (int r = 0; r < g->model()->rowCount(); ++r)
                  if (g->model()->index(r, 0).data().toString() == "36")
                      return r;
@@ -649,22 +654,33 @@ TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
          2,
          "Select [Co_Link] || ':' || Count(*) || ':' || Sum([AH1] <> 0) || ':' || (Max(rowid) - Min(rowid)) "
          "From [LAHIns] Where [Co_Link] In (60, 61) Group By [Co_Link]",
-         {"61:85:0:84"}, 0},
+         {"61:85:0:84"}, 0, QString(), {"61:85:0:84"}},
     };
+}
+
+// The test's program, its grid still showing the gone rows, double-clicks
+// the figure cell of the gone row (77.00; term 36's AH1), Ctrl+A, types 88.88
+// and leaves the cell by Enter, Tab or a click away: "Record Deleted" once,
+// no row of either record changed, no cell in edit, and the grid read again
+// without the gone rows.
+TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
+{
+    mainDb()->executeScript(QStringLiteral(
+        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (61, 1, 'BETA LIFE', -1);"));
     const auto rows = [this](const char* sql) {
         QStringList out;
         for (const QVariantList& r : mainDb()->query(QString::fromLatin1(sql)).rows)
             out << r.value(0).toString();
         return out;
     };
-    for (const GoneRowGrid& g : grids) {
+    for (const GoneRowGrid& g : GoneRowGrids()) {
         for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
             SCOPED_TRACE(std::string(g.grid) + ", " + w.name);
             mainDb()->executeScript(g.seed);
             lm::DataGrid* grid = g.open();
             QPointer<QWidget> window = grid->window();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            const int row = g.goneRow(grid);
+            const int row = g.goneRow(grid, false);
             ASSERT_GE(row, 0);
             grid->setFocus();
             grid->setCurrentIndex(grid->model()->index(row == 0 ? 1 : 0, g.column)); // the user comes from another row
@@ -686,6 +702,53 @@ TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
             ASSERT_TRUE(window);
             EXPECT_FALSE(lmtest::CellInEdit(grid));
             EXPECT_EQ(grid->model()->rowCount(), g.shownAfter);
+            unloadScreens();
+        }
+    }
+}
+
+// As above, the cell brought to the gone row by the keys: the cell before
+// the figure's on the row above clicked, Tab, then Down (onto the last row
+// shown, or onto one with a row below it), Page Down or Ctrl+End (onto the
+// last row; Left then to the figure's column), 77.77 typed and Enter.
+// "Record Deleted" once, no row of either record changed, neither the row
+// left nor one the reading put under the cell, and no cell in edit.
+TEST_F(TwoDealEditors, AFigureTypedAfterTheKeysTookTheCellToARowTheOtherDeletedLandsInNoRow)
+{
+    mainDb()->executeScript(QStringLiteral(
+        "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (61, 1, 'BETA LIFE', -1);"));
+    const auto rows = [this](const char* sql) {
+        QStringList out;
+        for (const QVariantList& r : mainDb()->query(QString::fromLatin1(sql)).rows)
+            out << r.value(0).toString();
+        return out;
+    };
+    for (const GoneRowGrid& g : GoneRowGrids()) {
+        for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
+            SCOPED_TRACE(std::string(g.grid) + ", " + w.name);
+            mainDb()->executeScript(g.seed);
+            if (!w.last && !g.below.isEmpty())
+                mainDb()->executeScript(g.below);
+            const QStringList expected = w.last ? g.expected : g.expectedBelow;
+            lm::DataGrid* grid = g.open();
+            QPointer<QWidget> window = grid->window();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            const int row = g.goneRow(grid, w.last);
+            ASSERT_GE(row, 1);
+            ASSERT_EQ(row == grid->model()->rowCount() - 1, w.last);
+
+            lmtest::OtherProgram other(g.other, QStringList{df.path()} + g.args);
+            ASSERT_TRUE(other.turn()); // its screen open
+            ASSERT_TRUE(other.turn()); // the row deleted, another record's added
+            EXPECT_TRUE(other.end());
+            ASSERT_EQ(rows(g.rows), expected);
+
+            answerAll();
+            lmtest::ArriveAndType(grid, row - 1, g.column, w.way, QStringLiteral("77.77"));
+            lmtest::ExpectToldGoneOnce(notices.shown());
+            EXPECT_EQ(rows(g.rows), expected);
+            ASSERT_TRUE(window);
+            EXPECT_FALSE(lmtest::CellInEdit(grid));
             unloadScreens();
         }
     }

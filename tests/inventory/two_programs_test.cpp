@@ -546,4 +546,67 @@ TEST_F(TwoPrograms, AnAmountTypedOnAnExpenseTheOtherDeletedLandsInNoEntry)
     }
 }
 
+// As above, the cell brought to WIPERS by the keys: OIL's Description
+// clicked, Tab to its Amount, then Down (onto WIPERS, the last entry shown;
+// with BELTS 25.00 below it, at place 9004, the new entry takes place 9005),
+// Page Down or Ctrl+End (Left then to the Amount), 77.77 typed and Enter:
+// "Record Deleted" once, no entry nor Cost Adjust changed, no cell in edit.
+TEST_F(TwoPrograms, AnAmountTypedAfterTheKeysTookTheCellToAnExpenseTheOtherDeletedLandsInNoEntry)
+{
+    addVehicle(0, "2004", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 35}});
+    addVehicle(0, "2003", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 300}});
+    const auto stored = [this] {
+        QStringList out;
+        for (const QVariantList& r : main->query("Select rowid, [StkNum], [Amount] From [VehicleHistory] "
+                                                 "Where [StkNum] In ('2003', '2004') Order By rowid")
+                                         .rows)
+            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+        for (const char* stock : {"2003", "2004"})
+            out << QString::fromLatin1(stock) + ":" + vehicleField(0, QString::fromLatin1(stock), "CostAdjust").toString();
+        return out;
+    };
+    for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
+        SCOPED_TRACE(w.name);
+        main->executeScript("Delete From [VehicleHistory] Where [StkNum] In ('2003', '2004'); "
+                            "Insert Into [VehicleHistory] (rowid, [Co_Link], [StkNum], [Date], [Description], [Amount]) Values "
+                            "(9001, 0, '2004', '2026-11-01', 'OIL', 15), (9002, 0, '2003', '2026-11-01', 'TIRES', 300), "
+                            "(9003, 0, '2004', '2026-11-02', 'WIPERS', 20); "
+                            "Update [Inventory] Set [CostAdjust] = 35 Where [StkNum] = '2004'; "
+                            "Update [Inventory] Set [CostAdjust] = 300 Where [StkNum] = '2003'");
+        if (!w.last)
+            main->executeScript("Insert Into [VehicleHistory] (rowid, [Co_Link], [StkNum], [Date], [Description], [Amount]) "
+                                "Values (9004, 0, '2004', '2026-11-03', 'BELTS', 25); "
+                                "Update [Inventory] Set [CostAdjust] = 60 Where [StkNum] = '2004'");
+        const QStringList after = w.last ? QStringList{"9001:2004:15", "9002:2003:300", "9003:2003:55.55", "2003:355.55", "2004:15"}
+                                         : QStringList{"9001:2004:15", "9002:2003:300", "9004:2004:25", "9005:2003:55.55",
+                                                       "2003:355.55", "2004:40"};
+        notices.clear();
+        QPointer<frmInvEditor> e = OpenEditor("2004");
+        ShowTab(e, frmInvEditor::Expenses);
+        lm::DataGrid* grid = e->dbgHist;
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+            if (grid->model()->index(r, inventory::ColAmount).data(Qt::EditRole).toDouble() == 20)
+                row = r;
+        ASSERT_GE(row, 1);
+        ASSERT_EQ(row == grid->model()->rowCount() - 1, w.last);
+
+        lmtest::OtherProgram other("other-expense-moved", {folder.path(), "2004", "20", "2003", "55.55"});
+        ASSERT_TRUE(other.turn()); // its editor on 2004's expenses
+        ASSERT_TRUE(other.turn()); // WIPERS deleted, 2003's entry added
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(stored(), after);
+
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        lmtest::ArriveAndType(grid, row - 1, inventory::ColAmount, w.way, QStringLiteral("77.77"));
+        lmtest::ExpectToldGoneOnce(notices.shown());
+        EXPECT_EQ(stored(), after);
+        ASSERT_TRUE(e);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
+        e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace

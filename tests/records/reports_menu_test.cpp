@@ -513,6 +513,59 @@ TEST_F(ReportMenu, AValueTypedIntoALineTheOtherDeletedLandsInNoLine)
     notices.clear();
 }
 
+// As above, the line reached by the keys: A1's Operator clicked, Tab to its
+// Value, then Down (onto B2, the last line shown; with D4 below it, at place
+// 3, MY STOCK's line takes place 4), Page Down or Ctrl+End, then a click into
+// the value box, Ctrl+A, 9999 and Enter: "Record Deleted" once, no report's
+// lines changed, the lines read again without B2.
+TEST_F(ReportMenu, AValueTypedAfterTheKeysTookTheCellToALineTheOtherDeletedLandsInNoLine)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES "
+                        "('psales.smp', 'MY SALES', 0, 2, 0), ('pstock.smp', 'MY STOCK', 0, 2, 0)"));
+    const auto lines = [this] {
+        QStringList out;
+        for (const QVariantList& r : mainDb->query(QStringLiteral("SELECT rowid, [RptName], [Value] FROM [Queries] ORDER BY rowid")).rows)
+            out << r[0].toString() + ":" + r[1].toString() + ":" + r[2].toString();
+        return out;
+    };
+    for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
+        SCOPED_TRACE(w.name);
+        exec(QStringLiteral("DELETE FROM [Queries]"));
+        exec(QStringLiteral("INSERT INTO [Queries] (rowid, [RptName], [Field], [Operator], [Value]) VALUES "
+                            "(1, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'A1'), "
+                            "(2, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'B2')"));
+        if (!w.last)
+            exec(QStringLiteral("INSERT INTO [Queries] (rowid, [RptName], [Field], [Operator], [Value]) VALUES "
+                                "(3, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'D4')"));
+        const QStringList after = w.last ? QStringList{"1:psales.smp:A1", "2:pstock.smp:C3"}
+                                         : QStringList{"1:psales.smp:A1", "3:psales.smp:D4", "4:pstock.smp:C3"};
+        notices.clear();
+        auto* menu = showFilters(QStringLiteral("psales.smp"));
+        ASSERT_EQ(menu->dbgQuery->rowCount(), w.last ? 2 : 3);
+
+        lmtest::OtherProgram other("other-filter-line", {folder.path(), "psales.smp", "B2", "pstock.smp", "C3"});
+        ASSERT_TRUE(other.turn()); // its menu on MY SALES
+        ASSERT_TRUE(other.turn()); // B2 deleted, MY STOCK's line typed
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(lines(), after);
+
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        lmtest::ArriveAndType(menu->dbgQuery, 0, 2, w.way, QStringLiteral("9999"), menu->cboValue->lineEdit());
+        lmtest::ExpectToldGoneOnce(notices.shown());
+        EXPECT_EQ(lines(), after);
+        QStringList shown;
+        for (int r = 0; r < menu->dbgQuery->rowCount(); ++r)
+            shown << menu->dbgQuery->item(r, 2)->text();
+        EXPECT_EQ(shown, w.last ? QStringList{"A1"} : (QStringList{"A1", "D4"}));
+        lm::Unload(menu);
+    }
+    notices.clear();
+}
+
 // A damaged database met at any statement of a report's printing, from the
 // Print button of the Reports Menu: the repair is offered ("Repair
 // Database?", No) and no box of the report's own ("Error") stands for it.

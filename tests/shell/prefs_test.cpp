@@ -1439,6 +1439,63 @@ TEST_F(TaxTableTest, ARateTypedOnALineTheOtherProgramDeletedLandsInNoLine)
     notices.clear();
 }
 
+// As above, the cell brought to JASPER by the keys: GREENE's Credit
+// Trade-In clicked, Tab to its Sell Rate, then Down (onto JASPER, the last
+// line shown; with MO NEWTON below it, at place 3, CHEROKEE takes place 4),
+// Page Down or Ctrl+End (Left then to the Sell Rate), 9.75 typed and Enter:
+// "Record Deleted" once, no line changed, no cell in edit.
+TEST_F(TaxTableTest, ARateTypedAfterTheKeysTookTheCellToALineTheOtherProgramDeletedLandsInNoLine)
+{
+    lmtest::ModalBoxPrompter notices;
+    lm::ScopedPrompter scoped(notices);
+    lmbas::InstallErrorPolicy();
+    auto db = lm::Database::open(data.sysDb());
+    const auto stored = [&db] {
+        QStringList out;
+        for (const QVariantList& r : db->query("SELECT rowid, [State], [County], [SellRate] FROM [Taxes] ORDER BY rowid").rows)
+            out << r[0].toString() + ":" + r[1].toString() + "/" + r[2].toString() + ":" + QString::number(r[3].toDouble());
+        return out;
+    };
+    for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
+        SCOPED_TRACE(w.name);
+        db->execute("DELETE FROM [Taxes]");
+        db->execute("INSERT INTO [Taxes] (rowid, [State], [County], [SellRate]) VALUES (1, 'MO', 'GREENE', 4.225), "
+                    "(2, 'MO', 'JASPER', 4.5)");
+        if (!w.last)
+            db->execute("INSERT INTO [Taxes] (rowid, [State], [County], [SellRate]) VALUES (3, 'MO', 'NEWTON', 4.5)");
+        const QStringList after = w.last ? QStringList{"1:MO/GREENE:4.225", "2:KS/CHEROKEE:6.5"}
+                                         : QStringList{"1:MO/GREENE:4.225", "3:MO/NEWTON:4.5", "4:KS/CHEROKEE:6.5"};
+        notices.clear();
+        QPointer<frmPref> pref = openTaxes();
+        QApplication::setActiveWindow(pref);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pref));
+        lm::DataGrid* grid = pref->dbgTaxes;
+        ASSERT_EQ(grid->model()->index(1, 1).data().toString(), "JASPER");
+
+        lmtest::OtherProgram other("other-tax-line",
+                                   {data.path(), "JASPER", "ks", "cherokee", "6.5", QString::number(server->LocalPort())});
+        ASSERT_TRUE(other.turn()); // its Preferences on the tax table
+        ASSERT_TRUE(other.turn()); // JASPER deleted, CHEROKEE added
+        EXPECT_TRUE(other.end());
+        // The server keeps one link per address, and the other program came
+        // from this one's: link again.
+        tcp.close();
+        ASSERT_TRUE(tcp.open(QStringLiteral("127.0.0.1"), server->LocalPort(), 5000));
+        ASSERT_EQ(stored(), after);
+
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        lmtest::ArriveAndType(grid, 0, 4, w.way, QStringLiteral("9.75"));
+        lmtest::ExpectToldGoneOnce(notices.shown());
+        EXPECT_EQ(stored(), after);
+        ASSERT_TRUE(pref);
+        EXPECT_FALSE(lmtest::CellInEdit(grid));
+        pref->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    notices.clear();
+}
+
 // A line another workstation deleted and gave its place to another county:
 // a click on its rate from another line, a double click, the rate typed and
 // Enter. Told once; the rate lands in no line.
