@@ -200,15 +200,16 @@ bool frmDeals::pickedVehicleInStock(const QString& stock)
     lm::Skip([&] { inStock = deals::VehicleInStock(*Data1->database(), lm::Form<frmInfo>()->companyValue(), stock); });
     if (inStock)
         return true;
-    lm::Trap([&] { lm::throwDbError(lm::dbErrChangedElsewhere, deals::VehicleLeftStockText(stock)); });
     // The box goes back to the deal's vehicle, and the list is read again
-    // around it: the next drop reads the stock as it is then.
+    // around it, before the notice: the box's leaving for the notice then
+    // keeps the deal's vehicle. The next drop reads the stock as it is then.
     lm::Trap([this] {
         dbcVehicles->setEditText(labStk->text());
         dbcVehicles_CloseUp();
         if (labStk->text().trimmed() == Data1->recordset()->value(QStringLiteral("Stock#")).toString().trimmed())
             showStored({dbcVehicles});
     });
+    lm::Trap([&] { lm::throwDbError(lm::dbErrChangedElsewhere, deals::VehicleLeftStockText(stock)); });
     return false;
 }
 

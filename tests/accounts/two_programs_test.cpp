@@ -103,8 +103,8 @@ int OtherDeletesAndAddsAnAdjustment(lmtest::Turns& turns)
 const bool adjustRegistered = lmtest::RegisterOtherProgram("other-adjustment", &OtherDeletesAndAddsAnAdjustment);
 
 // The other workstation pays account args[1] off: its Account Details, Post
-// Payments, received args[2] (ISO), the amount args[3] typed and left,
-// Record Payment, Done.
+// Payments, received args[2] (ISO), Payoff Note ticked, the payoff it shows
+// typed as the amount and left, Record Payment, Done.
 int OtherPaysAnAccountOff(lmtest::Turns& turns)
 {
     lmtest::SecondProgram other(turns);
@@ -120,7 +120,11 @@ int OtherPaysAnAccountOff(lmtest::Turns& turns)
     accounts::PostPaymentsPage* p = f->tabPost;
     p->dteRcvd->setDate(QDate::fromString(turns.args.value(2), Qt::ISODate));
     p->dteRcvd_LostFocus();
-    p->txtAmtRcvd->setText(turns.args.value(3));
+    // The payoff on that date, as the page shows it, is the amount received.
+    lmtest::ClickOn(p->chkPayoff);
+    const QString payoff = p->labTotDue->text().trimmed();
+    turns.report(QStringLiteral("payoff"), payoff);
+    p->txtAmtRcvd->setText(payoff);
     p->txtAmtRcvd_LostFocus();
     lmtest::ClickOn(p->Command1);
     turns.report(QStringLiteral("balance"), f->labBalance->text().trimmed());
@@ -229,8 +233,8 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
 // Account 901 (deal 901, vehicle 1001) owes only its last installment,
 // 265.00 of principal and 35.00 of interest, with no adjustment or late
 // charge: Balance 300.00, Active. The test's program shows its General page.
-// The other program pays it off (received 03/15/2026, 300.00, Record
-// Payment, Done): stored Balance 0, Account Status 1 (paid in full). The
+// The other program pays it off (received 03/15/2026, the payoff it shows,
+// Record Payment, Done): stored Balance 0, Account Status 1 (paid in full). The
 // test's program, its page still showing 300.00 and Active, chooses
 // Repossess, and on a fresh run Write-Off: one beep and one box, "This
 // account is already paid in full!", the choice back to N/A, and the page
@@ -260,7 +264,7 @@ TEST_F(TwoAccountEditors, AClosureOfAnAccountTheOtherPaidOffIsRefusedAsPaidInFul
         ASSERT_EQ(f->labBalance->text().trimmed(), "300.00");
         ASSERT_TRUE(f->optStatus(accounts::Active)->isChecked());
 
-        lmtest::OtherProgram other("other-pay-off", {folder.path(), "901", "2026-03-15", "300.00"});
+        lmtest::OtherProgram other("other-pay-off", {folder.path(), "901", "2026-03-15"});
         ASSERT_TRUE(other.turn());
         EXPECT_EQ(other.seen("notices"), "0");
         EXPECT_EQ(other.seen("balance"), "0.00");
