@@ -103,13 +103,14 @@ int OtherDeletesAndAddsAnAdjustment(lmtest::Turns& turns)
 const bool adjustRegistered = lmtest::RegisterOtherProgram("other-adjustment", &OtherDeletesAndAddsAnAdjustment);
 
 // The other workstation pays account args[1] off: its Account Details, Post
-// Payments, received args[2] (ISO), Payoff Note ticked, the payoff it shows
-// typed as the amount and left, Record Payment, Done.
+// Payments, received args[2] (ISO, which is also its today), amount args[3]
+// typed and left (which spreads it), Record Payment, Done.
 int OtherPaysAnAccountOff(lmtest::Turns& turns)
 {
     lmtest::SecondProgram other(turns);
+    const QDate received = QDate::fromString(turns.args.value(2), Qt::ISODate);
     lm::FakeClock clock;
-    clock.setNow(QDateTime(QDate(2026, 3, 15), QTime(10, 5)));
+    clock.setNow(QDateTime(received, QTime(10, 5)));
     lm::setClock(&clock);
     lmbas::OptRateBasis = 365;
     if (!turns.next())
@@ -118,15 +119,11 @@ int OtherPaysAnAccountOff(lmtest::Turns& turns)
     f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
     QApplication::processEvents();
     accounts::PostPaymentsPage* p = f->tabPost;
-    p->dteRcvd->setDate(QDate::fromString(turns.args.value(2), Qt::ISODate));
+    p->dteRcvd->setDate(received);
     p->dteRcvd_LostFocus();
-    // The payoff on that date, as the page shows it, is the amount received.
-    lmtest::ClickOn(p->chkPayoff);
-    const QString payoff = p->labTotDue->text().trimmed();
-    turns.report(QStringLiteral("payoff"), payoff);
-    p->txtAmtRcvd->setText(payoff);
+    p->txtAmtRcvd->setText(turns.args.value(3));
     p->txtAmtRcvd_LostFocus();
-    lmtest::ClickOn(p->Command1);
+    p->Command1->click();
     turns.report(QStringLiteral("balance"), f->labBalance->text().trimmed());
     lmtest::ClickOn(f->cmdDone);
     other.done();
@@ -231,16 +228,18 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
 }
 
 // Account 901 (deal 901, vehicle 1001) owes only its last installment,
-// 265.00 of principal and 35.00 of interest, with no adjustment or late
-// charge: Balance 300.00, Active. The test's program shows its General page.
-// The other program pays it off (received 03/15/2026, the payoff it shows,
-// Record Payment, Done): stored Balance 0, Account Status 1 (paid in full). The
-// test's program, its page still showing 300.00 and Active, chooses
-// Repossess, and on a fresh run Write-Off: one beep and one box, "This
-// account is already paid in full!", the choice back to N/A, and the page
-// then shows Balance 0.00 and Paid In Full. The row reads back as the other
-// left it (Balance 0, status 1, BLType 0, BLStk# "0", no BLDate), and the
-// inventory has no vehicle more.
+// 265.00 of principal and 35.00 of interest due 04/01/2026, with no
+// adjustment or late charge: Balance 300.00, Active. The test's program
+// shows its General page. The other program, its today 04/01/2026, records
+// 269.03 received that day, the exact payoff: 265.00 of principal and 31
+// days since the last payment (03/01) at 0.13 a day (265.00 x 18 % / 365 =
+// 0.1307), 4.03 of interest. With no principal owed nothing is owed: stored
+// Balance 0.00, Account Status 1 (paid in full). The test's program, its page
+// still showing 300.00 and Active, chooses Repossess, and on a fresh run
+// Write-Off: one beep and one box, "This account is already paid in full!",
+// the choice back to N/A, and the page then shows Balance 0.00 and Paid In
+// Full. The row reads back as the other left it (Balance 0.00, status 1,
+// BLType 0, BLStk# "0", no BLDate), and the inventory has no vehicle more.
 TEST_F(TwoAccountEditors, AClosureOfAnAccountTheOtherPaidOffIsRefusedAsPaidInFull)
 {
     const struct {
@@ -264,7 +263,7 @@ TEST_F(TwoAccountEditors, AClosureOfAnAccountTheOtherPaidOffIsRefusedAsPaidInFul
         ASSERT_EQ(f->labBalance->text().trimmed(), "300.00");
         ASSERT_TRUE(f->optStatus(accounts::Active)->isChecked());
 
-        lmtest::OtherProgram other("other-pay-off", {folder.path(), "901", "2026-03-15"});
+        lmtest::OtherProgram other("other-pay-off", {folder.path(), "901", "2026-04-01", "269.03"});
         ASSERT_TRUE(other.turn());
         EXPECT_EQ(other.seen("notices"), "0");
         EXPECT_EQ(other.seen("balance"), "0.00");
