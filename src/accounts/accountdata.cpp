@@ -191,9 +191,11 @@ AccountRules CurrentRules()
     return r;
 }
 
-AccountRows ReadAccountRows(const lm::DatabasePtr& dbp, int deal, std::optional<int> company)
+namespace {
+
+// Everything of the account's rows but the deal's gross.
+AccountRows readOwedRows(lm::Database& db, int deal)
 {
-    lm::Database& db = *dbp;
     AccountRows rows;
     const lm::QueryResult d = db.query(
         QStringLiteral("Select [APR], [DeliveryDate] From [DealInfo] Where [Deal_Number] = ? Limit 1"), {deal});
@@ -210,8 +212,25 @@ AccountRows ReadAccountRows(const lm::DatabasePtr& dbp, int deal, std::optional<
     s.bind({deal});
     while (s.next())
         rows.payments.push_back(rowreader::ReadPayment(s, 0));
+    return rows;
+}
+
+} // namespace
+
+AccountRows ReadAccountRows(const lm::DatabasePtr& dbp, int deal, std::optional<int> company)
+{
+    AccountRows rows = readOwedRows(*dbp, deal);
     rows.grossOrig = rowreader::TotalGross(dbp, deal, company);
     return rows;
+}
+
+Currency StoredBalance(lm::Database& db, int deal)
+{
+    // The balance owes nothing to the terms, the day or the late rules: the
+    // same arithmetic as the account's figures, on the rows as stored now.
+    AccountRules rules;
+    rules.today = lm::Today();
+    return ComputeAccount(readOwedRows(db, deal), Currency(), Currency(), 0, rules).Balance;
 }
 
 void ReadDealTerms(lm::Database& db, int deal, DealTerms& t)

@@ -103,6 +103,10 @@ AccountRules CurrentRules();
 
 // The account's rows; deal numbers that are no whole number give no rows.
 AccountRows ReadAccountRows(const lm::DatabasePtr& db, int deal, std::optional<int> company);
+// The account's balance as its stored rows give it now (the Balance of its
+// figures): what an action that hangs on the balance decides on, read in
+// the action's own transaction rather than taken from a screen.
+Currency StoredBalance(lm::Database& db, int deal);
 // The financing terms of the deal; a missing deal clears the amounts and texts.
 void ReadDealTerms(lm::Database& db, int deal, DealTerms& terms);
 // The payoff from the unpaid installments as of a date (the account's

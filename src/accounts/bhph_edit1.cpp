@@ -456,7 +456,7 @@ accounts::EditsSaved frmBHPH_Edit::saveEdits()
 {
     std::optional<accounts::EditsSaved> saved;
     accounts::AccountRow stored;
-    lm::Trap([&] { saved = accounts::SaveAccountEdits(*info()->mainDb(), read_, row_, AccountData.Balance, stored); });
+    lm::Trap([&] { saved = accounts::SaveAccountEdits(*info()->mainDb(), read_, row_, stored); });
     // A failed write was told by the error policy; the screen keeps its edits.
     if (!saved)
         return accounts::EditsSaved::Saved;
@@ -465,10 +465,42 @@ accounts::EditsSaved frmBHPH_Edit::saveEdits()
             accounts::TellAccountDeleted();
         return *saved;
     }
+    if (*saved == accounts::EditsSaved::PaidInFull) {
+        // Nothing was written: the screen takes the stored closure and the
+        // figures of the payment that paid the account off.
+        row_.blType = stored.blType;
+        row_.blDate = stored.blDate;
+        row_.blStk = stored.blStk;
+        adopt(stored);
+        refusePaidInFull(stored.blType);
+        Update_Account(-1);
+        return *saved;
+    }
     adopt(stored);
     if (*saved == accounts::EditsSaved::ChangedElsewhere)
         tellChangedElsewhere();
     return *saved;
+}
+
+bool frmBHPH_Edit::paidInFullAsStored()
+{
+    std::optional<Currency> stored;
+    lm::Trap([&] { stored = accounts::StoredBalance(*info()->mainDb(), deal_); });
+    if (stored && *stored != AccountData.Balance)
+        Update_Account(-1);
+    return accounts::IsPaidInFull(stored.value_or(AccountData.Balance));
+}
+
+void frmBHPH_Edit::refusePaidInFull(int previous)
+{
+    lm::Beep();
+    lm::MsgBox(QStringLiteral("This account is already paid in full!"), lm::vbInformation, QStringLiteral("Notice"));
+    // A vehicle taken back stays with its repossessed account.
+    if (previous != accounts::Repossess) {
+        row_.blType = accounts::NotClosed;
+        row_.blDate = QDate();
+    }
+    showClosure(row_.blType);
 }
 
 bool frmBHPH_Edit::closureAsRead()
@@ -514,7 +546,7 @@ void frmBHPH_Edit::tellChangedElsewhere()
 void frmBHPH_Edit::saveStatus()
 {
     lm::Trap([&] {
-        row_.status = accounts::SaveAccountStatus(*info()->mainDb(), deal_, AccountData.Balance);
+        row_.status = accounts::SaveAccountStatus(*info()->mainDb(), deal_);
         read_.status = row_.status;
     });
     showClosure(row_.blType);
@@ -613,7 +645,7 @@ bool frmBHPH_Edit::queryUnload(lm::UnloadMode)
             }
         }
         const accounts::EditsSaved saved = saveEdits();
-        if (saved == accounts::EditsSaved::ChangedElsewhere)
+        if (saved == accounts::EditsSaved::ChangedElsewhere || saved == accounts::EditsSaved::PaidInFull)
             return false;
         // A deleted account has nothing left to write, and no row is made again.
         if (saved == accounts::EditsSaved::Saved) {
@@ -678,14 +710,10 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
     }
     frmInfo* shared = info();
     bool done = false;
-    if (value > 0 && accounts::IsPaidInFull(AccountData.Balance)) {
-        lm::Beep();
-        lm::MsgBox(QStringLiteral("This account is already paid in full!"), lm::vbInformation, QStringLiteral("Notice"));
-        // A vehicle taken back stays with its repossessed account.
-        if (previous != accounts::Repossess) {
-            row_.blType = accounts::NotClosed;
-            row_.blDate = QDate();
-        }
+    // Another workstation's payment may have paid the account off since
+    // this screen worked out its figures: the stored payments decide.
+    if (value > 0 && paidInFullAsStored()) {
+        refusePaidInFull(previous);
         done = true;
     }
     if (!done && value == accounts::Repossess) {
@@ -722,6 +750,9 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
                                + QStringLiteral(" was added to your inventory as stock# ") + answer.stock
                                + QStringLiteral("!"),
                            lm::vbInformation, QStringLiteral("Vehicle Added"));
+            } else if (result == accounts::RepoResult::PaidInFull) {
+                // Paid off while the stock number was asked for.
+                refusePaidInFull(previous);
             } else if (result == accounts::RepoResult::InUse) {
                 lm::MsgBox(QStringLiteral("This stock# is already in use!  Please enter a different stock#."),
                            lm::vbExclamation, QStringLiteral("Note"));
@@ -749,12 +780,18 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         accounts::AccountRow updated = row_;
         updated.blType = value;
         updated.blDate = value > 0 ? lm::Today() : QDate();
-        updated.status = accounts::StatusOf(value, AccountData.Balance, row_.status);
         bool undone = false;
+        bool paidOff = false;
         lm::Trap([&] {
-            accounts::UndoRepossession(shared->mainDb(), shared->sysDb(), shared->companyValue(), updated);
-            undone = true;
+            paidOff = !accounts::UndoRepossession(shared->mainDb(), shared->sysDb(), shared->companyValue(), updated);
+            undone = !paidOff;
         });
+        if (paidOff) {
+            // Paid off while the question was up: the vehicle stays.
+            refusePaidInFull(previous);
+            Update_Account(-1);
+            return;
+        }
         if (!undone) {
             showClosure(previous);
             return;

@@ -153,6 +153,13 @@ private:
     // False, after the notice, when the stored closure is no longer the one
     // this screen read, or the account was deleted.
     bool closureAsRead();
+    // Whether the account's stored payments have paid it in full; the
+    // screen's figures are worked out again when they said otherwise.
+    bool paidInFullAsStored();
+    // The refusal of a write-off or a repossession of a paid-in-full
+    // account: the closure goes back to "N/A" unless the account was
+    // repossessed already.
+    void refusePaidInFull(int previous);
     // Takes the stored row: each part another workstation changed replaces
     // this screen's.
     void adopt(const accounts::AccountRow& stored);

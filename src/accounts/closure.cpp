@@ -1,5 +1,6 @@
 #include "accounts/closure.h"
 
+#include "accounts/accountdata.h"
 #include "accounts/schedule.h"
 #include "core/system_attached.h"
 #include "inventory/invent_rules.h"
@@ -81,8 +82,7 @@ void SaveClosure(lm::Database& db, const AccountRow& row)
                {row.blType, dateValue(row.blDate), row.blStk, row.status, row.deal});
 }
 
-EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, lm::Currency balance,
-                            AccountRow& stored)
+EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, AccountRow& stored)
 {
     const auto sameClosure = [](const AccountRow& a, const AccountRow& b) {
         return a.blType == b.blType && a.blDate == b.blDate && a.blStk == b.blStk;
@@ -96,6 +96,11 @@ EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const Acco
     const bool closure = !sameClosure(row, read) && !sameClosure(*now, row);
     if ((notes && now->memo != read.memo) || (closure && !sameClosure(*now, read)))
         return EditsSaved::ChangedElsewhere;
+    const Currency balance = closure ? StoredBalance(db, row.deal) : Currency();
+    // Another workstation's payment may have paid the account off since the
+    // editor worked out its figures: such an account is closed by no one.
+    if (closure && row.blType != NotClosed && row.blType != now->blType && IsPaidInFull(balance))
+        return EditsSaved::PaidInFull;
     if (notes) {
         db.execute(QStringLiteral("Update [BHPH_Accounts] Set [Memo] = ? Where [Deal#] = ?"), {row.memo, row.deal});
         stored.memo = row.memo;
@@ -111,13 +116,13 @@ EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const Acco
     return EditsSaved::Saved;
 }
 
-int SaveAccountStatus(lm::Database& db, int deal, lm::Currency balance)
+int SaveAccountStatus(lm::Database& db, int deal)
 {
     lm::Transaction t(db);
     const std::optional<AccountRow> now = ReadAccountRow(db, deal);
     if (!now)
         return Active;
-    const int status = StatusOf(now->blType, balance, now->status);
+    const int status = StatusOf(now->blType, StoredBalance(db, deal), now->status);
     if (status != now->status)
         db.execute(QStringLiteral("Update [BHPH_Accounts] Set [Account Status] = ? Where [Deal#] = ?"), {status, deal});
     t.commit();
@@ -165,9 +170,14 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
     updated.status = Repossession;
     inventory::VehicleFiles vehicles(main, sys, r.company);
     inventory::AddResult added = inventory::AddResult::Duplicate;
+    struct PaidOff {};
     try {
         lmbas::SystemAttached attached(*main, *sys);
         added = vehicles.WithFreeStock(r.newStock, [&] {
+            // Decided on the payments as stored when the vehicle is taken
+            // back, not on the figures the editor showed before its question.
+            if (IsPaidInFull(StoredBalance(*main, row.deal)))
+                throw PaidOff{};
             if (!r.company.isValid() || r.company.isNull()
                 || !AddRepossessed(*main, r.company.toInt(), r.oldStock, r.newStock, r.asOf, r.buyerName,
                                    QString::number(row.deal)))
@@ -176,6 +186,8 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
             vehicles.UpdateDMVAttached(r.newStock, star, r.buyerId, star, star, star);
             SaveClosure(*main, updated);
         });
+    } catch (const PaidOff&) {
+        return RepoResult::PaidInFull;
     } catch (const lm::RuntimeError&) {
         return RepoResult::NotAdded;
     }
@@ -185,13 +197,17 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
     return RepoResult::Added;
 }
 
-void UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row)
+bool UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row)
 {
     AccountRow updated = row;
     updated.blStk = QStringLiteral("0");
     {
         lmbas::SystemAttached attached(*main, *sys);
         lm::Transaction t(*main);
+        const Currency balance = StoredBalance(*main, row.deal);
+        if (updated.blType != NotClosed && IsPaidInFull(balance))
+            return false;
+        updated.status = StatusOf(updated.blType, balance, row.status);
         const QString stock = row.blStk.trimmed();
         // "0" marks a repossession without a vehicle: nothing to remove.
         if (!stock.isEmpty() && stock != QLatin1String("0"))
@@ -200,6 +216,7 @@ void UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, c
         t.commit();
     }
     row = updated;
+    return true;
 }
 
 QString AgreementNote(const QString& notes, const QString& firstName, const QDate& today, Agreement kind,

@@ -47,18 +47,21 @@ enum class EditsSaved {
     Saved,
     ChangedElsewhere, // nothing written
     Deleted,          // the account row is gone: nothing written
+    PaidInFull,       // a write-off or repossession of an account whose stored rows owe nothing: nothing written
 };
 // Writes what the editor changed: the notes and the closure (each as a whole,
-// the closure with the status it implies by `balance`) where `row` differs
-// from `read`, the row as the editor read or last wrote it. When the stored
-// row no longer holds, for one of them, what was read (another workstation
-// changed it) and does not already hold the editor's value, nothing is
-// written. `stored` receives the row as it is stored now.
-EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, lm::Currency balance,
-                            AccountRow& stored);
-// Writes the status that follows from the stored closure and the balance
-// when it is not the stored one; returns the status.
-int SaveAccountStatus(lm::Database& db, int deal, lm::Currency balance);
+// the closure with the status it implies by the stored balance) where `row`
+// differs from `read`, the row as the editor read or last wrote it. When the
+// stored row no longer holds, for one of them, what was read (another
+// workstation changed it) and does not already hold the editor's value,
+// nothing is written; nor when the closure newly writes off or repossesses an
+// account the stored payments have paid in full, whatever the editor's
+// figures said. The balance is read in the write's transaction. `stored`
+// receives the row as it is stored now.
+EditsSaved SaveAccountEdits(lm::Database& db, const AccountRow& read, const AccountRow& row, AccountRow& stored);
+// Writes the status that follows from the stored closure and the stored
+// balance when it is not the stored one; returns the status.
+int SaveAccountStatus(lm::Database& db, int deal);
 
 // An account whose balance is nothing or less (overpaid) owes nothing, so it
 // can be neither written off nor repossessed.
@@ -84,6 +87,7 @@ enum class RepoResult {
     Added,     // the vehicle, its DMV row and the account's fields written
     InUse,     // the stock number is taken: nothing written
     NotAdded,  // the sold vehicle is not in stock or a write failed: nothing written
+    PaidInFull, // the stored payments have paid the account in full: nothing written
 };
 
 // What a repossession into stock writes.
@@ -106,10 +110,12 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
                               const RepoVehicle& r);
 
 // Removes the repossessed vehicle `row.blStk` from stock with every row of
-// its stock number, sets `BLStk#` to "0" and writes the closure (type, date
-// and status as the caller set them), in one transaction. A stock number of "0"
-// or none removes no vehicle.
-void UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row);
+// its stock number, sets `BLStk#` to "0" and writes the closure (type and
+// date as the caller set them, the status they imply by the stored balance),
+// in one transaction. A stock number of "0" or none removes no vehicle.
+// False, with nothing written, when the account is to be written off but its
+// stored payments have paid it in full.
+bool UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row);
 
 // ---- notes
 

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QTextEdit;
@@ -157,8 +158,13 @@ public:
     QString NewDeal(int status);
     // "Delivered", "Pending" or "Quote": moves the sold unit and the trade-ins
     // and stores the status, all in one transaction. -1 when changed; 0 when
-    // refused (its message shown) or failed (nothing changed).
-    int Deal_StatusChange(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate);
+    // refused (its message shown) or failed (nothing changed). With
+    // `readPending`, the status the caller read: a deal whose stored status
+    // is another (changed on another workstation since) or that is gone is
+    // refused, nothing written; that is told as "Record Changed", or, with
+    // `changedElsewhere`, left to the caller to tell and reported there.
+    int Deal_StatusChange(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate,
+                          std::optional<int> readPending = std::nullopt, bool* changedElsewhere = nullptr);
     // The vehicle's year, make, model, VIN, type and colour into the six
     // labels (emptied first), its miles into the miles box and its retail
     // price into `retail`; with `inStockOnly` only an in-stock vehicle counts.

@@ -20,6 +20,22 @@ VehicleQuery InStockVehicles(lm::Database& main, const QVariant& company, const 
     return {QStringLiteral("Select * From [Inventory] Where [Co_Link] = ? and [InventType] = 1") + sorting, {company}};
 }
 
+bool VehicleInStock(lm::Database& main, const QVariant& company, const QString& stock)
+{
+    return !main.scalar(QStringLiteral("Select 1 From [Inventory] Where [Co_Link] = ? And [StkNum] = ? And "
+                                       "[InventType] = 1 Limit 1"),
+                        {company, stock})
+                .isNull();
+}
+
+QString VehicleLeftStockText(const QString& stock)
+{
+    return QStringLiteral("Stock# %1 was sold or taken out of stock on another workstation after this list read it, "
+                          "so it was not put on this deal.\r\rThe list now shows the vehicles in stock: pick the "
+                          "vehicle again.")
+        .arg(stock);
+}
+
 VehicleMenu PlanVehicleMenu(int button, bool delivered, const QString& soldValue, const QString& trade1,
                             const QString& trade2)
 {

@@ -20,6 +20,12 @@ namespace deals {
 // order that names anything but the vehicle's fields is replaced by the
 // default, so the setting never reaches the SQL as it stands.
 VehicleQuery InStockVehicles(lm::Database& main, const QVariant& company, const QString& sortSetting);
+// Whether the company's vehicle `stock` is stored in stock now: what a pick
+// from that list, read earlier, is decided on.
+bool VehicleInStock(lm::Database& main, const QVariant& company, const QString& stock);
+// The "Record Changed" text of a vehicle picked from the in-stock list that
+// another workstation has sold, or taken out of stock, since the list was read.
+QString VehicleLeftStockText(const QString& stock);
 
 // The vehicle menus: the slot they act on and their entries' states.
 struct VehicleMenu {

@@ -135,8 +135,29 @@ DealStatusFiles::DealStatusFiles(lm::DatabasePtr mainDb, lm::DatabasePtr sysDb, 
 {
 }
 
+QString StatusChangedElsewhereText()
+{
+    return QStringLiteral("The status of this deal was changed on another workstation after this screen read it. "
+                          "The status was not changed and no vehicle was moved.\r\rThe screen now shows the deal as "
+                          "it is stored: change the status again if it is still needed.");
+}
+
+QString NotDeliveredElsewhereText(const QStringList& dealNumbers)
+{
+    QStringList named;
+    for (const QString& d : dealNumbers)
+        named << u'#' + d;
+    if (named.size() == 1)
+        return QStringLiteral("Deal %1 was changed or deleted on another workstation after this list read it and is "
+                              "no longer pending, so it was not marked as delivered. Nothing was written for it.")
+            .arg(named.front());
+    return QStringLiteral("Deals %1 were changed or deleted on another workstation after this list read them and are "
+                          "no longer pending, so they were not marked as delivered. Nothing was written for them.")
+        .arg(named.join(QStringLiteral(", ")));
+}
+
 StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& dealNumber,
-                                     const QVariant& deliveryDate)
+                                     const QVariant& deliveryDate, std::optional<int> readPending)
 {
     lm::Database& db = *main_;
     lmbas::SystemAttached attached(db, *sys_);
@@ -148,12 +169,16 @@ StatusChange DealStatusFiles::Change(const QString& newStatus, const QString& de
         return StatusChange::NoVehicles;
     const qlonglong number = static_cast<qlonglong>(lm::Val(dealNumber));
     const lm::QueryResult deal = db.query(
-        QStringLiteral("Select [Stock#], [Stock#T1], [Stock#T2], [Buyer_ID] From [DealInfo] "
+        QStringLiteral("Select [Stock#], [Stock#T1], [Stock#T2], [Buyer_ID], [Pending] From [DealInfo] "
                        "Where [Co_Link] = ? And [Deal_Number] = ? Limit 1"),
         {company_, number});
     if (deal.isEmpty())
-        return StatusChange::NoDeal;
+        return readPending ? StatusChange::ChangedElsewhere : StatusChange::NoDeal;
     const auto field = [&](const char* name) { return deal.value(0, QString::fromLatin1(name)); };
+    // The status the caller's screen read is no longer the stored one:
+    // another workstation decided on the deal since.
+    if (readPending && field("Pending").toInt() != *readPending)
+        return StatusChange::ChangedElsewhere;
     const QString sold = field("Stock#").toString();
     const QString trades[] = {field("Stock#T1").toString(), field("Stock#T2").toString()};
 

@@ -61,6 +61,7 @@ enum class StatusChange {
     NoVehicleLinked, // to Delivered without a sold unit: message
     TradeDelivered,  // out of Delivered while a trade-in was delivered elsewhere: message
     DeliveredElsewhere, // to Delivered while another deal holds the sold unit delivered: message
+    ChangedElsewhere,   // the stored status is not the one the caller read, or the deal is gone: nothing written
 };
 // The message of a refusal the user is told about (title "Note"), with
 // whether it takes the information icon (else the exclamation icon).
@@ -70,6 +71,12 @@ struct StatusMessage {
 };
 // `heldBy` names the deal that holds the sold unit delivered.
 std::optional<StatusMessage> RefusalMessage(StatusChange result, const QString& heldBy = QString());
+// The "Record Changed" text of a status change refused because another
+// workstation changed the deal's status since the deal editor read it.
+QString StatusChangedElsewhereText();
+// The same for the deals Mark Deliveries found no longer pending (changed to
+// another status or deleted on another workstation) when it came to them.
+QString NotDeliveredElsewhereText(const QStringList& dealNumbers);
 
 // The status change on the active company's files. Everything it writes (the
 // sold unit, the trade-ins, the sold unit's DMV row in the system file, the
@@ -83,8 +90,12 @@ public:
     // Quote and moves no vehicle); `deliveryDate` a date, a date text or
     // Null, stored as the sold unit's delivery date when delivering.
     // Out of Delivered, a sold unit that another deal holds delivered stays
-    // as it is (the deal's own status still changes).
-    StatusChange Change(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate);
+    // as it is (the deal's own status still changes). With `readPending`
+    // (the Pending the caller's screen or list read), a deal stored with
+    // another status, or gone, is ChangedElsewhere: the change is decided on
+    // the deal as stored in this transaction.
+    StatusChange Change(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate,
+                        std::optional<int> readPending = std::nullopt);
     // After Change: the other deal that holds the sold unit delivered, if any.
     const QString& HeldBy() const { return heldBy_; }
 

@@ -2,6 +2,7 @@
 
 #include "core/contextids.h"
 #include "core/info.h"
+#include "deals/deal_links.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "core/system_attached.h"
@@ -441,6 +442,14 @@ void frmDeals::writeSave(const SavePlan& plan)
     Data1->CheckRecord();
     if (plan.vehicle)
         Data3->CheckRecord();
+    // A vehicle picked from the in-stock list goes on the deal only while it
+    // is still in stock: another workstation may have sold it since.
+    const QString stock = labStk->text().trimmed();
+    if (!pickedInStock_.isEmpty() && stock == pickedInStock_ && labStk->DataChanged()
+        && !deals::VehicleInStock(main, lm::Form<frmInfo>()->companyValue(), stock)) {
+        pickedInStock_.clear();
+        lm::throwDbError(lm::dbErrChangedElsewhere, deals::VehicleLeftStockText(stock));
+    }
     Data1->UpdateRecord();
     storeNoteTotals(main);
     if (plan.vehicle)

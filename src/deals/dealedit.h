@@ -296,6 +296,9 @@ public:
     void dbcVehicles_DropDown();
     void dbcVehicles_CloseUp();
     void dbcVehicles_Click();
+    // False, after the notice and with the box back on the deal's vehicle,
+    // when a vehicle picked from the in-stock list is no longer in stock.
+    bool pickedVehicleInStock(const QString& stock);
     void dbcVehicles_LostFocus();
     void txtMiles_LostFocus(int slot);
     // Miles Out, when it shows another figure than the one read with the
@@ -481,6 +484,11 @@ public:
     bool InStockOnly = false;
     int LevFocus = 0;
     bool Locked = false;
+    // The sold vehicle's list holds the in-stock vehicles (dropped down).
+    bool vehicleListInStock_ = false;
+    // The vehicle last picked from that list: the save that puts it on the
+    // deal checks it is still in stock.
+    QString pickedInStock_;
 
     bool closeAllowed() override { return ChecksPass(); }
     bool queryUnload(lm::UnloadMode mode) override;

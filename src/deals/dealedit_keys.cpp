@@ -7,6 +7,7 @@
 #include "deals/deal_status.h"
 #include "deals/dealrecord.h"
 #include "platform/basic.h"
+#include "platform/db/dberror.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
 #include "platform/db/dbsave.h"
@@ -167,7 +168,14 @@ void frmDeals::cboStatus_Click()
                 // What the screen holds is kept before the vehicles move.
                 SaveDeal();
                 const QVariant date = plan.withDate ? QVariant(lm::CDate(labDelDate->text())) : QVariant();
-                if (lm::Form<frmInfo>()->Deal_StatusChange(chosen, labDealNum->text().trimmed(), date) == -1)
+                // Decided on the status as stored: another workstation may
+                // have changed it since this editor read it.
+                bool changed = false;
+                const int done = lm::Form<frmInfo>()->Deal_StatusChange(
+                    chosen, labDealNum->text().trimmed(), date, deals::PendingOf(PriorStatus), &changed);
+                if (changed)
+                    lm::Trap([] { lm::throwDbError(lm::dbErrChangedElsewhere, deals::StatusChangedElsewhereText()); });
+                if (done == -1 || changed)
                     Data1->Refresh();
             });
         }

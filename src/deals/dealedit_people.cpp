@@ -164,6 +164,7 @@ void frmDeals::dbcVehicles_DropDown()
         const QString typed = dbcVehicles->currentText();
         dbcVehicles->setRowSource(Data1->database(), q.sql, q.params, QStringLiteral("StkNum"),
                                   QStringLiteral("StkNum"));
+        vehicleListInStock_ = true;
         if (dbcVehicles->currentText() != typed)
             dbcVehicles->setEditText(typed);
         // A choice or a typed number replaces the whole text.
@@ -174,6 +175,7 @@ void frmDeals::dbcVehicles_DropDown()
 void frmDeals::dbcVehicles_CloseUp()
 {
     lm::ProcScope scope("DEALS.FRM", "dbcVehicles_CloseUp");
+    vehicleListInStock_ = false;
     lm::Trap([this] {
         if (!Data1->database())
             return;
@@ -187,9 +189,41 @@ void frmDeals::dbcVehicles_CloseUp()
     });
 }
 
+bool frmDeals::pickedVehicleInStock(const QString& stock)
+{
+    if (!Data1->hasCurrentRow() || Locked)
+        return true;
+    // The deal's own vehicle is no pick from the stock.
+    if (stock == Data1->recordset()->value(QStringLiteral("Stock#")).toString().trimmed())
+        return true;
+    bool inStock = true;
+    lm::Skip([&] { inStock = deals::VehicleInStock(*Data1->database(), lm::Form<frmInfo>()->companyValue(), stock); });
+    if (inStock)
+        return true;
+    // The box goes back to the deal's vehicle, and the list is read again
+    // around it, before the notice: the box's leaving for the notice then
+    // keeps the deal's vehicle. The next drop reads the stock as it is then.
+    lm::Trap([this] {
+        dbcVehicles->setEditText(labStk->text());
+        dbcVehicles_CloseUp();
+        if (labStk->text().trimmed() == Data1->recordset()->value(QStringLiteral("Stock#")).toString().trimmed())
+            showStored({dbcVehicles});
+    });
+    lm::Trap([&] { lm::throwDbError(lm::dbErrChangedElsewhere, deals::VehicleLeftStockText(stock)); });
+    return false;
+}
+
 void frmDeals::dbcVehicles_Click()
 {
     lm::ProcScope scope("DEALS.FRM", "dbcVehicles_Click");
+    // The list was read when it dropped down; another workstation may have
+    // sold the vehicle picked since.
+    if (vehicleListInStock_) {
+        const QString picked = dbcVehicles->currentText().trimmed();
+        if (!pickedVehicleInStock(picked))
+            return;
+        pickedInStock_ = picked;
+    }
     labStk->setText(dbcVehicles->currentText());
     Show_Reminder(1);
     lm::Skip([this] { txtMiles(0)->setFocus(); });

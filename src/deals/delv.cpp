@@ -9,6 +9,7 @@
 #include "deals/deal_status.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/hourglass.h"
@@ -257,6 +258,7 @@ void frmDelv::cmdDone_Click()
             lm::MsgBox(deals::RecapOrderMessage(lm::Form<frmInfo>()->labDist->text()), lm::vbInformation,
                        QString::fromLatin1(deals::kRecapTitle));
     }
+    QStringList notPending;
     {
         lm::Hourglass busy;
         frmInfo* info = lm::Form<frmInfo>();
@@ -265,10 +267,20 @@ void frmDelv::cmdDone_Click()
                 continue;
             const QString deal = DealAt(row);
             const QDate date = QDate::fromString(grdList->item(row, Delivery)->text(), QStringLiteral("MM/dd/yyyy"));
-            info->Deal_StatusChange(QStringLiteral("Delivered"), deal, date.isValid() ? QVariant(date) : QVariant());
+            // The list read the deal pending; another workstation may have
+            // made it a quote, delivered it or deleted it since. Such a deal
+            // is left as it is stored.
+            bool changed = false;
+            info->Deal_StatusChange(QStringLiteral("Delivered"), deal, date.isValid() ? QVariant(date) : QVariant(),
+                                    deals::kPending, &changed);
+            if (changed)
+                notPending << deal;
             lm::Trap([&] { deals::ClearDeliveryMark(*mainDb(), company(), deal); });
         }
     }
+    // Told once, however many of the ticked deals it was.
+    if (!notPending.isEmpty())
+        lm::Trap([&] { lm::throwDbError(lm::dbErrChangedElsewhere, deals::NotDeliveredElsewhereText(notPending)); });
     lm::Unload(this);
 }
 

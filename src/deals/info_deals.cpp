@@ -131,16 +131,21 @@ QString frmInfo::NewDeal(int status)
     return number;
 }
 
-int frmInfo::Deal_StatusChange(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate)
+int frmInfo::Deal_StatusChange(const QString& newStatus, const QString& dealNumber, const QVariant& deliveryDate,
+                               std::optional<int> readPending, bool* changedElsewhere)
 {
     lm::ProcScope scope(kModule, "Deal_StatusChange");
     deals::StatusChange result = deals::StatusChange::NoDeal;
     QString heldBy;
     lm::Trap([&] {
         deals::DealStatusFiles files(infosteps::Opened(main_), infosteps::Opened(sys_), companyValue());
-        result = files.Change(newStatus, dealNumber, deliveryDate);
+        result = files.Change(newStatus, dealNumber, deliveryDate, readPending);
         heldBy = files.HeldBy();
     });
+    if (changedElsewhere)
+        *changedElsewhere = result == deals::StatusChange::ChangedElsewhere;
+    else if (result == deals::StatusChange::ChangedElsewhere)
+        lm::Trap([] { lm::throwDbError(lm::dbErrChangedElsewhere, deals::StatusChangedElsewhereText()); });
     if (const auto message = deals::RefusalMessage(result, heldBy))
         lm::MsgBox(message->text, message->information ? lm::vbInformation : lm::vbExclamation, QStringLiteral("Note"));
     for (lm::DataControl* d : {Data6, Data7, Data12}) {

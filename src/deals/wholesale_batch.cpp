@@ -5,6 +5,7 @@
 #include "inventory/invent_query.h"
 #include "platform/basic.h"
 #include "platform/currency.h"
+#include "platform/db/dberror.h"
 #include "platform/db/ownercheck.h"
 #include "platform/db/search.h"
 
@@ -66,6 +67,17 @@ WrittenBatch WriteBatch(const lm::DatabasePtr& mainDb, const lm::DatabasePtr& sy
         // another workstation has deleted since, and the batch waits whole.
         lm::RequireOwner(db, QStringLiteral("Inventory"), {QStringLiteral("Co_Link"), QStringLiteral("StkNum")},
                          {company, r.stock});
+        // Nor for one another workstation has sold since: a sold vehicle
+        // stands on no new deal.
+        if (db.scalar(QStringLiteral("Select 1 From [Inventory] Where [Co_Link] = ? And [StkNum] = ? And "
+                                     "[InventType] = 1 Limit 1"),
+                      {company, r.stock})
+                .isNull())
+            lm::throwDbError(lm::dbErrChangedElsewhere,
+                             QStringLiteral("Stock# %1 was sold or taken out of stock on another workstation after "
+                                            "this list read it. Nothing was written: take it off the batch and "
+                                            "process the batch again.")
+                                 .arg(r.stock));
         const double price = lm::Currency::fromVal(r.sell).toDouble();
         db.execute(QStringLiteral("Insert Into [DealInfo] ([Co_Link], [Buyer_ID], [Buyer_LName], [Stock#], [SellingPrice], "
                                   "[COD], [DeliveryDate], [Pending], [Long1], [AsIs], [Wholesale]) "

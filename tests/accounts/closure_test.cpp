@@ -174,6 +174,49 @@ TEST_F(RepossessionFiles, RefusedOrFailedRepossessionWritesNothing)
     EXPECT_EQ(row.blType, accounts::NotClosed);
 }
 
+// Account 900 paid off (installments 3 and 4 received with the last
+// adjustments and late charges: every figure owed is 0) after the editor
+// read it with 655.00 owing. Each write that closes it, given the row as
+// read, is refused in its own transaction with nothing written; the undo of
+// a repossession back to "N/A" goes through with the status the stored
+// payments give (paid in full), whatever the caller passed.
+TEST_F(RepossessionFiles, AClosureOfAnAccountPaidOffSinceItWasReadWritesNothing)
+{
+    const accounts::AccountRow read = row;
+    EXPECT_EQ(accounts::StoredBalance(*main, 900), lm::Currency::fromDouble(655));
+    pay(900, 3, "2026-03-01", 250, 50);
+    pay(900, 4, "2026-03-10", 265, 35, 25, 30);
+    EXPECT_EQ(accounts::StoredBalance(*main, 900), lm::Currency());
+    const QString before = everything();
+
+    accounts::AccountRow writeOff = read, now;
+    writeOff.blType = accounts::WriteOff;
+    writeOff.blDate = QDate(2026, 3, 15);
+    EXPECT_EQ(accounts::SaveAccountEdits(*main, read, writeOff, now), accounts::EditsSaved::PaidInFull);
+    EXPECT_EQ(now.blType, accounts::NotClosed);
+    EXPECT_EQ(everything(), before);
+
+    accounts::AccountRow taken = read;
+    EXPECT_EQ(accounts::RepossessIntoStock(main, sys, taken, repo), accounts::RepoResult::PaidInFull);
+    EXPECT_EQ(taken.blType, accounts::NotClosed);
+    EXPECT_EQ(everything(), before);
+
+    // Repossessed before the payoff: the undo to a write-off keeps the vehicle.
+    main->execute("Update [BHPH_Accounts] Set [BLType] = 2, [BLDate] = '2026-03-12', [BLStk#] = '0', "
+                  "[Account Status] = 2 Where [Deal#] = 900");
+    const QString repossessed = everything();
+    accounts::AccountRow undo = *accounts::ReadAccountRow(*main, 900);
+    undo.blType = accounts::WriteOff;
+    EXPECT_FALSE(accounts::UndoRepossession(main, sys, 0, undo));
+    EXPECT_EQ(everything(), repossessed);
+    undo.blType = accounts::NotClosed;
+    undo.blDate = QDate();
+    undo.status = accounts::Active;
+    EXPECT_TRUE(accounts::UndoRepossession(main, sys, 0, undo));
+    EXPECT_EQ(stored(900, "Account Status").toInt(), accounts::PaidInFull);
+    EXPECT_EQ(stored(900, "BLType").toInt(), accounts::NotClosed);
+}
+
 TEST_F(RepossessionFiles, UndoWithoutAVehicleRemovesNone)
 {
     main->execute("Insert Into [Inventory] ([Co_Link], [StkNum], [InventType]) Values (0, '0', 1)");

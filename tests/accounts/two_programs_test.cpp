@@ -10,6 +10,8 @@
 #include "typing.h"
 
 #include "accounts/adjusts.h"
+#include "accounts/closure.h"
+#include "accounts/pmtsdue.h"
 #include "accounts/bhph_edit1.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
@@ -17,7 +19,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -97,6 +101,36 @@ int OtherDeletesAndAddsAnAdjustment(lmtest::Turns& turns)
     return turns.next() ? 1 : 0;
 }
 const bool adjustRegistered = lmtest::RegisterOtherProgram("other-adjustment", &OtherDeletesAndAddsAnAdjustment);
+
+// The other workstation pays account args[1] off: its Account Details, Post
+// Payments, received args[2] (ISO, which is also its today), amount args[3]
+// typed and left (which spreads it), Record Payment, Done.
+int OtherPaysAnAccountOff(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    const QDate received = QDate::fromString(turns.args.value(2), Qt::ISODate);
+    lm::FakeClock clock;
+    clock.setNow(QDateTime(received, QTime(10, 5)));
+    lm::setClock(&clock);
+    lmbas::OptRateBasis = 365;
+    if (!turns.next())
+        return 1;
+    frmBHPH_Edit* f = OpenAccount(turns.args.value(1).toInt());
+    f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::PostPayments);
+    QApplication::processEvents();
+    accounts::PostPaymentsPage* p = f->tabPost;
+    p->dteRcvd->setDate(received);
+    p->dteRcvd_LostFocus();
+    p->txtAmtRcvd->setText(turns.args.value(3));
+    p->txtAmtRcvd_LostFocus();
+    p->Command1->click();
+    turns.report(QStringLiteral("balance"), f->labBalance->text().trimmed());
+    lmtest::ClickOn(f->cmdDone);
+    other.done();
+    lm::setClock(nullptr);
+    return turns.next() ? 1 : 0;
+}
+const bool payOffRegistered = lmtest::RegisterOtherProgram("other-pay-off", &OtherPaysAnAccountOff);
 
 class TwoAccountEditors : public acctest::AccountsEnv {
 protected:
@@ -241,6 +275,74 @@ TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOt
         lm::Unload(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main->execute("Delete From [BHPH_Adjusts] Where [Deal#] = 901");
+    }
+}
+
+// Account 901 (deal 901, vehicle 1001) owes only its last installment,
+// 265.00 of principal and 35.00 of interest due 04/01/2026, with no
+// adjustment or late charge: Balance 300.00, Active. The test's program
+// shows its General page. The other program, its today 04/01/2026, records
+// 269.03 received that day, the exact payoff: 265.00 of principal and 31
+// days since the last payment (03/01) at 0.13 a day (265.00 x 18 % / 365 =
+// 0.1307), 4.03 of interest. With no principal owed nothing is owed: stored
+// Balance 0.00, Account Status 1 (paid in full). The test's program, its page
+// still showing 300.00 and Active, chooses Repossess, and on a fresh run
+// Write-Off: one beep and one box, "This account is already paid in full!",
+// the choice back to N/A, and the page then shows Balance 0.00 and Paid In
+// Full. The row reads back as the other left it (Balance 0.00, status 1,
+// BLType 0, BLStk# "0", no BLDate), and the inventory has no vehicle more.
+TEST_F(TwoAccountEditors, AClosureOfAnAccountTheOtherPaidOffIsRefusedAsPaidInFull)
+{
+    const struct {
+        const char* name;
+        int choice;
+    } closures[] = {{"Repossess", accounts::Repossess}, {"Write-Off", accounts::WriteOff}};
+    for (const auto& c : closures) {
+        SCOPED_TRACE(c.name);
+        main->execute("Delete From [BHPH_Payments] Where [Deal#] = 901");
+        addSchedule(901);
+        pay(901, 1, "2026-01-01", 240, 60);
+        pay(901, 2, "2026-02-01", 245, 55);
+        pay(901, 3, "2026-03-01", 250, 50);
+        main->execute("Update [BHPH_Accounts] Set [Balance] = 300, [Account Status] = 0, [BLType] = 0, [BLDate] = Null, "
+                      "[BLStk#] = '0' Where [Deal#] = 901");
+        const int vehicles = main->scalar("Select Count(*) From [Inventory]").toInt();
+        notices.clear();
+        QPointer<frmBHPH_Edit> f = OpenAccount(901);
+        f->SSIndexTab1->setCurrentIndex(frmBHPH_Edit::General);
+        QApplication::processEvents();
+        ASSERT_EQ(f->labBalance->text().trimmed(), "300.00");
+        ASSERT_TRUE(f->optStatus(accounts::Active)->isChecked());
+
+        lmtest::OtherProgram other("other-pay-off", {folder.path(), "901", "2026-04-01", "269.03"});
+        ASSERT_TRUE(other.turn());
+        EXPECT_EQ(other.seen("notices"), "0");
+        EXPECT_EQ(other.seen("balance"), "0.00");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(stored(901, "Balance").toDouble(), 0);
+        ASSERT_EQ(stored(901, "Account Status").toInt(), accounts::PaidInFull);
+        ASSERT_EQ(f->labBalance->text().trimmed(), "300.00"); // the screen as it read the account
+
+        notices.answer(lm::vbOK);
+        const int beeps = notices.beeps();
+        QTest::mouseClick(f->SSDBOptSet1(c.choice), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(notices.messages(), QStringList{"This account is already paid in full!"});
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(notices.beeps(), beeps + 1);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->SSDBOptSet1(accounts::NotClosed)->isChecked());
+        EXPECT_EQ(f->labBalance->text().trimmed(), "0.00");
+        EXPECT_TRUE(f->optStatus(accounts::PaidInFull)->isChecked());
+        EXPECT_EQ(main->scalar("Select printf('%.2f', [Balance]) || '/' || [Account Status] || '/' || [BLType] || '/' || [BLStk#] || '/' "
+                               "|| Coalesce([BLDate], '-') From [BHPH_Accounts] Where [Deal#] = 901")
+                      .toString(),
+                  "0.00/1/0/0/-");
+        EXPECT_EQ(main->scalar("Select Count(*) From [Inventory]").toInt(), vehicles);
+        lm::Unload(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(stored(901, "BLType").toInt(), accounts::NotClosed);
+        EXPECT_EQ(stored(901, "Account Status").toInt(), accounts::PaidInFull);
     }
 }
 

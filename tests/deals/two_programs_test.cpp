@@ -10,7 +10,10 @@
 #include "secondprogram.h"
 #include "typing.h"
 
+#include "core/info.h"
 #include "deals/dealedit.h"
+#include "deals/delv.h"
+#include "deals/wholesale.h"
 #include "deals/dealrecord.h"
 #include "deals/lahrates.h"
 #include "platform/db/datacontrol.h"
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -217,6 +221,60 @@ int OtherReplacesABroker(lmtest::Turns& turns)
     return turns.next() ? 1 : 0;
 }
 const bool brokerRegistered = lmtest::RegisterOtherProgram("other-broker", &OtherReplacesABroker);
+
+// The other program's deal editor on deal args[1]: its status chosen
+// args[2] on the Misc page (between Quote and Pending no question is asked),
+// then OK.
+int OtherChoosesAStatus(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    lm::FakeClock clock;
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 5)));
+    lm::setClock(&clock);
+    lmbas::OptRateBasis = 365;
+    if (!turns.next())
+        return 1;
+    frmDeals* f = OpenDeal(turns.args.value(1), deals::PageMisc);
+    const int at = f->cboStatus->findText(turns.args.value(2));
+    if (at < 0)
+        turns.fail(QStringLiteral("no status ") + turns.args.value(2));
+    f->cboStatus->setCurrentIndex(at);
+    emit f->cboStatus->activated(at);
+    lmtest::SecondProgram::settle();
+    ClickOn(f->cmddone(0));
+    other.done();
+    lm::setClock(nullptr);
+    return turns.next() ? 1 : 0;
+}
+const bool statusRegistered = lmtest::RegisterOtherProgram("other-status", &OtherChoosesAStatus);
+
+// The other program's Mark Deliveries: deal args[1] ticked, Done, Yes.
+int OtherDeliversADeal(lmtest::Turns& turns)
+{
+    lmtest::SecondProgram other(turns);
+    lm::FakeClock clock;
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 5)));
+    lm::setClock(&clock);
+    if (!turns.next())
+        return 1;
+    frmDelv* f = lm::Form<frmDelv>();
+    f->show();
+    QApplication::setActiveWindow(f);
+    QCoreApplication::processEvents();
+    int row = -1;
+    for (int r = 0; r < f->grdList->rowCount(); ++r)
+        if (f->DealAt(r) == turns.args.value(1))
+            row = r;
+    if (row < 0)
+        turns.fail(QStringLiteral("Mark Deliveries lists no deal ") + turns.args.value(1));
+    f->SetMark(row, true);
+    other.notices.answer(lm::vbYes); // You have selected 1 deal to be marked as delivered. Ok?
+    ClickOn(f->cmdDone);
+    other.done();
+    lm::setClock(nullptr);
+    return turns.next() ? 1 : 0;
+}
+const bool deliverRegistered = lmtest::RegisterOtherProgram("other-deliver", &OtherDeliversADeal);
 
 // The ways the test's editor is left with the focus in a box: Tab, OK, the
 // close box, Esc.
@@ -752,6 +810,171 @@ TEST_F(TwoDealEditors, AFigureTypedAfterTheKeysTookTheCellToARowTheOtherDeletedL
             unloadScreens();
         }
     }
+}
+
+// Deal 7 pending (due 12/02/2026, vehicle 1007 in stock), read by the
+// test's program in Mark Deliveries (listing deals 6, 7 and 9) or in its
+// deal editor. The other program turns deal 7 into a quote in its deal
+// editor (stored Pending -2; 1007 stays in stock). The test's program then
+// ticks deal 7 and Done, Yes, or chooses Delivered in the editor's status
+// and Yes: one "Record Changed", and deal 7 stays the other's quote with
+// 1007 in stock; nothing else is told.
+TEST_F(TwoDealEditors, ADealTheOtherTurnedIntoAQuoteIsNotDelivered)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    const auto db = mainDb();
+    const auto field = [&db](const char* sql) { return db->scalar(QString::fromLatin1(sql)).toInt(); };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<void(QWidget*)> deliver;
+        QStringList titles;
+        QString told;
+    } ways[] = {
+        {"Mark Deliveries",
+         [] {
+             frmDelv* f = lm::Form<frmDelv>();
+             f->show();
+             QApplication::setActiveWindow(f);
+             QCoreApplication::processEvents();
+             EXPECT_EQ(f->grdList->rowCount(), 3);
+             EXPECT_EQ(f->DealAt(1), "7");
+             return f;
+         },
+         [](QWidget* w) {
+             auto* f = static_cast<frmDelv*>(w);
+             f->SetMark(1, true);
+             ClickOn(f->cmdDone);
+         },
+         {"Verification", "Record Changed"},
+         "Deal #7 was changed or deleted on another workstation after this list read it and is no longer pending, so "
+         "it was not marked as delivered. Nothing was written for it."},
+        {"the deal editor's status",
+         [] { return OpenDeal(QStringLiteral("7"), deals::PageMisc); },
+         [](QWidget* w) {
+             auto* f = static_cast<frmDeals*>(w);
+             const int at = f->cboStatus->findText("Delivered");
+             f->cboStatus->setCurrentIndex(at);
+             emit f->cboStatus->activated(at);
+             QCoreApplication::processEvents();
+             EXPECT_EQ(f->cboStatus->currentText(), "Quote");
+         },
+         {"Status Change", "Record Changed"},
+         "The status of this deal was changed on another workstation after this screen read it. The status was not "
+         "changed and no vehicle was moved.\r\rThe screen now shows the deal as it is stored: change the status "
+         "again if it is still needed."},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        db->execute("Update [DealInfo] Set [Pending] = -1, [Int3] = 0 Where [Deal_Number] = 7");
+        ASSERT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1007'"), 1);
+        QWidget* screen = w.open();
+
+        lmtest::OtherProgram other("other-status", {df.path(), "7", "Quote"});
+        ASSERT_TRUE(other.turn());
+        EXPECT_EQ(other.seen("notices"), "0");
+        EXPECT_TRUE(other.end());
+        ASSERT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = 7"), -2);
+
+        notices.clear();
+        notices.answer(lm::vbYes).answer(lm::vbOK);
+        w.deliver(screen);
+        EXPECT_EQ(titles(), w.titles);
+        EXPECT_EQ(notices.last().text, w.told);
+        EXPECT_EQ(field("Select [Pending] From [DealInfo] Where [Deal_Number] = 7"), -2);
+        EXPECT_EQ(field("Select [Int3] From [DealInfo] Where [Deal_Number] = 7"), 0);
+        EXPECT_EQ(field("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1007'"), 1);
+        unloadScreens();
+    }
+}
+
+// A new pending deal in the test's editor, its Stock Number list dropped
+// down (the in-stock vehicles, 1006 among them). The other program delivers
+// deal 6 in Mark Deliveries, so 1006 is sold. The test's program clicks
+// 1006 in its still open list: "Record Changed" once, naming 1006; the box
+// keeps no vehicle and the list, read again, no longer offers 1006. OK then
+// stores the deal with no vehicle: no deal but 6 stands on 1006.
+TEST_F(TwoDealEditors, AVehicleTheOtherSoldIsRefusedFromTheOpenList)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    const auto db = mainDb();
+    const QString deal = lm::Form<frmInfo>()->NewDeal(-1).trimmed();
+    ASSERT_FALSE(deal.isEmpty());
+    frmDeals* f = OpenDeal(deal, deals::PageVehicles);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->dbcVehicles->setFocus();
+    f->dbcVehicles->showPopup();
+    QCoreApplication::processEvents();
+    auto* list = qobject_cast<QAbstractItemView*>(f->dbcVehicles->view());
+    ASSERT_TRUE(list && list->isVisible());
+    ASSERT_GE(f->dbcVehicles->findText("1006"), 0);
+
+    lmtest::OtherProgram other("other-deliver", {df.path(), "6"});
+    ASSERT_TRUE(other.turn());
+    EXPECT_EQ(other.seen("titles"), "Verification");
+    EXPECT_TRUE(other.end());
+    ASSERT_EQ(db->scalar("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1006'").toInt(), 2);
+
+    answerAll();
+    const QModelIndex at = list->model()->index(f->dbcVehicles->findText("1006"), f->dbcVehicles->modelColumn());
+    list->scrollTo(at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles(), QStringList{"Record Changed"});
+    EXPECT_TRUE(notices.last().text.startsWith("Stock# 1006 was sold or taken out of stock on another workstation"));
+    EXPECT_NE(f->labStk->text(), "1006");
+    f->dbcVehicles->showPopup();
+    QCoreApplication::processEvents();
+    EXPECT_LT(f->dbcVehicles->findText("1006"), 0);
+    f->dbcVehicles->hidePopup();
+    QCoreApplication::processEvents();
+
+    ClickOn(f->cmddone(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(lm::IsLoaded<frmDeals>());
+    EXPECT_EQ(titles(), QStringList{"Record Changed"});
+    EXPECT_EQ(db->scalar("Select Group_Concat([Deal_Number]) From [DealInfo] Where [Co_Link] = 0 And [Stock#] = '1006'")
+                  .toString(),
+              "6");
+    EXPECT_EQ(db->scalar("Select [Pending] From [DealInfo] Where [Deal_Number] = 6").toInt(), 0);
+}
+
+// The test's wholesale wizard holds a batch of 1006 (in stock, deal 6's
+// pending vehicle, its deposit noted) for customer 11 at 5,000.00. The other program delivers
+// deal 6 in Mark Deliveries, so 1006 is sold. Process: "Record Changed"
+// once, naming 1006; no deal is made and the batch waits as it was.
+TEST_F(TwoDealEditors, AWholesaleBatchOfAVehicleTheOtherSoldMakesNoDeal)
+{
+    clock.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    const auto db = mainDb();
+    frmWholesale* f = lm::Form<frmWholesale>();
+    f->Form_Activate();
+    ASSERT_TRUE(f->FindVehicle("1006"));
+    notices.answer(lm::vbOK); // the deposit on deal 6
+    f->cmdAdd->click();
+    notices.clear();
+    f->SetPrice(0, "5000");
+    f->ChooseBuyer(11);
+    ASSERT_EQ(f->batch().size(), 1);
+    const int deals = db->scalar("Select Count(*) From [DealInfo]").toInt();
+
+    lmtest::OtherProgram other("other-deliver", {df.path(), "6"});
+    ASSERT_TRUE(other.turn());
+    EXPECT_TRUE(other.end());
+    ASSERT_EQ(db->scalar("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1006'").toInt(), 2);
+
+    answerAll();
+    f->cmdProcess->click();
+    EXPECT_EQ(titles(), QStringList{"Record Changed"});
+    EXPECT_TRUE(notices.last().text.startsWith("Stock# 1006 was sold or taken out of stock on another workstation"));
+    EXPECT_EQ(db->scalar("Select Count(*) From [DealInfo]").toInt(), deals);
+    EXPECT_EQ(db->scalar("Select Group_Concat([Deal_Number]) From [DealInfo] Where [Co_Link] = 0 And [Stock#] = '1006'")
+                  .toString(),
+              "6");
+    EXPECT_EQ(f->batch().size(), 1);
+    notices.clear();
+    notices.answer(lm::vbYes); // leave the batch unprocessed
+    unloadScreens();
 }
 
 } // namespace
