@@ -7,7 +7,9 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/clock.h"
+#include "platform/db/datagrid.h"
 #include "platform/db/dberror.h"
+#include "platform/db/figurerange.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
@@ -49,6 +51,7 @@ public:
             LM_NEW(dbdType, parent);
             for (const AdjustType& t : AdjustTypes())
                 dbdType->addItem(t.text, t.id);
+            lm::PickInCell(dbdType);
             return dbdType;
         }
         auto* box = new QLineEdit(parent);
@@ -270,6 +273,10 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
     // The row as the grid showed it: another workstation may have deleted it
     // since, and given its place to another account's adjustment.
     const AdjustRow shown = rows_[std::size_t(row)];
+    if (const QString why = AdjustCellRefusal(column, text); !why.isEmpty()) {
+        lm::TellFigureRefused(dbgAdjusts, why); // the cell shows the stored amount again
+        return;
+    }
     lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); });
     changed();
 }

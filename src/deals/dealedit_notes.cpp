@@ -105,6 +105,9 @@ void frmDeals::connectNotes()
     lm::RecordsetModel* model = dbgPmts->recordsetModel();
     for (const auto& column : kNoteColumns)
         model->addColumn(QLatin1String(column[0]), QLatin1String(column[1]));
+    // An entry owes and is paid an amount, never less than nothing.
+    model->setRange(QStringLiteral("AmtDue"), lm::AmountRange());
+    model->setRange(QStringLiteral("Amount"), lm::AmountRange());
     dbgPmts->setItemDelegate(new NoteCellDelegate(dbgPmts));
     connect(SSDBOptSet1, &lm::BoundOptionSet::Click, this, [this] { SSDBOptSet1_Click(); });
     connect(cmdAddDue, &QPushButton::clicked, this, [this] { cmdAddDue_Click(); });

@@ -10,6 +10,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/datetyping.h"
+#include "platform/db/figurerange.h"
 #include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
@@ -91,6 +92,8 @@ void AddExpenseColumns(lm::DataGrid* grid)
     model->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
     model->addColumn(QStringLiteral("Amount"), QStringLiteral("Amount"));
     model->addColumn(QStringLiteral("VendorID"), QStringLiteral("Vendor"));
+    // An expense may be a credit (a refund, a rebate): the amount takes a minus.
+    model->setRange(QStringLiteral("Amount"), lm::AmountRange(true));
     grid->setColumnWidth(ColDescription, 220);
     grid->horizontalHeader()->setStretchLastSection(true);
 }
@@ -117,6 +120,7 @@ QWidget* ExpenseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         // the box completes nothing on its own.
         combo->setCompleter(nullptr);
         typeCapitals(combo->lineEdit());
+        lm::PickInCell(combo);
         return combo;
     }
     case ColVendor: {
@@ -128,6 +132,7 @@ QWidget* ExpenseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
             const QVariant vendor = rs->valueAt(row, id);
             combo->addItem(vendor.toString() + QStringLiteral("  ") + rs->valueAt(row, name).toString(), vendor);
         }
+        lm::PickInCell(combo);
         return combo;
     }
     default: {
@@ -180,7 +185,11 @@ QVariant ExpenseDelegate::CellValue(int column, const QString& text)
     }
     case ColAmount: {
         const QString t = text.trimmed();
-        return lm::IsNumeric(t) ? lm::Currency::fromText(t).toDouble() : 0.0;
+        if (!lm::IsNumeric(t))
+            return 0.0;
+        // A figure no money field holds goes on as it is, for the grid to refuse.
+        const double figure = lm::CDbl(t);
+        return lm::FieldRange(lm::dbCurrency).takes(figure) ? lm::Currency::fromText(t).toDouble() : figure;
     }
     default:
         return text.toUpper();
