@@ -7,6 +7,7 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
 #include "platform/db/datagrid.h"
 #include "platform/db/dberror.h"
 #include "platform/db/figurerange.h"
@@ -55,8 +56,10 @@ public:
             return dbdType;
         }
         auto* box = new QLineEdit(parent);
-        if (index.column() == ADate)
+        if (index.column() == ADate) {
             box->setInputMask(QStringLiteral("99/99/9999"));
+            lm::TypeWholeDates(box);
+        }
         if (index.column() == ADescription)
             box->setMaxLength(100);
         return box;
