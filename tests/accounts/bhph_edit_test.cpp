@@ -697,7 +697,7 @@ TEST_F(AccountEditor, APostingCellTakesOnlyAnAmount)
         EXPECT_EQ(prompts.last().text, c.words);
         EXPECT_EQ(prompts.pending(), 0);
         EXPECT_EQ(row(), cleared);
-        EXPECT_EQ(p->labUnapplied->text().trimmed(), "355");
+        EXPECT_EQ(p->labUnapplied->text().trimmed().toDouble(), 355);
     }
 }
 
