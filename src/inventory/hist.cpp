@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -63,7 +64,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(e)->text();
+            const auto* key = static_cast<QKeyEvent*>(e);
+            // Ctrl+A, Ctrl+V and the like are the box's own, whatever text they carry.
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                return QObject::eventFilter(watched, e);
+            const QString text = key->text();
             if (text.size() == 1 && text.at(0).isPrint() && !lm::keyRuleAllows(lm::KeyRule::Numeric, text.at(0)))
                 return true;
         }
@@ -92,8 +97,7 @@ void AddExpenseColumns(lm::DataGrid* grid)
     model->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
     model->addColumn(QStringLiteral("Amount"), QStringLiteral("Amount"));
     model->addColumn(QStringLiteral("VendorID"), QStringLiteral("Vendor"));
-    // An expense may be a credit (a refund, a rebate): the amount takes a minus.
-    model->setRange(QStringLiteral("Amount"), lm::AmountRange(true));
+    model->setRange(QStringLiteral("Amount"), lm::AmountRange());
     grid->setColumnWidth(ColDescription, 220);
     grid->horizontalHeader()->setStretchLastSection(true);
 }
@@ -185,9 +189,12 @@ QVariant ExpenseDelegate::CellValue(int column, const QString& text)
     }
     case ColAmount: {
         const QString t = text.trimmed();
-        if (!lm::IsNumeric(t))
+        if (t.isEmpty())
             return 0.0;
-        // A figure no money field holds goes on as it is, for the grid to refuse.
+        // What is no figure, or one no money field holds, goes on as no
+        // amount the column takes, for the grid to refuse and tell.
+        if (!lm::IsNumeric(t))
+            return std::numeric_limits<double>::infinity();
         const double figure = lm::CDbl(t);
         return lm::FieldRange(lm::dbCurrency).takes(figure) ? lm::Currency::fromText(t).toDouble() : figure;
     }

@@ -1,8 +1,8 @@
 // The vehicle editor's expense grid: an entry's amount reached by Shift+Tab
 // from its vendor, then a key or the wheel that goes to another entry, the
 // amount typed over, or a figure pasted or typed. After OK only the amount
-// typed over, or the minus one pasted (an expense may be a credit), has
-// changed; twenty nines or 1e308 is refused once.
+// typed over has changed; a minus figure pasted, twenty nines or 1e308 is
+// refused once.
 #include "inventory_env.h"
 
 #include "cellmoves.h"
@@ -39,7 +39,7 @@ TEST_F(ExpenseCells, AnAmountChangesOnlyByTyping)
     addVehicle(0, stock, inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 360}});
     for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
         SCOPED_TRACE(m.name);
-        const bool refused = lmtest::RefusedMove(m.move, true);
+        const bool refused = lmtest::RefusedMove(m.move);
         if (refused)
             prompts.answer(lm::vbOK);
         const qsizetype told = prompts.shown().size();
@@ -66,12 +66,10 @@ TEST_F(ExpenseCells, AnAmountChangesOnlyByTyping)
         QList<double> expected{20, 300, 40};
         if (m.move == lmtest::CellMove::TypeOver)
             expected[1] = 310;
-        if (m.move == lmtest::CellMove::PasteMinus)
-            expected[1] = -310;
         EXPECT_EQ(expenseAmounts(stock), expected);
         if (refused) {
             ASSERT_EQ(prompts.shown().size(), told + 1);
-            EXPECT_EQ(prompts.last().text, "Amount must be a figure from -99,999,999.99 to 99,999,999.99.");
+            EXPECT_EQ(prompts.last().text, "Amount must be a figure from 0 to 99,999,999.99.");
             EXPECT_EQ(prompts.pending(), 0);
         } else {
             EXPECT_EQ(prompts.shown().size(), told);
