@@ -30,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <limits>
 
 namespace {
 
@@ -189,12 +188,14 @@ QVariant ExpenseDelegate::CellValue(int column, const QString& text)
     }
     case ColAmount: {
         const QString t = text.trimmed();
-        if (t.isEmpty())
-            return 0.0;
-        // What is no figure, or one no money field holds, goes on as no
-        // amount the column takes, for the grid to refuse and tell.
-        if (!lm::IsNumeric(t))
-            return std::numeric_limits<double>::infinity();
+        if (!lm::IsNumeric(t)) {
+            // A figure written with an exponent ("1e308") is still a figure,
+            // for the grid to weigh against its range; what is none counts 0.
+            bool isFigure = false;
+            const double written = t.toDouble(&isFigure);
+            return isFigure ? written : 0.0;
+        }
+        // A figure no money field holds goes on as it is, for the grid to refuse.
         const double figure = lm::CDbl(t);
         return lm::FieldRange(lm::dbCurrency).takes(figure) ? lm::Currency::fromText(t).toDouble() : figure;
     }
