@@ -1369,6 +1369,7 @@ TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
             QWidget* editor = lmtest::TabInto(pref->dbgTaxes, pref->dbgTaxes->model()->index(1, column - 1));
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(pref->dbgTaxes->currentIndex().column(), column);
+            const QString caption = pref->dbgTaxes->model()->headerData(column, Qt::Horizontal).toString();
             lmtest::MoveInCell(editor, m.move, QStringLiteral("5.125"));
             lmtest::ClickOn(pref->cmdDone);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1383,8 +1384,7 @@ TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
                 const bool flat = QLatin1String(rates[i]) == QLatin1String("FlatRate");
                 ASSERT_EQ(prompts.shown().size(), told + 1);
                 EXPECT_EQ(prompts.last().text, flat ? QStringLiteral("Flat Tax$ must be a figure from 0 to 99,999,999.99.")
-                                                    : pref->dbgTaxes->model()->headerData(column, Qt::Horizontal).toString()
-                                                          + " must be a figure from 0 to 999.9999.");
+                                                    : caption + " must be a figure from 0 to 999.9999.");
                 EXPECT_EQ(prompts.pending(), 0);
             } else {
                 EXPECT_EQ(prompts.shown().size(), told);
