@@ -1,6 +1,7 @@
 #include "accounts/adjustrows.h"
 
 #include "platform/basic.h"
+#include "platform/db/figurerange.h"
 #include "platform/db/rowcheck.h"
 
 namespace accounts {
@@ -74,9 +75,23 @@ QVariant AdjustCellValue(int column, const QString& text)
         return t.isEmpty() ? QVariant() : QVariant(int(lm::Val(t)));
     case ADescription:
         return text.toUpper();
-    default:
-        return lm::IsNumeric(t) ? Currency::fromText(t).toDouble() : 0.0;
+    default: {
+        if (!lm::IsNumeric(t))
+            return 0.0;
+        // A figure no money field holds goes on as it is, to be refused.
+        const double figure = lm::CDbl(t);
+        return lm::FieldRange(lm::dbCurrency).takes(figure) ? Currency::fromText(t).toDouble() : figure;
     }
+    }
+}
+
+QString AdjustCellRefusal(int column, const QString& text)
+{
+    if (column != AAmount)
+        return {};
+    // A charge billed to the account: never less than nothing.
+    const lm::FigureRange range = lm::AmountRange();
+    return range.takes(AdjustCellValue(column, text).toDouble()) ? QString() : range.refusal(AdjustCaptions().at(AAmount));
 }
 
 qint64 AddAdjust(lm::Database& main, int deal)

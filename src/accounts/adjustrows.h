@@ -39,6 +39,9 @@ QStringList AdjustTexts(const AdjustRow& row);
 // the type id (from its text or its number), the description in capitals,
 // the amount (0 when it is no number).
 QVariant AdjustCellValue(int column, const QString& text);
+// Why a cell's typed text may not be stored (an amount below nothing or
+// beyond what an amount may be); empty when it may.
+QString AdjustCellRefusal(int column, const QString& text);
 
 // A new adjustment of the deal holding only its deal number; its row id, 0
 // when the deal has no account row (deleted on another workstation): then no

@@ -7,7 +7,10 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "platform/clock.h"
+#include "platform/datetyping.h"
+#include "platform/db/datagrid.h"
 #include "platform/db/dberror.h"
+#include "platform/db/figurerange.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/formkit.h"
@@ -50,11 +53,14 @@ public:
             LM_NEW(dbdType, parent);
             for (const AdjustType& t : AdjustTypes())
                 dbdType->addItem(t.text, t.id);
+            lm::PickInCell(dbdType);
             return dbdType;
         }
         auto* box = new QLineEdit(parent);
-        if (index.column() == ADate)
+        if (index.column() == ADate) {
             box->setInputMask(QStringLiteral("99/99/9999"));
+            lm::TypeWholeDates(box);
+        }
         if (index.column() == ADescription)
             box->setMaxLength(100);
         return box;
@@ -261,6 +267,10 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
     // The row as the grid showed it: another workstation may have deleted it
     // since, and given its place to another account's adjustment.
     const AdjustRow shown = rows_[std::size_t(row)];
+    if (const QString why = AdjustCellRefusal(column, text); !why.isEmpty()) {
+        lm::TellFigureRefused(dbgAdjusts, why); // the cell shows the stored amount again
+        return;
+    }
     lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); });
     // Left by a key that moves the cell, the grid is read again once the
     // cell has arrived: the row it arrives at is the one the grid showed.

@@ -7,6 +7,7 @@
 #include "core/info_steps.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
+#include "platform/db/figurerange.h"
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/datetyping.h"
@@ -378,6 +379,13 @@ void PostPaymentsPage::CellEdited(int row, int column, const QString& text)
     tab_.row = row;
     tab_.col = column;
     PostRow& cells = tab_.dbgPost[std::size_t(row)];
+    // An amount applied is never below nothing nor beyond what an amount may
+    // be: the cell shows what it held again.
+    if (const lm::FigureRange range = lm::AmountRange(); !range.takes(lm::Val(text))) {
+        lm::TellFigureRefused(dbgPost, range.refusal(dbgPost->horizontalHeaderItem(column)->text()));
+        render();
+        return;
+    }
     if ((column == Principal || column == Interest) && lm::Val(cells[PrinInt]) == 0) {
         lm::MsgBox(QStringLiteral("You must first specify the total amount to be applied to Principal & Interest!"),
                    lm::vbInformation, QStringLiteral("Notice"));

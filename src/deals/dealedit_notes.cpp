@@ -13,6 +13,7 @@
 #include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
 #include "platform/basic.h"
+#include "platform/datetyping.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
 #include "platform/db/datacontrol.h"
@@ -61,8 +62,10 @@ public:
         auto* e = new QLineEdit(parent);
         // Every digit optional: a date cell left empty (an entry not yet
         // paid) must not hold Tab back from the next cell.
-        if (isDateColumn(index.column()))
+        if (isDateColumn(index.column())) {
             e->setInputMask(QStringLiteral("00/00/0000;_"));
+            lm::TypeWholeDates(e);
+        }
         return e;
     }
 
@@ -105,6 +108,9 @@ void frmDeals::connectNotes()
     lm::RecordsetModel* model = dbgPmts->recordsetModel();
     for (const auto& column : kNoteColumns)
         model->addColumn(QLatin1String(column[0]), QLatin1String(column[1]));
+    // An entry owes and is paid an amount, never less than nothing.
+    model->setRange(QStringLiteral("AmtDue"), lm::AmountRange());
+    model->setRange(QStringLiteral("Amount"), lm::AmountRange());
     dbgPmts->setItemDelegate(new NoteCellDelegate(dbgPmts));
     connect(SSDBOptSet1, &lm::BoundOptionSet::Click, this, [this] { SSDBOptSet1_Click(); });
     connect(cmdAddDue, &QPushButton::clicked, this, [this] { cmdAddDue_Click(); });

@@ -160,8 +160,12 @@ frmLAHRates::frmLAHRates()
     dbgList->setDataSource(Data2);
     for (const GridColumn& c : kColumns) {
         dbgList->recordsetModel()->addColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.caption));
-        // A premium rate is never below zero; a term is a month or more.
-        dbgList->recordsetModel()->setLowest(QString::fromLatin1(c.field), &c == kColumns ? 1 : 0);
+        // A premium rate is never below zero and never more than a rate; a
+        // term is a month or more.
+        if (&c == kColumns)
+            dbgList->recordsetModel()->setLowest(QString::fromLatin1(c.field), 1);
+        else
+            dbgList->recordsetModel()->setRange(QString::fromLatin1(c.field), lm::RateRange());
     }
     dbgList->verticalHeader()->hide();
     dbgList->setMinimumHeight(220);

@@ -8,6 +8,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/db/boundwidgets.h"
+#include "platform/db/figurerange.h"
 #include "platform/db/picklist.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 namespace {
@@ -159,8 +161,17 @@ frmWholesale::frmWholesale()
         showBatch();
     });
     connect(dbgBatch, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->column() == SellCol && item->row() < batch_.size())
-            batch_[item->row()].sell = item->text();
+        if (filling_ || item->column() != SellCol || item->row() >= batch_.size())
+            return;
+        // A selling price is never below nothing nor beyond what an amount
+        // may be: the cell shows the price it had again.
+        if (const lm::FigureRange range = lm::AmountRange(); !range.takes(lm::Val(item->text()))) {
+            lm::TellFigureRefused(dbgBatch, range.refusal(QStringLiteral("Total Sell")));
+            const QScopedValueRollback<bool> filling(filling_, true);
+            item->setText(batch_[item->row()].sell);
+            return;
+        }
+        batch_[item->row()].sell = item->text();
     });
     connect(dbgBatch, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         setCount();

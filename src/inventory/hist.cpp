@@ -10,6 +10,7 @@
 #include "platform/basic.h"
 #include "platform/clock.h"
 #include "platform/datetyping.h"
+#include "platform/db/figurerange.h"
 #include "platform/db/ownercheck.h"
 #include "platform/db/recordset.h"
 #include "platform/db/recordsetmodel.h"
@@ -62,7 +63,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(e)->text();
+            const auto* key = static_cast<QKeyEvent*>(e);
+            // Ctrl+A, Ctrl+V and the like are the box's own, whatever text they carry.
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                return QObject::eventFilter(watched, e);
+            const QString text = key->text();
             if (text.size() == 1 && text.at(0).isPrint() && !lm::keyRuleAllows(lm::KeyRule::Numeric, text.at(0)))
                 return true;
         }
@@ -91,6 +96,7 @@ void AddExpenseColumns(lm::DataGrid* grid)
     model->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
     model->addColumn(QStringLiteral("Amount"), QStringLiteral("Amount"));
     model->addColumn(QStringLiteral("VendorID"), QStringLiteral("Vendor"));
+    model->setRange(QStringLiteral("Amount"), lm::AmountRange());
     grid->setColumnWidth(ColDescription, 220);
     grid->horizontalHeader()->setStretchLastSection(true);
 }
@@ -117,6 +123,7 @@ QWidget* ExpenseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         // the box completes nothing on its own.
         combo->setCompleter(nullptr);
         typeCapitals(combo->lineEdit());
+        lm::PickInCell(combo);
         return combo;
     }
     case ColVendor: {
@@ -128,6 +135,7 @@ QWidget* ExpenseDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
             const QVariant vendor = rs->valueAt(row, id);
             combo->addItem(vendor.toString() + QStringLiteral("  ") + rs->valueAt(row, name).toString(), vendor);
         }
+        lm::PickInCell(combo);
         return combo;
     }
     default: {
@@ -180,7 +188,16 @@ QVariant ExpenseDelegate::CellValue(int column, const QString& text)
     }
     case ColAmount: {
         const QString t = text.trimmed();
-        return lm::IsNumeric(t) ? lm::Currency::fromText(t).toDouble() : 0.0;
+        if (!lm::IsNumeric(t)) {
+            // A figure written with an exponent ("1e308") is still a figure,
+            // for the grid to weigh against its range; what is none counts 0.
+            bool isFigure = false;
+            const double written = t.toDouble(&isFigure);
+            return isFigure ? written : 0.0;
+        }
+        // A figure no money field holds goes on as it is, for the grid to refuse.
+        const double figure = lm::CDbl(t);
+        return lm::FieldRange(lm::dbCurrency).takes(figure) ? lm::Currency::fromText(t).toDouble() : figure;
     }
     default:
         return text.toUpper();

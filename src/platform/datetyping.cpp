@@ -156,6 +156,12 @@ private:
         case Qt::Key_Meta: return false; // held for the key to come
         default: break;
         }
+        if ((e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+            && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            if (e->type() == QEvent::KeyPress)
+                clearToEnd(e->key() == Qt::Key_Backspace);
+            return true;
+        }
         const QString typed = e->text();
         const bool digit = typed.size() == 1 && typed.at(0).isDigit();
         const bool slash = typed == QStringLiteral("/");
@@ -186,8 +192,9 @@ private:
         // A digit typed at the caret of a whole date (after Home, End or an
         // arrow key) writes over the date from there on, as a masked box
         // does: the edit itself would refuse a digit into a full section.
-        if (!typing_ && !text_->hasSelectedText() && DigitsIn(text_->text()) == kDigits) {
-            const int before = DigitsIn(text_->text().left(text_->cursorPosition()));
+        if (!typing_ && (!text_->hasSelectedText() || selectedToEnd()) && DigitsIn(text_->text()) == kDigits) {
+            const int at = text_->hasSelectedText() ? text_->selectionStart() : text_->cursorPosition();
+            const int before = DigitsIn(text_->text().left(at));
             if (before >= kDigits) {
                 Beep(); // no digit of the date left to write over
                 return true;
@@ -205,6 +212,32 @@ private:
         textAtPress_ = text_->text();
         pressed_ = true;
         return false;
+    }
+
+    bool selectedToEnd() const
+    {
+        return text_->hasSelectedText() && text_->selectionStart() + text_->selectedText().size() == text_->text().size();
+    }
+
+    // Backspace and Delete clear the date from the caret on, as in a masked
+    // box, the slashes passed over: Backspace takes the digit before the
+    // caret (or the selection's start) with it. A date edit holds no date
+    // with blanks in it, and alone would clear no further than its section's
+    // slash: the digits cleared stay shown, selected, and what is typed next
+    // writes over them from the first (a date the edit refuses gives the box
+    // back the date it had). End and Backspace ten times clear it whole.
+    void clearToEnd(bool back)
+    {
+        typing_ = false;
+        dropping_ = 0;
+        const QString shown = text_->text();
+        int at = text_->hasSelectedText() ? text_->selectionStart() : text_->cursorPosition();
+        if (back) {
+            while (at > 0 && !shown.at(at - 1).isDigit())
+                --at;
+            at = std::max(0, at - 1);
+        }
+        text_->setSelection(shown.size(), at - int(shown.size()));
     }
 
     // The date's first `count` digits typed again over the whole date, so

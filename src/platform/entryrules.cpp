@@ -409,6 +409,9 @@ bool EntryRules::eventFilter(QObject* watched, QEvent* event)
     QString text = key->text();
     if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7f)
         return false; // control keys always pass
+    // Ctrl+V, Ctrl+A and the like are the box's own, whatever text they carry.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
 
     const KeyRule own = fieldRules_.value(field, KeyRule::Any);
     if ((formWide && capitals_) || own == KeyRule::Upper) {

@@ -41,6 +41,7 @@ public:
             auto* c = new QComboBox(parent);
             c->addItem(QStringLiteral("No"), 0);
             c->addItem(QStringLiteral("Yes"), -1);
+            lm::PickInCell(c);
             return c;
         }
         if (field == QLatin1String("TypeSub")) {
@@ -49,6 +50,7 @@ public:
             auto* c = new QComboBox(parent);
             for (const auto& [value, text] : records::ReportTypeChoices())
                 c->addItem(text, value);
+            lm::PickInCell(c);
             return c;
         }
         auto* e = new QLineEdit(parent);

@@ -362,8 +362,14 @@ void frmPref::buildTaxes(QWidget* page)
     lm::VBox(page, {fraTaxes});
 
     dbgTaxes->setDataSource(Data1);
-    for (const auto& column : kTaxColumns)
-        dbgTaxes->recordsetModel()->addColumn(QString::fromLatin1(column[1]), QString::fromLatin1(column[0]));
+    for (int c = 0; c < int(std::size(kTaxColumns)); ++c) {
+        const QString field = QString::fromLatin1(kTaxColumns[c][1]);
+        dbgTaxes->recordsetModel()->addColumn(field, QString::fromLatin1(kTaxColumns[c][0]));
+        // The flat tax is an amount of money, every other figure a rate.
+        if (isRateColumn(c))
+            dbgTaxes->recordsetModel()->setRange(field, field == QLatin1String("FlatRate") ? lm::AmountRange()
+                                                                                          : lm::RateRange());
+    }
     dbgTaxes->setSelectionBehavior(QAbstractItemView::SelectItems);
     const auto moveOn = [this](const QModelIndex& from, bool back) { TaxCellMoveOn(from, back); };
     dbgTaxes->setItemDelegate(new TaxCellDelegate(m_rules, moveOn, dbgTaxes));

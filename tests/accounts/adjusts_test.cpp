@@ -10,6 +10,7 @@
 #include "core/lmbas.h"
 #include "screenshot.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 namespace {
 
@@ -277,14 +280,19 @@ TEST_F(AdjustPageTest, AFigureTypedOnARowGoneFromTheGridLandsInNoOtherRow)
 }
 
 // The Amount cell reached by Tab from the Description, then a key or the
-// wheel that goes to another row, or the amount typed over: only typing
-// changes the stored amount.
+// wheel that goes to another row, the amount typed over, or a figure pasted
+// or typed that no charge is (below zero, twenty nines, 1e308): only the
+// amount typed over is stored, and each refusal is told once.
 TEST_F(AdjustPageTest, AnAmountChangesOnlyByTyping)
 {
     page->show();
     QApplication::setActiveWindow(page.get());
     for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
         SCOPED_TRACE(m.name);
+        const bool refused = lmtest::RefusedMove(m.move);
+        if (refused)
+            prompts.answer(lm::vbOK);
+        const qsizetype told = prompts.shown().size();
         const QStringList before = adjusts(900);
         ASSERT_EQ(before.size(), 2);
         QWidget* editor = lmtest::TabInto(page->dbgAdjusts, page->dbgAdjusts->model()->index(1, ADescription));
@@ -297,7 +305,68 @@ TEST_F(AdjustPageTest, AnAmountChangesOnlyByTyping)
         if (m.move == lmtest::CellMove::TypeOver)
             expected[1].replace("|25|", "|31.5|");
         EXPECT_EQ(adjusts(900), expected);
+        if (refused) {
+            ASSERT_EQ(prompts.shown().size(), told + 1);
+            EXPECT_EQ(prompts.last().text, "Amount must be a figure from 0 to 99,999,999.99.");
+            EXPECT_EQ(prompts.pending(), 0);
+            EXPECT_EQ(page->dbgAdjusts->item(1, AAmount)->text(), "25.00");
+        } else {
+            EXPECT_EQ(prompts.shown().size(), told);
+        }
         otherWorkstation("Update [BHPH_Adjusts] Set [Amount] = 25 Where [Deal#] = 900 And [Description] = 'LATE CHARGE'");
+        page->Update_Account(900);
+    }
+}
+
+// The first row's Type list (Adjustment), opened by Tab from its Date: the
+// wheel over the closed list, Down or a letter on it, then the grid left:
+// the type stored stays; a pick from the dropped list changes it.
+TEST_F(AdjustPageTest, ATypeChangesOnlyByAPick)
+{
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    const struct {
+        const char* how;
+        std::function<void(QComboBox*)> act;
+        int type; // stored afterwards
+    } ways[] = {
+        {"two wheel notches over the closed list",
+         [](QComboBox* box) {
+             const QPointF at(box->width() / 2.0, box->height() / 2.0);
+             for (int i = 0; i < 2; ++i) {
+                 QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(box, &e);
+             }
+         },
+         0},
+        {"Down on the closed list", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }, 0},
+        {"a letter on the closed list", [](QComboBox* box) { QTest::keyClicks(box, "L"); }, 0},
+        {"picked from the dropped list",
+         [](QComboBox* box) {
+             QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+             ASSERT_TRUE(box->view()->isVisible());
+             QTest::keyClick(box->view(), Qt::Key_Down);
+             QTest::keyClick(box->view(), Qt::Key_Return);
+         },
+         1},
+    };
+    const auto type = [this] {
+        return main->scalar("Select [Type] From [BHPH_Adjusts] Where [Deal#] = 900 And [Description] = 'SERVICE'").toInt();
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_EQ(type(), 0);
+        QWidget* editor = lmtest::TabInto(page->dbgAdjusts, page->dbgAdjusts->model()->index(0, ADate));
+        auto* box = qobject_cast<QComboBox*>(editor);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), "Adjustment");
+        way.act(box);
+        lmtest::SettleCells();
+        page->dbgAdjusts->setFocus(); // away from the cell, as the editor's OK does
+        lmtest::SettleCells();
+        EXPECT_EQ(type(), way.type);
+        main->execute("Update [BHPH_Adjusts] Set [Type] = 0 Where [Deal#] = 900 And [Description] = 'SERVICE'");
         page->Update_Account(900);
     }
 }

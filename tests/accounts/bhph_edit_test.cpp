@@ -11,6 +11,7 @@
 #include "killatsync.h"
 #include "screenshot.h"
 #include "typing.h"
+#include "cellmoves.h"
 
 #include <QAction>
 #include <QApplication>
@@ -645,6 +646,59 @@ TEST_F(AccountEditor, ARowIsAppliedByItsButtonAndATypedAmountEnteredByTab)
     EXPECT_EQ(grid->item(0, accounts::post::Principal)->text().trimmed(), "93.00");
     EXPECT_EQ(grid->item(0, accounts::post::Interest)->text().trimmed(), "7.00");
     EXPECT_EQ(p->labUnapplied->text().trimmed(), "255");
+}
+
+// An amount pasted or typed into the posting grid that no amount applied is
+// (below zero, twenty nines, 1e308), entered by Tab: told once, and the
+// cell, the row and the unapplied rest stay as they were.
+TEST_F(AccountEditor, APostingCellTakesOnlyAnAmount)
+{
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
+    QTableWidget* grid = p->dbgPost;
+    ASSERT_EQ(grid->rowCount(), 1);
+    p->ClearAllRows();
+    const auto row = [grid] {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->item(0, c)->text().trimmed();
+        return cells.join('|').toStdString();
+    };
+    const std::string cleared = row();
+    EXPECT_EQ(cleared, "...|3|03/01/2026|300.00|0.00|0.00|0.00|0.00|0.00");
+    const struct {
+        const char* how;
+        int column;
+        std::function<void(QWidget*)> enter;
+        const char* words;
+    } cases[] = {
+        {"a minus amount pasted into Prin & Int", accounts::post::PrinInt,
+         [](QWidget* cell) { lmtest::PasteInto(cell, "-100"); }, "Prin & Int must be a figure from 0 to 99,999,999.99."},
+        {"twenty nines typed into Adjusts", accounts::post::Adjusts,
+         [](QWidget* cell) { QTest::keyClicks(cell, QString(20, QLatin1Char('9'))); },
+         "Adjusts must be a figure from 0 to 99,999,999.99."},
+        {"1e308 pasted into Lates", accounts::post::Lates, [](QWidget* cell) { lmtest::PasteInto(cell, "1e308"); },
+         "Lates must be a figure from 0 to 99,999,999.99."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompts.answer(lm::vbOK);
+        const qsizetype told = prompts.shown().size();
+        grid->setFocus();
+        grid->setCurrentCell(0, c.column);
+        grid->editItem(grid->item(0, c.column));
+        QWidget* cell = QApplication::focusWidget();
+        ASSERT_NE(cell, grid);
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        c.enter(cell);
+        QTest::keyClick(cell, Qt::Key_Tab);
+        lmtest::SettleCells();
+        ASSERT_EQ(prompts.shown().size(), told + 1);
+        EXPECT_EQ(prompts.last().text, c.words);
+        EXPECT_EQ(prompts.pending(), 0);
+        EXPECT_EQ(row(), cleared);
+        EXPECT_EQ(p->labUnapplied->text().trimmed().toDouble(), 355);
+    }
 }
 
 // Enter in Amt Received goes on to the grid, and the amount is spread as it

@@ -1,11 +1,15 @@
 #pragma once
 // What a user does in a grid cell that holds a figure, its editor opened by
 // Tab from the cell before it: a key or the wheel that goes to another row,
-// or typing over the figure. Only typing may change what is stored.
+// typing over the figure, or a figure no column takes brought into the box
+// (a minus pasted, twenty nines typed, 1e308 pasted). Only a figure typed or
+// pasted that the column takes may change what is stored; another is refused
+// with one notice.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
@@ -13,7 +17,7 @@
 
 namespace lmtest {
 
-enum class CellMove { Down, Up, PageDown, Wheel, TypeOver };
+enum class CellMove { Down, Up, PageDown, Wheel, TypeOver, PasteMinus, TwentyNines, PasteHuge };
 
 struct CellMoveCase {
     const char* name;
@@ -26,8 +30,18 @@ inline const std::vector<CellMoveCase>& CellMoves()
                                                     {"Up", CellMove::Up},
                                                     {"Page Down", CellMove::PageDown},
                                                     {"wheel", CellMove::Wheel},
-                                                    {"typed over", CellMove::TypeOver}};
+                                                    {"typed over", CellMove::TypeOver},
+                                                    {"a minus figure pasted", CellMove::PasteMinus},
+                                                    {"twenty nines typed", CellMove::TwentyNines},
+                                                    {"1e308 pasted", CellMove::PasteHuge}};
     return moves;
+}
+
+// Whether the move brings a figure the column refuses: one beyond every
+// column's highest, or a minus figure where the column takes none.
+inline bool RefusedMove(CellMove move, bool takesMinus = false)
+{
+    return move == CellMove::TwentyNines || move == CellMove::PasteHuge || (move == CellMove::PasteMinus && !takesMinus);
 }
 
 inline void SettleCells()
@@ -68,7 +82,16 @@ inline bool CellInEdit(const QAbstractItemView* grid)
     return false;
 }
 
-// The move made in the editor that has the focus; typing over ends by Enter.
+// `text` put on the clipboard, then Ctrl+A and Ctrl+V in the editor.
+inline void PasteInto(QWidget* editor, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The move made in the editor that has the focus; typing over ends by Enter,
+// as does a figure pasted (the minus one: the figure of `typed` below zero).
 inline void MoveInCell(QWidget* editor, CellMove move, const QString& typed)
 {
     switch (move) {
@@ -88,6 +111,19 @@ inline void MoveInCell(QWidget* editor, CellMove move, const QString& typed)
         else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
             spin->selectAll();
         QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
+    case CellMove::PasteMinus:
+        PasteInto(editor, QStringLiteral("-") + QString(typed).remove(QLatin1Char('-')));
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
+    case CellMove::TwentyNines:
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString(20, QLatin1Char('9')));
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
+    case CellMove::PasteHuge:
+        PasteInto(editor, QStringLiteral("1e308"));
         QTest::keyClick(editor, Qt::Key_Return);
         break;
     }

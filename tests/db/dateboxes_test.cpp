@@ -51,6 +51,16 @@ TEST(DateBoxes, EveryKindTakesADateTypedWhereverTheCaretStands)
          },
          [](QWidget* box) { return static_cast<QLineEdit*>(box); },
          [](QWidget* box) { return static_cast<lm::BoundDateEdit*>(box)->dateValue().toDate(); }},
+        {"grid cell's date box",
+         [](QWidget* parent) {
+             auto* box = new QLineEdit(parent);
+             box->setInputMask(QStringLiteral("99/99/9999"));
+             lm::TypeWholeDates(box);
+             box->setText(QStringLiteral("02/14/2027"));
+             return box;
+         },
+         [](QWidget* box) { return static_cast<QLineEdit*>(box); },
+         [](QWidget* box) { return QDate::fromString(static_cast<QLineEdit*>(box)->text(), QStringLiteral("MM/dd/yyyy")); }},
         {"text box holding a date",
          [](QWidget* parent) {
              auto* box = new QLineEdit(parent);
@@ -87,6 +97,12 @@ TEST(DateBoxes, EveryKindTakesADateTypedWhereverTheCaretStands)
         {"the arrow back into the year, then typed", keys({Qt::Key_End, Qt::Key_Left, Qt::Key_Left}), "31",
          QDate(2031, 2, 14), 0},
         {"End, then typed: no place for it", keys({Qt::Key_End}), "5", QDate(2027, 2, 14), 1},
+        {"End and Backspace ten times clear it, then a whole date typed",
+         keys({Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace,
+               Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace,
+               Qt::Key_Backspace}),
+         "02202027", QDate(2027, 2, 20), 0},
+
     };
     for (const Kind& kind : kinds) {
         for (const auto& way : ways) {

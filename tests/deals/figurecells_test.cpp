@@ -79,9 +79,19 @@ protected:
     }
 };
 
+// The one notice a refused figure gets: its column's caption and range.
+void expectRefusedOnce(const lm::ScriptedPrompter& prompts, qsizetype before, const QString& words)
+{
+    ASSERT_EQ(prompts.shown().size(), before + 1);
+    EXPECT_EQ(prompts.last().text, words);
+    EXPECT_EQ(prompts.last().title, "Notice");
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
 // Term 24's cell of each column: what is stored after Done is what was
 // there, but for the figure typed over it (a minus typed into a rate or a
-// term is not taken: neither is ever below zero).
+// term is not taken: neither is ever below zero). A minus figure pasted, or
+// a figure beyond a rate's or a term's, is refused once and not stored.
 TEST_F(FigureCells, RatesChangeOnlyByTyping)
 {
     for (int column = 0; column < int(std::size(kRateFields)); ++column) {
@@ -91,6 +101,10 @@ TEST_F(FigureCells, RatesChangeOnlyByTyping)
             SCOPED_TRACE(std::string(field) + ", " + m.name);
             seedRates();
             const QStringList before = rates(field);
+            const bool refused = lmtest::RefusedMove(m.move);
+            if (refused)
+                prompts.answer(lm::vbOK);
+            const qsizetype told = prompts.shown().size();
             frmLAHRates* f = openRates();
             lm::DataGrid* grid = f->dbgList;
             ASSERT_EQ(grid->model()->rowCount(), 3);
@@ -101,6 +115,7 @@ TEST_F(FigureCells, RatesChangeOnlyByTyping)
             ASSERT_TRUE(grid->isAncestorOf(editor));
             EXPECT_EQ(grid->currentIndex().column(), column);
             EXPECT_NE(qobject_cast<QLineEdit*>(editor), nullptr) << editor->metaObject()->className();
+            const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
             lmtest::MoveInCell(editor, m.move, term ? "-48" : "-2.25");
             lmtest::ClickOn(f->cmdDone);
             lmtest::SettleCells();
@@ -109,6 +124,11 @@ TEST_F(FigureCells, RatesChangeOnlyByTyping)
             if (m.move == CellMove::TypeOver)
                 expected[1] = term ? "48:48" : "24:2.25";
             EXPECT_EQ(rates(term ? "TermMos" : field), expected);
+            if (refused)
+                expectRefusedOnce(prompts, told,
+                                  caption + (term ? " must be a figure from 1 to 32,767." : " must be a figure from 0 to 999.9999."));
+            else
+                EXPECT_EQ(prompts.shown().size(), told);
         }
     }
 }
@@ -146,13 +166,23 @@ TEST_F(FigureCells, ARateShowsAsTyped)
 }
 
 // The P-Note entries of deal 6: the amount due, reached by Tab from its due
-// date.
+// date, and the amount received, from its payment date. A minus figure
+// pasted, twenty nines or 1e308 is refused once, and the deal's note totals
+// stay as stored.
 TEST_F(FigureCells, PNoteAmountsChangeOnlyByTyping)
 {
     const struct {
         int column;
         const char* field;
-    } columns[] = {{1, "AmtDue"}};
+        const char* caption;
+    } columns[] = {{1, "AmtDue", "Amt Due"}, {3, "Amount", "Amount Recvd"}};
+    // The deal's P-Note totals as stored.
+    const auto noteTotals = [this] {
+        const auto rows = mainDb()->query("Select [PNoteOrig], [PNoteBal] From [DealInfo] Where [Deal_Number] = 6").rows;
+        if (rows.empty())
+            return QStringList();
+        return QStringList{QString::number(rows[0].value(0).toDouble()), QString::number(rows[0].value(1).toDouble())};
+    };
     const auto stored = [this](const char* field) {
         QStringList out;
         for (const QVariantList& r : mainDb()->query(QStringLiteral("Select [%1] From [PNotes] Where [Co_Link] = 0 And "
@@ -170,6 +200,10 @@ TEST_F(FigureCells, PNoteAmountsChangeOnlyByTyping)
                               "Values (0, 6, '2026-04-01', 77, 70), (0, 6, '2026-05-01', 78, 71), "
                               "(0, 6, '2026-06-01', 79, 72)");
             const QStringList before = stored(c.field);
+            const bool refused = lmtest::RefusedMove(m.move);
+            if (refused)
+                prompts.answer(lm::vbOK);
+            const qsizetype told = prompts.shown().size();
             frmDeals* f = lm::Form<frmDeals>();
             f->Set_CurrentDeal(QStringLiteral("6"));
             f->show();
@@ -189,6 +223,13 @@ TEST_F(FigureCells, PNoteAmountsChangeOnlyByTyping)
             if (m.move == CellMove::TypeOver)
                 expected[1] = "88.5";
             EXPECT_EQ(stored(c.field), expected);
+            if (refused) {
+                expectRefusedOnce(prompts, told, QStringLiteral("%1 must be a figure from 0 to 99,999,999.99.").arg(c.caption));
+                // 77 + 78 + 79 owed, 70 + 71 + 72 paid.
+                EXPECT_EQ(noteTotals(), (QStringList{"234", "21"}));
+            } else {
+                EXPECT_EQ(prompts.shown().size(), told);
+            }
         }
     }
 }

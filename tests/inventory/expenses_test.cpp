@@ -286,6 +286,7 @@ TEST_F(Expenses, TypedCellsBecomeStoredValues)
     EXPECT_TRUE(ExpenseDelegate::CellValue(inventory::ColDate, "  /  /    ").isNull());
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "1,250.25").toDouble(), 1250.25);
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "ABC").toDouble(), 0); // no number counts 0
+    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "1e308").toDouble(), 1e308); // for the range to refuse
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColDescription, "Oil change").toString(), "OIL CHANGE");
 }
 

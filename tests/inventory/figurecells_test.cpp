@@ -1,6 +1,8 @@
 // The vehicle editor's expense grid: an entry's amount reached by Shift+Tab
-// from its vendor, then a key or the wheel that goes to another entry, or the
-// amount typed over. After OK only the amount typed over has changed.
+// from its vendor, then a key or the wheel that goes to another entry, the
+// amount typed over, or a figure pasted or typed. After OK only the amount
+// typed over has changed; a minus figure pasted, twenty nines or 1e308 is
+// refused once.
 #include "inventory_env.h"
 
 #include "cellmoves.h"
@@ -11,7 +13,11 @@
 #include "platform/db/datagrid.h"
 #include "platform/forms.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QWheelEvent>
+#include <functional>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -33,6 +39,10 @@ TEST_F(ExpenseCells, AnAmountChangesOnlyByTyping)
     addVehicle(0, stock, inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 360}});
     for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
         SCOPED_TRACE(m.name);
+        const bool refused = lmtest::RefusedMove(m.move);
+        if (refused)
+            prompts.answer(lm::vbOK);
+        const qsizetype told = prompts.shown().size();
         main->execute("Delete From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
         main->execute("Insert Into [VehicleHistory] ([Co_Link], [StkNum], [Date], [Description], [Amount]) Values "
                       "(0, ?, '2026-11-02', 'WIPERS', 20), (0, ?, '2026-11-03', 'TIRES', 300), "
@@ -57,6 +67,80 @@ TEST_F(ExpenseCells, AnAmountChangesOnlyByTyping)
         if (m.move == lmtest::CellMove::TypeOver)
             expected[1] = 310;
         EXPECT_EQ(expenseAmounts(stock), expected);
+        if (refused) {
+            ASSERT_EQ(prompts.shown().size(), told + 1);
+            EXPECT_EQ(prompts.last().text, "Amount must be a figure from 0 to 99,999,999.99.");
+            EXPECT_EQ(prompts.pending(), 0);
+        } else {
+            EXPECT_EQ(prompts.shown().size(), told);
+        }
+    }
+}
+
+// An entry's vendor, its list box opened by Tab from the amount: the wheel
+// over the closed list, or Down on it, then a click on the grid's empty area
+// and OK. The vendor stored is the one the entry had; only a pick from the
+// dropped list changes it.
+TEST_F(ExpenseCells, AVendorChangesOnlyByAPick)
+{
+    const QString stock = QStringLiteral("1006");
+    addVehicle(0, stock, inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}});
+    main->execute("Delete From [Vendors]");
+    main->execute("Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values "
+                  "(5, 2, 'ACME GLASS', -1), (12, 2, 'RIVER CITY TRANSPORT', -1), (20, 2, 'ZEBRA DETAIL', -1)");
+    const auto wheel = [](QWidget* box, int notches) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &e);
+        }
+    };
+    const struct {
+        const char* how;
+        std::function<void(QComboBox*)> act;
+        int vendor; // stored after OK
+    } ways[] = {
+        {"two wheel notches over the closed list", [&](QComboBox* box) { wheel(box, 2); }, 12},
+        {"Down on the closed list", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }, 12},
+        {"a letter on the closed list", [](QComboBox* box) { QTest::keyClicks(box, "Z"); }, 12},
+        {"picked from the dropped list",
+         [](QComboBox* box) {
+             QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+             ASSERT_TRUE(box->view()->isVisible());
+             QTest::keyClick(box->view(), Qt::Key_Down);
+             QTest::keyClick(box->view(), Qt::Key_Return);
+         },
+         20},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        main->execute("Delete From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
+        main->execute("Insert Into [VehicleHistory] ([Co_Link], [StkNum], [Date], [Description], [Amount], [VendorID]) "
+                      "Values (0, ?, '2026-11-02', 'TOW', 85, 12)",
+                      {stock});
+        frmInvEditor* e = lm::Form<frmInvEditor>();
+        e->GetCar(stock);
+        e->show();
+        QApplication::setActiveWindow(e);
+        e->tabInvent->setCurrentIndex(frmInvEditor::Expenses);
+        lmtest::SettleCells();
+        lm::DataGrid* grid = e->dbgHist;
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        QWidget* editor = lmtest::TabInto(grid, grid->model()->index(0, inventory::ColAmount));
+        auto* box = qobject_cast<QComboBox*>(editor);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentData().toInt(), 12);
+        way.act(box);
+        lmtest::SettleCells();
+        const int below = grid->rowViewportPosition(0) + grid->rowHeight(0) + 20;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->viewport()->width() / 2, below));
+        lmtest::SettleCells();
+        lmtest::ClickOn(e->cmdDone);
+        lmtest::SettleCells();
+        EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
+        EXPECT_EQ(main->scalar("Select [VendorID] From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt(),
+                  way.vendor);
     }
 }
 

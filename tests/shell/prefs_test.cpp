@@ -1344,8 +1344,9 @@ TEST_F(PrefsTest, TabLeavesTheEmployeeListWithoutChangingTheEmployee)
 }
 
 // Each rate of a tax line reached by Tab from the cell before it, then a key
-// or the wheel that goes to another line, or the rate typed over: after
-// Done, only the rate typed over has changed.
+// or the wheel that goes to another line, the rate typed over, or a figure
+// pasted or typed that no rate is (below zero, twenty nines, 1e308): after
+// Done, only the rate typed over has changed, and each refusal was told once.
 TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
 {
     auto db = lm::Database::open(data.sysDb());
@@ -1355,6 +1356,10 @@ TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
         const int column = 4 + i;
         for (const lmtest::CellMoveCase& m : lmtest::CellMoves()) {
             SCOPED_TRACE(std::string(rates[i]) + ", " + m.name);
+            const bool refused = lmtest::RefusedMove(m.move);
+            if (refused)
+                prompts.answer(lm::vbOK);
+            const qsizetype told = prompts.shown().size();
             db->execute("DELETE FROM [Taxes]");
             db->execute(QStringLiteral("INSERT INTO [Taxes] ([State], [County], [%1]) VALUES ('MO', 'GREENE', 4.225), "
                                        "('MO', 'JASPER', 4.5), ('MO', 'NEWTON', 4.75)")
@@ -1364,6 +1369,7 @@ TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
             QWidget* editor = lmtest::TabInto(pref->dbgTaxes, pref->dbgTaxes->model()->index(1, column - 1));
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(pref->dbgTaxes->currentIndex().column(), column);
+            const QString caption = pref->dbgTaxes->model()->headerData(column, Qt::Horizontal).toString();
             lmtest::MoveInCell(editor, m.move, QStringLiteral("5.125"));
             lmtest::ClickOn(pref->cmdDone);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1374,6 +1380,15 @@ TEST_F(TaxTableTest, RatesChangeOnlyByTyping)
                  db->query(QStringLiteral("SELECT [%1] FROM [Taxes] ORDER BY rowid").arg(QLatin1String(rates[i]))).rows)
                 stored << QString::number(r[0].toDouble());
             EXPECT_EQ(stored, (QStringList{"4.225", m.move == lmtest::CellMove::TypeOver ? "5.125" : "4.5", "4.75"}));
+            if (refused) {
+                const bool flat = QLatin1String(rates[i]) == QLatin1String("FlatRate");
+                ASSERT_EQ(prompts.shown().size(), told + 1);
+                EXPECT_EQ(prompts.last().text, flat ? QStringLiteral("Flat Tax$ must be a figure from 0 to 99,999,999.99.")
+                                                    : caption + " must be a figure from 0 to 999.9999.");
+                EXPECT_EQ(prompts.pending(), 0);
+            } else {
+                EXPECT_EQ(prompts.shown().size(), told);
+            }
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/gridsplit.h"
 #include "platform/prompter.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -46,6 +48,60 @@ private:
     QRect m_painted;
 };
 
+// See PickInCell.
+class CellPick : public QObject {
+public:
+    explicit CellPick(QComboBox* list) : QObject(list), m_list(list) { list->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // (Asked first: the list's first view() makes the drop-down, whose
+        // own events come here.)
+        if (watched != m_list || (e->type() != QEvent::Wheel && e->type() != QEvent::KeyPress)
+            || m_list->view()->isVisible())
+            return false;
+        if (e->type() == QEvent::Wheel) {
+            e->ignore(); // on to the grid, which scrolls
+            return true;
+        }
+        auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (mods & Qt::AltModifier)
+                return false; // drops the list
+            [[fallthrough]];
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            key->ignore(); // the grid's: to another row
+            return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (m_list->isEditable())
+                return false; // the caret's, in the typed text
+            key->ignore();
+            return true;
+        case Qt::Key_F4:
+        case Qt::Key_Space:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape: return false;
+        default:
+            // A list typed into takes its text; another changes only by a
+            // pick, not by a search for the letters typed.
+            return !m_list->isEditable() && !(mods & (Qt::ControlModifier | Qt::AltModifier))
+                && !key->text().isEmpty() && key->text().at(0).isPrint();
+        }
+    }
+
+private:
+    QComboBox* m_list;
+};
+
 const RecordsetModel* recordsetOf(const QModelIndex& index)
 {
     return qobject_cast<const RecordsetModel*>(index.model());
@@ -58,6 +114,14 @@ bool holdsFigure(const QModelIndex& index)
 }
 
 } // namespace
+
+void PickInCell(QComboBox* list)
+{
+    if (!list || list->property("lmPickInCell").toBool())
+        return;
+    list->setProperty("lmPickInCell", true);
+    new CellPick(list);
+}
 
 FigureCell::FigureCell(bool decimals, bool negative, QWidget* parent)
     : QLineEdit(parent), m_decimals(decimals), m_negative(negative)
@@ -109,9 +173,9 @@ QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (!holdsFigure(index))
         return QStyledItemDelegate::createEditor(parent, option, index);
     const RecordsetModel* model = recordsetOf(index);
-    const std::optional<double> lowest = model->lowest(index.column());
+    const std::optional<FigureRange> range = model->range(index.column());
     const int type = model->fieldType(index.column());
-    return new FigureCell(type != dbInteger && type != dbLong, !lowest || *lowest < 0, parent);
+    return new FigureCell(type != dbInteger && type != dbLong, !range || range->lowest < 0, parent);
 }
 
 void GridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -131,14 +195,10 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    if (!cell->typedOver())
-        return;
-    if (!model->setData(index, Val(cell->text()), Qt::EditRole)) {
-        const RecordsetModel* rows = recordsetOf(index);
-        const std::optional<double> lowest = rows ? rows->lowest(index.column()) : std::nullopt;
-        if (lowest && Val(cell->text()) < *lowest)
-            Beep();
-    }
+    // A figure the column does not take, pasted or dropped as much as typed,
+    // is refused and told by the model.
+    if (cell->typedOver())
+        model->setData(index, Val(cell->text()), Qt::EditRole);
 }
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_split(new GridSplit(this))

@@ -4,6 +4,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+class QComboBox;
+
 #include "platform/db/datacontrol.h"
 #include "platform/db/recordsetmodel.h"
 
@@ -37,9 +39,17 @@ private:
     QString m_shown;
 };
 
+// Makes `list`, a grid cell's pick list, change only when the user picks: a
+// click in the dropped list, or the keys that choose in it. While the list is
+// closed the wheel and the keys that move (Up, Down, the Page keys, and for a
+// list that is not typed into Home and End) are the grid's, and the other
+// keys but those that drop the list (F4, Alt+Down, Space) are dropped from a
+// list that is not typed into. Attaching twice is harmless.
+void PickInCell(QComboBox* list);
+
 // The cells of a grid on a recordset: a figure is typed into a FigureCell
-// and written only when typed over, never below the column's lowest figure
-// (RecordsetModel::setLowest); other cells keep the editors Qt gives them.
+// and written only when typed over, and only within the column's range
+// (RecordsetModel::setRange); other cells keep the editors Qt gives them.
 // Screens that give some columns editors of their own derive from it.
 class GridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT

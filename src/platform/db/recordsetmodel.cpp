@@ -67,15 +67,24 @@ bool RecordsetModel::holdsFigure(int column) const
     }
 }
 
-void RecordsetModel::setLowest(const QString& field, double lowest) { m_lowest.insert(field.toLower(), lowest); }
+void RecordsetModel::setRange(const QString& field, const FigureRange& range) { m_ranges.insert(field.toLower(), range); }
 
-std::optional<double> RecordsetModel::lowest(int column) const
+void RecordsetModel::setLowest(const QString& field, double lowest)
 {
-    const auto at = m_lowest.constFind(columnField(column).toLower());
-    if (at == m_lowest.constEnd())
-        return std::nullopt;
-    return *at;
+    FigureRange range = FieldRange(dbDouble);
+    range.lowest = lowest;
+    setRange(field, range);
 }
+
+std::optional<FigureRange> RecordsetModel::range(int column) const
+{
+    if (!holdsFigure(column))
+        return std::nullopt;
+    const FigureRange field = FieldRange(fieldType(column));
+    const auto at = m_ranges.constFind(columnField(column).toLower());
+    return at == m_ranges.constEnd() ? field : at->within(field);
+}
+
 
 int RecordsetModel::fieldIndexOf(int column) const
 {
@@ -148,9 +157,17 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
     Recordset* rs = m_data ? m_data->recordset() : nullptr;
     if (!rs || !index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    if (const std::optional<double> least = lowest(index.column());
-        least && !value.isNull() && value.isValid() && value.toDouble() < *least)
-        return false;
+    if (const std::optional<FigureRange> taken = range(index.column()); taken && !value.isNull() && value.isValid()) {
+        // A figure already stored stays as it is, whatever it is; a new one
+        // must be one the column takes.
+        bool isFigure = false;
+        const double figure = value.toDouble(&isFigure);
+        const QVariant stored = rs->valueAt(index.row(), fieldIndexOf(index.column()));
+        if (isFigure && !taken->takes(figure) && !(stored.isValid() && !stored.isNull() && stored.toDouble() == figure)) {
+            TellFigureRefused(this, taken->refusal(headerData(index.column(), Qt::Horizontal).toString()));
+            return false;
+        }
+    }
     try {
         m_data->moveTo(index.row());
         rs->Edit();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/db/datacontrol.h"
+#include "platform/db/figurerange.h"
 
 namespace lm {
 
@@ -32,10 +33,15 @@ public:
     bool holdsFigure(int column) const;
     // The column's field type (DbType), 0 for none.
     int fieldType(int column) const;
-    // The lowest figure the field takes; a lower one typed is refused and
-    // nothing is written. Without one any figure is taken.
+    // The figures the field takes (lm::RateRange, lm::AmountRange ...): one
+    // outside them, however it came into the cell, is refused, told once
+    // (lm::TellFigureRefused, by the column's caption) and nothing is written.
+    // Every figure column takes at most what its field holds.
+    void setRange(const QString& field, const FigureRange& range);
+    // The lowest figure the field takes, the highest being what the field holds.
     void setLowest(const QString& field, double lowest);
-    std::optional<double> lowest(int column) const;
+    // The figures the column takes; nullopt for a column of no figure.
+    std::optional<FigureRange> range(int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,7 +70,7 @@ private:
 
     QPointer<DataControl> m_data;
     QList<Column> m_columns;
-    QHash<QString, double> m_lowest; // by field name in lower case
+    QHash<QString, FigureRange> m_ranges; // by field name in lower case
     int m_rows = 0;
     // A refusal is waiting to be told or being told (see tellRefusal).
     bool m_refusalTold = false;
