@@ -176,7 +176,10 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
             vehicles.UpdateDMVAttached(r.newStock, star, r.buyerId, star, star, star);
             SaveClosure(*main, updated);
         });
-    } catch (const lm::RuntimeError&) {
+    } catch (const lm::RuntimeError& e) {
+        // A damaged file is no vehicle left out: the caller's trap has it asked about.
+        if (e.number() == lm::dbErrDamaged)
+            throw;
         return RepoResult::NotAdded;
     }
     if (added == inventory::AddResult::Duplicate)
