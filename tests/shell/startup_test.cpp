@@ -2769,7 +2769,7 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                            [&](const QString& b) { return b.startsWith(QLatin1String(title) + QStringLiteral(": ")); });
     };
     // LA&H Rate Tables, a broker chosen, its term of 6 months' "7 Day
-    // Retro" rate opened by a double click and typed over (another figure
+    // Retro" rate opened as a double click opens it and typed over (another figure
     // than the one shown, so each run writes).
     const auto lahGrid = [] { return lm::Form<frmLAHRates>()->dbgList; };
     const auto retroCell = [&]() -> QModelIndex {
@@ -2808,9 +2808,11 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
             const QModelIndex at = retroCell();
             if (!at.isValid())
                 return false;
+            // Opened as a double click opens it (the grid's own edit of the cell).
             lm::DataGrid* grid = lahGrid();
-            grid->scrollTo(at);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+            grid->setFocus();
+            grid->setCurrentIndex(at);
+            grid->edit(at);
             return true;
         });
         steps.push_back([&] {
