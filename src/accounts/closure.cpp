@@ -188,7 +188,10 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
         });
     } catch (const PaidOff&) {
         return RepoResult::PaidInFull;
-    } catch (const lm::RuntimeError&) {
+    } catch (const lm::RuntimeError& e) {
+        // A damaged file is no vehicle left out: the caller's trap has it asked about.
+        if (e.number() == lm::dbErrDamaged)
+            throw;
         return RepoResult::NotAdded;
     }
     if (added == inventory::AddResult::Duplicate)

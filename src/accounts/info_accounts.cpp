@@ -2,6 +2,7 @@
 // their saving (accountsave.h) and the schedule and look-ups (schedule.h), run
 // on the form's main file under the error kit.
 #include "accounts/accountdata.h"
+#include "platform/db/damagetold.h"
 #include "accounts/accountsave.h"
 #include "accounts/schedule.h"
 #include "core/info.h"
@@ -182,6 +183,9 @@ bool frmInfo::Save_AllAccountData(bool showMessage, QProgressBar* bar)
         // Said here, whatever the error: the error policy passes over a file
         // another workstation holds when no write met it, and the accounts
         // would then pass for refreshed.
+        // A damaged file is the policy's to ask about, never retried here.
+        if (failure && lm::DamageToldByPolicy(*failure))
+            return false;
         if (failure) {
             if (lm::MsgBox(QStringLiteral("The In-House accounts could not be refreshed!") + QStringLiteral("\r\r")
                                + QStringLiteral("Error ") + QString::number(failure->number()) + QStringLiteral(": ")

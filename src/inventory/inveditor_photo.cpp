@@ -1,6 +1,7 @@
 // The full vehicle editor's Photo tab: the vehicle's picture in the data
 // folder's Photos folder.
 #include "inventory/inveditor.h"
+#include "platform/db/damagetold.h"
 #include "inventory/inveditor_parts.h"
 
 #include "core/lmbas.h"
@@ -142,6 +143,8 @@ void frmInvEditor::cmdLotmark_Click()
     try {
         Data1->UpdateRecord();
     } catch (const lm::RuntimeError& e) {
+        if (lm::DamageToldByPolicy(e))
+            return;
         lm::MsgBox(QStringLiteral("Error# ") + QString::number(e.number()) + QStringLiteral(" - ") + e.description());
     }
 }

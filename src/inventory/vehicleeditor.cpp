@@ -223,11 +223,16 @@ void VehicleEditor::learnVehicleGone()
         lm::RequireOwner(*Data1->database(), QStringLiteral("Inventory"),
                          {QStringLiteral("Co_Link"), QStringLiteral("StkNum")},
                          {lm::Form<frmInfo>()->companyValue(), m_stock});
-    } catch (const lm::RuntimeError&) {
+    } catch (const lm::RuntimeError& e) {
+        // A damaged file is no gone row: it goes up to be asked about.
+        if (e.number() == lm::dbErrDamaged)
+            throw;
         // The check of the row meets it gone and marks it so; that was told.
         try {
             Data1->CheckRecord();
-        } catch (const lm::RuntimeError&) {
+        } catch (const lm::RuntimeError& e) {
+            if (e.number() == lm::dbErrDamaged)
+                throw;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "inventory/webupload.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
+#include "platform/db/damagetold.h"
 #include "platform/db/dberror.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -585,6 +586,7 @@ void frmWebMain::cmdInventory_Click()
             QString failure;
             bool serverError = false;
             bool none = false;
+            std::optional<lm::RuntimeError> damage;
             {
                 lm::Hourglass hourglass;
                 ShowTransmitting(true);
@@ -622,8 +624,18 @@ void frmWebMain::cmdInventory_Click()
                         }
                     }
                 } catch (const lm::RuntimeError& e) {
-                    failure = inventory::site::LocalErrorText(e);
+                    if (e.number() == lm::dbErrDamaged)
+                        damage = e;
+                    else
+                        failure = inventory::site::LocalErrorText(e);
                 }
+            }
+            // The damaged database is the policy's to ask about, never a
+            // local error to retry; the screen stands as before the send.
+            if (damage) {
+                ShowTransmitting(false);
+                lm::DamageToldByPolicy(*damage);
+                return;
             }
             if (none && failure.isEmpty()) {
                 ShowTransmitting(false);

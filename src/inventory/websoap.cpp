@@ -2,6 +2,7 @@
 
 #include "core/lmbas.h"
 #include "core/webcall.h"
+#include "platform/db/damagetold.h"
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
@@ -108,13 +109,23 @@ bool Run(Call call, const QString& siteAddress, const std::function<QStringList(
     for (;;) {
         std::optional<Reply> reply;
         QString failure;
+        std::optional<lm::RuntimeError> damage;
         {
             lm::Hourglass hourglass;
             try {
                 reply = Attempt(call, siteAddress, values(), account, shown);
             } catch (const lm::RuntimeError& e) {
-                failure = LocalErrorText(e);
+                if (e.number() == lm::dbErrDamaged)
+                    damage = e;
+                else
+                    failure = LocalErrorText(e);
             }
+        }
+        // Reading what is sent met the damaged database: the policy's to ask
+        // about, never a local error to retry.
+        if (damage) {
+            lm::DamageToldByPolicy(*damage);
+            return false;
         }
         if (reply && !IsServerError(*reply)) {
             if (showMessages)

@@ -529,7 +529,10 @@ void frmWSticker::markVehicleGone(const lm::RuntimeError& e)
     for (lm::DataControl* row : {Data1, Data2}) {
         try {
             row->CheckRecord();
-        } catch (const lm::RuntimeError&) {
+        } catch (const lm::RuntimeError& e) {
+            // A damaged file goes up to be asked about, not passed over.
+            if (e.number() == lm::dbErrDamaged)
+                throw;
         }
     }
 }

@@ -38,6 +38,12 @@ struct Delivery {
 };
 
 quint64 g_formsLoaded = 0;
+// An error left to be answered as the delivery at `index` returns.
+struct LeftError {
+    int index;
+    RuntimeError error;
+};
+std::optional<LeftError> g_left;
 // The loop level of the action that ended, while its aftermath lasts; -1
 // when none.
 int g_aftermathLevel = -1;
@@ -185,6 +191,38 @@ void AnswerEscapedError(const RuntimeError& error, const QObject* receiver)
     } catch (const HandlerEnded&) {
     } catch (const std::exception&) {
     }
+}
+
+void AnswerAsTheHandlerReturns(const RuntimeError& error)
+{
+    if (g_left)
+        return; // the first one stands for the handler's
+    const int index = Deliveries() - 1;
+    if (index >= 0) {
+        g_left = LeftError{index, error};
+        return;
+    }
+    try {
+        HandleError(error);
+    } catch (const HandlerEnded&) {
+    } catch (const std::exception&) {
+    }
+}
+
+bool AnErrorWaits()
+{
+    return g_left.has_value();
+}
+
+std::optional<RuntimeError> TakeErrorLeftFor(int index)
+{
+    // One left by a delivery that has already returned (it was inside
+    // another program's loop) is answered by the next one to return.
+    if (!g_left || g_left->index < index)
+        return std::nullopt;
+    std::optional<RuntimeError> taken = g_left->error;
+    g_left.reset();
+    return taken;
 }
 
 void RunAtLoopLevel(int level, std::function<void()> run)

@@ -22,6 +22,18 @@ namespace lm {
 // and running it again would repeat them.
 void AnswerEscapedError(const RuntimeError& error, const QObject* receiver);
 
+// An error met where it cannot be let out, inside the toolkit's own code (a
+// grid's cell written as its editor closes, the grid's row followed as its
+// selection moves), is left to be answered as the handler of the event under
+// way returns, as if it had left that handler: a damaged database is asked
+// about as an action's own. Outside any event it is answered at once. While
+// one waits, nothing more of that handler should run on the files.
+void AnswerAsTheHandlerReturns(const RuntimeError& error);
+bool AnErrorWaits();
+// The error left for the delivery at `index` (Deliveries() - 1 being the
+// innermost), taken; none when none waits there.
+std::optional<RuntimeError> TakeErrorLeftFor(int index);
+
 // Runs a function once the event loops above `level` have ended: after a
 // handler has been ended, what it made way for (a repair screen) must not
 // open inside the screen that is closing.
@@ -83,11 +95,18 @@ public:
         std::optional<RuntimeError> escaped;
         try {
             const DeliveryScope delivering(receiver, event->type(), event->spontaneous());
-            return Base::notify(receiver, event);
+            const bool done = Base::notify(receiver, event);
+            escaped = TakeErrorLeftFor(Deliveries() - 1);
+            if (!escaped)
+                return done;
         } catch (const HandlerEnded&) {
+            // The action is over: what it left to answer goes with it.
+            TakeErrorLeftFor(Deliveries());
             return true;
         } catch (const std::exception& e) {
-            escaped = ToRuntimeError(e);
+            escaped = TakeErrorLeftFor(Deliveries());
+            if (!escaped)
+                escaped = ToRuntimeError(e);
         }
         // Answered outside the catch: the answer may open screens, and end
         // this handler in its turn.

@@ -2,6 +2,7 @@
 // report files are shown under, their registration in Forms, and the field
 // lists and values the report filters offer.
 #include "core/info.h"
+#include "platform/db/damagetold.h"
 #include "core/lmbas.h"
 #include "platform/basic.h"
 #include "platform/db/database.h"
@@ -165,8 +166,10 @@ void frmInfo::Chk_Form(const QString& fileName, const QString& menuCaption)
         const QString caption = menuCaption.trimmed().isEmpty() ? fileName : menuCaption;
         db->execute(QStringLiteral("INSERT INTO [Forms] ([FileName], [Type], [TypeSub], [InActive], [MenuCaption]) VALUES (?, ?, ?, 0, ?)"),
                     {fileName, type, sub, caption});
-    } catch (const lm::RuntimeError&) {
-        // A registration that cannot be written is left out; the file can be registered again later.
+    } catch (const lm::RuntimeError& e) {
+        // A registration that cannot be written is left out; the file can be
+        // registered again later. A damaged file is the policy's.
+        lm::DamageToldByPolicy(e);
     }
 }
 

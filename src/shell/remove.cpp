@@ -3,6 +3,8 @@
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
 #include "shell/sampleremoval.h"
+#include "platform/db/damagetold.h"
+#include "platform/db/dberror.h"
 #include "platform/errorkit.h"
 #include "platform/forms.h"
 #include "platform/prompter.h"
@@ -55,6 +57,10 @@ bool frmRemove::Remove_It()
             panStatus->setValue(step.progress);
             Pause_Secs(1, 0);
         });
+    if (result.damaged) {
+        lm::DamageToldByPolicy(lm::RuntimeError(lm::dbErrDamaged, result.errors.join(QStringLiteral("\r"))));
+        return false;
+    }
     if (!result.ok()) {
         // The flag stays, so the menu offers the removal again.
         lm::MsgBox(QStringLiteral("The sample data could not be removed from ") + result.failed.join(QStringLiteral(", "))

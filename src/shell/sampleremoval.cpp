@@ -38,8 +38,14 @@ struct FileRun {
     QString path;
     lm::DatabasePtr db;
     bool failed = false;
+    bool damaged = false;
     QString error;
 
+    void fail(const lm::RuntimeError& e)
+    {
+        damaged = e.number() == lm::dbErrDamaged;
+        fail(e.description());
+    }
     void fail(const QString& description)
     {
         failed = true;
@@ -66,7 +72,7 @@ struct FileRun {
             // A table this file does not have holds no sample rows.
             if (e.number() == lm::dbErrNoSuchTable)
                 return;
-            fail(e.description());
+            fail(e);
         }
     }
 
@@ -77,7 +83,7 @@ struct FileRun {
         try {
             db->commit();
         } catch (const lm::RuntimeError& e) {
-            fail(e.description());
+            fail(e);
         }
     }
 };
@@ -101,6 +107,7 @@ RemovalResult RemoveSampleData(const QString& mainDb, const QString& sysDb,
         if (f->failed) {
             result.failed.append(QFileInfo(f->path).fileName());
             result.errors.append(f->error);
+            result.damaged = result.damaged || f->damaged;
         }
     }
     return result;

@@ -24,6 +24,9 @@ struct RemovalResult {
     QStringList failed;
     // Each failure's description, for the message.
     QStringList errors;
+    // A file met damaged (3049): the program's policy asks about it, not the
+    // removal's own message.
+    bool damaged = false;
     bool ok() const { return failed.isEmpty(); }
 };
 

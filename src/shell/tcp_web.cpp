@@ -1,6 +1,7 @@
 // frmTcp's calls to the maker's online services: the boxes and the Retry
 // loop around the exchange of core/webcall.
 #include "platform/hourglass.h"
+#include "platform/db/damagetold.h"
 #include "shell/tcp.h"
 
 #include "core/lmbas.h"
@@ -56,6 +57,10 @@ std::optional<Fields> Exchange(web::Call call, const std::function<QStringList()
                 failure = e;
             }
         }
+        // Reading what is sent met the damaged database: the policy's to
+        // ask about, never a local error to retry.
+        if (failure && lm::DamageToldByPolicy(*failure))
+            return std::nullopt;
         if (failure) {
             if (lm::MsgBox(web::LocalErrorText(failure->number(), failure->description()),
                            lm::vbExclamation | lm::vbRetryCancel, QStringLiteral("Local Error"))

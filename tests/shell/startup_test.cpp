@@ -19,6 +19,12 @@
 #include "accounts/bhph.h"
 #include "accounts/bhph_edit1.h"
 #include "deals/dealedit.h"
+#include "deals/lahrates.h"
+#include "inventory/webmain.h"
+#include "platform/basic.h"
+#include "platform/db/datagrid.h"
+#include "shell/install.h"
+#include "soapservice.h"
 #include "deals/dealrecord.h"
 #include "records/billing.h"
 #include "records/reminder.h"
@@ -51,6 +57,7 @@
 #include "localchannel.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -2687,6 +2694,7 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
     QPointer<QWidget> activeAtQuestion; // the screen Yes keeps
     QList<QWidget*> screensAtQuestion;  // those No keeps, but for the ones the action opened
     QStringList boxesAfter; // any other box once the question was asked
+    QStringList boxesBefore; // any other box before it (or in a run with none)
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -2703,6 +2711,8 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
             }
             if (questions)
                 boxesAfter << box->windowTitle() + QStringLiteral(": ") + box->text();
+            else
+                boxesBefore << box->windowTitle() + QStringLiteral(": ") + box->text();
             QAbstractButton* button = box->defaultButton();
             if (!button)
                 button = box->buttons().value(0);
@@ -2746,6 +2756,106 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
             return true;
         });
     };
+    // ---- Places that catch the error themselves: a grid's cell written as
+    // its editor closes, a screen's own error box. Each of these rows asks
+    // at every statement, and shows no box but the question.
+    const QStringList askedAtEveryStatement = {
+        QStringLiteral("the LA&H rate cell's write left by Tab"),
+        QStringLiteral("My Website → Send Inventory Now"),
+        QStringLiteral("Install Forms from the main menu"),
+    };
+    const auto boxSeen = [&](const char* title) {
+        return std::any_of(boxesBefore.begin(), boxesBefore.end(),
+                           [&](const QString& b) { return b.startsWith(QLatin1String(title) + QStringLiteral(": ")); });
+    };
+    // LA&H Rate Tables, a broker chosen, its term of 6 months' "7 Day
+    // Retro" rate opened as a double click opens it and typed over (another figure
+    // than the one shown, so each run writes).
+    const auto lahGrid = [] { return lm::Form<frmLAHRates>()->dbgList; };
+    const auto retroCell = [&]() -> QModelIndex {
+        lm::DataGrid* grid = lahGrid();
+        const lm::RecordsetModel* rows = grid->recordsetModel();
+        int term = -1, retro = -1;
+        for (int c = 0; c < rows->columnCount(); ++c) {
+            if (rows->columnField(c) == QLatin1String("TermMos"))
+                term = c;
+            if (retro < 0 && rows->headerData(c, Qt::Horizontal).toString() == QLatin1String("7 Day Retro"))
+                retro = c;
+        }
+        for (int r = 0; term >= 0 && retro >= 0 && r < rows->rowCount(); ++r)
+            if (rows->index(r, term).data().toInt() == 6)
+                return rows->index(r, retro);
+        return {};
+    };
+    QPointer<QWidget> rateCell;
+    const auto rateTyped = [&] {
+        steps.push_back([&] {
+            if (!atMainMenu() || QApplication::activeModalWidget())
+                return false;
+            QTimer::singleShot(0, [] { shell::OpenScreen(QStringLiteral("frmLAHRates")); });
+            return true;
+        });
+        steps.push_back([&] { return upForm("frmLAHRates"); });
+        steps.push_back([&] {
+            frmLAHRates* f = lm::Form<frmLAHRates>();
+            if (f->cboLAH->count() == 0)
+                return false;
+            f->cboLAH->setCurrentIndex(0);
+            emit f->cboLAH->activated(0);
+            return true;
+        });
+        steps.push_back([&] {
+            const QModelIndex at = retroCell();
+            if (!at.isValid())
+                return false;
+            // Opened as a double click opens it (the grid's own edit of the cell).
+            lm::DataGrid* grid = lahGrid();
+            grid->setFocus();
+            grid->setCurrentIndex(at);
+            grid->edit(at);
+            return true;
+        });
+        steps.push_back([&] {
+            auto* cell = qobject_cast<lm::FigureCell*>(lahGrid()->indexWidget(retroCell()));
+            if (!cell)
+                return false;
+            rateCell = cell;
+            QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(cell, lm::Val(cell->shown()) == 0.8 ? QStringLiteral("0.9") : QStringLiteral("0.8"));
+            return true;
+        });
+    };
+    // My Website's Transmit Data page, the site a service of the test's own
+    // that takes whatever is sent.
+    lmtest::SoapService site;
+    site.onRequest = [&](const lmtest::SoapService::Request& r) {
+        const QByteArray element = r.header("SOAPMethodName").contains("Delete") ? "m:DeleteResponse"
+                                                                                  : "m:VehicleInfoResponse";
+        site.answers << lmtest::SoapService::Answer{
+            lmtest::SoapReply(element, {{"ServerMSG", "taken"}, {"ServerERROR", ""}, {"ServerERRORNum", "0"}})};
+    };
+    const auto transmitPage = [&] {
+        lm::SaveSetting(lmbas::AppName, QStringLiteral("Messages"), QStringLiteral("2"), QStringLiteral("1"));
+        lm::SaveSetting(lmbas::AppName, QStringLiteral("Options"), QStringLiteral("SVR Timeout"), QStringLiteral("1"));
+        lmtest::FileDb(data.mainDb(), false)
+            .exec(QStringLiteral("UPDATE [Company] SET [WebURL] = ? WHERE [Co_ID] = 0"), {site.url()});
+        boxesBefore.clear();
+        openFromTheMenu(shell::menu::MyWebsite, "frmWebMain");
+        steps.push_back([&] {
+            lm::Form<frmWebMain>()->tabWeb->setCurrentIndex(frmWebMain::TransmitData);
+            return true;
+        });
+    };
+    // A forms disk copied into the data folder's Forms folder: one report.
+    const auto formsDisk = [&] {
+        const QString forms = lmbas::DataPath + QStringLiteral("/Forms");
+        QDir().mkpath(forms);
+        lmtest::WriteBytes(forms + QStringLiteral("/forms.dat"), "1,,0\r\nsweep.rpt,Sweep,0\r\n");
+        lmtest::WriteBytes(forms + QStringLiteral("/sweep.rpt"), "sweep");
+        boxesBefore.clear();
+    };
+    // ---- end of the places that catch the error themselves.
+
     // What the user does next in a reminder screen left open: nothing; the
     // screen's timer marks the month browsed to at its next tick.
     QElapsedTimer sinceTheAct;
@@ -2804,6 +2914,14 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
              lm::Form<frmReminder>()->SSMonth1->showNextMonth();
          },
          [&] { return sinceTheAct.isValid() && sinceTheAct.elapsed() > 2500; }, nullptr},
+        // ---- places that catch the error themselves (askedAtEveryStatement)
+        {"the LA&H rate cell's write left by Tab", rateTyped, [&] { QTest::keyClick(rateCell, Qt::Key_Tab); },
+         nullptr, nullptr},
+        {"My Website → Send Inventory Now", transmitPage, [&] { press(lm::Form<frmWebMain>()->cmdInventory); },
+         [&] { return boxSeen("Server Message"); }, nullptr},
+        {"Install Forms from the main menu", formsDisk, [&] { press(menu(shell::menu::InstallForms)); },
+         [&] { return boxSeen("Note") && !lm::IsLoaded<frmInstall>() && atMainMenu(); }, "frmInstall"},
+        // ---- end of those places
     };
     // Back at the main menu: every screen closed, from the top.
     const auto backToTheMenu = [&] {
@@ -2869,6 +2987,7 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                 questions = repairs = 0;
                 activeAtQuestion = nullptr;
                 boxesAfter.clear();
+                boxesBefore.clear();
                 clicked = false;
                 QList<QWidget*> before;
                 path.before();
@@ -2891,6 +3010,10 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                 });
                 steps.push_back([&] {
                     EXPECT_LE(questions, 1);
+                    if (askedAtEveryStatement.contains(QString::fromUtf8(path.what))) {
+                        EXPECT_EQ(questions, 1);
+                        EXPECT_EQ(boxesBefore, QStringList());
+                    }
                     if (questions) {
                         EXPECT_EQ(lm::Database::WritesSinceDamage().join(u'\n').toStdString(), std::string());
                         EXPECT_EQ(boxesAfter, QStringList());

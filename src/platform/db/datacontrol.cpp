@@ -325,7 +325,11 @@ bool DataControl::applySort(const QString& sortText)
     if (!m_rs) {
         try {
             openRecordset();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // A sort the list cannot take is refused; a damaged file is no
+            // refusal of the sort, and goes up to be asked about.
+            if (e.number() == dbErrDamaged)
+                throw;
             return false;
         }
     }
@@ -353,8 +357,10 @@ bool DataControl::applySort(const QString& sortText)
     m_source = base + QStringLiteral(" Order By ") + terms.join(QStringLiteral(", "));
     try {
         Refresh();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         m_source = previous;
+        if (e.number() == dbErrDamaged)
+            throw;
         Refresh();
         return false;
     }

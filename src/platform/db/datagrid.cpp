@@ -4,6 +4,7 @@
 #include "platform/entryrules.h"
 #include "platform/gridsplit.h"
 #include "platform/prompter.h"
+#include "platform/trappedevents.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -223,12 +224,22 @@ void DataGrid::setDataSource(DataControl* data)
         try {
             m_data->moveTo(current.row());
         } catch (const DbError& e) {
-            emit m_model->Error(e.number(), e.description());
+            if (e.number() == dbErrDamaged)
+                AnswerAsTheHandlerReturns(e);
+            else
+                emit m_model->Error(e.number(), e.description());
         }
         m_syncing = false;
     });
     m_split->refresh();
     followDataControl();
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A write that met the damage ends the key's action there: no next cell
+    // opens (its editor would lose the focus to the question's box).
+    QTableView::closeEditor(editor, AnErrorWaits() ? QAbstractItemDelegate::NoHint : hint);
 }
 
 void DataGrid::setSplit(int columns) { m_split->setColumns(columns); }

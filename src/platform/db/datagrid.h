@@ -76,6 +76,9 @@ public:
     int split() const;
     QTableView* splitView() const;
 
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
     void followDataControl();
 

@@ -54,7 +54,8 @@ bool SkipTellingRefusals(const std::function<void()>& write)
         write();
         return true;
     } catch (const RuntimeError& e) {
-        if (IsRefusedForOthers(e.number()))
+        // A damaged file is no failure to pass over either: the policy asks.
+        if (IsRefusedForOthers(e.number()) || e.number() == dbErrDamaged)
             HandleError(e);
     } catch (const std::exception&) {
     }

@@ -3,6 +3,7 @@
 #include "platform/db/boundcontrol.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
+#include "platform/db/dberror.h"
 #include "platform/db/schema.h"
 #include "platform/hourglass.h"
 
@@ -31,6 +32,10 @@ void DB_Save(QWidget* form, DataControl* data, const QString& table)
             const int type = db->fieldType(table, box->DataField());
             if ((type == dbInteger || type == dbLong || type == dbCurrency) && box->boxText().trimmed().isEmpty())
                 box->setBoxText(QStringLiteral("0"));
+        } catch (const DbError& e) {
+            // A damaged file is no field passed over: it goes up to be asked about.
+            if (e.number() == dbErrDamaged)
+                throw;
         } catch (const std::exception&) {
         }
     }

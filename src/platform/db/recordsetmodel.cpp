@@ -1,6 +1,7 @@
 #include "platform/db/recordsetmodel.h"
 #include "platform/db/dberror.h"
 #include "platform/db/shownvalue.h"
+#include "platform/trappedevents.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -168,6 +169,10 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
             return false;
         }
     }
+    // Once the damage has been met, nothing more of the handler under way
+    // writes: a cell's editor closing under the question's box would.
+    if (AnErrorWaits())
+        return false;
     try {
         m_data->moveTo(index.row());
         rs->Edit();
@@ -179,6 +184,13 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
         if (IsRefusedForOthers(e.number())) {
             emit m_data->Refused(e.number());
             tellRefusal(e);
+            return false;
+        }
+        // A damaged database is the program's to ask about, once the editor's
+        // commit is over (the toolkit's code around it must not be left by an
+        // error).
+        if (e.number() == dbErrDamaged) {
+            AnswerAsTheHandlerReturns(e);
             return false;
         }
         emit Error(e.number(), e.description());

@@ -124,7 +124,9 @@ std::shared_ptr<const TableDef> Database::tableDef(const QString& table)
                 Statement st = prepare(QStringLiteral("SELECT ") + f.defaultText);
                 if (st.next())
                     f.defaultValue = columnValue(st.handle(), 0, f.type);
-            } catch (const DbError&) {
+            } catch (const DbError& e) {
+                if (e.number() == dbErrDamaged)
+                    throw;
                 QString d = f.defaultText;
                 if (d.size() >= 2 && (d.front() == QLatin1Char('"') || d.front() == QLatin1Char('\'')) && d.back() == d.front())
                     d = d.mid(1, d.size() - 2);
@@ -277,7 +279,10 @@ void Database::replaceTable(const QString& name, const QStringList& columns, con
         try {
             execute(row.at(0).toString());
             execute(QStringLiteral("RELEASE lm_index"));
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // The whole change is undone by the caller's transaction.
+            if (e.number() == dbErrDamaged)
+                throw;
             execute(QStringLiteral("ROLLBACK TO lm_index"));
             execute(QStringLiteral("RELEASE lm_index"));
         }
