@@ -2,6 +2,7 @@
 
 #include "core/info.h"
 #include "platform/basic.h"
+#include "platform/formopening.h"
 #include "platform/db/boundwidgets.h"
 
 namespace core {
@@ -18,7 +19,9 @@ int ActiveCompanyId() { return int(lm::Val(ActiveCompanyText())); }
 
 frmInfo* SharedForm()
 {
-    if (!lm::IsLoaded<frmInfo>() && !g_owedBack)
+    // Not while its own Load runs: what it tells of the company as it
+    // loads reads it once it is there.
+    if (!lm::IsLoaded<frmInfo>() && (!g_owedBack || lm::LoadingForms().contains(QLatin1String("frmInfo"))))
         return nullptr;
     return lm::Form<frmInfo>(); // a load that fails raises, and is owed still
 }
