@@ -1,4 +1,5 @@
 #include "accounts/bhph_edit1.h"
+#include "core/activecompany.h"
 
 #include "accounts/accountdata.h"
 #include "accounts/adjusts.h"
@@ -631,7 +632,7 @@ bool frmBHPH_Edit::queryUnload(lm::UnloadMode)
 {
     // When the program closes, the shared form may have gone first; it is
     // not loaded again only to write this account.
-    if (lm::IsLoaded<frmInfo>()) {
+    if (core::SharedForm()) {
         // A closed account's date is checked before anything is written, and
         // taken when it was typed but the box not yet left.
         bool dateMoved = false;

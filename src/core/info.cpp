@@ -1,5 +1,7 @@
 #include "core/info.h"
 
+#include "core/activecompany.h"
+
 #include "core/info_steps.h"
 #include "core/hooks.h"
 #include "core/lmbas.h"
@@ -74,6 +76,7 @@ frmInfo::frmInfo()
                           QString(), QStringLiteral("Phone: ") + lmbas::MyDistributorPhone()};
         labDist->setText(lines.join(QChar(13)));
     });
+    core::SharedFormSettled();
 }
 
 frmInfo::~frmInfo() = default;

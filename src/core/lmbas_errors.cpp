@@ -1,4 +1,5 @@
 // The program's answer to a trapped error, and the mailing of the error log.
+#include "core/activecompany.h"
 #include "core/dbcheck.h"
 #include "core/folders.h"
 #include "core/hooks.h"
@@ -34,6 +35,10 @@ bool g_hadMemoryError = false;
 bool g_repairDeclined = false;
 bool g_askingRepair = false;
 int g_programSteps = 0;
+// Questions asked of actions so far, and whether one is waiting for a
+// painting's loops to end.
+int g_questions = 0;
+bool g_askLater = false;
 
 int trackingMode()
 {
@@ -148,17 +153,13 @@ bool OfferRepair()
 
 namespace {
 
-[[noreturn]] void EndActionOnDamage(const lm::RuntimeError& error)
+// The question and what its answer does, for the deliveries from `start`
+// on (ended whatever the answer), begun at loop `level`, and the screens
+// they were opening.
+[[noreturn]] void endOnDamage(const lm::RuntimeError& error, int start, int level, const QList<QPointer<QWidget>>& opening)
 {
     ReturnCode = 3049;
-    const int start = lm::ActionStart();
-    const int level = lm::DeliveryLoopLevel(start);
-    // The screens the action was opening, taken before the question: its
-    // box takes the activation away and gives it back.
-    QList<QPointer<QWidget>> opening;
-    for (QWidget* form : lm::FormsLoadedAfter(lm::DeliveryLoadsBefore(start)) + lm::OpeningForms())
-        if (!programsOwn(form->objectName()) && !opening.contains(form))
-            opening << form;
+    ++g_questions;
     const int answer = askRepair();
     lm::BeginAftermath(level);
     if (answer == lm::vbNo) {
@@ -185,8 +186,11 @@ namespace {
         QWidget* active = lm::ActiveForm();
         for (QWidget* form : forms) {
             const QString name = form->objectName();
-            if (form != active && name != QLatin1String("mdiLM") && name != QLatin1String("frmTcp"))
-                unloadQuietly(form);
+            if (form == active || name == QLatin1String("mdiLM") || name == QLatin1String("frmTcp"))
+                continue;
+            if (name == QLatin1String("frmInfo"))
+                core::SharedFormClosedForRepair();
+            unloadQuietly(form);
         }
         for (qsizetype i = opening.size() - 1; i >= 0; --i)
             if (opening[i])
@@ -203,6 +207,43 @@ namespace {
     }
     for (int d = start; d < lm::Deliveries(); ++d)
         lm::EndDelivery(d);
+    throw lm::HandlerEnded{};
+}
+
+[[noreturn]] void EndActionOnDamage(const lm::RuntimeError& error)
+{
+    const int start = lm::ActionStart();
+    // The screens the action was opening, taken before the question: its
+    // box takes the activation away and gives it back.
+    QList<QPointer<QWidget>> opening;
+    for (QWidget* form : lm::FormsLoadedAfter(lm::DeliveryLoadsBefore(start)) + lm::OpeningForms())
+        if (!programsOwn(form->objectName()) && !opening.contains(form))
+            opening << form;
+    endOnDamage(error, start, lm::DeliveryLoopLevel(start), opening);
+}
+
+// Damage met while a window paints or lays itself out: that is no action of
+// the user's, and a box cannot be put up in the middle of a painting. The
+// painting ends quietly and the question is the program's own step, once the
+// painting's loops are over, unless one was asked meanwhile; it ends no
+// handler of the screens it keeps, and opens none: Yes keeps the screen the
+// user is in, as it keeps the active screen of an action.
+[[noreturn]] void AskAfterPainting(const lm::RuntimeError& error, int level)
+{
+    if (!g_askLater) {
+        g_askLater = true;
+        const int asked = g_questions;
+        lm::RunAtLoopLevel(level, [error, level, asked] {
+            g_askLater = false;
+            if (asked != g_questions || lm::InAftermath())
+                return;
+            try {
+                core::Call(core::hooks().EndWhenStillDamaged);
+                endOnDamage(error, lm::Deliveries(), level, {});
+            } catch (const lm::HandlerEnded&) {
+            }
+        });
+    }
     throw lm::HandlerEnded{};
 }
 
@@ -275,6 +316,14 @@ int Error_Policy(const lm::RuntimeError& error)
         if (!ownStep && (g_askingRepair || lm::InAftermath() || lm::HandlerWasEnded())) {
             ReturnCode = 3049;
             throw lm::HandlerEnded{};
+        }
+        int paintingLevel = 0;
+        const QWindow* painted = nullptr;
+        if (!ownStep && lm::MetInPaintingOrLayout(&paintingLevel, &painted)) {
+            // A screen still opening paints as part of its showing.
+            const QList<QWidget*> opening = lm::OpeningForms();
+            if (std::none_of(opening.begin(), opening.end(), [&](QWidget* w) { return w->windowHandle() == painted; }))
+                AskAfterPainting(error, paintingLevel);
         }
         // A file the repair has already had and could not mend is not
         // offered to it again, and nothing goes on on it.

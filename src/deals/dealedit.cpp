@@ -1,4 +1,5 @@
 #include "deals/dealedit.h"
+#include "core/activecompany.h"
 
 #include "core/contextids.h"
 #include "core/info.h"
@@ -457,7 +458,7 @@ void frmDeals::writeSave(const SavePlan& plan)
     // Closing: the profits read the deal as just written, so the commission
     // row's net profit is the one the Sales Reps page shows for it; at the
     // program's end the helper that works them out may be gone already.
-    if (closing_ && Data7->hasCurrentRow() && lm::IsLoaded<frmInfo>()) {
+    if (closing_ && Data7->hasCurrentRow() && core::SharedForm()) {
         refreshProfits();
         GetComm();
     }
@@ -593,7 +594,7 @@ void frmDeals::storeNoteTotals(lm::Database& main)
                                 "[Deal_Number] = ? And (Coalesce([PNoteOrig], 0) <> ? Or Coalesce([PNoteBal], 0) <> ?)"),
                  {orig, balance, company, qlonglong(lm::Val(deal)), orig, balance});
     // The boxes were shown from the row as the deal's own write left it.
-    if (lm::IsLoaded<frmInfo>())
+    if (core::SharedForm())
         refreshNoteTotals();
 }
 
@@ -619,7 +620,7 @@ bool frmDeals::closingSave()
             return;
         // Whichever way the editor is left, the payment stored is the one its
         // figures give. At the program's end the helpers it needs may be gone.
-        if (Data1->hasCurrentRow() && lm::IsLoaded<frmInfo>())
+        if (Data1->hasCurrentRow() && core::SharedForm())
             GetPayment();
         if (Data1->hasCurrentRow() && Data1->anyChanged()) {
             closing_ = true;

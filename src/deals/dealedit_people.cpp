@@ -3,6 +3,7 @@
 // vehicles while it is dropped down, the deal's own otherwise), the miles
 // written back to the vehicle, and the slots' option buttons.
 #include "deals/dealedit.h"
+#include "core/activecompany.h"
 
 #include "core/info.h"
 #include "core/info_steps.h"
@@ -283,7 +284,7 @@ void frmDeals::txtMiles_LostFocus(int slot)
 bool frmDeals::saveMiles()
 {
     // At the program's end the shared form that writes them may be gone.
-    if (Locked || loading_ || !milesRead_ || !lm::IsLoaded<frmInfo>())
+    if (Locked || loading_ || !milesRead_ || !core::SharedForm())
         return true;
     const QString stock = labStk->text().trimmed();
     const QString typed = txtMiles(0)->text();

@@ -80,7 +80,7 @@ const lm::FieldTable<deals::QuoteBoxes>& quoteFields()
 // The active company: the shared form's when it is loaded, else the first.
 QString activeCompany()
 {
-    if (lm::IsLoaded<frmInfo>()) {
+    if (core::SharedForm()) {
         const QString id = core::ActiveCompanyText().trimmed();
         if (!id.isEmpty())
             return id;

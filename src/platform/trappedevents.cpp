@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -67,6 +68,42 @@ bool startsAction(int type)
     }
 }
 
+// Events that paint or lay out a window, or follow the pointer over it.
+bool paintsOrLaysOut(int type)
+{
+    switch (type) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::Expose:
+    case QEvent::LayoutRequest:
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The window painted whole: its Expose or UpdateRequest has been delivered.
+const char kPainted[] = "lmPaintedWhole";
+
+// The window an event is delivered to; none for a widget's own events.
+const QWindow* windowOf(const QObject* receiver)
+{
+    return receiver && receiver->isWindowType() ? static_cast<const QWindow*>(receiver) : nullptr;
+}
+
 // What the user's own hand does: a press, a key or the close box.
 bool userHand(int type)
 {
@@ -103,11 +140,40 @@ DeliveryScope::DeliveryScope(const QObject* receiver, int type, bool spontaneous
     if (spontaneous && g_aftermathLevel >= 0 && level <= g_aftermathLevel && userHand(type))
         g_aftermathLevel = -1;
     deliveries().push_back({receiver, type, level, g_formsLoaded, false});
+    if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && receiver && receiver->isWindowType())
+        painting_ = const_cast<QObject*>(receiver);
 }
 
 DeliveryScope::~DeliveryScope()
 {
     deliveries().pop_back();
+    if (painting_)
+        painting_->setProperty(kPainted, true);
+}
+
+bool MetInPaintingOrLayout(int* level, const QWindow** painted)
+{
+    const std::vector<Delivery>& d = deliveries();
+    int p = int(d.size()) - 1;
+    for (; p >= 0 && !paintsOrLaysOut(d[p].type); --p)
+        if (startsAction(d[p].type))
+            return false;
+    if (p < 0)
+        return false;
+    // A widget's painting is part of its window's.
+    while (p > 0 && paintsOrLaysOut(d[p - 1].type) && d[p - 1].loopLevel == d[p].loopLevel)
+        --p;
+    // Delivered by the loop itself, not run by a handler at that loop.
+    if (p > 0 && d[p - 1].loopLevel == d[p].loopLevel)
+        return false;
+    const QWindow* window = windowOf(d[p].receiver);
+    if (!window || !window->property(kPainted).toBool())
+        return false;
+    if (level)
+        *level = d[p].loopLevel;
+    if (painted)
+        *painted = window;
+    return true;
 }
 
 bool Delivering(const QObject* receiver, int type)
@@ -223,6 +289,12 @@ std::optional<RuntimeError> TakeErrorLeftFor(int index)
     std::optional<RuntimeError> taken = g_left->error;
     g_left.reset();
     return taken;
+}
+
+void KeepOpenIfClosing(QEvent* event)
+{
+    if (event->type() == QEvent::Close)
+        event->ignore();
 }
 
 void RunAtLoopLevel(int level, std::function<void()> run)

@@ -9,6 +9,9 @@
 #include "platform/errorkit.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+
+class QWindow;
 
 #include <exception>
 #include <functional>
@@ -46,6 +49,10 @@ public:
     ~DeliveryScope();
     DeliveryScope(const DeliveryScope&) = delete;
     DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+private:
+    // The window whose painting this delivery is, noted once it has painted.
+    QPointer<QObject> painting_;
 };
 // Whether an event of `type` is being delivered to `receiver` now (its
 // handlers are running, or waiting on a loop they began).
@@ -77,6 +84,16 @@ bool HandlerWasEnded();
 // are those loaded after its start.
 quint64 NoteFormLoaded();
 
+// Whether what runs now is a window's painting or layout (or the pointer
+// passing over it), delivered by an event loop itself rather than run by a
+// handler at that loop, with no click, key, close or tick inside it, on a
+// window that has been painted whole before: painting and layout are no
+// action of the user's. (A window's first painting is part of its showing,
+// so it belongs to the action that opens it; a repaint a handler asked for
+// at once is that handler's work.) The loop level of that delivery comes
+// back in `level`, the window in `painted`.
+bool MetInPaintingOrLayout(int* level = nullptr, const QWindow** painted = nullptr);
+
 // After an action has ended on a damaged database, what it gives back as it
 // ends (the activations of the screens uncovered when its question's box
 // and the repair screen close, a timer tick meanwhile) still belongs to it;
@@ -84,6 +101,13 @@ quint64 NoteFormLoaded();
 // below starts a new one.
 void BeginAftermath(int loopLevel);
 bool InAftermath();
+
+// A close whose handler did not run to its end (the action ended on a
+// damaged database, an error left it) is refused: the window stays up as it
+// was, with whatever was typed in it and not written, rather than going out
+// of sight still loaded, its typing written later by whichever screen loads
+// it next.
+void KeepOpenIfClosing(QEvent* event);
 
 template <class Base>
 class TrappedApplication : public Base {
@@ -102,6 +126,7 @@ public:
         } catch (const HandlerEnded&) {
             // The action is over: what it left to answer goes with it.
             TakeErrorLeftFor(Deliveries());
+            KeepOpenIfClosing(event);
             return true;
         } catch (const std::exception& e) {
             escaped = TakeErrorLeftFor(Deliveries());
@@ -111,6 +136,7 @@ public:
         // Answered outside the catch: the answer may open screens, and end
         // this handler in its turn.
         AnswerEscapedError(*escaped, receiver);
+        KeepOpenIfClosing(event);
         return true;
     }
 };

@@ -48,7 +48,7 @@ void ProvideCurrentRows(QWidget* screen, std::function<void(CurrentRows&)> fill)
 CurrentRows ReadCurrentRows()
 {
     CurrentRows rows;
-    if (lm::IsLoaded<frmInfo>())
+    if (core::SharedForm())
         rows.activeCompany = core::ActiveCompanyText();
     // The payment calculator, the inventory list and the deal records browser
     // say which quote, vehicle and deal they stand on.

@@ -1,4 +1,5 @@
 #include "shell/mdilm.h"
+#include "core/activecompany.h"
 
 #include "core/check_fields.h"
 #include "core/contextids.h"
@@ -371,7 +372,7 @@ bool mdiLM::event(QEvent* e)
                 return;
             }
             const QWidget* active = QApplication::activeWindow();
-            if (active && active != this && active->objectName() != QLatin1String("HelpWindow"))
+            if (active && active != this && active->isVisible() && active->objectName() != QLatin1String("HelpWindow"))
                 return;
             frameStep([] { frmMain::ShowMenu(); });
             activateWindow();
@@ -397,6 +398,29 @@ void mdiLM::MenuClosed()
     QTimer::singleShot(0, this, [this] {
         if (!m_closing && !lm::IsLoaded<frmMain>())
             frameStep([] { frmMain::ShowMenu(); });
+    });
+}
+
+void mdiLM::KeysBack()
+{
+    if (m_closing)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_closing || m_activating || !isVisible())
+            return;
+        // A window gone from the screen may still be the one the program
+        // last heard had the keys.
+        if (const QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+            return;
+        QWidget* kept = QApplication::activeModalWidget();
+        if (!kept) {
+            if (!lm::IsLoaded<frmMain>())
+                frameStep([] { frmMain::ShowMenu(); });
+            kept = this;
+        }
+        kept->raise();
+        kept->activateWindow();
+        QApplication::setActiveWindow(kept);
     });
 }
 
@@ -485,6 +509,8 @@ void mdiLM::closeEvent(QCloseEvent* event)
 bool mdiLM::queryUnload(lm::UnloadMode)
 {
     m_closing = true;
+    // The screens close after the shared form at the program's end.
+    core::SharedFormSettled();
     // Each step that fails is passed over.
     frameStep([] {
         const shell::ActiveCompany co = shell::Company();

@@ -38,6 +38,10 @@ public:
     // The user closed the main menu's window: the frame shows the menu again
     // once the close is over, unless the frame itself is closing.
     void MenuClosed();
+    // An action has ended on a No: a window it had opened and shown may have
+    // held the keys and gone. The screen kept (the modal one up), or else the
+    // frame with the main menu, takes them.
+    void KeysBack();
     // One of the one-time upgrade tasks: a routine of the shared form (or of
     // LMBAS) under its name.
     struct UpgradeTask {

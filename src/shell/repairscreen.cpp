@@ -1,5 +1,6 @@
 #include "shell/repairscreen.h"
 
+#include "core/activecompany.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
@@ -48,7 +49,11 @@ frmRepair::frmRepair()
 
     lm::Skip([] { LogUsage(QStringLiteral("IN"), QStringLiteral("frmRepair")); });
     // Their data controls would hold the databases open.
-    lm::Skip([] { lm::Unload<frmInfo>(); });
+    lm::Skip([] {
+        if (lm::IsLoaded<frmInfo>())
+            core::SharedFormClosedForRepair();
+        lm::Unload<frmInfo>();
+    });
     lm::Skip([] { lm::Unload<frmMain>(); });
 }
 

@@ -200,8 +200,11 @@ void InstallHooks()
     h.Update_ActiveDlr = [] { frmMain::Update_ActiveDlr(); };
     h.UnloadMainMenu = [] { lm::Unload<frmMain>(); };
     h.MenuBack = [] {
-        if (lm::IsLoaded<mdiLM>() && !QApplication::activeModalWidget())
+        if (!lm::IsLoaded<mdiLM>())
+            return;
+        if (!QApplication::activeModalWidget())
             lm::Form<mdiLM>()->MenuClosed();
+        lm::Form<mdiLM>()->KeysBack();
     };
     h.UnloadSharedForm = [] {
         const bool loaded = lm::IsLoaded<frmInfo>();

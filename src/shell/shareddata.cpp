@@ -1,4 +1,5 @@
 #include "shell/shareddata.h"
+#include "core/activecompany.h"
 
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -39,7 +40,7 @@ void OpenSharedFirst()
 
 ActiveCompany Company()
 {
-    if (!lm::IsLoaded<frmInfo>())
+    if (!core::SharedForm())
         return {};
     frmInfo* info = lm::Form<frmInfo>();
     return {info->txtDlrNum->text(), info->txtDlrName->text(), info->txtDlrState->text(), info->txtDlrPhone->text()};

@@ -20,6 +20,7 @@
 #include "plantedpipes.h"
 #include "records/prosp.h"
 #include "records/margin.h"
+#include "records/fropts.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
 #include "shell/login.h"
@@ -960,6 +961,7 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
         bool captioned; // its caption names the company
         int retail = 0; // typed into the vehicle editor: what its file reads after
         bool inItsActivation = false; // the opening screen meets the damage once shown, and closes
+        std::function<void()> next = {}; // the row's own steps once the pipe is gone
     } rows[] = {
         {"Window Stickers from the main menu, Yes", [] {}, nullptr,
          [this](QWidget*) { click(lm::Form<frmMain>()->cmdMenu(shell::menu::WindowStickers)); }, true, lm::vbYes,
@@ -996,6 +998,36 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
         {"Inventory → Add New, Yes", open(shell::menu::Inventory, "frmInvent"), "frmInvent",
          [this](QWidget* w) { click(static_cast<frmInvent*>(w)->cmdAdd); }, false, lm::vbYes, "frmInvEditor", nullptr,
          nullptr, shell::menu::Inventory, "frmInvent", true},
+        // ---- A painting is no action; the keys after No.
+        // The tab shows a grid that reads its rows as it paints: the damage
+        // met there is asked once, outside the painting, and Yes keeps the
+        // screen the user is in.
+        {"Forms & Reports Options → the Print Forms tab, Yes",
+         [&] {
+             then(QStringLiteral("the main menu"), menuHasTheKeys,
+                  [] { lm::Form<frmMain>()->MenuItem(QStringLiteral("mnuForms"))->trigger(); });
+         },
+         "frmFROpts", [&](QWidget* w) { clickTab(static_cast<frmFROpts*>(w)->tabList, 1); }, false, lm::vbYes,
+         nullptr, "frmFROpts",
+         [&](QWidget* w) {
+             auto* options = static_cast<frmFROpts*>(w);
+             EXPECT_EQ(options->tabList->currentIndex(), 1);
+             EXPECT_GT(options->SSDBGrid1->model()->rowCount(), 0);
+             click(options->cmdDone);
+         },
+         shell::menu::Inventory, "frmInvent", true},
+        // Window Stickers shows, then meets the damage in its activation: after
+        // No the main menu has the keys, and its key opens a screen.
+        {"Window Stickers from the main menu, No, then a menu key", [] {}, nullptr,
+         [this](QWidget*) { click(lm::Form<frmMain>()->cmdMenu(shell::menu::WindowStickers)); }, true, lm::vbNo,
+         "frmWSticker", nullptr, nullptr, shell::menu::WindowStickers, "frmWSticker", true, 0, true,
+         [&] {
+             then(QStringLiteral("the main menu, for its key"), menuHasTheKeys,
+                  [this] { type({QStringLiteral("key"), QStringLiteral("alt+i")}); });
+             onceUp("frmInvent", [](QWidget* w) { lm::Unload(w); });
+             then(QStringLiteral("the main menu after Inventory"), menuHasTheKeys, [] {});
+         }},
+        // ----
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1075,6 +1107,8 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
                      << (releases.firstKeyTo ? releases.firstKeyTo->objectName().toStdString() : "none");
                  QFile::remove(planted);
              });
+        if (row.next)
+            row.next();
         // The pipe gone: the screen kept closes as the user closes it.
         if (row.kept) {
             onceUp(row.kept, row.closeKept);

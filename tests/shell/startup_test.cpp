@@ -28,6 +28,8 @@
 #include "deals/dealrecord.h"
 #include "records/billing.h"
 #include "records/reminder.h"
+#include "records/margin.h"
+#include "pdfcapture.h"
 #include "shell/launch.h"
 #include "shell/backupengine.h"
 #include "shell/ziparchive.h"
@@ -76,6 +78,8 @@
 #include <QElapsedTimer>
 #include <QTabBar>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -2688,6 +2692,8 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
         return list;
     };
 
+    // What a path does while the repair screen is up, before its Cancel.
+    std::function<void()> atTheRepairScreen;
     // The boxes, answered by the hand too.
     int questions = 0, repairs = 0;
     int answer = lm::vbYes;
@@ -2720,6 +2726,8 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
         } else if (auto* repair = qobject_cast<frmRepair*>(modal)) {
             repair->setProperty("lmAnswered", true);
             ++repairs;
+            if (atTheRepairScreen)
+                atTheRepairScreen();
             click(repair->cmdCancel);
         }
     });
@@ -2859,12 +2867,148 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
     // What the user does next in a reminder screen left open: nothing; the
     // screen's timer marks the month browsed to at its next tick.
     QElapsedTimer sinceTheAct;
+
+    // ---- The deal editor whose close met the damage, and the print dialog
+    // kept after Yes.
+    // The deal the editor was closed on, and its comment as shown then.
+    QString dealLeft, commentLeft;
+    const auto noteTheDealLeft = [&] {
+        dealLeft = dealEditor()->labDealNum->text().trimmed();
+        commentLeft = dealEditor()->txtComment->text();
+    };
+    const auto storedComment = [&](const QString& deal) {
+        return lmtest::FileDb(data.mainDb(), false)
+            .column(QStringLiteral("SELECT [Comments] FROM [DealInfo] WHERE [Co_Link] = 0 AND [Deal_Number] = %1")
+                        .arg(deal.toLongLong()))
+            .value(0);
+    };
+    // However answered, an editor whose close met the damage stays up with its
+    // typing shown (one whose close had ended before the damage is gone);
+    // what the close wrote before the damage stands, and nothing more is
+    // written until the user's own next close (the cause gone), which writes
+    // what the editor shows. After No the list's next deal opens, and the
+    // first deal's row reads back as that close left it.
+    const auto theDealEditorKeptThenTheNextDeal = [&](std::function<void()> closeAgain) {
+        return [&, closeAgain](int given) {
+            auto expected = std::make_shared<QString>();
+            auto nextDeal = std::make_shared<bool>(false);
+            steps.push_back([&, closeAgain, expected] {
+                if (!questions)
+                    return true;
+                *expected = storedComment(dealLeft);
+                frmDeals* deal = dealEditor();
+                if (!deal)
+                    return true;
+                const bool kept = deal->isVisible() && QApplication::activeModalWidget() == deal;
+                EXPECT_TRUE(kept) << "the editor whose close met the damage is loaded but not up";
+                if (kept) {
+                    EXPECT_EQ(deal->txtComment->text(), commentLeft);
+                    *expected = commentLeft;
+                    QTimer::singleShot(0, closeAgain);
+                }
+                return true;
+            });
+            steps.push_back([&, given] {
+                return !questions
+                    || ((!dealEditor() || !dealEditor()->isVisible()) && (given == lm::vbYes || upForm("frmSearch")));
+            });
+            steps.push_back([&, given, expected, nextDeal] {
+                if (!questions)
+                    return true;
+                EXPECT_EQ(storedComment(dealLeft), *expected) << "deal " << dealLeft.toStdString();
+                frmSearch* list = lm::IsLoaded<frmSearch>() ? lm::Form<frmSearch>() : nullptr;
+                if (given == lm::vbNo && list && list->RowCount() > 1) {
+                    const int row = list->dbgDeals->currentRow();
+                    list->dbgDeals->setCurrentCell(row + 1 < list->RowCount() ? row + 1 : row - 1, 0);
+                    *nextDeal = true;
+                    click(list->cmdEdit);
+                }
+                return true;
+            });
+            steps.push_back([&, nextDeal] {
+                return !*nextDeal || (upForm("frmDeals") && dealEditor()->labDealNum->text().trimmed() != dealLeft);
+            });
+            steps.push_back([&, expected, nextDeal] {
+                if (*nextDeal) {
+                    EXPECT_EQ(storedComment(dealLeft), *expected)
+                        << "deal " << dealLeft.toStdString() << " once the next deal opened";
+                }
+                return true;
+            });
+        };
+    };
+    lmtest::PdfCapture pdf;
+    pdf.install();
+    const auto pdfRemoved = qScopeGuard([&] { pdf.remove(); });
+    qsizetype printedBefore = 0;
+    const auto printedSince = [&] { return pdf.printed().size() > printedBefore; };
+    // A print's text but for the times of day it was made at.
+    const auto printedText = [](const QString& file) {
+        static const QRegularExpression time(QStringLiteral("\\d{1,2}:\\d{2}(:\\d{2})?( ?[AaPp][Mm])?"));
+        return reporttest::PdfPages(file).join(u'\n').replace(time, QStringLiteral("#:#"));
+    };
+    const auto companyShown = [] {
+        const frmMain* menu = lm::Form<frmMain>();
+        return menu->panCO->text() + u'|' + menu->cboCO->currentText();
+    };
+    const QString companyAtTheStart = companyShown();
+    ASSERT_FALSE(lm::Form<frmMain>()->panCO->text().isEmpty() && lm::Form<frmMain>()->cboCO->currentText().isEmpty());
+    lmtest::PlantedPipes pipe; // the cause still there as the repair screen is cancelled
+    const auto printDialogOfTheAccounts = [&] {
+        openFromTheMenu(shell::menu::InHouse, "frmBHPH");
+        steps.push_back([&] {
+            QTimer::singleShot(0, [] { lm::Form<frmBHPH>()->menuItem(QStringLiteral("mnuSummary"))->trigger(); });
+            return true;
+        });
+        steps.push_back([&] { return upForm("frmMargin"); });
+    };
+    // After Yes → Cancel, the cause there until the repair screen has gone,
+    // the dialog kept prints what a fresh dialog printed (the first print of
+    // the path, unarmed), and the main menu its Done brings back names the
+    // company.
+    const auto thePrintDialogKeptPrintsAsAFreshOne = [&](int given) {
+        if (given != lm::vbYes)
+            return;
+        auto kept = std::make_shared<bool>(false);
+        steps.push_back([&, kept] {
+            QFile::remove(data.mainDb() + QStringLiteral("-journal"));
+            if (!questions)
+                return true;
+            *kept = upForm("frmMargin");
+            EXPECT_TRUE(*kept) << "the print dialog was not kept";
+            if (*kept) {
+                printedBefore = pdf.printed().size();
+                click(lm::Form<frmMargin>()->cmdPrint(1));
+            }
+            return true;
+        });
+        steps.push_back([&, kept] { return !*kept || (printedSince() && upForm("frmMargin")); });
+        steps.push_back([&, kept] {
+            if (*kept) {
+                EXPECT_EQ(printedText(pdf.printed().last()), printedText(pdf.printed().first()));
+                click(lm::Form<frmMargin>()->SSCommand1);
+            }
+            return true;
+        });
+        steps.push_back([&, kept] { return !*kept || (!lm::IsLoaded<frmMargin>() && atMainMenu()); });
+        steps.push_back([&, kept] {
+            if (*kept) {
+                EXPECT_EQ(companyShown(), companyAtTheStart);
+            }
+            return true;
+        });
+    };
+    // ----
     const struct Path {
         const char* what;
         std::function<void()> before; // steps up to the action, unarmed
         std::function<void()> act;    // the user's click, key or close, or what starts the timer's tick
         std::function<bool()> done;   // the action has gone its whole way
         const char* opening;          // the screen the action opens
+        // What follows a run once its checks are done, and what it does while
+        // the repair screen is up.
+        std::function<void(int answer)> then = {};
+        std::function<void()> atRepair = {};
     } paths[] = {
         {"Inventory from the main menu", [] {}, [&] { press(menu(shell::menu::Inventory)); },
          [&] { return upForm("frmInvent"); }, "frmInvent"},
@@ -2922,6 +3066,29 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
         {"Install Forms from the main menu", formsDisk, [&] { press(menu(shell::menu::InstallForms)); },
          [&] { return boxSeen("Note") && !lm::IsLoaded<frmInstall>() && atMainMenu(); }, "frmInstall"},
         // ---- end of those places
+        // ---- A close refused by the damage, and a dialog kept after Yes.
+        {"the deal editor's close box, then the next deal", editADealsComment,
+         [&] {
+             noteTheDealLeft();
+             dealEditor()->close();
+         },
+         [&] { return !dealEditor() && upForm("frmSearch"); }, nullptr,
+         theDealEditorKeptThenTheNextDeal([&] { dealEditor()->close(); })},
+        {"the deal editor's Esc, then the next deal", editADealsComment,
+         [&] {
+             noteTheDealLeft();
+             QTest::keyClick(dealEditor()->txtComment, Qt::Key_Escape);
+         },
+         [&] { return !dealEditor() && upForm("frmSearch"); }, nullptr,
+         theDealEditorKeptThenTheNextDeal([&] { QTest::keyClick(dealEditor()->txtComment, Qt::Key_Escape); })},
+        {"In-House Accounts → Print → Accounts Summary → Print to Printer", printDialogOfTheAccounts,
+         [&] {
+             printedBefore = pdf.printed().size();
+             press(lm::Form<frmMargin>()->cmdPrint(1));
+         },
+         [&] { return printedSince() && upForm("frmMargin"); },
+         nullptr, thePrintDialogKeptPrintsAsAFreshOne, [&] { pipe.plant(data.mainDb() + QStringLiteral("-journal")); }},
+        // ----
     };
     // Back at the main menu: every screen closed, from the top.
     const auto backToTheMenu = [&] {
@@ -2950,6 +3117,7 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
 
     for (const Path& path : paths) {
         SCOPED_TRACE(path.what);
+        atTheRepairScreen = path.atRepair;
         // Its statements, counted unarmed; it completes.
         bool clicked = false;
         path.before();
@@ -3052,6 +3220,8 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                     lm::Database::ArmDamageAt(0);
                     return true;
                 });
+                if (path.then)
+                    path.then(given);
                 // A vehicle editor kept open closes by its OK, reaching none
                 // of the screens closed.
                 steps.push_back([&] {
