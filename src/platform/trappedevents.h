@@ -120,9 +120,15 @@ public:
         try {
             const DeliveryScope delivering(receiver, event->type(), event->spontaneous());
             const bool done = Base::notify(receiver, event);
-            escaped = TakeErrorLeftFor(Deliveries() - 1);
-            if (!escaped)
+            const std::optional<RuntimeError> left = TakeErrorLeftFor(Deliveries() - 1);
+            if (!left)
                 return done;
+            // Answered while this delivery still counts as under way: the
+            // action the error belongs to is the one that ends, and the
+            // screens open before it stay.
+            AnswerEscapedError(*left, receiver);
+            KeepOpenIfClosing(event);
+            return true;
         } catch (const HandlerEnded&) {
             // The action is over: what it left to answer goes with it.
             TakeErrorLeftFor(Deliveries());
