@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/rollbackwatch.h"
 #include "platform/db/cells.h"
 #include "platform/db/search.h"
 #include "platform/db/shutfiles.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <cctype>
 #include <cerrno>
@@ -360,6 +362,7 @@ void Database::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    ForgetTransactions(*this);
     if (m_lockFd >= 0)
         releaseLock(m_lockFd, m_lockPath);
     m_lockFd = -1;
@@ -636,6 +639,81 @@ qint64 Database::lastInsertId() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
+namespace {
+
+// Per connection: the undos noted, and how many there were as each open
+// level began.
+struct RollbackWatch {
+    std::vector<std::size_t> marks;
+    std::vector<std::function<void()>> undos;
+};
+std::map<const Database*, RollbackWatch>& rollbackWatches()
+{
+    thread_local std::map<const Database*, RollbackWatch> w;
+    return w;
+}
+
+void runUndos(std::vector<std::function<void()>> undos)
+{
+    // The latest write first, as the file undid them.
+    for (auto it = undos.rbegin(); it != undos.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            // A rollback runs while an error leaves: nothing more may leave.
+        }
+    }
+}
+
+} // namespace
+
+void OnRollback(const Database& db, std::function<void()> undo)
+{
+    auto it = rollbackWatches().find(&db);
+    if (it == rollbackWatches().end() || it->second.marks.empty())
+        return;
+    it->second.undos.push_back(std::move(undo));
+}
+
+void NoteTransactionBegun(const Database& db)
+{
+    RollbackWatch& w = rollbackWatches()[&db];
+    w.marks.push_back(w.undos.size());
+}
+
+void NoteTransactionEnded(const Database& db, bool committed, bool outermost)
+{
+    auto it = rollbackWatches().find(&db);
+    if (it == rollbackWatches().end() || it->second.marks.empty())
+        return;
+    RollbackWatch& w = it->second;
+    const std::size_t mark = outermost ? 0 : w.marks.back();
+    w.marks.pop_back();
+    if (outermost)
+        w.marks.clear();
+    std::vector<std::function<void()>> undone;
+    if (!committed) {
+        undone.assign(std::make_move_iterator(w.undos.begin() + std::ptrdiff_t(mark)),
+                      std::make_move_iterator(w.undos.end()));
+        w.undos.resize(mark);
+    } else if (outermost) {
+        w.undos.clear();
+    }
+    if (w.marks.empty())
+        rollbackWatches().erase(it);
+    runUndos(std::move(undone));
+}
+
+void ForgetTransactions(const Database& db)
+{
+    auto it = rollbackWatches().find(&db);
+    if (it == rollbackWatches().end())
+        return;
+    std::vector<std::function<void()>> undone = std::move(it->second.undos);
+    rollbackWatches().erase(it);
+    runUndos(std::move(undone));
+}
+
 void Database::begin()
 {
     if (m_depth == 0)
@@ -643,6 +721,7 @@ void Database::begin()
     else
         execute(QStringLiteral("SAVEPOINT lm_sp%1").arg(m_depth));
     ++m_depth;
+    NoteTransactionBegun(*this);
 }
 
 void Database::commit()
@@ -658,10 +737,13 @@ void Database::commit()
             // so the connection is usable and nothing half-written stays.
             if (m_db && !sqlite3_get_autocommit(m_db))
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            NoteTransactionEnded(*this, false, true);
             throw;
         }
+        NoteTransactionEnded(*this, true, true);
     } else {
         execute(QStringLiteral("RELEASE lm_sp%1").arg(m_depth));
+        NoteTransactionEnded(*this, true, false);
     }
 }
 
@@ -670,6 +752,9 @@ void Database::rollback()
     if (m_depth == 0)
         return;
     --m_depth;
+    // Told whether or not the statements below go through: the write is
+    // undone either way (a failed ROLLBACK TO leaves the outer level to end).
+    const auto told = qScopeGuard([this] { NoteTransactionEnded(*this, false, m_depth == 0); });
     if (m_depth == 0) {
         if (m_db && !sqlite3_get_autocommit(m_db))
             execute(QStringLiteral("ROLLBACK"));

@@ -1,6 +1,7 @@
 #include "platform/db/datacontrol.h"
 #include "platform/db/boundcontrol.h"
 #include "platform/db/dberror.h"
+#include "platform/db/rollbackwatch.h"
 #include "platform/db/storecheck.h"
 
 #include <QRegularExpression>
@@ -8,6 +9,20 @@
 namespace lm {
 
 namespace {
+
+// Set on a data control whose last write was rolled back with the save it
+// was part of.
+const char kUndone[] = "lmWriteUndone";
+
+// The row held is the one a rolled-back write left: the file has the row as
+// before it, and the check before the next write compares with that.
+void readAgainIfUndone(DataControl& data, Recordset& rs)
+{
+    if (!data.property(kUndone).toBool())
+        return;
+    data.setProperty(kUndone, QVariant());
+    rs.RereadCurrent();
+}
 
 // Holds a member at a value for a scope, also when an error leaves it.
 template <typename T> class ScopedValue {
@@ -161,8 +176,10 @@ void DataControl::UpdateRecord()
     {
         ScopedValue writing(m_writing, true);
         try {
-            if (m_rs->EditMode() == Recordset::dbEditNone)
+            if (m_rs->EditMode() == Recordset::dbEditNone) {
+                readAgainIfUndone(*this, *m_rs);
                 m_rs->Edit();
+            }
             for (BoundControl* c : std::as_const(changed))
                 m_rs->setValue(c->DataField(), c->boundValue());
             m_rs->Update();
@@ -173,6 +190,19 @@ void DataControl::UpdateRecord()
         // A new row becomes the current one, as the form goes on showing it.
         if (adding && !m_leaving)
             m_rs->setBookmark(m_rs->LastModified());
+    }
+    // Written inside a save that may still fail: should it roll back, the
+    // boxes are edits again and the row is read as stored before the next
+    // write, so that write puts them in.
+    if (const DatabasePtr db = m_rs->database(); !adding && db && db->inTransaction()) {
+        OnRollback(*db, [self = QPointer<DataControl>(this), changed] {
+            if (!self)
+                return;
+            self->setProperty(kUndone, true);
+            for (BoundControl* c : changed)
+                if (self->m_bound.contains(c))
+                    c->setDataChanged(true);
+        });
     }
     UpdateControls();
     if (adding && !m_leaving)
@@ -201,8 +231,10 @@ void DataControl::CheckRecord()
         return;
     ScopedValue writing(m_writing, true);
     try {
-        if (began)
+        if (began) {
+            readAgainIfUndone(*this, *m_rs);
             m_rs->Edit();
+        }
         for (BoundControl* c : std::as_const(m_bound))
             if (c->DataChanged() && !c->DataField().isEmpty())
                 m_rs->setValue(c->DataField(), c->boundValue());
