@@ -2760,7 +2760,11 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
             frmDeals* deal = dealEditor();
             deal->tabDeal->setCurrentIndex(deals::PageMisc);
             deal->txtComment->setFocus();
-            QTest::keyClicks(deal->txtComment, QStringLiteral(" SWEEP"));
+            // A text of its own each run, so every close has something to
+            // write and the box never fills up.
+            static int typed = 0;
+            deal->txtComment->selectAll();
+            QTest::keyClicks(deal->txtComment, QStringLiteral("SWEEP %1").arg(++typed));
             return true;
         });
     };
@@ -3139,6 +3143,9 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
         backToTheMenu();
         ASSERT_TRUE(runOut()) << "unarmed, the action did not complete";
         ASSERT_GT(statements, 0);
+        // The boxes the action shows on its way (Install Forms' "insert the
+        // disk", its closing note): no box of the damage's own.
+        const QStringList boxesOfItsWay = boxesBefore;
         QList<int> ns;
         for (int n = 1; n <= statements; n += n <= 12 ? 1 : std::max(1, (statements - 12) / 12))
             ns << n;
@@ -3180,7 +3187,8 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                     EXPECT_LE(questions, 1);
                     if (askedAtEveryStatement.contains(QString::fromUtf8(path.what))) {
                         EXPECT_EQ(questions, 1);
-                        EXPECT_EQ(boxesBefore, QStringList());
+                        for (const QString& box : std::as_const(boxesBefore))
+                            EXPECT_TRUE(boxesOfItsWay.contains(box)) << box.toStdString();
                     }
                     if (questions) {
                         EXPECT_EQ(lm::Database::WritesSinceDamage().join(u'\n').toStdString(), std::string());
