@@ -318,11 +318,12 @@ int Error_Policy(const lm::RuntimeError& error)
             throw lm::HandlerEnded{};
         }
         int paintingLevel = 0;
-        const QWindow* painted = nullptr;
+        const QObject* painted = nullptr;
         if (!ownStep && lm::MetInPaintingOrLayout(&paintingLevel, &painted)) {
             // A screen still opening paints as part of its showing.
             const QList<QWidget*> opening = lm::OpeningForms();
-            if (std::none_of(opening.begin(), opening.end(), [&](QWidget* w) { return w->windowHandle() == painted; }))
+            if (std::none_of(opening.begin(), opening.end(),
+                             [&](QWidget* w) { return w == painted || w->windowHandle() == painted; }))
                 AskAfterPainting(error, paintingLevel);
         }
         // A file the repair has already had and could not mend is not

@@ -98,10 +98,11 @@ bool paintsOrLaysOut(int type)
 // The window painted whole: its Expose or UpdateRequest has been delivered.
 const char kPainted[] = "lmPaintedWhole";
 
-// The window an event is delivered to; none for a widget's own events.
-const QWindow* windowOf(const QObject* receiver)
+// What a painting is delivered to as a whole: the window, or the top-level
+// widget the toolkit hands its window's update to.
+bool paintsWhole(const QObject* receiver)
 {
-    return receiver && receiver->isWindowType() ? static_cast<const QWindow*>(receiver) : nullptr;
+    return receiver && (receiver->isWindowType() || receiver->isWidgetType());
 }
 
 // What the user's own hand does: a press, a key or the close box.
@@ -140,7 +141,7 @@ DeliveryScope::DeliveryScope(const QObject* receiver, int type, bool spontaneous
     if (spontaneous && g_aftermathLevel >= 0 && level <= g_aftermathLevel && userHand(type))
         g_aftermathLevel = -1;
     deliveries().push_back({receiver, type, level, g_formsLoaded, false});
-    if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && receiver && receiver->isWindowType())
+    if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && paintsWhole(receiver))
         painting_ = const_cast<QObject*>(receiver);
 }
 
@@ -151,7 +152,7 @@ DeliveryScope::~DeliveryScope()
         painting_->setProperty(kPainted, true);
 }
 
-bool MetInPaintingOrLayout(int* level, const QWindow** painted)
+bool MetInPaintingOrLayout(int* level, const QObject** painted)
 {
     const std::vector<Delivery>& d = deliveries();
     int p = int(d.size()) - 1;
@@ -166,8 +167,8 @@ bool MetInPaintingOrLayout(int* level, const QWindow** painted)
     // Delivered by the loop itself, not run by a handler at that loop.
     if (p > 0 && d[p - 1].loopLevel == d[p].loopLevel)
         return false;
-    const QWindow* window = windowOf(d[p].receiver);
-    if (!window || !window->property(kPainted).toBool())
+    const QObject* window = d[p].receiver;
+    if (!paintsWhole(window) || !window->property(kPainted).toBool())
         return false;
     if (level)
         *level = d[p].loopLevel;

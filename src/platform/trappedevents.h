@@ -91,8 +91,8 @@ quint64 NoteFormLoaded();
 // action of the user's. (A window's first painting is part of its showing,
 // so it belongs to the action that opens it; a repaint a handler asked for
 // at once is that handler's work.) The loop level of that delivery comes
-// back in `level`, the window in `painted`.
-bool MetInPaintingOrLayout(int* level = nullptr, const QWindow** painted = nullptr);
+// back in `level`, the window (or its top-level widget) in `painted`.
+bool MetInPaintingOrLayout(int* level = nullptr, const QObject** painted = nullptr);
 
 // After an action has ended on a damaged database, what it gives back as it
 // ends (the activations of the screens uncovered when its question's box

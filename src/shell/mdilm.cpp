@@ -405,23 +405,27 @@ void mdiLM::KeysBack()
 {
     if (m_closing)
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (m_closing || m_activating || !isVisible())
-            return;
-        // A window gone from the screen may still be the one the program
-        // last heard had the keys.
-        if (const QWidget* active = QApplication::activeWindow(); active && active->isVisible())
-            return;
-        QWidget* kept = QApplication::activeModalWidget();
-        if (!kept) {
-            if (!lm::IsLoaded<frmMain>())
-                frameStep([] { frmMain::ShowMenu(); });
-            kept = this;
-        }
-        kept->raise();
-        kept->activateWindow();
-        QApplication::setActiveWindow(kept);
-    });
+    // The window manager hands the focus on from a closed screen in its own
+    // time, to the frame or to none: looked at again once it has settled.
+    for (const int wait : {0, 250, 1000}) {
+        QTimer::singleShot(wait, this, [this] {
+            if (m_closing || m_activating || !isVisible())
+                return;
+            // A window gone from the screen may still be the one the program
+            // last heard had the keys.
+            if (const QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+                return;
+            QWidget* kept = QApplication::activeModalWidget();
+            if (!kept) {
+                if (!lm::IsLoaded<frmMain>())
+                    frameStep([] { frmMain::ShowMenu(); });
+                kept = this;
+            }
+            kept->raise();
+            kept->activateWindow();
+            QApplication::setActiveWindow(kept);
+        });
+    }
 }
 
 bool mdiLM::eventFilter(QObject* watched, QEvent* e)
