@@ -120,6 +120,17 @@ inline const std::vector<RowArriveCase>& RowArrivals()
     return ways;
 }
 
+// The screen as the user left it before the other program's change: the
+// grid's cell on a row other than `clicked` (the first, or the last when the
+// first is the one clicked), so that the click takes it to another row.
+inline void StartOnAnotherRow(QAbstractItemView* grid, int clicked, int column)
+{
+    const int start = clicked == 0 ? grid->model()->rowCount() - 1 : 0;
+    grid->setCurrentIndex(grid->model()->index(start, column));
+    EXPECT_NE(grid->currentIndex().row(), clicked);
+    SettleCells();
+}
+
 // On row `row`, the cell before the figure's column `column` clicked, Tab,
 // the key of `way` (after Ctrl+End, Left back to the figure's column),
 // `figure` typed and Enter, every key to whatever has the focus, as the
