@@ -30,6 +30,17 @@ std::vector<AdjustRow> ReadAdjusts(lm::Database& main, int deal)
     return rows;
 }
 
+std::optional<AdjustRow> ReadAdjust(lm::Database& main, int deal, const AdjustRow& shown)
+{
+    const lm::QueryResult r = main.query(QStringLiteral("Select rowid, [Date], [Type], [Description], [Amount] "
+                                                        "From [BHPH_Adjusts] Where rowid = ? And [Deal#] = ?"),
+                                         {shown.rowid, deal});
+    if (r.isEmpty())
+        return std::nullopt;
+    const QVariantList& v = r.rows.front();
+    return AdjustRow{v[0].toLongLong(), v[1], v[2], v[3], v[4]};
+}
+
 QStringList AdjustCaptions()
 {
     return {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Description"), QStringLiteral("Amount")};

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace accounts {
@@ -24,6 +25,10 @@ enum AdjustColumn { ADate, AType, ADescription, AAmount, AdjustColumnCount };
 
 // The deal's adjustments in the order they were written.
 std::vector<AdjustRow> ReadAdjusts(lm::Database& main, int deal);
+// The adjustment a grid shows, as stored now; none when its place no longer
+// holds an adjustment of the deal (deleted on another workstation, the place
+// perhaps given to another account's).
+std::optional<AdjustRow> ReadAdjust(lm::Database& main, int deal, const AdjustRow& shown);
 
 QStringList AdjustCaptions();
 // The drop-down's entries: the type id and its text.

@@ -175,14 +175,26 @@ AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
     dbgAdjusts->installEventFilter(new PressWatch(dbgAdjusts, [this] { rowGone_ = false; }));
 }
 
+// A move to another row refreshes the account's figures, not the rows: read
+// again, they would lose unseen a row deleted on another workstation, and the
+// key that follows the move would land on the row the reading put in its
+// place (or, the lost row the last one shown, on none, the cell staying on
+// the row left). The row moved to is the one the grid showed; gone or taken,
+// the rows are read again, no cell is current, and that is told once.
 void AdjustmentsPage::rowChosen(int row)
 {
-    const bool shown = row >= 0 && row < int(rows_.size());
-    changed();
-    // The row the user moved to was deleted on another workstation: the grid,
-    // read again, no longer lists it and no cell is current. Told once.
-    if (shown && rowGone_)
-        lm::TrapRefusable([] { lm::throwDeletedElsewhere(); });
+    if (row >= 0 && row < int(rows_.size())) {
+        const AdjustRow shown = rows_[std::size_t(row)];
+        bool there = true;
+        lm::Trap([&] { there = ReadAdjust(mainFile(), deal_, shown).has_value(); });
+        if (!there) {
+            changed();
+            if (rowGone_)
+                lm::TrapRefusable([] { lm::throwDeletedElsewhere(); });
+            return;
+        }
+    }
+    refreshAccount();
 }
 
 QString AdjustmentsPage::EditText(int row, int column) const
@@ -195,16 +207,21 @@ QString AdjustmentsPage::EditText(int row, int column) const
 
 void AdjustmentsPage::Update_Account(int deal)
 {
-    lm::ProcScope scope(kModule, "Update_Account");
     deal_ = deal;
+    Refresh();
+    reload();
+}
+
+void AdjustmentsPage::Refresh()
+{
+    lm::ProcScope scope(kModule, "Update_Account");
     dbgAdjusts->setEditTriggers(MayChangeAccount() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                                          | QAbstractItemView::AnyKeyPressed
                                                    : QAbstractItemView::NoEditTriggers);
     lm::Trap([&] {
-        RecomputeAccount(deal);
+        RecomputeAccount(deal_);
         labTotAdj->setText(lm::Format(AccountData.AdjustTot + AccountData.LatesTot, QStringLiteral("#######0.00")));
     });
-    reload();
 }
 
 void AdjustmentsPage::reload()
@@ -237,10 +254,9 @@ void AdjustmentsPage::fillGrid(qint64 keep)
         }
     }
     const auto at = std::find_if(rows_.begin(), rows_.end(), [keep](const AdjustRow& r) { return r.rowid == keep; });
-    // A reading with no row current (the account editor's refresh that
-    // follows the reading which lost the user's row) leaves that loss standing
-    // until the user picks a cell: otherwise the move that found the row gone
-    // would not be told, and the double click would open the row now there.
+    // A reading with no row current (one that follows the reading which lost
+    // the user's row) leaves that loss standing until the user picks a cell:
+    // otherwise the double click would open the row now there.
     if (keep != 0)
         rowGone_ = at == rows_.end();
     if (at != rows_.end())
@@ -257,6 +273,21 @@ void AdjustmentsPage::changed()
     emit accountChanged();
 }
 
+void AdjustmentsPage::refreshAccount()
+{
+    Refresh();
+    emit accountChanged();
+}
+
+void AdjustmentsPage::showStored(int row, const AdjustRow& stored)
+{
+    rows_[std::size_t(row)] = stored;
+    const QStringList texts = AdjustTexts(stored);
+    for (int c = 0; c < AdjustColumnCount; ++c)
+        if (QTableWidgetItem* item = dbgAdjusts->item(row, c))
+            item->setText(texts[c]);
+}
+
 void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
 {
     lm::ProcScope scope(kModule, "dbgAdjusts_AfterColUpdate");
@@ -271,10 +302,20 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
         lm::TellFigureRefused(dbgAdjusts, why); // the cell shows the stored amount again
         return;
     }
-    lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); });
-    // Left by a key that moves the cell, the grid is read again once the
-    // cell has arrived: the row it arrives at is the one the grid showed.
-    arrival_->whenArrived([this] { changed(); });
+    if (!lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); })) {
+        // Refused (told): the grid shows the rows as stored. Left by a key
+        // that moves the cell, it is read again once the cell has arrived:
+        // the row it arrives at is the one the grid showed.
+        arrival_->whenArrived([this] { changed(); });
+        return;
+    }
+    // Written: the row shows as stored, the others as they were shown (see
+    // rowChosen).
+    lm::Trap([&] {
+        if (const std::optional<AdjustRow> stored = ReadAdjust(mainFile(), deal_, shown))
+            showStored(row, *stored);
+    });
+    refreshAccount();
 }
 
 void AdjustmentsPage::SSCommand1_Click()

@@ -28,8 +28,14 @@ public:
     QPushButton* SSCommand2 = nullptr; // Delete
     QLabel* labTotAdj = nullptr;
 
-    // Shows the deal's adjustments; the editor calls it from its refresh.
+    // Shows the deal's adjustments as stored, and their total; the editor
+    // calls it as it opens an account.
     void Update_Account(int deal);
+    // The account's figures again, the rows left as shown: the editor calls
+    // it from its refresh, which every change of its pages sets going. A row
+    // deleted on another workstation stays shown until the user comes to it,
+    // and is told then, not dropped unseen by a refresh or a move elsewhere.
+    void Refresh();
     int deal() const { return deal_; }
 
     const std::vector<AdjustRow>& rows() const { return rows_; }
@@ -59,6 +65,8 @@ private:
     void reload();
     void fillGrid(qint64 keep);
     void changed();
+    void refreshAccount();
+    void showStored(int row, const AdjustRow& stored);
     void rowChosen(int row);
 
     std::vector<AdjustRow> rows_;

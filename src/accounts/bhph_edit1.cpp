@@ -312,6 +312,7 @@ void frmBHPH_Edit::Set_CurrentDeal(const QString& deal)
         lm::ShowModal(amort);
         shared->CreatePmtSchedule(text);
     }
+    tabAdjusts->Update_Account(deal_);
     Update_Account(-1);
 }
 
@@ -408,7 +409,7 @@ void frmBHPH_Edit::Update_Account(int reset)
         tabPost->dteRcvd->setDate(received);
         tabPost->GetPmtsDue();
     }
-    tabAdjusts->Update_Account(deal_);
+    tabAdjusts->Refresh();
     tabHistory->Update_Account(deal_);
 
     row_.status = accounts::StatusOf(row_.blType, figures.Balance, row_.status);

@@ -234,25 +234,37 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
 // typed and Enter. "Record Deleted" once, no cell current, and the 77.77 in
 // no row: neither the one left nor the one the reading put under the cell.
 // Deleting LATE CHARGE frees place 2, which SQLite does not give out again.
+// Clicked from another row, the page as it opened (its cell on SERVICE), the
+// row clicked is LATE CHARGE and the gone one TITLE FEE, the last shown or,
+// with DOC FEE 40 (place 4) below it, not: place 3 is then not given out
+// again and the other's row is 5.
 TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOtherDeletedLandsInNoRow)
 {
     for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
         SCOPED_TRACE(w.name);
-        const char* gone = w.last ? "TITLE FEE" : "LATE CHARGE";
-        const char* from = w.last && w.way == lmtest::RowArrive::TabDown ? "LATE CHARGE" : "SERVICE";
-        const QStringList ours = w.last ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE"}
-                                        : QStringList{"1|50|SERVICE", "3|30|TITLE FEE"};
-        const QStringList theirs = {w.last ? "3|55.55|A ROW" : "4|55.55|A ROW"};
+        const bool docFee = w.another && !w.last;
+        const char* gone = w.last || w.another ? "TITLE FEE" : "LATE CHARGE";
+        const char* from = w.another || (w.last && w.way == lmtest::RowArrive::TabDown) ? "LATE CHARGE" : "SERVICE";
+        const QStringList ours = docFee   ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE", "4|40|DOC FEE"}
+                                 : w.last ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE"}
+                                          : QStringList{"1|50|SERVICE", "3|30|TITLE FEE"};
+        const QStringList theirs = {docFee ? "5|55.55|A ROW" : w.last ? "3|55.55|A ROW" : "4|55.55|A ROW"};
         main->execute("Delete From [BHPH_Adjusts]");
         main->execute("Insert Into [BHPH_Adjusts] (rowid, [Deal#], [Type], [Date], [Amount], [Description]) Values "
                       "(1, 900, 0, '2026-01-15', 50, 'SERVICE'), (2, 900, 1, '2026-01-20', 25, 'LATE CHARGE'), "
                       "(3, 900, 0, '2026-02-10', 30, 'TITLE FEE')");
+        if (docFee)
+            main->execute("Insert Into [BHPH_Adjusts] (rowid, [Deal#], [Type], [Date], [Amount], [Description]) Values "
+                          "(4, 900, 0, '2026-02-20', 40, 'DOC FEE')");
         notices.clear();
         QPointer<frmBHPH_Edit> f = OpenAccount(900);
         QTableWidget* grid = f->tabAdjusts->dbgAdjusts;
         const int row = RowShowing(grid, ADescription, QString::fromLatin1(from));
         ASSERT_GE(row, 0);
-        grid->setCurrentCell(row, ADate); // the user is on that row already
+        if (w.another)
+            ASSERT_EQ(grid->currentRow(), 0); // where the page put the cell
+        else
+            grid->setCurrentCell(row, ADate); // the user is on that row already
 
         lmtest::OtherProgram other("other-adjustment", {folder.path(), "900", gone, "901", "55.55"});
         ASSERT_TRUE(other.turn()); // its Adjustments of account 900
@@ -270,7 +282,7 @@ TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOt
         ASSERT_TRUE(f);
         EXPECT_FALSE(lmtest::CellInEdit(grid));
         EXPECT_FALSE(grid->currentIndex().isValid());
-        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->rowCount(), int(ours.size()));
         EXPECT_EQ(RowShowing(grid, ADescription, QString::fromLatin1(gone)), -1);
         lm::Unload(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -95,22 +95,40 @@ inline bool TypeIntoShownRow(QAbstractItemView* grid, int row, int column, const
 
 // The ways a grid's cell arrives at a row from the keys: the cell before
 // the figure's clicked, Tab to the figure, then Down (onto the row below),
-// Page Down or Ctrl+End (onto the last row shown).
+// Page Down or Ctrl+End (onto the last row shown). The click either stays on
+// the row the user is on, or takes the cell there from another row (the
+// screen as it opened, the cell where the screen put it): a grid may do on a
+// change of row what it does not on a click within the row.
 enum class RowArrive { TabDown, TabPageDown, TabEnd };
 
 struct RowArriveCase {
     const char* name;
     RowArrive way;
-    bool last; // the gone row is the last one shown
+    bool last;    // the gone row is the last one shown
+    bool another; // the row clicked is come to from another row
 };
 
 inline const std::vector<RowArriveCase>& RowArrivals()
 {
-    static const std::vector<RowArriveCase> ways = {{"Tab, Down onto the last row", RowArrive::TabDown, true},
-                                                    {"Tab, Down onto a row not last", RowArrive::TabDown, false},
-                                                    {"Tab, Page Down", RowArrive::TabPageDown, true},
-                                                    {"Tab, Ctrl+End", RowArrive::TabEnd, true}};
+    static const std::vector<RowArriveCase> ways = {
+        {"Tab, Down onto the last row", RowArrive::TabDown, true, false},
+        {"Tab, Down onto a row not last", RowArrive::TabDown, false, false},
+        {"Tab, Page Down", RowArrive::TabPageDown, true, false},
+        {"Tab, Ctrl+End", RowArrive::TabEnd, true, false},
+        {"from another row, a click, Tab, Down onto the last row", RowArrive::TabDown, true, true},
+        {"from another row, a click, Tab, Down onto a row not last", RowArrive::TabDown, false, true}};
     return ways;
+}
+
+// The screen as the user left it before the other program's change: the
+// grid's cell on a row other than `clicked` (the first, or the last when the
+// first is the one clicked), so that the click takes it to another row.
+inline void StartOnAnotherRow(QAbstractItemView* grid, int clicked, int column)
+{
+    const int start = clicked == 0 ? grid->model()->rowCount() - 1 : 0;
+    grid->setCurrentIndex(grid->model()->index(start, column));
+    EXPECT_NE(grid->currentIndex().row(), clicked);
+    SettleCells();
 }
 
 // On row `row`, the cell before the figure's column `column` clicked, Tab,

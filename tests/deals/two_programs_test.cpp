@@ -794,6 +794,8 @@ TEST_F(TwoDealEditors, AFigureTypedAfterTheKeysTookTheCellToARowTheOtherDeletedL
             const int row = g.goneRow(grid, w.last);
             ASSERT_GE(row, 1);
             ASSERT_EQ(row == grid->model()->rowCount() - 1, w.last);
+            if (w.another)
+                lmtest::StartOnAnotherRow(grid, row - 1, g.column);
 
             lmtest::OtherProgram other(g.other, QStringList{df.path()} + g.args);
             ASSERT_TRUE(other.turn()); // its screen open

@@ -590,6 +590,8 @@ TEST_F(TwoPrograms, AnAmountTypedAfterTheKeysTookTheCellToAnExpenseTheOtherDelet
                 row = r;
         ASSERT_GE(row, 1);
         ASSERT_EQ(row == grid->model()->rowCount() - 1, w.last);
+        if (w.another)
+            lmtest::StartOnAnotherRow(grid, row - 1, inventory::ColAmount);
 
         lmtest::OtherProgram other("other-expense-moved", {folder.path(), "2004", "20", "2003", "55.55"});
         ASSERT_TRUE(other.turn()); // its editor on 2004's expenses

@@ -545,6 +545,8 @@ TEST_F(ReportMenu, AValueTypedAfterTheKeysTookTheCellToALineTheOtherDeletedLands
         notices.clear();
         auto* menu = showFilters(QStringLiteral("psales.smp"));
         ASSERT_EQ(menu->dbgQuery->rowCount(), w.last ? 2 : 3);
+        if (w.another)
+            lmtest::StartOnAnotherRow(menu->dbgQuery, 0, 2);
 
         lmtest::OtherProgram other("other-filter-line", {folder.path(), "psales.smp", "B2", "pstock.smp", "C3"});
         ASSERT_TRUE(other.turn()); // its menu on MY SALES

@@ -1486,6 +1486,8 @@ TEST_F(TaxTableTest, ARateTypedAfterTheKeysTookTheCellToALineTheOtherProgramDele
         ASSERT_TRUE(QTest::qWaitForWindowActive(pref));
         lm::DataGrid* grid = pref->dbgTaxes;
         ASSERT_EQ(grid->model()->index(1, 1).data().toString(), "JASPER");
+        if (w.another)
+            lmtest::StartOnAnotherRow(grid, 0, 4);
 
         lmtest::OtherProgram other("other-tax-line",
                                    {data.path(), "JASPER", "ks", "cherokee", "6.5", QString::number(server->LocalPort())});
