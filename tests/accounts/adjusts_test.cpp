@@ -325,36 +325,10 @@ TEST_F(AdjustPageTest, ATypeChangesOnlyByAPick)
 {
     page->show();
     QApplication::setActiveWindow(page.get());
-    const struct {
-        const char* how;
-        std::function<void(QComboBox*)> act;
-        int type; // stored afterwards
-    } ways[] = {
-        {"two wheel notches over the closed list",
-         [](QComboBox* box) {
-             const QPointF at(box->width() / 2.0, box->height() / 2.0);
-             for (int i = 0; i < 2; ++i) {
-                 QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                               Qt::NoScrollPhase, false);
-                 QApplication::sendEvent(box, &e);
-             }
-         },
-         0},
-        {"Down on the closed list", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }, 0},
-        {"a letter on the closed list", [](QComboBox* box) { QTest::keyClicks(box, "L"); }, 0},
-        {"picked from the dropped list",
-         [](QComboBox* box) {
-             QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
-             ASSERT_TRUE(box->view()->isVisible());
-             QTest::keyClick(box->view(), Qt::Key_Down);
-             QTest::keyClick(box->view(), Qt::Key_Return);
-         },
-         1},
-    };
     const auto type = [this] {
         return main->scalar("Select [Type] From [BHPH_Adjusts] Where [Deal#] = 900 And [Description] = 'SERVICE'").toInt();
     };
-    for (const auto& way : ways) {
+    for (const lmtest::PickWay& way : lmtest::PickWays("L")) {
         SCOPED_TRACE(way.how);
         ASSERT_EQ(type(), 0);
         QWidget* editor = lmtest::TabInto(page->dbgAdjusts, page->dbgAdjusts->model()->index(0, ADate));
@@ -365,7 +339,7 @@ TEST_F(AdjustPageTest, ATypeChangesOnlyByAPick)
         lmtest::SettleCells();
         page->dbgAdjusts->setFocus(); // away from the cell, as the editor's OK does
         lmtest::SettleCells();
-        EXPECT_EQ(type(), way.type);
+        EXPECT_EQ(type(), way.picks ? 1 : 0);
         main->execute("Update [BHPH_Adjusts] Set [Type] = 0 Where [Deal#] = 900 And [Description] = 'SERVICE'");
         page->Update_Account(900);
     }

@@ -10,9 +10,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <vector>
 
 namespace lmtest {
@@ -128,6 +130,39 @@ inline void MoveInCell(QWidget* editor, CellMove move, const QString& typed)
         break;
     }
     SettleCells();
+}
+
+// The ways a pick list in a cell is worked while it is closed (two wheel
+// notches over it, Down, a letter), and the one way that picks (the list
+// dropped, the next entry chosen): only that one may change what is stored.
+struct PickWay {
+    const char* how;
+    std::function<void(QComboBox*)> act;
+    bool picks;
+};
+inline std::vector<PickWay> PickWays(const char* letter)
+{
+    return {
+        {"two wheel notches over the closed list",
+         [](QComboBox* box) {
+             const QPointF at(box->width() / 2.0, box->height() / 2.0);
+             for (int i = 0; i < 2; ++i) {
+                 QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(box, &e);
+             }
+         },
+         false},
+        {"Down on the closed list", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }, false},
+        {"a letter on the closed list", [letter](QComboBox* box) { QTest::keyClicks(box, letter); }, false},
+        {"picked from the dropped list",
+         [](QComboBox* box) {
+             QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+             QTest::keyClick(box->view(), Qt::Key_Down);
+             QTest::keyClick(box->view(), Qt::Key_Return);
+         },
+         true},
+    };
 }
 
 } // namespace lmtest

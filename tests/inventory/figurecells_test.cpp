@@ -88,32 +88,7 @@ TEST_F(ExpenseCells, AVendorChangesOnlyByAPick)
     main->execute("Delete From [Vendors]");
     main->execute("Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values "
                   "(5, 2, 'ACME GLASS', -1), (12, 2, 'RIVER CITY TRANSPORT', -1), (20, 2, 'ZEBRA DETAIL', -1)");
-    const auto wheel = [](QWidget* box, int notches) {
-        const QPointF at(box->width() / 2.0, box->height() / 2.0);
-        for (int i = 0; i < notches; ++i) {
-            QWheelEvent e(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-            QApplication::sendEvent(box, &e);
-        }
-    };
-    const struct {
-        const char* how;
-        std::function<void(QComboBox*)> act;
-        int vendor; // stored after OK
-    } ways[] = {
-        {"two wheel notches over the closed list", [&](QComboBox* box) { wheel(box, 2); }, 12},
-        {"Down on the closed list", [](QComboBox* box) { QTest::keyClick(box, Qt::Key_Down); }, 12},
-        {"a letter on the closed list", [](QComboBox* box) { QTest::keyClicks(box, "Z"); }, 12},
-        {"picked from the dropped list",
-         [](QComboBox* box) {
-             QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
-             ASSERT_TRUE(box->view()->isVisible());
-             QTest::keyClick(box->view(), Qt::Key_Down);
-             QTest::keyClick(box->view(), Qt::Key_Return);
-         },
-         20},
-    };
-    for (const auto& way : ways) {
+    for (const lmtest::PickWay& way : lmtest::PickWays("Z")) {
         SCOPED_TRACE(way.how);
         main->execute("Delete From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
         main->execute("Insert Into [VehicleHistory] ([Co_Link], [StkNum], [Date], [Description], [Amount], [VendorID]) "
@@ -140,7 +115,7 @@ TEST_F(ExpenseCells, AVendorChangesOnlyByAPick)
         lmtest::SettleCells();
         EXPECT_FALSE(lm::IsLoaded<frmInvEditor>());
         EXPECT_EQ(main->scalar("Select [VendorID] From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = ?", {stock}).toInt(),
-                  way.vendor);
+                  way.picks ? 20 : 12);
     }
 }
 
