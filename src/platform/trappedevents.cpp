@@ -164,8 +164,12 @@ bool MetInPaintingOrLayout(int* level, const QObject** painted)
     // A widget's painting is part of its window's.
     while (p > 0 && paintsOrLaysOut(d[p - 1].type) && d[p - 1].loopLevel == d[p].loopLevel)
         --p;
-    // Delivered by the loop itself, not run by a handler at that loop.
-    if (p > 0 && d[p - 1].loopLevel == d[p].loopLevel)
+    // Delivered by the loop itself, not run by a handler at that loop. A
+    // window's update or exposure is always the loop's, posted or sent by the
+    // window system, even when a handler lets the loop turn (a wait that
+    // processes events): only a painting a handler runs at once is its own.
+    const bool posted = d[p].type == QEvent::UpdateRequest || d[p].type == QEvent::Expose;
+    if (!posted && p > 0 && d[p - 1].loopLevel == d[p].loopLevel)
         return false;
     const QObject* window = d[p].receiver;
     if (!paintsWhole(window) || !window->property(kPainted).toBool())
