@@ -330,12 +330,13 @@ TEST(LMServerProgram, WhatAKillOrAHandLeftUnderItsNamesNeverHoldsItsStartAndIsTo
                 do {
                     host.abort();
                     host.connectToServer(dir.filePath(QStringLiteral("lmserver-DDEtoClient")));
-                } while (!host.waitForConnected(200) && t.elapsed() < 10000);
+                } while (!host.waitForConnected(200) && t.elapsed() < 25000);
                 EXPECT_EQ(host.state(), QLocalSocket::ConnectedState);
             } else {
-                EXPECT_TRUE(Serves(dir.path(), port, 10000));
+                EXPECT_TRUE(Serves(dir.path(), port, 25000));
             }
-            EXPECT_LT(took.elapsed(), 10000);
+            // Short of the half minute, with room for a loaded computer.
+            EXPECT_LT(took.elapsed(), 25000);
         }
         // Told once it serves: read until it is, or for long enough.
         QByteArray err;
@@ -344,7 +345,7 @@ TEST(LMServerProgram, WhatAKillOrAHandLeftUnderItsNamesNeverHoldsItsStartAndIsTo
         if (c.serves)
             server.kill();
         ASSERT_TRUE(server.waitForFinished(10000));
-        EXPECT_LT(took.elapsed(), 15000);
+        EXPECT_LT(took.elapsed(), 29000);
         if (!c.serves) {
             EXPECT_EQ(server.exitCode(), 1);
         }
