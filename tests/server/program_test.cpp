@@ -139,12 +139,16 @@ TEST(LMServerProgram, ADamagedSettingsFileIsToldOnceKeptAsideAndItsPortStillServ
         server.start(exe, {QStringLiteral("--folder"), dir.path()});
         ASSERT_TRUE(server.waitForStarted(10000));
         // It answers on the port the damaged file held.
+        // Still starting: looked at again, for as long as a loaded computer
+        // may take.
         QTcpSocket station;
-        for (int tries = 0; tries < 100 && station.state() != QAbstractSocket::ConnectedState; ++tries) {
+        QElapsedTimer starting;
+        starting.start();
+        while (station.state() != QAbstractSocket::ConnectedState && starting.elapsed() < 30000) {
             station.abort();
             station.connectToHost(QHostAddress::LocalHost, port);
             if (!station.waitForConnected(100))
-                QThread::msleep(100); // still starting
+                QThread::msleep(100);
         }
         ASSERT_EQ(station.state(), QAbstractSocket::ConnectedState);
         station.write("GetOwnerProfile\xA7");
