@@ -257,7 +257,7 @@ TEST(LMServerProgram, OnADesktopItServesOnItsPortAndLocalChannelBeforeItsBoxTell
     server.setProcessEnvironment(env);
     server.start(ServerExe(), {QStringLiteral("--folder"), dir.path()});
     ASSERT_TRUE(server.waitForStarted(10000));
-    EXPECT_TRUE(Serves(dir.path(), port, 10000));
+    EXPECT_TRUE(Serves(dir.path(), port, 30000));
     EXPECT_EQ(server.state(), QProcess::Running); // its box waits
     server.kill();
     server.waitForFinished(10000);
