@@ -293,6 +293,14 @@ std::vector<Leave> LeavesOfABox()
 
 class TwoDealEditors : public dealtest::ScreenEnv {
 protected:
+    // The first column of each row a query gives.
+    QStringList firstColumn(const char* sql)
+    {
+        QStringList out;
+        for (const QVariantList& r : mainDb()->query(QString::fromLatin1(sql)).rows)
+            out << r.value(0).toString();
+        return out;
+    }
     void SetUp() override
     {
         ScreenEnv::SetUp();
@@ -725,12 +733,7 @@ TEST_F(TwoDealEditors, AFigureTypedOnARowTheOtherDeletedLandsInNoRow)
 {
     mainDb()->executeScript(QStringLiteral(
         "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (61, 1, 'BETA LIFE', -1);"));
-    const auto rows = [this](const char* sql) {
-        QStringList out;
-        for (const QVariantList& r : mainDb()->query(QString::fromLatin1(sql)).rows)
-            out << r.value(0).toString();
-        return out;
-    };
+    const auto rows = [this](const char* sql) { return firstColumn(sql); };
     for (const GoneRowGrid& g : GoneRowGrids()) {
         for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
             SCOPED_TRACE(std::string(g.grid) + ", " + w.name);
@@ -775,12 +778,7 @@ TEST_F(TwoDealEditors, AFigureTypedAfterTheKeysTookTheCellToARowTheOtherDeletedL
 {
     mainDb()->executeScript(QStringLiteral(
         "Insert Into [Vendors] ([Vend_ID], [VendType], [Name], [Active]) Values (61, 1, 'BETA LIFE', -1);"));
-    const auto rows = [this](const char* sql) {
-        QStringList out;
-        for (const QVariantList& r : mainDb()->query(QString::fromLatin1(sql)).rows)
-            out << r.value(0).toString();
-        return out;
-    };
+    const auto rows = [this](const char* sql) { return firstColumn(sql); };
     for (const GoneRowGrid& g : GoneRowGrids()) {
         for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
             SCOPED_TRACE(std::string(g.grid) + ", " + w.name);

@@ -211,6 +211,18 @@ const bool expenseMovedRegistered = lmtest::RegisterOtherProgram("other-expense-
 
 class TwoPrograms : public invtest::InventoryEnv {
 protected:
+    // Vehicles 2003 and 2004: their expense entries by place, then their Cost Adjust.
+    QStringList storedExpenses()
+    {
+        QStringList out;
+        for (const QVariantList& r : main->query("Select rowid, [StkNum], [Amount] From [VehicleHistory] "
+                                                 "Where [StkNum] In ('2003', '2004') Order By rowid")
+                                         .rows)
+            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+        for (const char* stock : {"2003", "2004"})
+            out << QString::fromLatin1(stock) + ":" + vehicleField(0, QString::fromLatin1(stock), "CostAdjust").toString();
+        return out;
+    }
     void SetUp() override
     {
         InventoryEnv::SetUp();
@@ -495,16 +507,7 @@ TEST_F(TwoPrograms, AnAmountTypedOnAnExpenseTheOtherDeletedLandsInNoEntry)
 {
     addVehicle(0, "2004", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 35}});
     addVehicle(0, "2003", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 300}});
-    const auto stored = [this] {
-        QStringList out;
-        for (const QVariantList& r : main->query("Select rowid, [StkNum], [Amount] From [VehicleHistory] "
-                                                 "Where [StkNum] In ('2003', '2004') Order By rowid")
-                                         .rows)
-            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
-        for (const char* stock : {"2003", "2004"})
-            out << QString::fromLatin1(stock) + ":" + vehicleField(0, QString::fromLatin1(stock), "CostAdjust").toString();
-        return out;
-    };
+    const auto stored = [this] { return storedExpenses(); };
     const QStringList after = {"9001:2004:15", "9002:2003:300", "9003:2003:55.55", "2003:355.55", "2004:15"};
     for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
         SCOPED_TRACE(w.name);
@@ -555,16 +558,7 @@ TEST_F(TwoPrograms, AnAmountTypedAfterTheKeysTookTheCellToAnExpenseTheOtherDelet
 {
     addVehicle(0, "2004", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 35}});
     addVehicle(0, "2003", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 300}});
-    const auto stored = [this] {
-        QStringList out;
-        for (const QVariantList& r : main->query("Select rowid, [StkNum], [Amount] From [VehicleHistory] "
-                                                 "Where [StkNum] In ('2003', '2004') Order By rowid")
-                                         .rows)
-            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
-        for (const char* stock : {"2003", "2004"})
-            out << QString::fromLatin1(stock) + ":" + vehicleField(0, QString::fromLatin1(stock), "CostAdjust").toString();
-        return out;
-    };
+    const auto stored = [this] { return storedExpenses(); };
     for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
         SCOPED_TRACE(w.name);
         main->executeScript("Delete From [VehicleHistory] Where [StkNum] In ('2003', '2004'); "

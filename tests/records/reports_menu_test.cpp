@@ -171,6 +171,14 @@ const bool filterLineRegistered = lmtest::RegisterOtherProgram("other-filter-lin
 
 class ReportMenu : public recordstest::ReportsEnv {
 protected:
+    // Every filter line by place: its report and its value.
+    QStringList storedLines()
+    {
+        QStringList out;
+        for (const QVariantList& r : mainDb->query(QStringLiteral("SELECT rowid, [RptName], [Value] FROM [Queries] ORDER BY rowid")).rows)
+            out << r[0].toString() + ":" + r[1].toString() + ":" + r[2].toString();
+        return out;
+    }
     frmReports* open(int tab)
     {
         lmbas::ReportsTab = tab;
@@ -476,12 +484,7 @@ TEST_F(ReportMenu, AValueTypedIntoALineTheOtherDeletedLandsInNoLine)
     lmbas::InstallErrorPolicy();
     exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES "
                         "('psales.smp', 'MY SALES', 0, 2, 0), ('pstock.smp', 'MY STOCK', 0, 2, 0)"));
-    const auto lines = [this] {
-        QStringList out;
-        for (const QVariantList& r : mainDb->query(QStringLiteral("SELECT rowid, [RptName], [Value] FROM [Queries] ORDER BY rowid")).rows)
-            out << r[0].toString() + ":" + r[1].toString() + ":" + r[2].toString();
-        return out;
-    };
+    const auto lines = [this] { return storedLines(); };
     const QStringList after = {"1:psales.smp:A1", "2:pstock.smp:C3"};
     for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
         SCOPED_TRACE(w.name);
@@ -525,12 +528,7 @@ TEST_F(ReportMenu, AValueTypedAfterTheKeysTookTheCellToALineTheOtherDeletedLands
     lmbas::InstallErrorPolicy();
     exec(QStringLiteral("INSERT INTO [Forms] ([FileName], [MenuCaption], [Type], [TypeSub], [InActive]) VALUES "
                         "('psales.smp', 'MY SALES', 0, 2, 0), ('pstock.smp', 'MY STOCK', 0, 2, 0)"));
-    const auto lines = [this] {
-        QStringList out;
-        for (const QVariantList& r : mainDb->query(QStringLiteral("SELECT rowid, [RptName], [Value] FROM [Queries] ORDER BY rowid")).rows)
-            out << r[0].toString() + ":" + r[1].toString() + ":" + r[2].toString();
-        return out;
-    };
+    const auto lines = [this] { return storedLines(); };
     for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
         SCOPED_TRACE(w.name);
         exec(QStringLiteral("DELETE FROM [Queries]"));

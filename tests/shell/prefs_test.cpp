@@ -746,6 +746,14 @@ const bool taxLineRegistered = lmtest::RegisterOtherProgram("other-tax-line", &O
 
 class TaxTableTest : public PrefsTest {
 protected:
+    // Every tax line by place: its state and county, and its Sell Rate.
+    static QStringList storedLines(lm::Database& db)
+    {
+        QStringList out;
+        for (const QVariantList& r : db.query("SELECT rowid, [State], [County], [SellRate] FROM [Taxes] ORDER BY rowid").rows)
+            out << r[0].toString() + ":" + r[1].toString() + "/" + r[2].toString() + ":" + QString::number(r[3].toDouble());
+        return out;
+    }
     frmPref* openTaxes()
     {
         auto* pref = open();
@@ -1405,12 +1413,7 @@ TEST_F(TaxTableTest, ARateTypedOnALineTheOtherProgramDeletedLandsInNoLine)
     lm::ScopedPrompter scoped(notices);
     lmbas::InstallErrorPolicy();
     auto db = lm::Database::open(data.sysDb());
-    const auto stored = [&db] {
-        QStringList out;
-        for (const QVariantList& r : db->query("SELECT rowid, [State], [County], [SellRate] FROM [Taxes] ORDER BY rowid").rows)
-            out << r[0].toString() + ":" + r[1].toString() + "/" + r[2].toString() + ":" + QString::number(r[3].toDouble());
-        return out;
-    };
+    const auto stored = [&db] { return storedLines(*db); };
     const QStringList after = {"1:MO/GREENE:4.225", "2:KS/CHEROKEE:6.5"};
     for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
         SCOPED_TRACE(w.name);
@@ -1465,12 +1468,7 @@ TEST_F(TaxTableTest, ARateTypedAfterTheKeysTookTheCellToALineTheOtherProgramDele
     lm::ScopedPrompter scoped(notices);
     lmbas::InstallErrorPolicy();
     auto db = lm::Database::open(data.sysDb());
-    const auto stored = [&db] {
-        QStringList out;
-        for (const QVariantList& r : db->query("SELECT rowid, [State], [County], [SellRate] FROM [Taxes] ORDER BY rowid").rows)
-            out << r[0].toString() + ":" + r[1].toString() + "/" + r[2].toString() + ":" + QString::number(r[3].toDouble());
-        return out;
-    };
+    const auto stored = [&db] { return storedLines(*db); };
     for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
         SCOPED_TRACE(w.name);
         db->execute("DELETE FROM [Taxes]");
