@@ -51,4 +51,18 @@ public:
     ProgramStep& operator=(const ProgramStep&) = delete;
 };
 
+// The program's own way back after an action (the frame showing the main
+// menu again, the repair screen closing, a screen closed on the damage): a
+// damaged database its skipped statements meet is passed over, and asked
+// about at the user's next action rather than at once again. A click or key
+// of the user's inside the step (a modal screen it shows) is an action of
+// its own all the same.
+class DamagePassedOver {
+public:
+    DamagePassedOver();
+    ~DamagePassedOver();
+    DamagePassedOver(const DamagePassedOver&) = delete;
+    DamagePassedOver& operator=(const DamagePassedOver&) = delete;
+};
+
 } // namespace lmbas

@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace lmbas {
 
@@ -35,6 +36,10 @@ bool g_hadMemoryError = false;
 bool g_repairDeclined = false;
 bool g_askingRepair = false;
 int g_programSteps = 0;
+// Steps whose skipped statements pass the damage over (screens being closed
+// on a damaged database, whose skipping is part of the answer already given,
+// and the program's own way back): the deliveries under way as each began.
+std::vector<int> g_passingDamageOver;
 // Questions asked of actions so far, and whether one is waiting for a
 // painting's loops to end.
 int g_questions = 0;
@@ -108,6 +113,7 @@ void unloadQuietly(QWidget* form)
     // more as it goes; its own unload meeting the damage, or refusing,
     // neither keeps it nor the others open.
     const lm::ShutFiles shut;
+    const DamagePassedOver unloading;
     try {
         if (lm::IsLoaded(form))
             lm::Unload(form);
@@ -259,6 +265,16 @@ void SetRepairDeclined(bool declined)
     g_repairDeclined = declined;
 }
 
+DamagePassedOver::DamagePassedOver()
+{
+    g_passingDamageOver.push_back(lm::Deliveries());
+}
+
+DamagePassedOver::~DamagePassedOver()
+{
+    g_passingDamageOver.pop_back();
+}
+
 ProgramStep::ProgramStep()
 {
     ++g_programSteps;
@@ -344,8 +360,27 @@ int Error_Policy(const lm::RuntimeError& error)
     return mode == 2 ? 0 : 2;
 }
 
+namespace {
+
+// A statement a screen runs with its errors skipped may meet the damage in
+// the middle of the user's action: it is asked about as any other, once,
+// rather than passed over to read or write on. The program's own steps skip
+// it as they always did; they meet it again where they ask.
+void checkSkipped(const lm::RuntimeError& error)
+{
+    if (error.number() != 3049 || !core::hooks().ShowRepairScreen)
+        return;
+    const bool ownStep = (lm::Deliveries() == 0 || g_programSteps > 0) && !g_askingRepair;
+    if (ownStep || g_askingRepair || (!g_passingDamageOver.empty() && lm::ActionStart() < g_passingDamageOver.back()) || lm::InAftermath() || lm::HandlerWasEnded())
+        return;
+    lm::HandleError(error);
+}
+
+} // namespace
+
 void InstallErrorPolicy()
 {
+    lm::setSkippedErrorCheck(checkSkipped);
     lm::setErrorPolicy([](const lm::RuntimeError& error) {
         switch (Error_Policy(error)) {
         case 1:

@@ -317,6 +317,23 @@ ErrorAnswer HandleError(const RuntimeError& error)
     }
 }
 
+namespace {
+SkippedErrorCheck g_skippedCheck;
+}
+
+void setSkippedErrorCheck(SkippedErrorCheck check)
+{
+    g_skippedCheck = std::move(check);
+}
+
+void CheckSkippedError(const std::exception& error)
+{
+    if (!g_skippedCheck || std::uncaught_exceptions() != 0)
+        return;
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error))
+        g_skippedCheck(*runtime);
+}
+
 bool Trap(const std::function<void()>& statement)
 {
     for (;;) {

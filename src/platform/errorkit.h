@@ -157,9 +157,18 @@ bool Trap(const std::function<void()>& statement);
 // the event's delivery ends quietly (trappedevents.h).
 struct HandlerEnded {};
 
-// Runs one statement and ignores any error it raises ("errors are skipped"):
-// whatever the statement would have set keeps its value, and the caller goes
-// on. The end of an action is no error and passes, except in a clean-up run
+// Where a skipped statement met an error the program must not pass over
+// (a damaged database), the installed check sends it on; it may end the
+// handler (HandlerEnded). No check: every error is skipped.
+using SkippedErrorCheck = std::function<void(const RuntimeError&)>;
+void setSkippedErrorCheck(SkippedErrorCheck check);
+// Asks the installed check about an error a statement raised under Skip;
+// never while another exception is already leaving.
+void CheckSkippedError(const std::exception& error);
+
+// Runs one statement and ignores any error it raises ("errors are skipped"),
+// but one the installed check sends on: whatever the statement would have set
+// keeps its value, and the caller goes on. The end of an action is no error and passes, except in a clean-up run
 // while another exception is already leaving, where it could only end the
 // program.
 template <typename Statement>
@@ -167,7 +176,8 @@ void Skip(Statement&& statement)
 {
     try {
         statement();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        CheckSkippedError(e);
     } catch (const HandlerEnded&) {
         if (std::uncaught_exceptions() == 0)
             throw;

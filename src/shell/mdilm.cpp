@@ -3,6 +3,7 @@
 
 #include "core/check_fields.h"
 #include "core/contextids.h"
+#include "core/dbcheck.h"
 #include "core/help.h"
 #include "core/info.h"
 #include "core/lmbas.h"
@@ -129,10 +130,12 @@ namespace {
 
 // The frame's own steps go on whatever a step meets: an action the user
 // began that ended on a damaged database ends the step it reached, not the
-// frame's activation or the program's end.
+// frame's activation or the program's end. The damage one of its skipped
+// statements meets is the user's to be asked about at the next action.
 template <typename Step>
 void frameStep(Step&& step)
 {
+    const lmbas::DamagePassedOver own;
     try {
         lm::Skip(std::forward<Step>(step));
     } catch (const lm::HandlerEnded&) {

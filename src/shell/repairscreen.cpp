@@ -1,6 +1,7 @@
 #include "shell/repairscreen.h"
 
 #include "core/activecompany.h"
+#include "core/dbcheck.h"
 #include "core/info.h"
 #include "core/lmbas.h"
 #include "core/lmbas_helpers.h"
@@ -130,7 +131,10 @@ void frmRepair::reopenSharedForm()
     // The program goes on with its main menu, which names the active company
     // from the shared form this screen closed: it opens the files again now,
     // as Backup/Restore's Done does, not only at its next use.
-    lm::Skip([] { shell::LoadShared(); });
+    {
+        const lmbas::DamagePassedOver back;
+        lm::Skip([] { shell::LoadShared(); });
+    }
     // The program goes on with the main menu, which this screen unloaded,
     // unless a screen kept open is still waiting: once this screen is gone
     // the frame shows the menu and takes the keys, whichever window the
@@ -141,7 +145,10 @@ void frmRepair::reopenSharedForm()
     QTimer::singleShot(0, frame, [frame] {
         if (QApplication::activeModalWidget())
             return;
-        lm::Skip([] { frmMain::ShowMenu(); });
+        {
+            const lmbas::DamagePassedOver back;
+            lm::Skip([] { frmMain::ShowMenu(); });
+        }
         // A screen kept open that is not modal (the payment calculator) was
         // handed the keys back as this screen closed: it keeps them.
         if (QWidget* kept = QApplication::activeWindow(); kept && kept != frame && kept->isVisible() && lm::IsLoaded(kept))

@@ -1558,7 +1558,8 @@ TEST_F(StartupTest, EveryMenuScreenMeetingAJournalPipeEndsItsOpeningAndGetsTheCo
         {shell::menu::InHouse, "frmBHPH", true},
         {shell::menu::MyWebsite, "frmWebMain", true},
         {shell::menu::Reports, "frmReports", true},
-        {shell::menu::WindowStickers, "frmWSticker", false},
+        // Its activation skips its steps; the damage is asked about all the same.
+        {shell::menu::WindowStickers, "frmWSticker", true},
         {shell::menu::Wholesale, "frmWholesale", true},
         {shell::menu::Billing, "frmBilling", true},
         {shell::menu::MarkDeliveries, "frmDelv", true},
@@ -1566,8 +1567,8 @@ TEST_F(StartupTest, EveryMenuScreenMeetingAJournalPipeEndsItsOpeningAndGetsTheCo
         {shell::menu::QuickPayments, "frmQuote", true},
         // The dealer agreement, until it is printed.
         {shell::menu::CreditBureaus, "frmPDF", false},
-        // Its list of users skips what it cannot read.
-        {shell::menu::LogOnAgain, "frmLogin", false},
+        // Its list of users skips what it cannot read, but not the damage.
+        {shell::menu::LogOnAgain, "frmLogin", true},
     };
     const QString mainDb = data.mainDb();
     // Pipes as the journals of the main and the settings database: every
