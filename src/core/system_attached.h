@@ -3,6 +3,7 @@
 // action that spans both files (a deal's status change or deletion, a
 // vehicle's transfer), so both commit or roll back together; detached again
 // at the end of the scope, so no copy of it stays open.
+#include "platform/db/damagetold.h"
 #include "platform/db/database.h"
 
 namespace lmbas {
@@ -23,7 +24,8 @@ public:
             return;
         try {
             main_.detach(QStringLiteral("sysdb"));
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            lm::DamageOfCleanUpToPolicy(e);
         }
     }
     SystemAttached(const SystemAttached&) = delete;

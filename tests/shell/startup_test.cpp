@@ -2628,8 +2628,9 @@ bool programsOwnForm(const QWidget* form)
 // data layer raises it at the N-th statement after it is armed, for every N
 // the action runs (a spread of them where it runs hundreds), answered Yes
 // then Cancel on the repair screen, and No, with the program's own boxes.
-// Each run: at most one question; nothing written after the statement that
-// failed; no other box after the question; after Yes no screen is left but
+// Each run: one question once the statement is met, whichever place caught
+// its error (none where the run no longer reaches it); nothing written after
+// the statement that failed; no other box after the question; after Yes no screen is left but
 // the one active before the action (or the main menu), and it is the one up;
 // after No the screens are those of before the action, the one it was
 // opening never left open; the pointer is the arrow again, whatever the
@@ -3166,6 +3167,14 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                 boxesBefore.clear();
                 clicked = false;
                 QList<QWidget*> before;
+                // The user's own click at the main menu between runs: what
+                // the last run's question left (its aftermath) is over.
+                steps.push_back([&] {
+                    if (!atMainMenu() || QApplication::activeModalWidget())
+                        return false;
+                    QTest::mouseClick(lm::Form<frmMain>()->panCO, Qt::LeftButton);
+                    return true;
+                });
                 path.before();
                 steps.push_back([&] {
                     before = screens();
@@ -3186,6 +3195,10 @@ TEST_F(StartupTest, ADamagedDatabaseMetAtAnyStatementOfAnActionAsksOnceAndEndsIt
                 });
                 steps.push_back([&] {
                     EXPECT_LE(questions, 1);
+                    // Met, wherever the statement's error was caught: asked.
+                    if (lm::Database::StatementsSinceArmed() >= n) {
+                        EXPECT_EQ(questions, 1) << "the damage met was passed over";
+                    }
                     if (askedAtEveryStatement.contains(QString::fromUtf8(path.what))) {
                         EXPECT_EQ(questions, 1);
                         for (const QString& box : std::as_const(boxesBefore))

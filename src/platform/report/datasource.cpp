@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/db/damagetold.h"
 #include "platform/errorkit.h"
 
 #include <QDir>
@@ -57,7 +58,8 @@ ReportData::~ReportData()
     for (const QString& schema : ownAttachments_) {
         try {
             db_->detach(schema);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            DamageOfCleanUpToPolicy(e);
         }
     }
 }
