@@ -3,6 +3,7 @@
 #include "accounts/rowreader.h"
 #include "platform/basic.h"
 #include "platform/db/cells.h"
+#include "platform/db/damagetold.h"
 #include "platform/db/dbvalue.h"
 
 #include <QHash>
@@ -313,6 +314,8 @@ int SaveAllAccounts(const lm::DatabasePtr& db, std::optional<int> company, const
         try {
             if (spill != 0)
                 db->execute(QStringLiteral("PRAGMA cache_spill = ON"));
+        } catch (const std::exception& e) {
+            lm::DamageOfCleanUpToPolicy(e);
         } catch (...) {
         }
     });
