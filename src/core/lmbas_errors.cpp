@@ -45,6 +45,13 @@ std::vector<int> g_passingDamageOver;
 int g_questions = 0;
 bool g_askLater = false;
 
+// A step of the program's own (or one outside any event), not an action of
+// the user's; the question's own box runs the user's events.
+bool isProgramsOwnStep()
+{
+    return (lm::Deliveries() == 0 || g_programSteps > 0) && !g_askingRepair;
+}
+
 int trackingMode()
 {
     return lm::CInt(lm::Val(lm::GetSetting(AppName, QStringLiteral("Options"), QStringLiteral("Error Tracking"),
@@ -323,7 +330,7 @@ int Error_Policy(const lm::RuntimeError& error)
     {
         // A step of the program's own, or one outside any event, is
         // answered as that step; an action of the user's ends here.
-        const bool ownStep = (lm::Deliveries() == 0 || g_programSteps > 0) && !g_askingRepair;
+        const bool ownStep = isProgramsOwnStep();
         // One question an action: whatever meets the damage again once it
         // has been asked about (the question's box running the events
         // beneath it, a screen closing on it, a handler of a screen the
@@ -370,8 +377,8 @@ void checkSkipped(const lm::RuntimeError& error)
 {
     if (error.number() != 3049 || !core::hooks().ShowRepairScreen)
         return;
-    const bool ownStep = (lm::Deliveries() == 0 || g_programSteps > 0) && !g_askingRepair;
-    if (ownStep || g_askingRepair || (!g_passingDamageOver.empty() && lm::ActionStart() < g_passingDamageOver.back()) || lm::InAftermath() || lm::HandlerWasEnded())
+    const bool passedOver = !g_passingDamageOver.empty() && lm::ActionStart() < g_passingDamageOver.back();
+    if (isProgramsOwnStep() || passedOver || g_askingRepair || lm::InAftermath() || lm::HandlerWasEnded())
         return;
     lm::HandleError(error);
 }

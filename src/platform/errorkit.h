@@ -168,9 +168,9 @@ void CheckSkippedError(const std::exception& error);
 
 // Runs one statement and ignores any error it raises ("errors are skipped"),
 // but one the installed check sends on: whatever the statement would have set
-// keeps its value, and the caller goes on. The end of an action is no error and passes, except in a clean-up run
-// while another exception is already leaving, where it could only end the
-// program.
+// keeps its value, and the caller goes on. The end of an action is no error
+// and passes, except in a clean-up run while another exception is already
+// leaving, where it could only end the program.
 template <typename Statement>
 void Skip(Statement&& statement)
 {
