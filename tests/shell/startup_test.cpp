@@ -2630,8 +2630,9 @@ bool programsOwnForm(const QWidget* form)
 // then Cancel on the repair screen, and No, with the program's own boxes.
 // Each run: one question once the statement is met, whichever place caught
 // its error (none where the run no longer reaches it); nothing written after
-// the statement that failed; no other box after the question; after Yes no screen is left but
-// the one active before the action (or the main menu), and it is the one up;
+// the statement that failed; no other box after the question; after Yes no
+// screen is left but the one active before the action (or the main menu),
+// and it is the one up;
 // after No the screens are those of before the action, the one it was
 // opening never left open; the pointer is the arrow again, whatever the
 // handlers ended were in the middle of. Unarmed, the same action completes,
