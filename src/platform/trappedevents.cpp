@@ -49,13 +49,17 @@ std::optional<LeftError> g_left;
 // when none.
 int g_aftermathLevel = -1;
 
-// Events that start an action of the user's.
+// Events that start an action of the user's. A key is first offered to the
+// window's shortcuts and to the widget with the focus as a shortcut override,
+// before its press: a dropped list picks its row there (Enter), outside the
+// press's delivery.
 bool startsAction(int type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Shortcut:
@@ -108,8 +112,8 @@ bool paintsWhole(const QObject* receiver)
 // What the user's own hand does: a press, a key or the close box.
 bool userHand(int type)
 {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress
-        || type == QEvent::Close;
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::ShortcutOverride
+        || type == QEvent::KeyPress || type == QEvent::Close;
 }
 
 std::vector<Delivery>& deliveries()
@@ -179,6 +183,12 @@ bool MetInPaintingOrLayout(int* level, const QObject** painted)
     if (painted)
         *painted = window;
     return true;
+}
+
+bool Painting()
+{
+    const std::vector<Delivery>& d = deliveries();
+    return std::any_of(d.begin(), d.end(), [](const Delivery& e) { return e.type == QEvent::Paint; });
 }
 
 bool Delivering(const QObject* receiver, int type)

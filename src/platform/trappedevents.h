@@ -80,6 +80,38 @@ void EndDelivery(int index);
 void EndIfHandlerEnded();
 bool HandlerWasEnded();
 
+// Whether a window is being painted now: the toolkit's painting code, with a
+// painter begun on the window, is between here and the event's delivery.
+bool Painting();
+
+// A read the toolkit asks of our code as it paints (a view's cell, a list's
+// item). An error let out of it would run out through the toolkit's painting,
+// which ends nothing on its way (the painter begun on the window stays active
+// for the window's life): while a window paints, the error is left to be
+// answered as the painting's delivery returns, the painting ends normally with
+// `none` in the read's place, and nothing more is read for it meanwhile.
+// Elsewhere the read's error goes up to its caller as any other.
+template <class T, class Read>
+T ReadForThePainting(Read&& read, T none = T())
+{
+    if (!Painting())
+        return read();
+    if (AnErrorWaits() || HandlerWasEnded())
+        return none;
+    try {
+        return read();
+    } catch (const HandlerEnded&) {
+        // Answered already (a trap inside the read asked the policy): the
+        // painting reads no more.
+        EndDelivery(Deliveries() - 1);
+    } catch (const RuntimeError& e) {
+        AnswerAsTheHandlerReturns(e);
+    } catch (const std::exception& e) {
+        AnswerAsTheHandlerReturns(ToRuntimeError(e));
+    }
+    return none;
+}
+
 // Each form loaded takes the next number (forms.cpp): an action's screens
 // are those loaded after its start.
 quint64 NoteFormLoaded();

@@ -17,10 +17,12 @@
 #include "inventory/invent.h"
 #include "inventory/inveditor.h"
 #include "localchannel.h"
+#include "painterwarnings.h"
 #include "plantedpipes.h"
 #include "records/prosp.h"
 #include "records/margin.h"
 #include "records/fropts.h"
+#include "records/sysdata.h"
 #include "server/lmserver.h"
 #include "server/passwordhash.h"
 #include "shell/login.h"
@@ -514,6 +516,8 @@ int listed(QWidget* screen)
         return prospects->listedCount();
     if (auto* wholesale = qobject_cast<frmWholesale*>(screen))
         return wholesale->dbgInvent->rowCount();
+    if (auto* systemData = qobject_cast<frmSysData*>(screen))
+        return systemData->dbgList->model()->rowCount();
     return -1;
 }
 
@@ -726,10 +730,13 @@ bool programsOwnForm(const QWidget* form)
 // click that meets it: Window Stickers' activation, an open vehicle editor's
 // OK, the deal editor's saving tab, Billing's View Deal, Quick Payments'
 // Calculate Tax, Inventory's Edit and Add New, In-House Accounts' Account
-// Details and Credit. "Repair Database?" is asked once, answered as the row
-// says (Yes, then Cancel on the repair screen); no other box follows it, the
-// screen the click was opening is never shown, and once the program has
-// settled the screen kept (or the frame) has the keys. With the pipe gone,
+// Details and Credit, the Print Forms tab of Forms & Reports Options as its
+// grid paints, a table picked in System Data's opened list. "Repair
+// Database?" is asked once, answered as the row says (Yes, then Cancel on the
+// repair screen); no other box follows it, the screen the click was opening
+// is never shown, no painting is left open (the toolkit warns of no active
+// painter, after the question or as the screens close), and once the program
+// has settled the screen kept (or the frame) has the keys. With the pipe gone,
 // what the user does next with a kept screen ends normally, and the row's
 // screen opens from the main menu with the company and its rows.
 TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThere)
@@ -751,6 +758,7 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
     ASSERT_TRUE(QTest::qWaitFor([&] { return managed(frame) && activeWindow() == frame->winId(); }, 10000));
     lm::QtPrompter own;
     lm::ScopedPrompter ownBoxes(own);
+    lmtest::PainterWarnings painterWarnings;
 
     // Up, with the keys from the window manager and from the program.
     const auto hasTheKeys = [](const QWidget* w) {
@@ -946,6 +954,28 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
             .toDouble();
     };
 
+    // The Print Forms tab shows a grid that reads its rows as it paints.
+    const auto formsOptions = [&] {
+        then(QStringLiteral("the main menu"), menuHasTheKeys,
+             [] { lm::Form<frmMain>()->MenuItem(QStringLiteral("mnuForms"))->trigger(); });
+    };
+    const auto printFormsTab = [&](QWidget* w) { clickTab(static_cast<frmFROpts*>(w)->tabList, 1); };
+    const auto optionsDone = [&](QWidget* w) {
+        auto* options = static_cast<frmFROpts*>(w);
+        EXPECT_EQ(options->tabList->currentIndex(), 1);
+        EXPECT_GT(options->SSDBGrid1->model()->rowCount(), 0);
+        click(options->cmdDone);
+    };
+    // The list opened with a click, the next table chosen with Down and Enter.
+    const auto pickATable = [this](QWidget* w) {
+        auto* systemData = static_cast<frmSysData*>(w);
+        click(systemData->Combo1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return systemData->Combo1->view()->window()->isVisible(); }, 5000));
+        type({QStringLiteral("key"), QStringLiteral("Down")});
+        type({QStringLiteral("key"), QStringLiteral("Return")});
+    };
+    const auto systemDataDone = [this](QWidget* w) { click(static_cast<frmSysData*>(w)->cmdDone); };
+
     const struct Row {
         const char* what;
         std::function<void()> reach; // the steps up to the click, with no pipe
@@ -999,23 +1029,21 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
          [this](QWidget* w) { click(static_cast<frmInvent*>(w)->cmdAdd); }, false, lm::vbYes, "frmInvEditor", nullptr,
          nullptr, shell::menu::Inventory, "frmInvent", true},
         // ---- A painting is no action; the keys after No.
-        // The tab shows a grid that reads its rows as it paints: the damage
-        // met there is asked once, outside the painting, and Yes keeps the
-        // screen the user is in.
-        {"Forms & Reports Options → the Print Forms tab, Yes",
-         [&] {
-             then(QStringLiteral("the main menu"), menuHasTheKeys,
-                  [] { lm::Form<frmMain>()->MenuItem(QStringLiteral("mnuForms"))->trigger(); });
-         },
-         "frmFROpts", [&](QWidget* w) { clickTab(static_cast<frmFROpts*>(w)->tabList, 1); }, false, lm::vbYes,
-         nullptr, "frmFROpts",
-         [&](QWidget* w) {
-             auto* options = static_cast<frmFROpts*>(w);
-             EXPECT_EQ(options->tabList->currentIndex(), 1);
-             EXPECT_GT(options->SSDBGrid1->model()->rowCount(), 0);
-             click(options->cmdDone);
-         },
-         shell::menu::Inventory, "frmInvent", true},
+        // The damage met as the tab's grid paints is asked once, outside the
+        // painting, which has ended first; both answers keep the screen the
+        // user is in.
+        {"Forms & Reports Options → the Print Forms tab, Yes", formsOptions, "frmFROpts", printFormsTab, false,
+         lm::vbYes, nullptr, "frmFROpts", optionsDone, shell::menu::Inventory, "frmInvent", true},
+        {"Forms & Reports Options → the Print Forms tab, No", formsOptions, "frmFROpts", printFormsTab, false,
+         lm::vbNo, nullptr, "frmFROpts", optionsDone, shell::menu::Inventory, "frmInvent", true},
+        // A table picked in System Data's opened list (a window of its own):
+        // the pick is System Data's, which stays whatever the answer.
+        {"System Data → a table picked in its opened list, No", open(shell::menu::SystemData, "frmSysData"),
+         "frmSysData", pickATable, false, lm::vbNo, nullptr, "frmSysData", systemDataDone, shell::menu::SystemData,
+         "frmSysData", true},
+        {"System Data → a table picked in its opened list, Yes", open(shell::menu::SystemData, "frmSysData"),
+         "frmSysData", pickATable, false, lm::vbYes, nullptr, "frmSysData", systemDataDone, shell::menu::SystemData,
+         "frmSysData", true},
         // Window Stickers shows, then meets the damage in its activation: after
         // No the main menu has the keys, and its key opens a screen.
         {"Window Stickers from the main menu, No, then a menu key", [] {}, nullptr,
@@ -1079,6 +1107,7 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
             EXPECT_LE(repairs, answer == lm::vbYes ? 1 : 0);
             EXPECT_EQ(boxesAfter, QStringList());
             EXPECT_TRUE(!opened || row.inItsActivation) << row.opening;
+            EXPECT_EQ(painterWarnings.take(), QStringList()) << "after the question";
             const QList<QWidget*> left = screens();
             if (row.opening) {
                 EXPECT_FALSE(lm::LoadedForm(QLatin1String(row.opening)));
@@ -1138,6 +1167,8 @@ TEST_F(FrameOnADesktop, TheDamageMetInsideAnOpenScreenAsksOnceAndTheClickEndsThe
         });
         then(QStringLiteral("the main menu again"), menuHasTheKeys, [] {});
         ASSERT_TRUE(runUntil([&] { return steps.empty(); }, 180)) << "the row did not end";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(painterWarnings.take(), QStringList()) << "once the screens have closed";
         if (row.retail) {
             EXPECT_EQ(retailOf(), row.retail) << "stock# " << stock.toStdString();
         }

@@ -1,6 +1,7 @@
 #include "platform/db/picklist.h"
 
 #include "platform/db/search.h"
+#include "platform/trappedevents.h"
 
 #include <sqlite3.h>
 
@@ -84,8 +85,13 @@ QVariant PickListModel::data(const QModelIndex& index, int role) const
                                     : (role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(QString()) : QVariant());
     if (role != Qt::UserRole && role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    if (!m_rows.at(index.row() - blankRows()).filled)
-        fillAround(index.row() - blankRows());
+    // An item not yet read is read as the list paints it.
+    if (!m_rows.at(index.row() - blankRows()).filled
+        && !ReadForThePainting<bool>([&] {
+               fillAround(index.row() - blankRows());
+               return true;
+           }, false))
+        return {};
     if (role == Qt::UserRole)
         return m_rows.at(index.row() - blankRows()).id;
     const Row& r = m_rows.at(index.row() - blankRows());

@@ -111,7 +111,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     Recordset* rs = m_data ? m_data->recordset() : nullptr;
     if (!rs || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const QVariant v = rs->valueAt(index.row(), fieldIndexOf(index.column()));
+    // A cell not yet read is read as the grid paints it.
+    const QVariant v = ReadForThePainting<QVariant>([&] { return rs->valueAt(index.row(), fieldIndexOf(index.column())); });
     if (!m_columns.isEmpty() && m_columns.at(index.column()).lookup && role == Qt::DisplayRole) {
         if (!v.isValid())
             return {};
