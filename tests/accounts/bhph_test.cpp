@@ -528,6 +528,7 @@ TEST_F(BHPHList, MainMenuOpensTheListScreenshot)
 // account 6 is written off as of today and keeps no repossessed vehicle.
 TEST_F(BHPHList, WritingOffAfterTheRepossessedVehicleWasSoldOnKeepsTheVehicle)
 {
+    addSchedule(6); // account 6 owes its four installments
     frmBHPH* list = open();
     list->txtDeal->setText("6");
     list->Fetch_Deals();
