@@ -782,10 +782,13 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         accounts::AccountRow updated = row_;
         updated.blType = value;
         updated.blDate = value > 0 ? lm::Today() : QDate();
+        const QString stock = row_.blStk.trimmed();
         bool undone = false;
         bool paidOff = false;
+        qlonglong keptFor = 0;
         lm::Trap([&] {
-            paidOff = !accounts::UndoRepossession(shared->mainDb(), shared->sysDb(), shared->companyValue(), updated);
+            paidOff = !accounts::UndoRepossession(shared->mainDb(), shared->sysDb(), shared->companyValue(), updated,
+                                                  &keptFor);
             undone = !paidOff;
         });
         if (paidOff) {
@@ -800,6 +803,8 @@ void frmBHPH_Edit::SSDBOptSet1_Click(int value)
         }
         lm::Skip([&] { shared->Data12->Refresh(); });
         row_ = updated;
+        if (keptFor != 0)
+            accounts::TellRepossessedVehicleKept(stock, keptFor);
         done = true;
     }
     if (!done) {

@@ -200,8 +200,10 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
     return RepoResult::Added;
 }
 
-bool UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row)
+bool UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row,
+                      qlonglong* keptFor)
 {
+    qlonglong kept = 0;
     AccountRow updated = row;
     updated.blStk = QStringLiteral("0");
     {
@@ -213,13 +215,25 @@ bool UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, c
         updated.status = StatusOf(updated.blType, balance, row.status);
         const QString stock = row.blStk.trimmed();
         // "0" marks a repossession without a vehicle: nothing to remove.
+        // A vehicle sold on (or taken in) on a deal since stays for that
+        // deal; the account's closure changes all the same.
         if (!stock.isEmpty() && stock != QLatin1String("0"))
-            inventory::VehicleFiles(main, sys, company).Vehicle_Delete(stock);
+            kept = inventory::VehicleFiles(main, sys, company).Vehicle_Delete(stock).keptFor;
         SaveClosure(*main, updated);
         t.commit();
     }
     row = updated;
+    if (keptFor)
+        *keptFor = kept;
     return true;
+}
+
+void TellRepossessedVehicleKept(const QString& stock, qlonglong deal)
+{
+    lm::MsgBox(QStringLiteral("The repossessed vehicle, stock# %1, stays in your inventory: deal# %2 names it.")
+                   .arg(stock)
+                   .arg(deal),
+               lm::vbInformation, QStringLiteral("Undo Repossession"));
 }
 
 QString AgreementNote(const QString& notes, const QString& firstName, const QDate& today, Agreement kind,

@@ -112,10 +112,15 @@ RepoResult RepossessIntoStock(const lm::DatabasePtr& main, const lm::DatabasePtr
 // Removes the repossessed vehicle `row.blStk` from stock with every row of
 // its stock number, sets `BLStk#` to "0" and writes the closure (type and
 // date as the caller set them, the status they imply by the stored balance),
-// in one transaction. A stock number of "0" or none removes no vehicle.
+// in one transaction. A stock number of "0" or none removes no vehicle; nor
+// does one a deal names, which stays in stock with `*keptFor` set to that
+// deal (else 0) while the closure is written all the same.
 // False, with nothing written, when the account is to be written off but its
 // stored payments have paid it in full.
-bool UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row);
+bool UndoRepossession(const lm::DatabasePtr& main, const lm::DatabasePtr& sys, const QVariant& company, AccountRow& row,
+                      qlonglong* keptFor = nullptr);
+// Tells that the repossessed vehicle `stock` stayed in stock for `deal`.
+void TellRepossessedVehicleKept(const QString& stock, qlonglong deal);
 
 // ---- notes
 

@@ -208,7 +208,8 @@ public:
     int IsValid_StkNum(const QString& stock);
     int Is_Instock(const QString& company, const QString& stock);
     int Veh_Status(const QString& stock);
-    int Vehicle_Linked(const QString& stock);
+    // A deal other than `exceptDeal` (0: none) names the vehicle.
+    int Vehicle_Linked(const QString& stock, qlonglong exceptDeal = 0);
     int Global_VehLinked(const QString& company, const QString& stock);
     int Chk_Pending(const QString& stock, QString& note);
     QString Get_DelDate(const QString& stock);
@@ -217,7 +218,8 @@ public:
     void Get_XferFrom(const QString& company, const QString& stock, QLabel* label);
     void UpdateDMV(const QString& stock, const QString& newStock, const QString& prevOwner,
                    const QString& purchFrom, const QString& employee, const QString& soldTo);
-    void Vehicle_Delete(const QString& stock);
+    // The deal that keeps the vehicle (nothing deleted), else 0.
+    qlonglong Vehicle_Delete(const QString& stock, qlonglong ownDeal = 0);
     lm::Currency Get_Expense(const QString& stock);
     void Save_Expenses(const QString& stock);
     void Synchro_Costs();

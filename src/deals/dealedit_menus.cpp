@@ -14,6 +14,7 @@
 #include "deals/dealedit_hooks.h"
 #include "deals/dealrecord.h"
 #include "inventory/invedit.h"
+#include "inventory/invent_rules.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/database.h"
@@ -307,12 +308,28 @@ void frmDeals::mnuDeleteTrade_Click()
         lm::MsgBox(refusal, lm::vbInformation, QStringLiteral("Note"));
         return;
     }
+    // The trade-in is this deal's own; another deal naming it (it was sold
+    // on, or traded on that one too) keeps it.
+    const qlonglong deal = qlonglong(lm::Val(labDealNum->text()));
+    if (info->Vehicle_Linked(stock, deal)) {
+        inventory::TellVehicleLinked();
+        return;
+    }
     if (lm::MsgBox(QStringLiteral("Delete this trade-in record?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
                    QStringLiteral("Delete Record"))
         != lm::vbYes)
         return;
+    qlonglong keptFor = 0;
+    {
+        lm::Hourglass wait;
+        keptFor = info->Vehicle_Delete(stock, deal);
+    }
+    if (keptFor != 0) {
+        // Named by another deal since the question was asked.
+        inventory::TellVehicleLinked();
+        return;
+    }
     lm::Hourglass wait;
-    info->Vehicle_Delete(stock);
     lm::Trap([&] {
         labStkTrade(slot)->setText(QStringLiteral("0"));
         const deals::VehicleQuery q =

@@ -119,23 +119,18 @@ DealDeletion DeleteDealWithTrades(const lm::DatabasePtr& mainDb, const lm::Datab
         const QString stock = deal.rows.front().value(slot).toString().trimmed();
         if (stock.isEmpty() || stock == QLatin1String("0"))
             continue;
-        // A trade-in another deal names (sold on, or traded on it too), or
-        // one delivered since, is no longer this deal's alone to remove.
-        const bool linkedElsewhere
-            = !db.scalar(QStringLiteral("Select 1 From [DealInfo] Where [Co_Link] = ? And [Deal_Number] <> ? And "
-                                        "(? In ([Stock#], [Stock#T1], [Stock#T2])) Limit 1"),
-                         {company, number, stock})
-                   .isNull();
+        // A trade-in delivered since is no longer this deal's to remove; nor
+        // is one another deal names (sold on, or traded on it too), which the
+        // vehicle delete itself keeps.
         const bool delivered
             = !db.scalar(QStringLiteral("Select 1 From [Inventory] Where [Co_Link] = ? And [StkNum] = ? And "
                                         "[InventType] = 2 Limit 1"),
                          {company, stock})
                    .isNull();
-        if (linkedElsewhere || delivered) {
+        if (delivered || !vehicles.Vehicle_Delete(stock, number).deleted) {
             done.tradesKept << stock;
             continue;
         }
-        vehicles.Vehicle_Delete(stock);
         done.tradesDeleted << stock;
     }
     DealRows(mainDb, sysDb, company).Delete_Deal(dealNumber);

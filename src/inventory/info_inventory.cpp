@@ -69,11 +69,11 @@ int frmInfo::Veh_Status(const QString& stock)
     return result;
 }
 
-int frmInfo::Vehicle_Linked(const QString& stock)
+int frmInfo::Vehicle_Linked(const QString& stock, qlonglong exceptDeal)
 {
     lm::ProcScope scope(kModule, "Vehicle_Linked");
     int result = 0;
-    lm::Trap([&] { result = flag(vehicleFiles(*this).Vehicle_Linked(stock)); });
+    lm::Trap([&] { result = flag(vehicleFiles(*this).Vehicle_Linked(stock, exceptDeal)); });
     return result;
 }
 
@@ -138,16 +138,18 @@ void frmInfo::UpdateDMV(const QString& stock, const QString& newStock, const QSt
     });
 }
 
-void frmInfo::Vehicle_Delete(const QString& stock)
+qlonglong frmInfo::Vehicle_Delete(const QString& stock, qlonglong ownDeal)
 {
     lm::ProcScope scope(kModule, "Vehicle_Delete");
-    lm::Trap([&] { vehicleFiles(*this).Vehicle_Delete(stock); });
+    qlonglong keptFor = 0;
+    lm::Trap([&] { keptFor = vehicleFiles(*this).Vehicle_Delete(stock, ownDeal).keptFor; });
     for (lm::DataControl* d : {Data6, Data11, Data12}) {
         lm::Skip([&] {
             if (d->recordset())
                 d->Refresh();
         });
     }
+    return keptFor;
 }
 
 lm::Currency frmInfo::Get_Expense(const QString& stock)

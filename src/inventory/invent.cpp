@@ -581,15 +581,21 @@ void frmInvent::cmdDelete_Click()
         return;
     frmInfo* info = lm::Form<frmInfo>();
     if (info->Vehicle_Linked(stock)) {
-        lm::MsgBox(QStringLiteral("This Vehicle is linked to one or more deals and cannot be deleted!"),
-                   lm::vbExclamation, QStringLiteral("Note"));
+        inventory::TellVehicleLinked();
         return;
     }
     if (lm::MsgBox(QStringLiteral("Delete this inventory record?  Are you sure?"), lm::vbYesNo | lm::vbQuestion,
                    QStringLiteral("Delete Record")) != lm::vbYes)
         return;
-    lm::Hourglass wait;
-    info->Vehicle_Delete(stock);
+    qlonglong keptFor = 0;
+    {
+        lm::Hourglass wait;
+        // Another workstation may have put the vehicle on a deal while the
+        // question was up: the delete decides again on the stored deals.
+        keptFor = info->Vehicle_Delete(stock);
+    }
+    if (keptFor != 0)
+        inventory::TellVehicleLinked();
     reread();
 }
 

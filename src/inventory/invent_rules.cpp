@@ -1,6 +1,7 @@
 #include "inventory/invent_rules.h"
 
 #include "platform/basic.h"
+#include "platform/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,12 @@ bool NoVehicleStock(const QString& stock)
 {
     const QString s = stock.trimmed();
     return s.isEmpty() || s == QLatin1String("0") || s.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0;
+}
+
+void TellVehicleLinked()
+{
+    lm::MsgBox(QStringLiteral("This Vehicle is linked to one or more deals and cannot be deleted!"), lm::vbExclamation,
+               QStringLiteral("Note"));
 }
 
 QString AssignStockPrompt(const QString& lastStock)

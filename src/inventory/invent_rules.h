@@ -21,6 +21,10 @@ static_assert(sizeof(kWidestStock) - 1 == kStockLength);
 // "0" or "NONE". No vehicle may carry one.
 bool NoVehicleStock(const QString& stock);
 
+// The refusal of a delete of a vehicle a deal names: the same box from the
+// inventory list and the deal editor's trade record.
+void TellVehicleLinked();
+
 // The Add New question, with the company's last recorded stock number.
 QString AssignStockPrompt(const QString& lastStock);
 // The Status question for a vehicle.

@@ -124,19 +124,23 @@ int VehicleFiles::Veh_Status(const QString& stock) const
     return isEmpty(status) ? 0 : status.toInt();
 }
 
-bool VehicleFiles::Vehicle_Linked(const QString& stock) const { return linked(company_, stock); }
+bool VehicleFiles::Vehicle_Linked(const QString& stock, qlonglong exceptDeal) const
+{
+    return namingDeal(company_, stock, exceptDeal) != 0;
+}
 
 bool VehicleFiles::Global_VehLinked(const QString& company, const QString& stock) const
 {
-    return linked(CompanyValue(company), stock);
+    return namingDeal(CompanyValue(company), stock) != 0;
 }
 
-bool VehicleFiles::linked(const QVariant& company, const QString& stock) const
+qlonglong VehicleFiles::namingDeal(const QVariant& company, const QString& stock, qlonglong exceptDeal) const
 {
-    return any(*main_,
-               QStringLiteral("Select 1 From [DealInfo] Where [Co_Link] = ? And ([Stock#] = ? Or [Stock#T1] = ? "
-                              "Or [Stock#T2] = ?) Limit 1"),
-               {company, stock, stock, stock});
+    const lm::QueryResult r = main_->query(
+        QStringLiteral("Select [Deal_Number] From [DealInfo] Where [Co_Link] = ? And ([Stock#] = ? Or [Stock#T1] = ? "
+                       "Or [Stock#T2] = ?) And [Deal_Number] <> ? Order By rowid Limit 1"),
+        {company, stock, stock, stock, exceptDeal});
+    return r.isEmpty() ? 0 : r.rows[0].value(0).toLongLong();
 }
 
 lm::QueryResult VehicleFiles::firstDeal(const QVariant& company, const QString& where, const QVariantList& params,
@@ -260,10 +264,16 @@ void VehicleFiles::UpdateDMVAttached(const QString& stock, const QString& newSto
 // ---------------------------------------------------------------------------
 // Deletion
 
-void VehicleFiles::Vehicle_Delete(const QString& stock)
+VehicleDeletion VehicleFiles::Vehicle_Delete(const QString& stock, qlonglong ownDeal)
 {
     lmbas::SystemAttached attached(*main_, *sys_);
     lm::Transaction t(*main_);
+    VehicleDeletion done;
+    done.keptFor = namingDeal(company_, stock, ownDeal);
+    if (done.keptFor != 0) {
+        t.commit(); // nothing written
+        return done;
+    }
     const QVariantList key{company_, stock};
     // The vehicle, its sticker and its DMV row: the first match each (a file
     // may hold the number twice; the other row stays for the user to see).
@@ -280,6 +290,8 @@ void VehicleFiles::Vehicle_Delete(const QString& stock)
     main_->execute(QStringLiteral("Delete From sysdb.[WSOpt] Where [Co_ID] = ? And [Stock#] = ?"), key);
     main_->execute(QStringLiteral("Delete From sysdb.[WSStd] Where [Co_ID] = ? And [Stock#] = ?"), key);
     t.commit();
+    done.deleted = true;
+    return done;
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,13 @@ struct NewVehicle {
 
 enum class AddResult { Added, Duplicate };
 
+// What a vehicle delete did: the vehicle went with every row of its stock
+// number, or a deal names it and nothing was deleted.
+struct VehicleDeletion {
+    bool deleted = false;
+    qlonglong keptFor = 0; // the deal that names the vehicle, when kept
+};
+
 class VehicleFiles {
 public:
     // `company` is the active company's number, or Null when there is none.
@@ -55,7 +62,9 @@ public:
     bool IsValid_StkNum(const QString& stock) const;
     bool Is_Instock(const QString& company, const QString& stock) const;
     int Veh_Status(const QString& stock) const;
-    bool Vehicle_Linked(const QString& stock) const;
+    // A deal of the company other than `exceptDeal` (0: none) names the
+    // stock number as its vehicle or a trade-in.
+    bool Vehicle_Linked(const QString& stock, qlonglong exceptDeal = 0) const;
     bool Global_VehLinked(const QString& company, const QString& stock) const;
     PendingNote Chk_Pending(const QString& stock) const;
     QString Get_DelDate(const QString& stock) const;
@@ -81,8 +90,13 @@ public:
                            const QString& purchFrom, const QString& employee, const QString& soldTo);
 
     // ---- deletion of the vehicle and every row of its stock number in both
-    // files; all or nothing
-    void Vehicle_Delete(const QString& stock);
+    // files; all or nothing. A vehicle a deal names is never deleted: a sold
+    // vehicle's deal, a trade-in's and a repossessed unit's resale all stand
+    // on its rows. `ownDeal` is the deal whose own trade-in is deleted (its
+    // naming the vehicle does not count); 0 for none. The deals are read in
+    // the delete's own transaction, so a deal another workstation has made on
+    // the vehicle since the caller asked the user keeps it too.
+    VehicleDeletion Vehicle_Delete(const QString& stock, qlonglong ownDeal = 0);
 
     // ---- costs and floor plan
     lm::Currency Get_Expense(const QString& stock) const;
@@ -100,7 +114,9 @@ public:
     int Inventory_Selection(int flag, const QString& query, const QVariantList& params = {});
 
 private:
-    bool linked(const QVariant& company, const QString& stock) const;
+    // The first deal of the company (in table order) naming the stock number
+    // as its vehicle or a trade-in, `exceptDeal` aside; 0 for none.
+    qlonglong namingDeal(const QVariant& company, const QString& stock, qlonglong exceptDeal = 0) const;
     // The first deal of the company (in table order) matching `where`.
     lm::QueryResult firstDeal(const QVariant& company, const QString& where, const QVariantList& params,
                               bool last = false) const;

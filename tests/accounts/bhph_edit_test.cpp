@@ -277,6 +277,76 @@ TEST_F(AccountEditor, RepossessionTakesTheVehicleBackAndUndoRemovesIt)
     EXPECT_EQ(checkedStatus(f), accounts::WrittenOff);
 }
 
+// The repossessed vehicle R55 sold on afterwards (deal 11, delivered or still
+// pending) is no longer the account's to take out of stock: the undo keeps it
+// with its sticker, DMV entry and expense, says so once naming the stock
+// number and the deal, and the closure changes all the same, the account
+// keeping no repossessed vehicle.
+TEST_F(AccountEditor, UndoingARepossessionKeepsTheVehicleADealNames)
+{
+    const struct {
+        const char* name;
+        int pending;    // deal 11's state
+        int option;     // the closure picked: 1 Write-Off, 0 N/A
+        const char* blDate;
+        int status;
+    } cases[] = {
+        {"sold on a delivered deal, then Write-Off", 0, 1, "2026-03-15", accounts::WrittenOff},
+        {"on a pending deal, then N/A", -1, 0, "", accounts::Active},
+    };
+    const auto rows = [&] {
+        return QStringList{
+            main->scalar("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = 'R55'").toString(),
+            sys->scalar("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = 'R55'").toString(),
+            sys->scalar("Select Group_Concat([SoldTo]) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = 'R55'")
+                .toString(),
+            main->scalar("Select Group_Concat([Amount]) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = 'R55'")
+                .toString(),
+        };
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->execute("Update [BHPH_Accounts] Set [BLType] = 0, [BLDate] = Null, [BLStk#] = '0' Where [Deal#] = 900");
+        auto* f = open();
+        prompts.input("R55").answer(lm::vbOK);
+        f->SSDBOptSet1(2)->click();
+        ASSERT_EQ(stored(900, "BLStk#").toString(), "R55");
+        // Sold on to customer 2, its sticker printed and an expense booked.
+        main->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [DeliveryDate], [Stock#], "
+                      "[Stock#T1], [Stock#T2], [Buyer_ID]) Values (0, 11, ?, '2026-03-14', 'R55', '0', '0', 2)",
+                      {c.pending});
+        sys->execute("Update [DMVRecord] Set [SoldTo] = 2 Where [Co_ID] = 0 And [Stock#] = 'R55'");
+        sys->execute("Insert Into [WSticker] ([Co_ID], [StkNum]) Values (0, 'R55')");
+        main->execute("Insert Into [VehicleHistory] ([Co_Link], [StkNum], [Date], [Description], [Amount]) "
+                      "Values (0, 'R55', '2026-03-14', 'DETAIL', 150)");
+        const QStringList before = rows();
+        ASSERT_EQ(before, (QStringList{"1", "1", "2", "150"}));
+
+        prompts.clear();
+        prompts.answer(lm::vbOK).answer(lm::vbOK);
+        f->SSDBOptSet1(c.option)->click();
+        ASSERT_EQ(prompts.shown().size(), 2);
+        EXPECT_EQ(prompts.shown().at(0).title, "Undo Repossession");
+        EXPECT_EQ(prompts.last().text, "The repossessed vehicle, stock# R55, stays in your inventory: deal# 11 names it.");
+        EXPECT_EQ(prompts.last().title, "Undo Repossession");
+        EXPECT_EQ(prompts.last().style, lm::vbInformation);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(main->scalar("Select [Stock#] From [DealInfo] Where [Deal_Number] = 11").toString(), "R55");
+        EXPECT_EQ(stored(900, "BLType").toInt(), c.option);
+        EXPECT_EQ(stored(900, "BLDate").toString().left(10), c.blDate);
+        EXPECT_EQ(stored(900, "BLStk#").toString(), "0");
+        EXPECT_EQ(stored(900, "Account Status").toInt(), c.status);
+        EXPECT_EQ(checkedStatus(f), c.status);
+        EXPECT_EQ(f->labBLStk->text(), "0");
+        lm::Unload(f);
+        main->execute("Delete From [DealInfo] Where [Deal_Number] = 11");
+        main->execute("Delete From [VehicleHistory] Where [StkNum] = 'R55'");
+        main->execute("Delete From [Inventory] Where [StkNum] = 'R55'");
+        sys->execute("Delete From [WSticker] Where [StkNum] = 'R55'");
+        sys->execute("Delete From [DMVRecord] Where [Stock#] = 'R55'");
+    }
+}
+
 // The stock number typed into the Repossession box replaces the blanks it
 // proposes, after a click into them as much as straight away.
 TEST_F(AccountEditor, RepossessionStockTypedOverTheProposedBlanksIsTaken)

@@ -10,6 +10,9 @@
 #include "core/info.h"
 #include "bhph_env.h"
 #include "deals/dealedit.h"
+#include "deals/dealrecord.h"
+#include "deals/delv.h"
+#include "deals/search.h"
 #include "platform/basic.h"
 #include "screenshot.h"
 #include "shell/screens.h"
@@ -516,6 +519,105 @@ TEST_F(BHPHList, MainMenuOpensTheListScreenshot)
     f->cmdDone->click();
     EXPECT_FALSE(lm::IsLoaded<frmBHPH>());
     EXPECT_EQ(setting("Last Deal Number"), "900");
+}
+
+// The way it was met: account 6 repossessed into stock as RP1, RP1 sold on
+// an in-house deal added in Deal Records and delivered by Mark Deliveries,
+// then account 6 written off. RP1 stays for the deal that sold it, with its
+// sticker, DMV entry and expense; that is told once, naming RP1 and the deal;
+// account 6 is written off as of today and keeps no repossessed vehicle.
+TEST_F(BHPHList, WritingOffAfterTheRepossessedVehicleWasSoldOnKeepsTheVehicle)
+{
+    addSchedule(6); // account 6 owes its four installments
+    frmBHPH* list = open();
+    list->txtDeal->setText("6");
+    list->Fetch_Deals();
+    ASSERT_EQ(list->CurrentDeal(), "6");
+    const auto onAccount = [&](std::function<void(frmBHPH_Edit*)> step) {
+        QTimer::singleShot(0, [step] {
+            auto* e = lm::Form<frmBHPH_Edit>();
+            step(e);
+            e->cmdDone->click();
+        });
+        list->cmdAccount->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    prompts.input("rp1").answer(lm::vbOK);
+    onAccount([](frmBHPH_Edit* e) { e->SSDBOptSet1(accounts::Repossess)->click(); });
+    ASSERT_EQ(stored(6, "BLStk#").toString(), "RP1");
+    const auto rp1 = [&](const char* sql) { return main->scalar(QString::fromLatin1(sql)).toString(); };
+    ASSERT_EQ(rp1("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = 'RP1'"), "1");
+    // Its sticker and an expense of 150.00, as the vehicle editor books them.
+    lm::DatabasePtr sys = lm::Database::open(folder.sysDb());
+    sys->execute("Insert Into [WSticker] ([Co_ID], [StkNum]) Values (0, 'RP1')");
+    main->execute("Insert Into [VehicleHistory] ([Co_Link], [StkNum], [Date], [Description], [Amount]) "
+                  "Values (0, 'RP1', '2026-03-15', 'DETAIL', 150)");
+
+    // Deal Records: Add New, RP1 to BAKER financed in house, OK.
+    frmSearch* records = lm::Form<frmSearch>();
+    records->Form_Activate();
+    QTimer::singleShot(0, [] {
+        frmDeals* d = lm::Form<frmDeals>();
+        d->tabDeal->setCurrentIndex(deals::PageVehicles);
+        d->dbcVehicles->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        d->dbcVehicles->lineEdit()->selectAll();
+        QTest::keyClicks(d->dbcVehicles->lineEdit(), "RP1");
+        d->txtMiles(0)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (const auto& [box, text] : {std::pair{d->dbcBuyers(0), "BAKER, MARIA"},
+                                        std::pair{d->dbcVendors(0), "IN-HOUSE FINANCE"}}) {
+            const int i = box->findText(QString::fromLatin1(text));
+            ASSERT_GE(i, 0) << text;
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+        }
+        d->cmddone(0)->click();
+    });
+    records->cmdAdd->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString deal = records->CurrentDeal();
+    ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+    ASSERT_EQ(main->scalar("Select [Stock#] || '/' || [Buyer_ID] || '/' || [Bank_ID] From [DealInfo] "
+                           "Where [Co_Link] = 0 And [Deal_Number] = ?", {deal}).toString(), "RP1/2/20");
+    lm::Unload(records);
+
+    // Mark Deliveries: the new deal ticked and delivered.
+    frmDelv* deliveries = lm::Form<frmDelv>();
+    deliveries->Form_Activate();
+    ASSERT_EQ(deliveries->DealAt(0), deal);
+    deliveries->SetMark(0, true);
+    prompts.answer(lm::vbYes);
+    deliveries->cmdDone->click();
+    ASSERT_EQ(main->scalar("Select [Pending] From [DealInfo] Where [Deal_Number] = ?", {deal}).toInt(), 0);
+    ASSERT_EQ(rp1("Select [InventType] From [Inventory] Where [Co_Link] = 0 And [StkNum] = 'RP1'"), "2");
+
+    // Account 6 written off.
+    prompts.clear();
+    prompts.answer(lm::vbOK).answer(lm::vbOK);
+    int status = -1;
+    onAccount([&](frmBHPH_Edit* e) {
+        e->SSDBOptSet1(accounts::WriteOff)->click();
+        for (int i = 0; i < 4; ++i)
+            if (e->optStatus(i)->isChecked())
+                status = i;
+    });
+    ASSERT_EQ(prompts.shown().size(), 2);
+    EXPECT_EQ(prompts.shown().at(0).text, "This action will remove the repossessed vehicle from inventory!");
+    EXPECT_EQ(prompts.last().text,
+              QStringLiteral("The repossessed vehicle, stock# RP1, stays in your inventory: deal# %1 names it.").arg(deal));
+    EXPECT_EQ(rp1("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = 'RP1'"), "1");
+    EXPECT_EQ(sys->scalar("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = 'RP1'").toInt(), 1);
+    EXPECT_EQ(sys->scalar("Select [SoldTo] From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = 'RP1'").toInt(), 2);
+    EXPECT_EQ(rp1("Select Sum([Amount]) From [VehicleHistory] Where [Co_Link] = 0 And [StkNum] = 'RP1'").toDouble(),
+              150.0);
+    EXPECT_EQ(main->scalar("Select [Stock#] From [DealInfo] Where [Deal_Number] = ?", {deal}).toString(), "RP1");
+    EXPECT_EQ(stored(6, "BLType").toInt(), accounts::WriteOff);
+    EXPECT_EQ(stored(6, "BLDate").toString().left(10), "2026-03-15");
+    EXPECT_EQ(stored(6, "BLStk#").toString(), "0");
+    EXPECT_EQ(stored(6, "Account Status").toInt(), accounts::WrittenOff);
+    EXPECT_EQ(status, accounts::WrittenOff);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
 // The payoff posted in the editor and Done pressed at once: the account lists

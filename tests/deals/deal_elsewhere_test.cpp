@@ -10,7 +10,6 @@
 #include "deals/deal_delete.h"
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
-#include "inventory/vehiclefiles.h"
 #include "platform/basic.h"
 #include "platform/db/boundwidgets.h"
 #include "platform/db/datacontrol.h"
@@ -56,6 +55,13 @@ protected:
         return mainDb()->scalar("Select [Miles] From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
     }
     int count(const lm::DatabasePtr& db, const char* sql) { return db->scalar(QString::fromLatin1(sql)).toInt(); }
+    // The vehicle's rows gone from under the deal the editor shows, which
+    // names it (the vehicle delete itself keeps a vehicle a deal names).
+    void vehicleGone(const char* stock)
+    {
+        mainDb()->execute("Delete From [Inventory] Where [Co_Link] = 0 And [StkNum] = ?", {stock});
+        sysDb()->execute("Delete From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = ?", {stock});
+    }
     QStringList titles() const { return titles(prompts); }
     static QStringList titles(const lm::ScriptedPrompter& shownBy)
     {
@@ -124,7 +130,7 @@ TEST_F(DealElsewhere, MilesOutWritesOnlyAFigureTypedOverTheOneItShowed)
         frmDeals* f = shown(7, deals::PageVehicles);
         ASSERT_EQ(f->txtMiles(0)->text(), "112000");
         if (c.deleted)
-            inventory::VehicleFiles(mainDb(), sysDb(), 0).Vehicle_Delete("1007");
+            vehicleGone("1007");
         else if (!c.theirs.isNull())
             mainDb()->execute("Update [Inventory] Set [Miles] = ? Where [Co_Link] = 0 And [StkNum] = '1007'",
                               {c.theirs});
@@ -274,7 +280,7 @@ TEST_F(DealElsewhere, ADealDeletedElsewhereTakesNoNoteAndGoesNotOnToBilling)
 TEST_F(DealElsewhere, NoRowIsMadeForAVehicleOrDealDeletedElsewhere)
 {
     frmDeals* f = shown(7, deals::PageVehicles);
-    inventory::VehicleFiles(mainDb(), sysDb(), 0).Vehicle_Delete("1007");
+    vehicleGone("1007");
     ASSERT_EQ(count(sysDb(), "Select Count(*) From [DMVRecord] Where [Stock#] = '1007'"), 0);
     prompts.answer(lm::vbOK);
     f->mnuVehicleDMV->trigger();

@@ -3,6 +3,8 @@
 // they show), removing links, trade deletes, DMV control numbers, new stock
 // numbers and the fee captions.
 #include "screens_env.h"
+#include "otherworkstation.h"
+#include "whileasked.h"
 
 #include "core/info.h"
 #include "deals/deal_links.h"
@@ -356,6 +358,72 @@ TEST_F(DealMenus, OnlyAnIncomingTradeIsDeletedAndTradeTwoGoesFirst)
     EXPECT_TRUE(f->labMake(1)->text().isEmpty());
     ASSERT_TRUE(f->SaveDeal());
     EXPECT_EQ(stored(7, "Stock#T1").toString(), "0");
+}
+
+// Deal 7's incoming trade-in 1032 that another deal names as well (sold on
+// by a stock number typed into its vehicle box, or traded in on it too) is
+// not deal 7's to delete: the inventory list's box says so, before the
+// question or, when another workstation named it while the question was up,
+// after Yes; its rows and both deals stay as they were.
+TEST_F(DealMenus, DeleteTradeRecordKeepsATradeInAnotherDealNames)
+{
+    const struct {
+        const char* name;
+        const char* before;     // another deal naming 1032 before the command; nullptr: none
+        const char* whileAsked; // the other workstation's, while "Are you sure?" is up
+        const char* naming;     // the deals naming 1032 afterwards
+    } cases[] = {
+        {"sold on deal 13", "Update [DealInfo] Set [Stock#] = '1032' Where [Deal_Number] = 13", nullptr, "7 13"},
+        {"traded in on deal 6", "Update [DealInfo] Set [Stock#T2] = '1032' Where [Deal_Number] = 6", nullptr, "6 7"},
+        {"sold on deal 13 while asked", nullptr, "Update [DealInfo] Set [Stock#] = '1032' Where [Deal_Number] = 13",
+         "7 13"},
+    };
+    const auto rows = [&] {
+        return QStringList{
+            mainDb()->scalar("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1032'").toString(),
+            sysDb()->scalar("Select Count(*) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = '1032'").toString(),
+        };
+    };
+    const auto naming = [&] {
+        return mainDb()
+            ->scalar("Select Group_Concat([Deal_Number], ' ') From (Select [Deal_Number] From [DealInfo] Where "
+                     "[Co_Link] = 0 And '1032' In ([Stock#], [Stock#T1], [Stock#T2]) Order By [Deal_Number])")
+            .toString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainDb()->execute("Delete From [DealInfo] Where [Deal_Number] = 13");
+        mainDb()->execute("Update [DealInfo] Set [Stock#T2] = '0' Where [Deal_Number] = 6");
+        mainDb()->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [Stock#], [Stock#T1], "
+                          "[Stock#T2], [Buyer_ID]) Values (0, 13, -1, '1009', '0', '0', 2)");
+        if (c.before)
+            mainDb()->execute(QString::fromLatin1(c.before));
+        ASSERT_EQ(rows(), (QStringList{"1", "1"}));
+        lmtest::WhileAsked asking("Delete this trade-in record?  Are you sure?", [&] {
+            if (c.whileAsked)
+                lmtest::OtherWorkstation(df.mainDb(), QString::fromLatin1(c.whileAsked));
+        });
+        asking.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        lm::ScopedPrompter scoped(asking);
+        frmDeals* f = open(7);
+        ASSERT_EQ(f->labStkTrade(1)->text(), "1032");
+        if (c.whileAsked)
+            asking.answer(lm::vbYes);
+        asking.answer(lm::vbOK);
+        f->cmdV_Opts(1)->click();
+        pick(f->mnuTrade, f->mnuDeleteTrade);
+        ASSERT_EQ(asking.shown().size(), c.whileAsked ? 2 : 1);
+        EXPECT_EQ(asking.last().text, "This Vehicle is linked to one or more deals and cannot be deleted!");
+        EXPECT_EQ(asking.last().title, "Note");
+        EXPECT_EQ(asking.last().style, lm::vbExclamation);
+        EXPECT_EQ(rows(), (QStringList{"1", "1"}));
+        EXPECT_EQ(f->labStkTrade(1)->text(), "1032");
+        ASSERT_TRUE(f->SaveDeal());
+        EXPECT_EQ(stored(7, "Stock#T1").toString(), "1032");
+        EXPECT_EQ(naming(), c.naming);
+        lm::Unload(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DealMenus, TheDmvControlNumberIsKeptCutToThirtyAndNeedsTheDealRecordsRight)

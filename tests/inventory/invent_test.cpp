@@ -22,6 +22,8 @@
 #include "screenshot.h"
 #include "shell/screens.h"
 #include "typing.h"
+#include "otherworkstation.h"
+#include "whileasked.h"
 
 #include <QAction>
 #include <QApplication>
@@ -349,6 +351,59 @@ TEST_F(InventList, DeleteRefusesALinkedVehicleAndRemovesAnUnlinkedOne)
     EXPECT_EQ(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1009'"), 0);
     EXPECT_EQ(countSys("Select Count(*) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = '1009'"), 0);
     EXPECT_FALSE(stocks(list).contains("1009"));
+}
+
+// Another workstation puts the vehicle on a deal while "Are you sure?" is
+// up: Yes deletes nothing, the list's box says why, and the vehicle's rows
+// in both files stay as they were.
+TEST_F(InventList, DeleteKeepsAVehicleAnotherWorkstationPutOnADealWhileAsking)
+{
+    const struct {
+        const char* name;
+        const char* theirs; // the other workstation's statement
+    } cases[] = {
+        {"sold on pending deal 6", "Update [DealInfo] Set [Stock#] = '1009' Where [Co_Link] = 0 And [Deal_Number] = 6"},
+        {"traded in on deal 7", "Update [DealInfo] Set [Stock#T2] = '1009' Where [Co_Link] = 0 And [Deal_Number] = 7"},
+        {"a new deal", "Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [Stock#], [Stock#T1], [Stock#T2]) "
+                       "Values (0, 11, -1, '1009', '0', '0')"},
+    };
+    const auto rows = [&] {
+        return QStringList{
+            QString::number(countMain("Select Count(*) From [Inventory] Where [Co_Link] = 0 And [StkNum] = '1009'")),
+            QString::number(countSys("Select Count(*) From [WSticker] Where [Co_ID] = 0 And [StkNum] = '1009'")),
+            QString::number(countSys("Select Count(*) From [DMVRecord] Where [Co_ID] = 0 And [Stock#] = '1009'")),
+        };
+    };
+    ASSERT_EQ(rows(), (QStringList{"1", "1", "1"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = main->scalar("Select Group_Concat([Deal_Number] || ':' || [Stock#] || ':' || [Stock#T1] "
+                                            "|| ':' || [Stock#T2], ' ') From [DealInfo]").toString();
+        lmtest::WhileAsked asking("Delete this inventory record?  Are you sure?",
+                                  [&] { lmtest::OtherWorkstation(folder.mainDb(), QString::fromLatin1(c.theirs)); });
+        asking.setFailureHook([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        lm::ScopedPrompter scoped(asking);
+        frmInvent* list = open();
+        list->ShowVehicle("1009");
+        ASSERT_EQ(list->CurrentStock(), "1009");
+        asking.answer(lm::vbYes).answer(lm::vbOK);
+        list->cmdDelete->click();
+        EXPECT_TRUE(asking.ran());
+        ASSERT_EQ(asking.shown().size(), 2);
+        EXPECT_EQ(asking.last().text, "This Vehicle is linked to one or more deals and cannot be deleted!");
+        EXPECT_EQ(asking.last().title, "Note");
+        EXPECT_EQ(asking.last().style, lm::vbExclamation);
+        EXPECT_EQ(rows(), (QStringList{"1", "1", "1"}));
+        EXPECT_TRUE(stocks(list).contains("1009"));
+        lm::Unload(list);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Back as it was for the next case.
+        main->execute("Delete From [DealInfo] Where [Co_Link] = 0 And [Deal_Number] = 11");
+        main->execute("Update [DealInfo] Set [Stock#] = '1006' Where [Co_Link] = 0 And [Deal_Number] = 6");
+        main->execute("Update [DealInfo] Set [Stock#T2] = '0' Where [Co_Link] = 0 And [Deal_Number] = 7");
+        EXPECT_EQ(main->scalar("Select Group_Concat([Deal_Number] || ':' || [Stock#] || ':' || [Stock#T1] "
+                               "|| ':' || [Stock#T2], ' ') From [DealInfo]").toString(), before);
+    }
 }
 
 // A vehicle another workstation deleted while the list shows it: each

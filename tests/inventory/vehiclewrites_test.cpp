@@ -164,6 +164,8 @@ protected:
 TEST_F(VehicleDeletion, RemovesExactlyTheVehiclesRowsInBothFiles)
 {
     // 1003: three expenses and no sticker row; 1010: floored, with a sticker.
+    // Deal 3, which sold 1003, is gone: no deal names either.
+    main->execute("Delete From [DealInfo] Where [Co_Link] = 0 And [Deal_Number] = 3");
     addExpense(0, "1003", 20);
     for (const QString stock : {"1003", "1010"}) {
         SCOPED_TRACE(stock.toStdString());
@@ -189,6 +191,51 @@ TEST_F(VehicleDeletion, RemovesExactlyTheVehiclesRowsInBothFiles)
             EXPECT_EQ(total(c), before[c.table] - own[c.table]) << c.table;
             EXPECT_GE(rows(c, kOther, stock), 1) << c.table;
         }
+    }
+}
+
+// Whichever of a deal's slots names the vehicle, the deal keeps it whole and
+// is named; the deal whose own trade-in goes does not count, nor does a deal
+// of another company.
+TEST_F(VehicleDeletion, AVehicleADealNamesStaysWithEveryRow)
+{
+    struct Deal {
+        int company, number;
+        const char *sold, *trade1, *trade2;
+    };
+    const struct {
+        const char* name;
+        std::vector<Deal> deals;
+        qlonglong own;
+        qlonglong keptFor; // 0: deleted
+    } cases[] = {
+        {"sold on a deal", {{0, 50, "5001", "0", "0"}}, 0, 50},
+        {"first trade-in", {{0, 50, "1009", "5001", "0"}}, 0, 50},
+        {"second trade-in", {{0, 50, "1009", "0", "5001"}}, 0, 50},
+        {"its own deal's trade-in", {{0, 50, "1009", "5001", "0"}}, 50, 0},
+        {"its own deal's, sold on another", {{0, 50, "1009", "5001", "0"}, {0, 51, "5001", "0", "0"}}, 50, 51},
+        {"another company's deal", {{kOther, 50, "5001", "0", "0"}}, 0, 0},
+        {"no deal", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->execute("Delete From [DealInfo] Where [Deal_Number] In (50, 51)");
+        for (const Carrier& k : kCarriers)
+            (k.system ? sys : main)
+                ->execute(QStringLiteral("Delete From [%1] Where [%2] = '5001'").arg(k.table, k.stock));
+        carry(0, "5001");
+        for (const Deal& d : c.deals)
+            main->execute("Insert Into [DealInfo] ([Co_Link], [Deal_Number], [Pending], [Stock#], [Stock#T1], "
+                          "[Stock#T2]) Values (?, ?, -1, ?, ?, ?)",
+                          {d.company, d.number, d.sold, d.trade1, d.trade2});
+        std::map<QString, int> before;
+        for (const Carrier& k : kCarriers)
+            before[k.table] = rows(k, 0, "5001");
+        const inventory::VehicleDeletion done = files().Vehicle_Delete("5001", c.own);
+        EXPECT_EQ(done.deleted, c.keptFor == 0);
+        EXPECT_EQ(done.keptFor, c.keptFor);
+        for (const Carrier& k : kCarriers)
+            EXPECT_EQ(rows(k, 0, "5001"), c.keptFor == 0 ? 0 : before[k.table]) << k.table;
     }
 }
 

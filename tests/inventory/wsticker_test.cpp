@@ -326,7 +326,9 @@ TEST_F(StickerScreen, AVehicleDeletedElsewhereIsToldOnceAndTheScreenClosesAtTheN
         QApplication::setActiveWindow(f);
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         ASSERT_EQ(f->StockNumber(), stock);
-        inventory::VehicleFiles(main, sys, 0).Vehicle_Delete(QString::fromLatin1(stock)); // the other workstation
+        // The other workstation takes it off the deal that sold it, then deletes it.
+        main->execute("Update [DealInfo] Set [Stock#] = '0' Where [Co_Link] = 0 And [Stock#] = ?", {stock});
+        inventory::VehicleFiles(main, sys, 0).Vehicle_Delete(QString::fromLatin1(stock));
         notices.clear();
         for (int i = 0; i < 3; ++i)
             notices.answer(lm::vbOK);
