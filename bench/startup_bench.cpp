@@ -12,7 +12,12 @@
 //
 // LM_BENCH_SCALE (default 1) scales the generated set; LM_BENCH_TENYEAR names
 // a generated folder to use instead of making one (it is written to: each
-// start counts itself).
+// start counts itself). The Exit is also measured at four times the ten-year
+// set: a copy of lmbench::ScaledSet(4), which LM_BENCH_SETS keeps between runs.
+//
+// Beside each Exit, in the same run, a plain zip of the same files as any zip
+// program packs them (libzip's default deflate, one thread, no password): the
+// Exit's time over it is the counter x_plain_deflate.
 #include "core/folders.h"
 #include "child.h"
 #include "dataset.h"
@@ -33,6 +38,7 @@
 #include "shell/mdilm.h"
 #include "shell/screens.h"
 #include "shell/tcp.h"
+#include "shell/backupengine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +53,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <zip.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -236,12 +243,36 @@ struct DataSet {
     bool ok = false;
 };
 
-std::unique_ptr<DataSet> makeSet(bool tenYear)
+enum class Size { Sample, TenYear, FourTimes };
+
+// The generated set at four times the ten-year one, copied: the starts write
+// to their data folder, and the kept set stays as it was made.
+bool copyScaledSet(double scale, const QString& to, QString* error)
+{
+    const QString from = lmbench::ScaledSet(scale, error);
+    if (from.isEmpty())
+        return false;
+    QDir().mkpath(to);
+    for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files)) {
+        if (!QFile::copy(f.filePath(), QDir(to).filePath(f.fileName()))) {
+            *error = QStringLiteral("could not copy ") + f.filePath();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<DataSet> makeSet(Size size)
 {
     auto s = std::make_unique<DataSet>();
     s->work = s->dir.filePath(QStringLiteral("work"));
     QDir().mkpath(s->work);
-    if (!tenYear) {
+    if (size == Size::FourTimes) {
+        s->data = s->dir.filePath(QStringLiteral("data"));
+        s->ok = copyScaledSet(4.0, s->data, &s->error);
+        return s;
+    }
+    if (size == Size::Sample) {
         s->data = s->dir.filePath(QStringLiteral("data"));
         s->ok = newdata::CreateDataFolder(s->data, true, &s->error);
         return s;
@@ -266,13 +297,23 @@ std::unique_ptr<DataSet> makeSet(bool tenYear)
     return s;
 }
 
-DataSet& set(bool tenYear)
+DataSet& set(Size size)
 {
-    static std::unique_ptr<DataSet> sets[2];
-    auto& s = sets[tenYear ? 1 : 0];
+    static std::unique_ptr<DataSet> sets[3];
+    auto& s = sets[int(size)];
     if (!s)
-        s = makeSet(tenYear);
+        s = makeSet(size);
     return *s;
+}
+
+const char* sizeName(Size size)
+{
+    switch (size) {
+    case Size::Sample: return "sample";
+    case Size::TenYear: return "ten";
+    case Size::FourTimes: return "four";
+    }
+    return "";
 }
 
 bool runStart(const DataSet& s, int compactRuns, Start* out, QString* error, bool measureExit = false)
@@ -314,9 +355,9 @@ std::map<std::string, Summary> summaries;
 
 // The set, after one start not measured (files into the page cache, the
 // server's files made); null, the benchmark skipped, when either failed.
-DataSet* warmSet(benchmark::State& state, bool tenYear, bool measureExit)
+DataSet* warmSet(benchmark::State& state, Size size, bool measureExit)
 {
-    DataSet& s = set(tenYear);
+    DataSet& s = set(size);
     if (!s.ok) {
         state.SkipWithError(qPrintable(s.error));
         return nullptr;
@@ -332,7 +373,7 @@ DataSet* warmSet(benchmark::State& state, bool tenYear, bool measureExit)
 
 void startup(benchmark::State& state, bool tenYear, int compactRuns)
 {
-    DataSet* warm = warmSet(state, tenYear, false);
+    DataSet* warm = warmSet(state, tenYear ? Size::TenYear : Size::Sample, false);
     if (!warm)
         return;
     const DataSet& s = *warm;
@@ -367,9 +408,9 @@ void startup(benchmark::State& state, bool tenYear, int compactRuns)
 
 // The Exit from the main menu, its daily archive due: the archive of every
 // database (snapshots, their check, the zip) is most of it.
-void exitWithArchive(benchmark::State& state, bool tenYear)
+void exitWithArchive(benchmark::State& state, Size size)
 {
-    DataSet* warm = warmSet(state, tenYear, true);
+    DataSet* warm = warmSet(state, size, true);
     if (!warm)
         return;
     const DataSet& s = *warm;
@@ -388,10 +429,63 @@ void exitWithArchive(benchmark::State& state, bool tenYear)
         ++n;
     }
     state.counters["archive_KiB"] = archive;
-    Summary& mine = summaries[std::string("exit") + (tenYear ? "/ten" : "/sample")];
+    const std::string name = sizeName(size);
+    Summary& mine = summaries["exit/" + name];
     mine = {exitMs / n, 0};
-    if (tenYear && summaries.count("exit/sample"))
+    if (size != Size::Sample && summaries.count("exit/sample"))
         state.counters["x_sample_time"] = mine.menuMs / summaries["exit/sample"].menuMs;
+    if (summaries.count("plain/" + name))
+        state.counters["x_plain_deflate"] = mine.menuMs / summaries["plain/" + name].menuMs;
+}
+
+// The files the daily archive holds, zipped as any zip program zips them:
+// libzip's default deflate, one thread, no password, no snapshot and no
+// check. What the Exit's archive is held against, in the same run.
+void plainDeflate(benchmark::State& state, Size size)
+{
+    DataSet& s = set(size);
+    if (!s.ok) {
+        state.SkipWithError(qPrintable(s.error));
+        return;
+    }
+    QStringList files;
+    for (const QString& name : maint::BackupDatabases() + QStringList{QStringLiteral("usage.dat")})
+        if (QFileInfo::exists(QDir(s.data).filePath(name)))
+            files << name;
+    const QString archive = QDir(s.work).filePath(QStringLiteral("plain.zip"));
+    double total = 0, bytes = 0;
+    int n = 0;
+    for (auto _ : state) {
+        QFile::remove(archive);
+        QElapsedTimer t;
+        t.start();
+        int code = 0;
+        zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+        bool ok = za != nullptr;
+        for (const QString& name : files) {
+            zip_source_t* src =
+                ok ? zip_source_file(za, QFile::encodeName(QDir(s.data).filePath(name)).constData(), 0, -1) : nullptr;
+            const zip_int64_t i = src ? zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+            ok = i >= 0 && zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 6) == 0;
+            if (src && i < 0)
+                zip_source_free(src);
+        }
+        ok = ok && zip_close(za) == 0;
+        if (!ok) {
+            if (za)
+                zip_discard(za);
+            state.SkipWithError("the plain zip failed");
+            return;
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000.0);
+        total += ms;
+        bytes = double(QFileInfo(archive).size());
+        ++n;
+    }
+    QFile::remove(archive);
+    state.counters["archive_KiB"] = bytes / 1024;
+    summaries[std::string("plain/") + sizeName(size)] = {total / n, 0};
 }
 
 void BM_StartupToMainMenu_Sample(benchmark::State& state) { startup(state, false, 0); }
@@ -404,9 +498,19 @@ BENCHMARK(BM_StartupToMainMenu_Sample)->UseManualTime()->Iterations(5)->Unit(ben
 BENCHMARK(BM_StartupToMainMenu_TenYear)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithCompaction_Sample)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWithCompaction_TenYear)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-void BM_ExitWithDailyArchive_Sample(benchmark::State& state) { exitWithArchive(state, false); }
-void BM_ExitWithDailyArchive_TenYear(benchmark::State& state) { exitWithArchive(state, true); }
+// Each plain zip runs just before the Exit of its set, which reports its time
+// over the plain zip's.
+void BM_PlainDeflate_Sample(benchmark::State& state) { plainDeflate(state, Size::Sample); }
+void BM_ExitWithDailyArchive_Sample(benchmark::State& state) { exitWithArchive(state, Size::Sample); }
+void BM_PlainDeflate_TenYear(benchmark::State& state) { plainDeflate(state, Size::TenYear); }
+void BM_ExitWithDailyArchive_TenYear(benchmark::State& state) { exitWithArchive(state, Size::TenYear); }
+void BM_PlainDeflate_FourTimesTenYear(benchmark::State& state) { plainDeflate(state, Size::FourTimes); }
+void BM_ExitWithDailyArchive_FourTimesTenYear(benchmark::State& state) { exitWithArchive(state, Size::FourTimes); }
+BENCHMARK(BM_PlainDeflate_Sample)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExitWithDailyArchive_Sample)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDeflate_TenYear)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExitWithDailyArchive_TenYear)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainDeflate_FourTimesTenYear)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExitWithDailyArchive_FourTimesTenYear)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

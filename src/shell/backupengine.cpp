@@ -286,15 +286,11 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
     }
     for (const lm::BackupPair& file : snapshots) {
         const QString name = QFileInfo(file.to).fileName();
-        if (onFile)
-            onFile(name);
-        // A page the program has not read in a long time may be damaged (a
-        // bad sector): the copy is checked through, so an archive never
-        // takes the place of an older one with a database the restore
-        // refuses.
+        // Whether each copy is a whole database of ours is asked here; its
+        // pages are read through beside the packing (below).
         QString fault;
         try {
-            fault = lmbas::DatabaseFault(file.to, name, lmbas::DbCheck::Quick);
+            fault = lmbas::DatabaseFault(file.to, name, lmbas::DbCheck::Layout);
         } catch (const lm::RuntimeError& e) {
             fault = e.description();
         }
@@ -318,7 +314,25 @@ int WriteBackup(const QString& dataFolder, const QString& archive, const BackupC
         for (const QString& name : templateFiles(dataFolder))
             files.append({name, QDir(dataFolder).filePath(name)});
     }
-    return WriteZip(archive, files, password, progress);
+    // A page the program has not read in a long time may be damaged (a bad
+    // sector): every page of each copy is read through while the archive is
+    // packed, and an archive with a damaged one never takes the place of an
+    // older one.
+    QString damage;
+    const auto checkPages = [&snapshots, &damage] {
+        for (const lm::BackupPair& file : snapshots) {
+            const QString fault = lm::QuickCheckFault(file.to);
+            if (!fault.isEmpty()) {
+                damage = QStringLiteral("The database %1 is not whole: %2.").arg(QDir::toNativeSeparators(file.from), fault);
+                return int(ZipDamagedDatabase);
+            }
+        }
+        return 0;
+    };
+    const int result = WriteZip(archive, files, password, progress, onFile, checkPages);
+    if (result == ZipDamagedDatabase && why)
+        *why = damage;
+    return result;
 }
 
 QString NextArchiveName(const QString& last)

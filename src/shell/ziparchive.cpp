@@ -11,14 +11,22 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <memory>
+#include <vector>
 #include <zip.h>
+#include <zlib.h>
 
 namespace maint {
 
@@ -54,13 +62,6 @@ int archiveError(zip_t* za)
 {
     const int code = zip_error_code_zip(zip_get_error(za));
     return code ? code : ZIP_ER_INTERNAL;
-}
-
-void progressCallback(zip_t*, double done, void* state)
-{
-    const auto* progress = static_cast<const Progress*>(state);
-    if (progress && *progress)
-        (*progress)(std::min(100, int(done * 100)));
 }
 
 // Each archive write works under a name of its own, "<archive>.part.XXXXXX",
@@ -245,6 +246,306 @@ QString entryName(zip_t* za, zip_uint64_t index)
     return name ? QString::fromUtf8(name) : QString();
 }
 
+// The files of an archive are deflated by several threads at once. Each file
+// is cut into blocks; each block is deflated on its own with the 32 KiB of
+// the file before it as its dictionary and ended on a byte boundary (a sync
+// flush), so the blocks, one after the other, are one ordinary deflate stream
+// that any unzip reads, packed as tightly as one made in a single pass. libzip
+// is handed that stream as data already compressed: it encrypts and writes it.
+constexpr qint64 kBlockBytes = qint64(1) << 20;
+constexpr qint64 kDictionaryBytes = 32 * 1024;
+// zlib's fastest packing: the archives are a tenth larger than at its default
+// level and packed three times as fast.
+constexpr int kDeflateLevel = 1;
+// More threads than this gain little: the writer, encrypting in one, is then
+// what the archive waits for.
+constexpr int kMostThreads = 8;
+
+struct PackedFile {
+    QString entryName;
+    int fd = -1;
+    qint64 size = 0; // as the file was opened: what is read of it
+    time_t mtime = 0;
+    int firstBlock = 0; // its blocks in the packer's list
+    int endBlock = 0;
+};
+
+// The files being packed, open for as long as the packing lives.
+struct OpenedFiles {
+    QList<PackedFile> files;
+    OpenedFiles() = default;
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+    ~OpenedFiles()
+    {
+        for (const PackedFile& f : files)
+            ::close(f.fd);
+    }
+};
+
+struct PackedBlock {
+    int file = 0;
+    qint64 offset = 0;
+    qint64 length = 0;
+    bool last = false; // the file's stream ends with it
+    QByteArray data;   // the deflated block, once done
+    uLong crc = 0;     // of the block's own bytes
+    int error = 0;     // a ZIP_ER_* when it could not be read or packed
+    bool done = false;
+};
+
+// Packs the blocks of every file, in archive order, a few ahead of the
+// writer, which takes them in turn.
+class BlockPacker {
+public:
+    // Sets each file's blocks; the files are not changed after.
+    explicit BlockPacker(QList<PackedFile>& files) : m_files(files)
+    {
+        for (int f = 0; f < files.size(); ++f) {
+            PackedFile& file = files[f];
+            file.firstBlock = int(m_blocks.size());
+            qint64 at = 0;
+            do {
+                PackedBlock b;
+                b.file = f;
+                b.offset = at;
+                b.length = std::min(kBlockBytes, file.size - at);
+                at += b.length;
+                b.last = at >= file.size;
+                m_blocks.push_back(std::move(b));
+            } while (at < file.size);
+            file.endBlock = int(m_blocks.size());
+            m_total += file.size;
+        }
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kMostThreads);
+        // Packed blocks wait for the writer in memory: a few for each thread.
+        m_ahead = threads * 3;
+        for (int i = 0; i < threads; ++i)
+            m_workers.emplace_back([this] { work(); });
+    }
+    ~BlockPacker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_workers)
+            t.join();
+    }
+    BlockPacker(const BlockPacker&) = delete;
+    BlockPacker& operator=(const BlockPacker&) = delete;
+
+    // Waits for block `index`, packed, and hands it over; the next blocks
+    // are started as it goes. Each block is handed over once, in turn.
+    PackedBlock take(int index)
+    {
+        std::unique_lock lock(m_mutex);
+        if (index != m_taken) {
+            PackedBlock refused;
+            refused.error = ZIP_ER_INTERNAL;
+            return refused;
+        }
+        m_done.wait(lock, [&] { return m_blocks[size_t(index)].done; });
+        PackedBlock b = std::move(m_blocks[size_t(index)]);
+        m_taken = index + 1;
+        lock.unlock();
+        m_wake.notify_all();
+        return b;
+    }
+    qint64 totalBytes() const { return m_total; }
+
+private:
+    void work()
+    {
+        // A raw deflate stream: the zip entry has no zlib header.
+        z_stream z {};
+        const bool ready = deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        QByteArray input;
+        for (;;) {
+            int index = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] {
+                    return m_stop || (m_next < int(m_blocks.size()) && m_next < m_taken + m_ahead);
+                });
+                if (m_stop)
+                    break;
+                index = m_next++;
+            }
+            PackedBlock& b = m_blocks[size_t(index)]; // only this thread touches it until done
+            if (ready)
+                pack(z, input, b);
+            else
+                b.error = ZIP_ER_MEMORY;
+            {
+                std::lock_guard lock(m_mutex);
+                b.done = true;
+            }
+            m_done.notify_all();
+        }
+        if (ready)
+            deflateEnd(&z);
+    }
+
+    void pack(z_stream& z, QByteArray& input, PackedBlock& b)
+    {
+        const PackedFile& file = m_files[b.file];
+        const qint64 dictionary = std::min(kDictionaryBytes, b.offset);
+        const qint64 want = dictionary + b.length;
+        input.resize(want);
+        qint64 got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(file.fd, input.data() + got, size_t(want - got), b.offset - dictionary + got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) { // a file cut short since it was opened is not packed part way
+                b.error = ZIP_ER_READ;
+                return;
+            }
+            got += n;
+        }
+        const auto* in = reinterpret_cast<const Bytef*>(input.constData());
+        b.crc = crc32(crc32(0, nullptr, 0), in + dictionary, uInt(b.length));
+        deflateReset(&z);
+        if (dictionary > 0 && deflateSetDictionary(&z, in, uInt(dictionary)) != Z_OK) {
+            b.error = ZIP_ER_INTERNAL;
+            return;
+        }
+        b.data.resize(qsizetype(deflateBound(&z, uLong(b.length)) + 16));
+        z.next_in = const_cast<Bytef*>(in + dictionary);
+        z.avail_in = uInt(b.length);
+        z.next_out = reinterpret_cast<Bytef*>(b.data.data());
+        z.avail_out = uInt(b.data.size());
+        const int rc = deflate(&z, b.last ? Z_FINISH : Z_SYNC_FLUSH);
+        // The bound leaves room for all of it: whatever is left over is a fault.
+        if (z.avail_in != 0 || z.avail_out == 0 || (b.last ? rc != Z_STREAM_END : rc != Z_OK)) {
+            b.error = ZIP_ER_INTERNAL;
+            return;
+        }
+        b.data.truncate(qsizetype(b.data.size() - z.avail_out));
+    }
+
+    const QList<PackedFile>& m_files;
+    std::vector<PackedBlock> m_blocks;
+    qint64 m_total = 0;
+    int m_ahead = 1;
+    int m_next = 0;  // the next block to start
+    int m_taken = 0; // the blocks before it are with the writer
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::vector<std::thread> m_workers;
+};
+
+// One entry's data for libzip: its file's packed blocks in turn. Its size,
+// date and packing are known from the start; its CRC once it has been read.
+struct PackedEntry {
+    BlockPacker* packer = nullptr;
+    const PackedFile* file = nullptr;
+    std::function<void(const PackedFile&)> started;
+    std::function<void(qint64)> advanced; // bytes of the file handed on
+    int next = 0;
+    PackedBlock current;
+    qsizetype at = 0;
+    uLong crc = 0;
+    qint64 packedBytes = 0;
+    bool finished = false;
+    zip_error_t error;
+
+    PackedEntry() { zip_error_init(&error); }
+    ~PackedEntry() { zip_error_fini(&error); }
+    PackedEntry(const PackedEntry&) = delete;
+    PackedEntry& operator=(const PackedEntry&) = delete;
+};
+
+zip_int64_t packedEntry(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd)
+{
+    auto* e = static_cast<PackedEntry*>(state);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        if (e->started)
+            e->started(*e->file);
+        e->next = e->file->firstBlock;
+        e->current = PackedBlock();
+        e->at = 0;
+        e->crc = crc32(0, nullptr, 0);
+        e->packedBytes = 0;
+        e->finished = false;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        auto* out = static_cast<char*>(data);
+        zip_uint64_t given = 0;
+        while (given < length) {
+            if (e->at == e->current.data.size()) {
+                if (e->next == e->file->endBlock) {
+                    e->finished = true;
+                    break;
+                }
+                e->current = e->packer->take(e->next++);
+                e->at = 0;
+                if (e->current.error) {
+                    zip_error_set(&e->error, e->current.error, 0);
+                    return -1;
+                }
+                e->crc = crc32_combine(e->crc, e->current.crc, z_off_t(e->current.length));
+                e->packedBytes += e->current.data.size();
+                if (e->advanced)
+                    e->advanced(e->current.length);
+                continue;
+            }
+            const qsizetype n = std::min<qsizetype>(e->current.data.size() - e->at, qsizetype(length - given));
+            std::memcpy(out + given, e->current.data.constData() + e->at, size_t(n));
+            e->at += n;
+            given += zip_uint64_t(n);
+        }
+        return zip_int64_t(given);
+    }
+    case ZIP_SOURCE_CLOSE:
+        e->current = PackedBlock();
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &e->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+        st->size = zip_uint64_t(e->file->size);
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->mtime = e->file->mtime;
+        if (e->finished) {
+            st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+            st->crc = zip_uint32_t(e->crc);
+            st->comp_size = zip_uint64_t(e->packedBytes);
+        }
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        auto* a = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &e->error);
+        if (!a)
+            return -1;
+        // What libzip's own deflate says of an entry it packs at this level.
+        a->valid |= ZIP_FILE_ATTRIBUTES_VERSION_NEEDED | ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        a->version_needed = 20;
+        a->general_purpose_bit_mask = 0x0006;
+        a->general_purpose_bit_flags = kDeflateLevel < 3 ? 0x0004 : kDeflateLevel > 7 ? 0x0002 : 0;
+        return 0;
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&e->error, data, length);
+    case ZIP_SOURCE_FREE:
+        return 0; // the writer owns it
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        zip_error_set(&e->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+
 // The names of all entries; an entry's index is its place in the list.
 QStringList entryNames(zip_t* za)
 {
@@ -318,7 +619,7 @@ bool IsPlainEntryName(const QString& name)
 }
 
 int WriteZip(const QString& archive, const QList<ZipSource>& files, const QString& password,
-             const Progress& progress)
+             const Progress& progress, const FileEvent& onFile, const std::function<int()>& alongside)
 {
     if (files.isEmpty())
         return ZipNothingToZip;
@@ -328,41 +629,67 @@ int WriteZip(const QString& archive, const QList<ZipSource>& files, const QStrin
     if (!lock.create(archive))
         return ZIP_ER_TMPOPEN;
     const QString part = lock.name() + QStringLiteral(".zip");
+    // Each file is packed by its own bytes: a link under its name is not
+    // followed to a file outside the folder.
+    OpenedFiles opened;
+    for (const ZipSource& file : files) {
+        const int fd = lm::OpenOwnFileForReading(file.filePath);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return ZIP_ER_NOENT;
+        }
+        PackedFile f;
+        f.entryName = file.entryName;
+        f.fd = fd;
+        f.size = qint64(st.st_size);
+        f.mtime = st.st_mtime;
+        opened.files.append(f);
+    }
+    // Runs beside the packing; waited for before anything leaves here.
+    std::future<int> beside = std::async(std::launch::async, alongside ? alongside : std::function<int()>([] { return 0; }));
+    BlockPacker packer(opened.files);
+    std::vector<std::unique_ptr<PackedEntry>> entries;
+    qint64 handed = 0;
+    int shown = 0;
+    const auto advanced = [&](qint64 bytes) {
+        handed += bytes;
+        // 100 only once the archive is in its place.
+        const qint64 total = std::max<qint64>(1, packer.totalBytes());
+        const int percent = int(std::min<qint64>(99, handed * 100 / total));
+        if (progress && percent > shown)
+            progress(shown = percent);
+    };
+    const auto started = [&onFile](const PackedFile& file) {
+        if (onFile)
+            onFile(file.entryName);
+    };
     int code = 0;
     ZipPtr za(zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_EXCL, &code));
     if (!za)
         return code ? code : ZIP_ER_OPEN;
     const QByteArray secret = password.toLatin1();
-    for (const ZipSource& file : files) {
-        // Each file is packed by its own bytes: a link under its name is not
-        // followed to a file outside the folder.
-        const int fd = lm::OpenOwnFileForReading(file.filePath);
-        struct stat st {};
-        FILE* stream = fd >= 0 && ::fstat(fd, &st) == 0 ? ::fdopen(fd, "rb") : nullptr;
-        if (!stream) {
-            if (fd >= 0)
-                ::close(fd);
-            return ZIP_ER_NOENT;
-        }
-        zip_source_t* source = zip_source_filep(za.get(), stream, 0, -1);
-        if (!source) {
-            std::fclose(stream);
+    for (const PackedFile& file : std::as_const(opened.files)) {
+        auto entry = std::make_unique<PackedEntry>();
+        entry->packer = &packer;
+        entry->file = &file;
+        entry->started = started;
+        entry->advanced = advanced;
+        zip_source_t* source = zip_source_function(za.get(), packedEntry, entry.get());
+        entries.push_back(std::move(entry));
+        if (!source)
             return archiveError(za.get());
-        }
         const zip_int64_t index =
             zip_file_add(za.get(), file.entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(source);
             return archiveError(za.get());
         }
-        zip_file_set_mtime(za.get(), zip_uint64_t(index), st.st_mtime, 0);
         if (!secret.isEmpty()
             && zip_file_set_encryption(za.get(), zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, secret.constData()) != 0)
             return archiveError(za.get());
     }
-    if (progress)
-        zip_register_progress_callback_with_state(za.get(), 0.01, progressCallback, nullptr,
-                                                  const_cast<Progress*>(&progress));
     if (zip_close(za.get()) != 0) {
         const int error = archiveError(za.get());
         za.reset();
@@ -370,10 +697,16 @@ int WriteZip(const QString& archive, const QList<ZipSource>& files, const QStrin
         return error;
     }
     za.release(); // zip_close freed it
+    if (const int refused = beside.get()) {
+        QFile::remove(part);
+        return refused;
+    }
     if (!replaceWith(part, archive)) {
         QFile::remove(part);
         return ZipWriteFailed;
     }
+    if (progress)
+        progress(100);
     return ZipOk;
 }
 

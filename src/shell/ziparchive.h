@@ -58,9 +58,15 @@ void RemoveStaleArchiveParts(const QString& folder);
 // written under a locked name of its own, "<archive>.part.XXXXXX", and renamed
 // over `archive` only when complete, so an older archive of that name stays
 // whole until then. What killed writes left ("<archive>.part.*" whose lock is
-// free) is removed first. 0 or an error.
+// free) is removed first. The files are deflated on every core at once, each
+// read once, at zlib's fastest level. `onFile` is told each entry's name as
+// its packing starts. `alongside`, when given, runs on a thread of its own
+// while the archive is packed (a check of the files going in): the archive
+// takes its place only when it returns 0, else that is the result. 0 or an
+// error.
 int WriteZip(const QString& archive, const QList<ZipSource>& files, const QString& password = {},
-             const Progress& progress = {});
+             const Progress& progress = {}, const FileEvent& onFile = {},
+             const std::function<int()>& alongside = {});
 
 // The entries of an archive; `error` (when given) gets 0 or an error number.
 QList<ZipEntryInfo> ListZip(const QString& archive, int* error = nullptr);

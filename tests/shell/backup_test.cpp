@@ -376,6 +376,65 @@ TEST_F(Backups, ZipRepairKeepsTheEntriesThatStillRead)
     EXPECT_EQ(readFile(elsewhere.filePath(QStringLiteral("keep.txt"))), "kept");
 }
 
+namespace {
+
+// Bytes as a database's are to deflate: phrases repeated near and far, noise
+// between them, so matches reach back across any cut through the file.
+QByteArray mixedBytes(qsizetype size, quint32 seed)
+{
+    static const QByteArray phrase = "VIN 1HGCM82633A004352 STOCK 4411 SOLD 05/15/2002 ";
+    QByteArray out;
+    out.reserve(size + 64);
+    quint32 x = seed | 1u;
+    const auto next = [&x] { return x = x * 1664525u + 1013904223u; };
+    while (out.size() < size) {
+        if (next() >> 31)
+            out += phrase.left(qsizetype((x >> 8) % quint32(phrase.size())) + 1);
+        else
+            for (int i = 0; i < 16; ++i)
+                out += char(next() >> 24);
+    }
+    out.truncate(size);
+    return out;
+}
+
+} // namespace
+
+// The files of an archive are packed in blocks of a MiB on several threads at
+// once: files of no bytes, of one, around a block's size and of more blocks
+// than are packed ahead of the writer come back byte for byte, with the
+// password and without, their sizes stated as they are.
+TEST_F(Backups, FilesOfEverySizeComeBackByteForByteFromTheirArchive)
+{
+    constexpr qsizetype MiB = 1 << 20;
+    const qsizetype sizes[] = {0, 1, MiB - 1, MiB, MiB + 1, 30 * MiB + 7};
+    QList<maint::ZipSource> files;
+    QStringList names;
+    QMap<QString, QByteArray> bytes;
+    for (const qsizetype size : sizes) {
+        const QString name = QStringLiteral("f%1.bin").arg(size);
+        bytes[name] = mixedBytes(size, quint32(size));
+        writeFile(dir.filePath(name), bytes[name]);
+        files.append({name, dir.filePath(name)});
+        names << name;
+    }
+    for (const QString& password : {QString(), QStringLiteral("KESTREL")}) {
+        SCOPED_TRACE(password.toStdString());
+        const QString archive = dir.filePath(QStringLiteral("sizes.zip"));
+        ASSERT_EQ(maint::WriteZip(archive, files, password), 0);
+        EXPECT_EQ(maint::TestZip(archive, password), 0);
+        for (const maint::ZipEntryInfo& e : maint::ListZip(archive))
+            EXPECT_EQ(e.size, bytes.value(e.name).size()) << e.name.toStdString();
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QStringList written;
+        ASSERT_EQ(maint::ExtractZip(archive, out, password, {}, {}, &written), 0);
+        EXPECT_EQ(written, names);
+        for (const QString& name : names)
+            EXPECT_TRUE(readFile(QDir(out).filePath(name)) == bytes[name]) << name.toStdString();
+        lm::RemoveScratch(out);
+    }
+}
+
 TEST_F(Backups, AnArchiveThatWouldFillTheDiskIsRefusedWithNoMoreThanItsStatedSizeWritten)
 {
     // 64 MB of zeros shrink to some 64 KB in the archive.

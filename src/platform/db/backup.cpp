@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <thread>
@@ -50,12 +51,16 @@ int waitForLock(void* started, int tries)
 
 // Copies the schema `schema` of `source` into the file `to`, written beside it
 // and renamed over it in one step when whole, so a failure leaves the old copy.
-void copySchema(sqlite3* source, const QString& schema, const QString& from, const QString& to)
+// A copy that is only read again by this run (`scratch`) is not flushed to
+// the disk: a crash takes the run and its use of the copy with it.
+void copySchema(sqlite3* source, const QString& schema, const QString& from, const QString& to, bool scratch = false)
 {
     const QString partial = to + QStringLiteral(".part");
     QFile::remove(partial);
     {
         const DatabasePtr target = Database::open(partial, Database::OpenMode::Create);
+        if (scratch)
+            target->executeScript(QStringLiteral("PRAGMA synchronous=OFF"));
         sqlite3_backup* backup =
             sqlite3_backup_init(target->handle(), "main", source, schema.toUtf8().constData());
         if (!backup) {
@@ -76,7 +81,8 @@ void copySchema(sqlite3* source, const QString& schema, const QString& from, con
         QFile::remove(partial);
         Raise(75);
     }
-    SyncToDisk(QFileInfo(to).absolutePath());
+    if (!scratch)
+        SyncToDisk(QFileInfo(to).absolutePath());
 }
 
 // A read of `from` that failed: a file beside it that is no plain file (a
@@ -161,7 +167,7 @@ void BackupDatabaseFiles(const QList<BackupPair>& files,
     }
     for (const auto& [file, schema] : attached) {
         try {
-            copySchema(source.db, schema, file.from, file.to);
+            copySchema(source.db, schema, file.from, file.to, /*scratch=*/true);
         } catch (const RuntimeError& e) {
             failed(file, e);
         }
@@ -190,6 +196,34 @@ bool PassesIntegrityCheck(Database& db, bool quick)
             return false;
         throw;
     }
+}
+
+QString QuickCheckFault(const QString& path)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    bool whole = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW) {
+                // One row "ok", or a row for each fault found.
+                const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                whole = first && std::strcmp(first, "ok") == 0;
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(check);
+    }
+    const QString fault = whole ? QString()
+        : rc == SQLITE_OK || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB
+        ? QStringLiteral("the file is damaged")
+        : QStringLiteral("the file cannot be read (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_close_v2(db);
+    return fault;
 }
 
 bool SyncToDisk(const QString& path)

@@ -22,7 +22,8 @@ void BackupDatabaseFile(const QString& from, const QString& to);
 // files attached on one connection: the copies hold one moment of them all,
 // so a write over two of the files is in all of them or in none. A file that
 // cannot be read is passed to `skip`, which leaves it out when it says so;
-// otherwise its error is raised.
+// otherwise its error is raised. The copies are scratch for this run (an
+// archive's snapshot): they are not flushed to the disk.
 struct BackupPair {
     QString from;
     QString to;
@@ -42,6 +43,13 @@ void VacuumInto(Database& db, const QString& to);
 // `quick` still reads every page and its cells but leaves out the checks of
 // each index against its table, which take most of the time on a big file.
 bool PassesIntegrityCheck(Database& db, bool quick = false);
+
+// Whether the database file at `path` passes SQLite's quick check (as
+// PassesIntegrityCheck's `quick`): empty when it does, else why not, in a few
+// words. Asked on a read-only connection of its own that nothing else shares,
+// so it may run on any thread beside other work: for a copy no one else has
+// open, such as a backup's snapshot.
+QString QuickCheckFault(const QString& path);
 
 // Flushes a file, or a folder's list of names (after a rename), to the disk.
 // False when it could not be opened or flushed.
