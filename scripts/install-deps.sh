@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-pdf-dev qt6-multimedia-dev
-  libsqlite3-dev sqlite3 libzip-dev libcurl4-openssl-dev libssl-dev
+  libsqlite3-dev sqlite3 libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth iproute2 curl ca-certificates openssl
   python3-pyftpdlib
