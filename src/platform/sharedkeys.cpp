@@ -310,7 +310,8 @@ void checkLeft(QWidget* box)
 {
     const QVariant entered = box->property(kEnteredOn);
     QLineEdit* edit = typedEdit(box);
-    if (!entered.isValid() || !edit)
+    // A box going with its screen is no box left for another.
+    if (!entered.isValid() || !edit || !box->isVisible())
         return;
     const QString text = edit->text();
     if (text == entered.toString())
@@ -368,7 +369,7 @@ protected:
                 QWidget* box = boxOf(static_cast<QWidget*>(watched));
                 if (why != Qt::PopupFocusReason)
                     checkLeft(box);
-                if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+                if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && box->property(kEnteredOn).isValid())
                     box->setProperty(kEnteredOn, QVariant());
                 break;
             }

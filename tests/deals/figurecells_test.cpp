@@ -317,6 +317,53 @@ TEST_F(FigureCells, BoxesOutsideTheGridsTakeOnlyWhatTheirFieldsAndTheSumsCarry)
     }
 }
 
+// As the deal editor was met: twenty nines typed key by key, or pasted, into
+// Warranty, then Tab (refused once, the box shows the warranty again), then
+// C.O.D. 1000, A.P.R. 18 and Term 36 typed, and OK. The editor
+// closes having saved what it shows: the deal's row holds the figures typed
+// and the warranty it had, never the figures stored before the typing.
+TEST_F(FigureCells, ARefusedWarrantyLeavesTheRestOfTheTypingToBeSaved)
+{
+    for (const CellMove move : {CellMove::TwentyNines, CellMove::PasteNines}) {
+        SCOPED_TRACE(move == CellMove::TwentyNines ? "typed" : "pasted");
+        mainDb()->execute("Update [DealInfo] Set [WarrantySell] = 895, [COD] = 0, [APR] = 0, [Term] = 0 Where "
+                          "[Co_Link] = 0 And [Deal_Number] = 6");
+        prompts.clear();
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QStringLiteral("6"));
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->tabDeal->setCurrentIndex(deals::PageFinance);
+        f->tabFinance->setCurrentIndex(0);
+        lmtest::SettleCells();
+        const QString warranty = f->txtFI_Warranty->text();
+        prompts.answer(lm::vbOK);
+        const qsizetype told = prompts.shown().size();
+        lmtest::MoveInBox(f->txtFI_Warranty, move, {});
+        expectRefusedOnce(prompts, told, "Warranty must be a figure from -99,999,999.99 to 99,999,999.99.");
+        EXPECT_EQ(f->txtFI_Warranty->text(), warranty);
+        lmtest::MoveInBox(f->txtFI_COD, CellMove::TypeOver, "1000");
+        lmtest::MoveInBox(f->txtFI_APR, CellMove::TypeOver, "18");
+        lmtest::MoveInBox(f->txtFI_Term, CellMove::TypeOver, "36");
+        prompts.clear();
+        lmtest::ClickOn(f->cmddone(0));
+        lmtest::SettleCells();
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+        EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.last().text.toStdString();
+        const auto rows = mainDb()
+                              ->query("Select [WarrantySell], [COD], [APR], [Term] From [DealInfo] Where "
+                                      "[Co_Link] = 0 And [Deal_Number] = 6")
+                              .rows;
+        ASSERT_EQ(rows.size(), 1u);
+        const QVariantList& row = rows[0];
+        EXPECT_EQ(row[0].toDouble(), 895);
+        EXPECT_EQ(row[1].toDouble(), 1000);
+        EXPECT_EQ(row[2].toDouble(), 18);
+        EXPECT_EQ(row[3].toInt(), 36);
+        prompts.clear();
+    }
+}
+
 // The paste table of the grids: each text pasted whole into the P-Note
 // grid's Amount Recvd and an LA&H rate, then Enter and the screen's own
 // close. Only a text that is one figure all through is stored, as that
