@@ -327,7 +327,10 @@ void checkLeft(QWidget* box)
     const std::optional<double> figure = FigureOfText(plain);
     if (figure && figures->range.takes(*figure))
         return;
-    edit->setText(entered.toString());
+    // Put back as the user's own edit, so what follows an edit of the box
+    // (its handlers of typing, its leaving) works from the figure shown.
+    edit->selectAll();
+    edit->insert(entered.toString());
     TellFigureRefused(box, figures->range.refusal(figures->caption));
 }
 
