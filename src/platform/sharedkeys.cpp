@@ -274,7 +274,9 @@ int figureField(QWidget* box)
 // nothing only where its keys let a minus through. None for any other box.
 std::optional<BoxFigures> boxFigures(QWidget* box)
 {
-    QLineEdit* edit = typedEdit(box);
+    // A text box only: a drop-down shows an entry of its list (a name, a
+    // plan) for what it stores, never the figure itself.
+    auto* edit = qobject_cast<QLineEdit*>(box);
     if (!edit || edit->isReadOnly() || !edit->inputMask().isEmpty())
         return std::nullopt;
     std::optional<BoxFigures> figures = namedFigures(box);

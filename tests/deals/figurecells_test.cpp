@@ -422,6 +422,7 @@ TEST_F(FigureCells, APastedTextIsAFigureOnlyWhenTheWholeTextIsOne)
             lm::DataGrid* grid = f->dbgList;
             QWidget* editor = lmtest::TabInto(grid, grid->model()->index(0, 1)); // 14 Day Retro (AH1), term 12
             ASSERT_NE(editor, nullptr);
+            const QString caption = grid->model()->headerData(2, Qt::Horizontal).toString();
             lmtest::PasteInto(editor, QString::fromLatin1(p.text));
             QTest::keyClick(editor, Qt::Key_Return);
             lmtest::SettleCells();
@@ -433,8 +434,7 @@ TEST_F(FigureCells, APastedTextIsAFigureOnlyWhenTheWholeTextIsOne)
                 EXPECT_EQ(prompts.shown().size(), told);
             else {
                 ASSERT_EQ(prompts.shown().size(), told + 1);
-                EXPECT_EQ(prompts.last().text, grid->model()->headerData(2, Qt::Horizontal).toString()
-                                                   + " must be a figure from 0 to 999.9999.");
+                EXPECT_EQ(prompts.last().text, caption + " must be a figure from 0 to 999.9999.");
             }
         }
     }
