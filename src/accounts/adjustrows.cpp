@@ -87,11 +87,10 @@ QVariant AdjustCellValue(int column, const QString& text)
     case ADescription:
         return text.toUpper();
     default: {
-        if (!lm::IsNumeric(t))
-            return 0.0;
-        // A figure no money field holds goes on as it is, to be refused.
-        const double figure = lm::CDbl(t);
-        return lm::FieldRange(lm::dbCurrency).takes(figure) ? Currency::fromText(t).toDouble() : figure;
+        // A text that is no figure goes on as not-a-number, and a figure no
+        // money field holds as it is: both to be refused.
+        const double figure = lm::TypedFigure(t);
+        return lm::FieldRange(lm::dbCurrency).takes(figure) ? Currency::fromDouble(figure).toDouble() : figure;
     }
     }
 }

@@ -141,8 +141,11 @@ PostPaymentsPage::PostPaymentsPage(QWidget* parent) : QWidget(parent)
     });
     // Enter walks the date, the amount and then the grid; the grid is no
     // input field of its own, so it is named as where Enter goes from the amount.
+    // The amount received is applied to the installments and stored with
+    // the payment: never below nothing, nor beyond what an amount may be.
     (new lm::EntryRules(this))
-        ->enterMoves(lm::EnterOrder::inOrder({dteRcvd, txtAmtRcvd, dbgPost}).whenNone(dbgPost));
+        ->enterMoves(lm::EnterOrder::inOrder({dteRcvd, txtAmtRcvd, dbgPost}).whenNone(dbgPost))
+        .figures(txtAmtRcvd, lm::AmountRange(), QStringLiteral("Amt Received"));
     connect(txtAmtRcvd, &QLineEdit::textEdited, this, [this] {
         tab_.txtAmtRcvd = txtAmtRcvd->text();
         tab_.gridEditable = !tab_.chkShowAll && lm::Val(tab_.txtAmtRcvd) > 0;

@@ -361,6 +361,17 @@ int Error_Policy(const lm::RuntimeError& error)
     default:
         break;
     }
+    // A save the user closes a screen with is left at its first error,
+    // whatever the tracking mode: the screen stays with what was typed, and
+    // the user hears once why, rather than the screen closing as if saved.
+    if (lm::InClosingSave()) {
+        if (!lm::errorKitOptions().logging)
+            LogAnyway(error);
+        const QString words = lm::ClosingSaveFailed(error);
+        if (!words.isEmpty())
+            lm::MsgBox(words, lm::vbExclamation, QStringLiteral("Changes Not Saved"));
+        return 3;
+    }
     const int mode = trackingMode();
     if (IsFailedWrite(error))
         return tellFailedWrite(error, mode);

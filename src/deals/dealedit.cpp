@@ -28,6 +28,7 @@
 #include "platform/launcher.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "platform/trappedevents.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -378,7 +379,7 @@ void frmDeals::cmddone_Click(int index)
     if (index == 0) {
         GetPayment();
         // A date box refused is told once, by the checks, before any save.
-        if (!ChecksPass() || !closingSave())
+        if (!ChecksPass() || !closingSave(true))
             return;
         lm::Unload(this);
         return;
@@ -392,8 +393,9 @@ void frmDeals::cmddone_Click(int index)
     if (!Locked) {
         if (!ChecksPass())
             return;
+        const lm::ClosingSave asked(true, [this] { return savedBefore(true); });
         GetPayment();
-        if (!SaveDeal())
+        if (!SaveDeal() || asked.failed())
             return;
     } else {
         learnDealGone();
@@ -461,6 +463,8 @@ void frmDeals::writeSave(const SavePlan& plan)
     if (closing_ && Data7->hasCurrentRow() && core::SharedForm()) {
         refreshProfits();
         GetComm();
+        // The user's close that met an error there writes nothing of it.
+        lm::ThrowIfClosingSaveFailed();
     }
     // A bound control edited after the plan was made (a figure the write itself worked out) goes too.
     if (plan.commission || (Data7->hasCurrentRow() && Data7->anyChanged()))
@@ -546,12 +550,18 @@ void frmDeals::refusableDealWrite(const std::function<void()>& write)
 
 QString frmDeals::savedSoFar(bool milesToo)
 {
+    const QString saved = savedBefore(milesToo);
+    milesWritten_ = dealWritten_ = false;
+    return saved;
+}
+
+QString frmDeals::savedBefore(bool milesToo) const
+{
     QStringList saved;
     if (milesToo && milesWritten_)
         saved << QStringLiteral("Miles Out was saved to the vehicle.");
     if (dealWritten_)
         saved << QStringLiteral("The changes saved with the deal before this stay saved.");
-    milesWritten_ = dealWritten_ = false;
     return saved.join(u' ');
 }
 
@@ -611,8 +621,11 @@ void frmDeals::stampRow()
     txtActivity->setDate(lm::Today());
 }
 
-bool frmDeals::closingSave()
+bool frmDeals::closingSave(bool userAsked)
 {
+    // Asked for by the user, a save that fails keeps the editor with its
+    // typing; the program closing it itself is not held.
+    const lm::ClosingSave asked(userAsked, [this] { return savedBefore(true); });
     bool refused = false;
     lm::Trap([&] {
         refused = false;
@@ -622,16 +635,17 @@ bool frmDeals::closingSave()
         // figures give. At the program's end the helpers it needs may be gone.
         if (Data1->hasCurrentRow() && core::SharedForm())
             GetPayment();
+        if (asked.failed())
+            return;
         if (Data1->hasCurrentRow() && Data1->anyChanged()) {
-            closing_ = true;
+            const QScopedValueRollback<bool> closing(closing_, true);
             refused = !SaveDeal() && saveRefused_ && !dealGone();
-            closing_ = false;
         }
         // A deal deleted on another workstation took its commission row with it.
-        if (!refused && !dealGone() && Data7->hasCurrentRow() && Data7->anyChanged())
+        if (!refused && !asked.failed() && !dealGone() && Data7->hasCurrentRow() && Data7->anyChanged())
             Data7->UpdateRecord();
     });
-    return !refused;
+    return !refused && !asked.failed();
 }
 
 bool frmDeals::queryUnload(lm::UnloadMode mode)
@@ -642,7 +656,7 @@ bool frmDeals::queryUnload(lm::UnloadMode mode)
     // stored, so the change can be made again; the next close goes through.
     // The program closing its screens never waits on one.
     const bool milesKept = saveMiles();
-    const bool dealKept = closingSave();
+    const bool dealKept = closingSave(mode == lm::UnloadMode::User);
     if ((!milesKept || !dealKept) && mode == lm::UnloadMode::User)
         return false;
     lm::Trap([this] {

@@ -352,6 +352,8 @@ private:
     bool milesWritten_ = false;
     bool dealWritten_ = false;
     QString savedSoFar(bool milesToo);
+    // The same words, the flags kept: what a close that failed leaves saved.
+    QString savedBefore(bool milesToo) const;
     // After a refusal of any of the deal's writes: every box, both grids and
     // the totals show what is stored, so the notice's words hold for the
     // whole screen and the next save writes nothing typed before it. The
@@ -532,8 +534,10 @@ private:
     // the figure Miles Out writes over.
     void soldVehicleRead(bool found);
     // The save a close makes; false when another workstation's change refused
-    // it (told: the editor shows the deal as stored and stays).
-    bool closingSave();
+    // it (told: the editor shows the deal as stored and stays), or when the
+    // user asked for the close and the save met an error (told: the editor
+    // stays with what was typed).
+    bool closingSave(bool userAsked);
     void statusShown();
     void notesMode();
     void stampRow();

@@ -55,6 +55,17 @@ void frmDeals::installEntryRules()
         .keys({dbcBuyers(0), dbcBuyers(1), dbcBuyers(2), dbcVendors(0), dbcVendors(1), dbcVendors(2), dbcVendors(3),
                dbcVendors(4), dbcVendors(5), dbcMemo, cboRep(0), cboRep(1), cboRep(2)},
               lm::KeyRule::NoTyping);
+    // A commission is worked from these percents and paid from the deal's
+    // amounts: a percent beyond a rate's, or a bonus beyond an amount, is
+    // one no commission can carry.
+    for (int i = 0; i < 3; ++i) {
+        rules_->figures(txtGross(i), lm::RateRange(), QStringLiteral("Gross%"))
+            .figures(txtWarr(i), lm::RateRange(), QStringLiteral("Warr%"))
+            .figures(txtFin(i), lm::RateRange(), QStringLiteral("Fin%"))
+            .figures(txtLAH(i), lm::RateRange(), QStringLiteral("LA&H%"))
+            .figures(txtGap(i), lm::RateRange(), QStringLiteral("Gap%"))
+            .figures(txtBonus(i), lm::AmountRange(true), QStringLiteral("Bonus$"));
+    }
 
     connect(txtLEV, &QLineEdit::textEdited, this, [this] {
         // A typed residual value replaces the excess-miles charge.

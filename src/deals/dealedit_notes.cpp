@@ -95,7 +95,7 @@ public:
                 lm::Beep(); // a half-typed date keeps what was there, and says so
             return;
         }
-        model->setData(index, text.trimmed().isEmpty() ? QVariant() : QVariant(lm::Val(text)));
+        model->setData(index, text.trimmed().isEmpty() ? QVariant() : QVariant(lm::TypedFigure(text)));
     }
 };
 

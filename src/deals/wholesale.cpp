@@ -165,13 +165,14 @@ frmWholesale::frmWholesale()
             return;
         // A selling price is never below nothing nor beyond what an amount
         // may be: the cell shows the price it had again.
-        if (const lm::FigureRange range = lm::AmountRange(); !range.takes(lm::Val(item->text()))) {
+        if (const lm::FigureRange range = lm::AmountRange(); !range.takes(lm::TypedFigure(item->text()))) {
             lm::TellFigureRefused(dbgBatch, range.refusal(QStringLiteral("Total Sell")));
             const QScopedValueRollback<bool> filling(filling_, true);
             item->setText(batch_[item->row()].sell);
             return;
         }
-        batch_[item->row()].sell = item->text();
+        // Kept as the figure it is: thousands separators are no end of it.
+        batch_[item->row()].sell = QString(item->text()).remove(u',').trimmed();
     });
     connect(dbgBatch, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         setCount();

@@ -187,17 +187,11 @@ QVariant ExpenseDelegate::CellValue(int column, const QString& text)
         return date.isValid() ? QVariant(date) : QVariant();
     }
     case ColAmount: {
-        const QString t = text.trimmed();
-        if (!lm::IsNumeric(t)) {
-            // A figure written with an exponent ("1e308") is still a figure,
-            // for the grid to weigh against its range; what is none counts 0.
-            bool isFigure = false;
-            const double written = t.toDouble(&isFigure);
-            return isFigure ? written : 0.0;
-        }
-        // A figure no money field holds goes on as it is, for the grid to refuse.
-        const double figure = lm::CDbl(t);
-        return lm::FieldRange(lm::dbCurrency).takes(figure) ? lm::Currency::fromText(t).toDouble() : figure;
+        // A text that is no figure goes on as not-a-number, for the grid to
+        // refuse, never as the figure its first digits make; so does a
+        // figure no money field holds.
+        const double figure = lm::TypedFigure(text);
+        return lm::FieldRange(lm::dbCurrency).takes(figure) ? lm::Currency::fromDouble(figure).toDouble() : figure;
     }
     default:
         return text.toUpper();

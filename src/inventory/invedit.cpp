@@ -12,6 +12,7 @@
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
 #include "platform/settings.h"
+#include "platform/trappedevents.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -192,8 +193,10 @@ void frmInvEdit::cmdDone_Click(int index)
     if (index == Cancel) {
         lm::Trap([this] { Data1->UpdateControls(); });
         m_cancelled = true;
-    } else if (!saveChanges()) {
-        return; // a save that failed leaves the editor open with every edit in it
+    } else {
+        const lm::ClosingSave asked;
+        if (!saveChanges())
+            return; // a save that failed leaves the editor open with every edit in it
     }
     lm::Unload(this);
 }
@@ -202,8 +205,11 @@ bool frmInvEdit::queryUnload(lm::UnloadMode mode)
 {
     lm::ProcScope scope(kModule, "Form_Unload");
     // The close box is OK: it too stays open when the row could not be written.
-    if (!m_cancelled && !saveChanges() && mode == lm::UnloadMode::User)
-        return false;
+    {
+        const lm::ClosingSave asked(mode == lm::UnloadMode::User);
+        if (!m_cancelled && !saveChanges() && mode == lm::UnloadMode::User)
+            return false;
+    }
     keepMemoCaption();
     lm::Trap([this] {
         lm::SaveSetting(lmbas::AppName, QStringLiteral("Inventory"), QStringLiteral("Details"),

@@ -18,6 +18,7 @@
 #include "platform/errorkit.h"
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
+#include "platform/trappedevents.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -327,6 +328,12 @@ void frmInvEditor::showStoredRecord()
         rereadExpenses();
 }
 
+QString frmInvEditor::savedBefore() const
+{
+    return m_dmvWritten ? QStringLiteral("The DMV record's changes, written as you left its party box, were saved.")
+                        : QString();
+}
+
 bool frmInvEditor::saveRows()
 {
     // A vehicle deleted on another workstation leaves nothing to save: the
@@ -335,12 +342,14 @@ bool frmInvEditor::saveRows()
         return true;
     if (hasVehicle() && !lm::BoundDateEdit::EditsAcceptable(Data1))
         return false;
-    lm::Trap([this] {
-        if (hasVehicle())
-            lm::DB_Save(this, Data1, QStringLiteral("Inventory"));
-        if (Data7->hasCurrentRow())
-            lm::DB_Save(this, Data7, QStringLiteral("DMVRecord"));
-    });
+    // A save left at its error (one the user closes with) writes nothing.
+    if (!lm::Trap([this] {
+            if (hasVehicle())
+                lm::DB_Save(this, Data1, QStringLiteral("Inventory"));
+            if (Data7->hasCurrentRow())
+                lm::DB_Save(this, Data7, QStringLiteral("DMVRecord"));
+        }))
+        return false;
     // The vehicle, its DMV record and its sticker are one save: checked
     // together before any is written.
     // The DMV row a party box wrote as it was left stays written whatever
@@ -365,8 +374,11 @@ void frmInvEditor::cmdDone_Click()
         return;
     }
     // A save that failed leaves the editor open with every edit in it.
-    if (!saveRows())
-        return;
+    {
+        const lm::ClosingSave asked(true, [this] { return savedBefore(); });
+        if (!saveRows())
+            return;
+    }
     m_saved = true;
     lm::Unload(this);
 }
@@ -377,9 +389,12 @@ bool frmInvEditor::queryUnload(lm::UnloadMode mode)
     m_closing = true;
     // The rows' pending changes are written however the screen closes; the
     // close box, like OK, leaves it open when they could not be.
-    if (!m_saved && !saveRows() && mode == lm::UnloadMode::User) {
-        m_closing = false;
-        return false;
+    {
+        const lm::ClosingSave asked(mode == lm::UnloadMode::User, [this] { return savedBefore(); });
+        if (!m_saved && !saveRows() && mode == lm::UnloadMode::User) {
+            m_closing = false;
+            return false;
+        }
     }
     keepMemoCaption();
     if (hasVehicle() && !vehicleGone())

@@ -146,6 +146,8 @@ private:
     bool mayQuickAdd() const; // tells the user when not
     // False when a row could not be written (told; the edits stay).
     bool saveRows();
+    // What a save that failed leaves saved from before: the DMV party box's own write.
+    QString savedBefore() const;
     bool mayChangeExpenses() const;
     void writeExpenses(const std::function<void()>& write);
     void showExpenseTotal(lm::Currency total);

@@ -265,7 +265,9 @@ bool VehicleEditor::storeVehicle()
         return true;
     if (!lm::BoundDateEdit::EditsAcceptable(Data1))
         return false;
-    lm::Trap([this] { lm::DB_Save(this, Data1, QStringLiteral("Inventory")); });
+    // A save left at its error (one the user closes with) writes nothing.
+    if (!lm::Trap([this] { lm::DB_Save(this, Data1, QStringLiteral("Inventory")); }))
+        return false;
     return storeRows({{Data1, QStringLiteral("the vehicle")}});
 }
 

@@ -158,6 +158,31 @@ bool takesNumbers(QWidget* box)
     return false;
 }
 
+namespace {
+
+EntryRules* rulesOf(QWidget* box)
+{
+    // The innermost form with rules of its own owns the box's keys.
+    for (QWidget* w = box; w; w = w->parentWidget())
+        if (auto* rules = w->findChild<EntryRules*>(QString(), Qt::FindDirectChildrenOnly))
+            return rules;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<BoxFigures> namedFigures(QWidget* box)
+{
+    EntryRules* rules = rulesOf(box);
+    return rules ? rules->figuresOf(box) : std::nullopt;
+}
+
+bool dropsMinus(QWidget* box)
+{
+    EntryRules* rules = rulesOf(box);
+    return rules && rules->dropsMinus(box);
+}
+
 // ---- Enter order ----
 
 EnterOrder EnterOrder::inOrder(const QList<QWidget*>& widgets)
@@ -265,6 +290,37 @@ EntryRules& EntryRules::exclude(QWidget* field)
         connect(field, &QObject::destroyed, this, [this, field] { excluded_.remove(field); });
     excluded_.insert(field);
     return *this;
+}
+
+EntryRules& EntryRules::figures(QWidget* field, const FigureRange& range, const QString& caption)
+{
+    if (!figures_.contains(field))
+        connect(field, &QObject::destroyed, this, [this, field] { figures_.remove(field); });
+    figures_.insert(field, {range, caption});
+    return *this;
+}
+
+EntryRules& EntryRules::figures(std::initializer_list<QWidget*> fields, const FigureRange& range, const QString& caption)
+{
+    for (QWidget* f : fields)
+        figures(f, range, caption);
+    return *this;
+}
+
+std::optional<BoxFigures> EntryRules::figuresOf(QWidget* field) const
+{
+    const auto at = figures_.constFind(field);
+    if (at == figures_.constEnd())
+        return std::nullopt;
+    return *at;
+}
+
+bool EntryRules::dropsMinus(QWidget* field) const
+{
+    const KeyRule own = fieldRules_.value(field, KeyRule::Any);
+    const bool formWide = !excluded_.contains(field);
+    const QChar minus(u'-');
+    return !keyRuleAllows(own, minus) || (formWide && !keyRuleAllows(formRuleFor(field), minus));
 }
 
 QWidget* EntryRules::fieldOf(QWidget* receiver) const

@@ -3,6 +3,7 @@
 // capitals, Enter moving on to the next field, and key filters on single
 // fields. The form sees every key before its controls do, as the screens
 // were designed: first the form-wide rules, then the control's own filter.
+#include "platform/db/figurerange.h"
 #include "platform/keyrule.h"
 
 #include <QMap>
@@ -69,6 +70,17 @@ bool takesNumbers(QWidget* box);
 // Selects the whole text of a field (no-op for other widgets).
 void selectAllText(QWidget* w);
 
+// What a box that feeds a stored figure takes, and the name its refusal
+// gives it (empty: the caption beside the box).
+struct BoxFigures {
+    FigureRange range;
+    QString caption;
+};
+// The figures the entry rules of the box's form name for it, if they do.
+std::optional<BoxFigures> namedFigures(QWidget* box);
+// Whether the box's key rules (its own and its form's) drop a typed minus.
+bool dropsMinus(QWidget* box);
+
 class EntryRules : public QObject {
     Q_OBJECT
 public:
@@ -87,12 +99,22 @@ public:
     // Form-wide handling is off while this field has the focus (a multi-line
     // box where Enter starts a new line); its own rule still applies.
     EntryRules& exclude(QWidget* field);
+    // The figures a box takes that feeds a stored figure without being bound
+    // to its field, or takes fewer than its field holds (a percent, an
+    // amount the screen's sums carry); `caption` names it in a refusal.
+    // A box bound to a field of figures takes what that field and the sums
+    // built on it carry without being named here (platform/sharedkeys.h).
+    EntryRules& figures(QWidget* field, const FigureRange& range, const QString& caption = {});
+    EntryRules& figures(std::initializer_list<QWidget*> fields, const FigureRange& range, const QString& caption = {});
 
     QWidget* form() const { return form_; }
     // Moves on from a field as Enter would; false when the focus stayed.
     bool moveNext(QWidget* from);
     // Whether a field of this form takes figures only, by its own rule or the form's.
     bool takesNumbers(QWidget* field) const;
+    std::optional<BoxFigures> figuresOf(QWidget* field) const;
+    // Whether the field's rules drop a minus typed at its start.
+    bool dropsMinus(QWidget* field) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +132,7 @@ private:
     EnterOrder order_;
     QHash<QWidget*, KeyRule> fieldRules_;
     QSet<QWidget*> excluded_;
+    QHash<QWidget*, BoxFigures> figures_;
     bool resending_ = false;
 };
 

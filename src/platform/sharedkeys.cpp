@@ -2,6 +2,7 @@
 
 #include "platform/datetext.h"
 #include "platform/db/boundwidgets.h"
+#include "platform/db/figurerange.h"
 #include "platform/db/schema.h"
 #include "platform/entryrules.h"
 #include "platform/errorkit.h"
@@ -9,6 +10,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -22,6 +24,8 @@
 #include <QTableView>
 #include <QVariant>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace lm {
 
@@ -243,6 +247,114 @@ bool isNumberBox(QWidget* box)
     return showsFigure(shown, true);
 }
 
+// The type of the field of figures a bound text box stores its text in; 0
+// for any other box (a text field keeps its text as entered).
+int figureField(QWidget* box)
+{
+    const auto* bound = dynamic_cast<const BoundControl*>(box);
+    if (!bound || !bound->isTextBox())
+        return 0;
+    const DataControl* source = bound->DataSource();
+    const Recordset* rs = source ? source->recordset() : nullptr;
+    const int field = rs && !bound->DataField().isEmpty() ? rs->fieldIndex(bound->DataField()) : -1;
+    const int type = field < 0 ? 0 : rs->fieldType(field);
+    switch (type) {
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: return type;
+    default: return 0;
+    }
+}
+
+// What a box that feeds a stored figure takes: what its form's entry rules
+// name for it, or else what its field holds and the sums built on it carry
+// (an amount of money, a rate, a whole number of its field's width). Below
+// nothing only where its keys let a minus through. None for any other box.
+std::optional<BoxFigures> boxFigures(QWidget* box)
+{
+    // A text box only: a drop-down shows an entry of its list (a name, a
+    // plan) for what it stores, never the figure itself.
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit || edit->isReadOnly() || !edit->inputMask().isEmpty())
+        return std::nullopt;
+    std::optional<BoxFigures> figures = namedFigures(box);
+    if (!figures) {
+        const int type = figureField(box);
+        if (!type)
+            return std::nullopt;
+        FigureRange range = FieldRange(type);
+        if (type == dbCurrency)
+            range = AmountRange(true);
+        else if (type == dbSingle || type == dbDouble)
+            range = {-RateRange().highest, RateRange().highest, RateRange().decimals};
+        figures = BoxFigures{range, {}};
+    }
+    if (dropsMinus(box))
+        figures->range.lowest = std::max(0.0, figures->range.lowest);
+    if (figures->caption.isEmpty())
+        figures->caption = CaptionBeside(box);
+    if (figures->caption.isEmpty())
+        figures->caption = QStringLiteral("The figure");
+    return figures;
+}
+
+// The text a box was entered on: the figure it shows again when what it was
+// left with is refused.
+const char* const kEnteredOn = "lmFigureEnteredOn";
+
+// The box is left: a figure its range does not take, or a text that is no
+// figure, is refused once, and the box shows the figure it was entered on,
+// before anything that follows its leaving reads it. Left as it was entered,
+// a box keeps whatever it holds.
+void checkLeft(QWidget* box)
+{
+    const QVariant entered = box->property(kEnteredOn);
+    QLineEdit* edit = typedEdit(box);
+    // A box going with its screen is no box left for another.
+    if (!entered.isValid() || !edit || !box->isVisible())
+        return;
+    const QString text = edit->text();
+    if (text == entered.toString())
+        return;
+    const std::optional<BoxFigures> figures = boxFigures(box);
+    if (!figures || text.trimmed().isEmpty())
+        return;
+    QString plain = text.trimmed();
+    if (plain.startsWith(u'$'))
+        plain.remove(0, 1);
+    else if (plain.startsWith(QLatin1String("-$")))
+        plain.remove(1, 1);
+    const std::optional<double> figure = FigureOfText(plain);
+    if (figure && figures->range.takes(*figure))
+        return;
+    // Put back as the user's own edit, so what follows an edit of the box
+    // (its handlers of typing, its leaving) works from the figure shown.
+    edit->selectAll();
+    edit->insert(entered.toString());
+    TellFigureRefused(box, figures->range.refusal(figures->caption));
+}
+
+// A paste into a box that feeds a stored figure: taken only when the whole
+// text pasted is one figure, written plainly ("1,250.00" as 1250.00), and
+// without its minus where the box's keys drop a typed one. Anything else is
+// refused once and the box keeps what it held.
+void pasteFigure(QWidget* box, const BoxFigures& figures)
+{
+    QLineEdit* edit = typedEdit(box);
+    const QString pasted = QApplication::clipboard()->text();
+    if (!FigureOfText(pasted)) {
+        TellFigureRefused(box, figures.range.refusal(figures.caption));
+        return;
+    }
+    QString plain = pasted.trimmed();
+    plain.remove(u',');
+    if (dropsMinus(box))
+        plain.remove(u'-');
+    edit->insert(plain);
+}
+
 class FigureEntry : public QObject {
 public:
     explicit FigureEntry(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
@@ -250,6 +362,33 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched->isWidgetType())
+            switch (event->type()) {
+            case QEvent::FocusIn:
+                figureEntered(boxOf(static_cast<QWidget*>(watched)), static_cast<QFocusEvent*>(event));
+                break;
+            case QEvent::FocusOut: {
+                // A list or a menu popping up from the box does not leave it;
+                // another window coming up over it may, and finds it as left.
+                const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+                QWidget* box = boxOf(static_cast<QWidget*>(watched));
+                if (why != Qt::PopupFocusReason)
+                    checkLeft(box);
+                if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && box->property(kEnteredOn).isValid())
+                    box->setProperty(kEnteredOn, QVariant());
+                break;
+            }
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+                    QWidget* box = boxOf(static_cast<QWidget*>(watched));
+                    if (const std::optional<BoxFigures> figures = boxFigures(box)) {
+                        pasteFigure(box, *figures);
+                        return true;
+                    }
+                }
+                break;
+            default: break;
+            }
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -279,6 +418,19 @@ protected:
     }
 
 private:
+    // The focus back from a window or a list above the box (a message box,
+    // the box's own list) comes back to the typing it left.
+    static void figureEntered(QWidget* box, const QFocusEvent* focus)
+    {
+        const Qt::FocusReason why = focus->reason();
+        if ((why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) && box->property(kEnteredOn).isValid())
+            return;
+        if (QLineEdit* edit = typedEdit(box); edit && boxFigures(box))
+            box->setProperty(kEnteredOn, edit->text());
+        else
+            box->setProperty(kEnteredOn, QVariant());
+    }
+
     void entry(QWidget* box, QEvent* event)
     {
         switch (event->type()) {

@@ -312,6 +312,94 @@ void KeepOpenIfClosing(QEvent* event)
         event->ignore();
 }
 
+namespace {
+
+struct OpenSave {
+    std::function<QString()> savedEarlier;
+    bool failed = false;
+    bool told = false;
+    std::optional<RuntimeError> error;
+};
+
+std::vector<OpenSave>& openSaves()
+{
+    thread_local std::vector<OpenSave> s;
+    return s;
+}
+
+} // namespace
+
+ClosingSave::ClosingSave(bool userAsked, std::function<QString()> savedEarlier) : open_(userAsked)
+{
+    if (!open_)
+        return;
+    // A save inside another (OK's save, then the close it asks for) fails
+    // with it, and what the outer one tells stands for both.
+    OpenSave save;
+    save.savedEarlier = std::move(savedEarlier);
+    if (!openSaves().empty())
+        save.told = openSaves().back().told;
+    openSaves().push_back(std::move(save));
+    depth_ = openSaves().size();
+}
+
+ClosingSave::~ClosingSave()
+{
+    if (!open_)
+        return;
+    std::vector<OpenSave>& saves = openSaves();
+    OpenSave inner = saves.at(depth_ - 1);
+    saves.resize(depth_ - 1);
+    if (!saves.empty()) {
+        saves.back().failed = saves.back().failed || inner.failed;
+        saves.back().told = saves.back().told || inner.told;
+        if (!saves.back().error)
+            saves.back().error = inner.error;
+    }
+}
+
+bool ClosingSave::failed() const
+{
+    return open_ && openSaves().size() >= depth_ && openSaves().at(depth_ - 1).failed;
+}
+
+bool InClosingSave()
+{
+    return !openSaves().empty();
+}
+
+void ThrowIfClosingSaveFailed()
+{
+    for (const OpenSave& s : openSaves())
+        if (s.failed && s.error)
+            throw *s.error;
+}
+
+QString ClosingSaveFailed(const RuntimeError& error)
+{
+    std::vector<OpenSave>& saves = openSaves();
+    if (saves.empty())
+        return {};
+    const bool told = std::any_of(saves.begin(), saves.end(), [](const OpenSave& s) { return s.told; });
+    QString earlier;
+    for (OpenSave& s : saves) {
+        s.failed = true;
+        s.told = true;
+        if (!s.error)
+            s.error = error;
+        if (earlier.isEmpty() && s.savedEarlier)
+            earlier = s.savedEarlier();
+    }
+    if (told)
+        return {};
+    QString words = QStringLiteral("Your changes were not saved.") + QStringLiteral("\r\r") + QStringLiteral("Error ")
+        + QString::number(error.number()) + QStringLiteral(": ") + error.description();
+    if (!earlier.isEmpty())
+        words += QStringLiteral("\r\r") + earlier;
+    return words + QStringLiteral("\r\r")
+        + QStringLiteral("The screen stays open with your changes; close it again once the cause is put right.");
+}
+
 void RunAtLoopLevel(int level, std::function<void()> run)
 {
     runAtLevel(level, std::make_shared<std::function<void()>>(std::move(run)), 0);

@@ -141,6 +141,37 @@ bool InAftermath();
 // it next.
 void KeepOpenIfClosing(QEvent* event);
 
+// A save the user closes a screen with (OK, Billing, the close box, Esc)
+// runs inside one of these. An error it meets that has no words of its own
+// for the user (a refusal for another workstation's work has, the damage is
+// asked about) is told once by the program's policy, as changes not saved
+// and why, and the save is left: the screen, finding failed(), stays up with
+// its typing, and its next close writes what it shows. A close of the
+// program's own (its end, low memory, a lost connection) opens none, so
+// nothing holds it.
+class ClosingSave {
+public:
+    // `userAsked` false opens nothing. `savedEarlier`, when given, words
+    // what stays saved from before all the same (a sentence, or empty).
+    explicit ClosingSave(bool userAsked = true, std::function<QString()> savedEarlier = {});
+    ~ClosingSave();
+    ClosingSave(const ClosingSave&) = delete;
+    ClosingSave& operator=(const ClosingSave&) = delete;
+    bool failed() const;
+
+private:
+    bool open_;
+    std::size_t depth_ = 0;
+};
+// Whether a closing save of the user's is under way.
+bool InClosingSave();
+// A step of a closing save that traps its own errors (and goes on) has met
+// one: the error is raised again, so the save's transaction writes nothing.
+void ThrowIfClosingSaveFailed();
+// The error met by the closing save under way: every save open now has
+// failed. The notice's words, the first time; empty once told.
+QString ClosingSaveFailed(const RuntimeError& error);
+
 template <class Base>
 class TrappedApplication : public Base {
 public:

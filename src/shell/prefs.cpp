@@ -132,7 +132,7 @@ public:
             return;
         }
         if (isRateColumn(index.column()))
-            model->setData(index, lm::Val(box->text()), Qt::EditRole);
+            model->setData(index, lm::TypedFigure(box->text()), Qt::EditRole);
         else
             model->setData(index, box->text(), Qt::EditRole);
     }

@@ -35,7 +35,10 @@ TEST(AdjustCells, TypedTextIsStoredAsItsField)
     EXPECT_EQ(AdjustCellValue(AType, "ADJUSTMENT"), QVariant(0));
     EXPECT_EQ(AdjustCellValue(ADescription, "oil change"), QVariant("OIL CHANGE"));
     EXPECT_EQ(AdjustCellValue(AAmount, "40.5"), QVariant(40.5));
-    EXPECT_EQ(AdjustCellValue(AAmount, "abc"), QVariant(0.0));
+    // A text that is no figure is never stored as one: it goes on to be refused.
+    EXPECT_TRUE(std::isnan(AdjustCellValue(AAmount, "abc").toDouble()));
+    EXPECT_EQ(AdjustCellRefusal(AAmount, "abc"), "Amount must be a figure from 0 to 99,999,999.99.");
+    EXPECT_EQ(AdjustCellValue(AAmount, "1,250.00"), QVariant(1250.0));
     EXPECT_EQ(AdjustTypeText(QVariant(1)), "Late Fee");
     EXPECT_EQ(AdjustTypeText(QVariant(7)), "7");
 }

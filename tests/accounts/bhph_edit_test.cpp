@@ -1327,6 +1327,54 @@ TEST_F(AccountEditor, AnAccountDeletedElsewhereIsToldAndNotWrittenAgain)
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
+// Amt Received as the cashier meets it: a minus figure or 1e308 pasted,
+// or twenty nines typed, then Enter. No amount received is below nothing or
+// beyond what an amount may be: told once, the box shows the 355.00 it was
+// entered on and the installment is spread from that; Record Payment records
+// 355.00 on 03/01/2026: 28 days at 515.00 x 18 % / 365 = 0.25 a day make 7.00
+// of interest, the other 293.00 of the 300.00 principal, 25.00 late fees and
+// 30.00 adjustments.
+class AmountReceived : public AccountEditor, public testing::WithParamInterface<lmtest::CellMoveCase> {};
+
+TEST_P(AmountReceived, IsRefusedOnceAndTheAmountItShowedIsRecorded)
+{
+    accounts::PostPaymentsPage* p = openPostPayments();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->txtAmtRcvd->text(), "355.00");
+    prompts.answer(lm::vbOK);
+    p->txtAmtRcvd->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    switch (GetParam().move) {
+    case lmtest::CellMove::PasteMinus: lmtest::PasteInto(p->txtAmtRcvd, "-5"); break;
+    case lmtest::CellMove::PasteHuge: lmtest::PasteInto(p->txtAmtRcvd, "1e308"); break;
+    default:
+        p->txtAmtRcvd->selectAll();
+        QTest::keyClicks(p->txtAmtRcvd, QString(20, QLatin1Char('9')));
+        break;
+    }
+    QTest::keyClick(p->txtAmtRcvd, Qt::Key_Return);
+    lmtest::SettleCells();
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.last().text, "Amt Received must be a figure from 0 to 99,999,999.99.");
+    EXPECT_EQ(p->txtAmtRcvd->text(), "355.00");
+    EXPECT_EQ(p->labUnapplied->text().trimmed().toDouble(), 0);
+    lmtest::ClickOn(p->Command1);
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(paymentRows().section(' ', 2, 2), "3:2026-03-01:355:293:7:25:30");
+}
+
+INSTANTIATE_TEST_SUITE_P(AmtReceived, AmountReceived,
+                         testing::Values(lmtest::CellMoveCase{"a minus pasted", lmtest::CellMove::PasteMinus},
+                                         lmtest::CellMoveCase{"1e308 pasted", lmtest::CellMove::PasteHuge},
+                                         lmtest::CellMoveCase{"twenty nines typed", lmtest::CellMove::TwentyNines}),
+                         [](const testing::TestParamInfo<lmtest::CellMoveCase>& info) {
+                             switch (info.param.move) {
+                             case lmtest::CellMove::PasteMinus: return std::string("MinusPasted");
+                             case lmtest::CellMove::PasteHuge: return std::string("HugePasted");
+                             default: return std::string("TwentyNinesTyped");
+                             }
+                         });
+
 } // namespace
 
 // The editor opens in its notes: Tab and Shift+Tab go on to the other

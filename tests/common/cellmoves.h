@@ -14,12 +14,13 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 namespace lmtest {
 
-enum class CellMove { Down, Up, PageDown, Wheel, TypeOver, PasteMinus, TwentyNines, PasteHuge };
+enum class CellMove { Down, Up, PageDown, Wheel, TypeOver, PasteMinus, TwentyNines, PasteHuge, PasteNines };
 
 struct CellMoveCase {
     const char* name;
@@ -43,7 +44,28 @@ inline const std::vector<CellMoveCase>& CellMoves()
 // column's highest, or a minus figure where the column takes none.
 inline bool RefusedMove(CellMove move, bool takesMinus = false)
 {
-    return move == CellMove::TwentyNines || move == CellMove::PasteHuge || (move == CellMove::PasteMinus && !takesMinus);
+    return move == CellMove::TwentyNines || move == CellMove::PasteNines || move == CellMove::PasteHuge
+        || (move == CellMove::PasteMinus && !takesMinus);
+}
+
+// Texts pasted whole into a cell or a box that holds a figure: only one that
+// is a figure all through is taken (the thousands separators as the program
+// writes them), and as that figure; any other is refused once.
+struct PastedText {
+    const char* name;
+    const char* text;
+    double figure; // what is stored; NaN: refused
+};
+inline const std::vector<PastedText>& PastedTexts()
+{
+    static const std::vector<PastedText> texts = {{"1,250.00", "1,250.00", 1250},
+                                                  {"inf", "inf", std::nan("")},
+                                                  {"nan", "nan", std::nan("")},
+                                                  {"12<TAB>5", "12\t5", std::nan("")},
+                                                  {"5<LF>7", "5\n7", std::nan("")},
+                                                  {"0x10", "0x10", std::nan("")},
+                                                  {"a second point", "1.2.3", std::nan("")}};
+    return texts;
 }
 
 inline void SettleCells()
@@ -128,7 +150,41 @@ inline void MoveInCell(QWidget* editor, CellMove move, const QString& typed)
         PasteInto(editor, QStringLiteral("1e308"));
         QTest::keyClick(editor, Qt::Key_Return);
         break;
+    case CellMove::PasteNines:
+        PasteInto(editor, QString(20, QLatin1Char('9')));
+        QTest::keyClick(editor, Qt::Key_Return);
+        break;
     }
+    SettleCells();
+}
+
+// A box outside the grids that feeds a stored figure, given the focus as Tab
+// gives it: a figure typed over what it shows (twenty nines, or `typed`) or
+// pasted over it (a minus figure: `typed` below zero; twenty nines; 1e308;
+// or `pasted` when given), then the box left by Tab.
+inline void MoveInBox(QLineEdit* box, CellMove move, const QString& typed, const QString& pasted = {})
+{
+    box->setFocus(Qt::TabFocusReason);
+    SettleCells();
+    if (!pasted.isEmpty()) {
+        PasteInto(box, pasted);
+    } else {
+        switch (move) {
+        case CellMove::TypeOver:
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            break;
+        case CellMove::TwentyNines:
+            box->selectAll();
+            QTest::keyClicks(box, QString(20, QLatin1Char('9')));
+            break;
+        case CellMove::PasteMinus: PasteInto(box, QStringLiteral("-") + QString(typed).remove(QLatin1Char('-'))); break;
+        case CellMove::PasteHuge: PasteInto(box, QStringLiteral("1e308")); break;
+        case CellMove::PasteNines: PasteInto(box, QString(20, QLatin1Char('9'))); break;
+        default: break;
+        }
+    }
+    QTest::keyClick(box, Qt::Key_Tab);
     SettleCells();
 }
 

@@ -334,3 +334,54 @@ TEST_F(DealElsewhere, ACloseRefusedForAnotherWorkstationsChangeStaysOnTheStoredD
 }
 
 } // namespace
+
+namespace {
+
+// A close the user asks for whose save meets an error of the file that is
+// no other workstation's work (a trigger of the test's own stands for a
+// full disk): OK, Billing, the close box and Esc each leave the editor up
+// with the comment typed, told once why nothing was saved; nothing is
+// written. Once the cause is gone the next OK writes what the editor shows.
+TEST_F(DealElsewhere, AClosingSaveThatFailsKeepsTheTypingTellsOnceAndTheNextCloseWritesIt)
+{
+    const std::pair<const char*, std::function<void(frmDeals*)>> closes[] = {
+        {"OK", [](frmDeals* f) { click(f->cmddone(0)); }},
+        {"Billing", [](frmDeals* f) { click(f->cmddone(1)); }},
+        {"close box", [](frmDeals* f) { f->close(); }},
+        {"Esc", [](frmDeals*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+    };
+    const auto stored = [this] {
+        return mainDb()->scalar("Select [Comments] From [DealInfo] Where [Co_Link] = 0 And [Deal_Number] = 7").toString();
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        const QString before = stored();
+        frmDeals* f = shown(7, deals::PageMisc);
+        f->txtComment->setFocus();
+        f->txtComment->selectAll();
+        const QString typed = QStringLiteral("KEPT %1").arg(QString::fromLatin1(how).toUpper());
+        QTest::keyClicks(f->txtComment, typed);
+        mainDb()->execute("Create Trigger [DiskFull] Before Update On [DealInfo] Begin "
+                          "Select Raise(Abort, 'The disk is full.'); End");
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        close(f);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(lm::IsLoaded<frmDeals>());
+        EXPECT_TRUE(f->isVisible());
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Changes Not Saved");
+        EXPECT_TRUE(prompts.last().text.startsWith("Your changes were not saved.")) << prompts.last().text.toStdString();
+        EXPECT_TRUE(prompts.last().text.contains("The disk is full.")) << prompts.last().text.toStdString();
+        EXPECT_EQ(f->txtComment->text(), typed);
+        EXPECT_EQ(stored(), before);
+
+        mainDb()->execute("Drop Trigger [DiskFull]");
+        click(f->cmddone(0));
+        ASSERT_NO_FATAL_FAILURE(gone());
+        EXPECT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(stored(), typed);
+    }
+}
+
+} // namespace

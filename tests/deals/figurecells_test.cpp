@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -229,6 +230,211 @@ TEST_F(FigureCells, PNoteAmountsChangeOnlyByTyping)
                 EXPECT_EQ(noteTotals(), (QStringList{"234", "21"}));
             } else {
                 EXPECT_EQ(prompts.shown().size(), told);
+            }
+        }
+    }
+}
+
+// Boxes outside the grids that feed a stored figure, on deal 6: the Finance
+// page's Warranty and the Sales Reps' percents, given the focus as Tab gives
+// it. A figure the field or the deal's sums cannot carry, typed or pasted, is
+// refused once as the box is left, naming the box and what it takes, and the
+// box shows its figure again; OK then stores the figure the box had. A figure
+// pasted with the thousands separators the program writes is that figure.
+TEST_F(FigureCells, BoxesOutsideTheGridsTakeOnlyWhatTheirFieldsAndTheSumsCarry)
+{
+    const QString stock = mainDb()->scalar("Select [Stock#] From [DealInfo] Where [Deal_Number] = 6").toString();
+    const struct {
+        const char* name;
+        int page;
+        const char* box;
+        CellMove move;
+        const char* pasted; // pasted whole instead of the move
+        bool commission;    // else the deal's row
+        const char* field;
+        const char* words;  // nullptr: taken
+        double taken;
+    } cases[] = {
+        {"Warranty, twenty nines typed", deals::PageFinance, "txtFI_Warranty", CellMove::TwentyNines, nullptr, false,
+         "WarrantySell", "Warranty must be a figure from -99,999,999.99 to 99,999,999.99.", 0},
+        {"Warranty, twenty nines pasted", deals::PageFinance, "txtFI_Warranty", CellMove::PasteNines, nullptr, false,
+         "WarrantySell", "Warranty must be a figure from -99,999,999.99 to 99,999,999.99.", 0},
+        {"Warranty, 1e308 pasted", deals::PageFinance, "txtFI_Warranty", CellMove::PasteHuge, nullptr, false,
+         "WarrantySell", "Warranty must be a figure from -99,999,999.99 to 99,999,999.99.", 0},
+        {"Warranty, 1,250.00 pasted", deals::PageFinance, "txtFI_Warranty", CellMove::TypeOver, "1,250.00", false,
+         "WarrantySell", nullptr, 1250},
+        {"Warranty, 12<TAB>5 pasted", deals::PageFinance, "txtFI_Warranty", CellMove::TypeOver, "12\t5", false,
+         "WarrantySell", "Warranty must be a figure from -99,999,999.99 to 99,999,999.99.", 0},
+        {"first rep's Warr%, 1e308 pasted", deals::PageSalesReps, "txtWarr(0)", CellMove::PasteHuge, nullptr, true,
+         "Warr%1", "Warr% must be a figure from 0 to 999.9999.", 0},
+        {"second rep's Gross%, twenty nines typed", deals::PageSalesReps, "txtGross(1)", CellMove::TwentyNines, nullptr,
+         true, "Gross%2", "Gross% must be a figure from 0 to 999.9999.", 0},
+        {"second rep's Gross%, 12.5 typed", deals::PageSalesReps, "txtGross(1)", CellMove::TypeOver, nullptr, true,
+         "Gross%2", nullptr, 12.5},
+    };
+    const auto stored = [this](bool commission, const char* field) {
+        return commission
+            ? sysDb()->scalar(QStringLiteral("Select [%1] From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 6")
+                                  .arg(QLatin1String(field)))
+                  .toDouble()
+            : mainDb()->scalar(QStringLiteral("Select [%1] From [DealInfo] Where [Co_Link] = 0 And [Deal_Number] = 6")
+                                   .arg(QLatin1String(field)))
+                  .toDouble();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainDb()->execute("Update [DealInfo] Set [WarrantySell] = 895 Where [Co_Link] = 0 And [Deal_Number] = 6");
+        sysDb()->execute("Delete From [Commissions] Where [Co_ID] = 0 And [Deal_ID] = 6");
+        sysDb()->execute("Insert Into [Commissions] ([Co_ID], [Deal_ID], [Stock#], [Gross%1], [Warr%1], [Gross%2]) "
+                         "Values (0, 6, ?, 25, 10, 5)",
+                         {stock});
+        const double before = stored(c.commission, c.field);
+        if (c.words)
+            prompts.answer(lm::vbOK);
+        const qsizetype told = prompts.shown().size();
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QStringLiteral("6"));
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->tabDeal->setCurrentIndex(c.page);
+        if (c.page == deals::PageFinance)
+            f->tabFinance->setCurrentIndex(0);
+        lmtest::SettleCells();
+        auto* box = f->findChild<QLineEdit*>(QLatin1String(c.box));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEnabled() && box->isVisible());
+        const QString shown = box->text();
+        lmtest::MoveInBox(box, c.move, "12.5", c.pasted ? QString::fromLatin1(c.pasted) : QString());
+        if (c.words) {
+            expectRefusedOnce(prompts, told, c.words);
+            EXPECT_EQ(box->text(), shown);
+        }
+        lmtest::ClickOn(f->cmddone(0));
+        lmtest::SettleCells();
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+        EXPECT_EQ(stored(c.commission, c.field), c.words ? before : c.taken);
+        EXPECT_EQ(prompts.shown().size(), told + (c.words ? 1 : 0));
+    }
+}
+
+// As the deal editor was met: twenty nines typed key by key, or pasted, into
+// Warranty, then Tab (refused once, the box shows the warranty again), then
+// C.O.D. 1000, A.P.R. 18 and Term 36 typed, and OK. The editor
+// closes having saved what it shows: the deal's row holds the figures typed
+// and the warranty it had, never the figures stored before the typing.
+TEST_F(FigureCells, ARefusedWarrantyLeavesTheRestOfTheTypingToBeSaved)
+{
+    for (const CellMove move : {CellMove::TwentyNines, CellMove::PasteNines}) {
+        SCOPED_TRACE(move == CellMove::TwentyNines ? "typed" : "pasted");
+        mainDb()->execute("Update [DealInfo] Set [WarrantySell] = 895, [COD] = 0, [APR] = 0, [Term] = 0 Where "
+                          "[Co_Link] = 0 And [Deal_Number] = 6");
+        prompts.clear();
+        frmDeals* f = lm::Form<frmDeals>();
+        f->Set_CurrentDeal(QStringLiteral("6"));
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->tabDeal->setCurrentIndex(deals::PageFinance);
+        f->tabFinance->setCurrentIndex(0);
+        lmtest::SettleCells();
+        const QString warranty = f->txtFI_Warranty->text();
+        prompts.answer(lm::vbOK);
+        const qsizetype told = prompts.shown().size();
+        lmtest::MoveInBox(f->txtFI_Warranty, move, {});
+        expectRefusedOnce(prompts, told, "Warranty must be a figure from -99,999,999.99 to 99,999,999.99.");
+        EXPECT_EQ(f->txtFI_Warranty->text(), warranty);
+        lmtest::MoveInBox(f->txtFI_COD, CellMove::TypeOver, "1000");
+        lmtest::MoveInBox(f->txtFI_APR, CellMove::TypeOver, "18");
+        lmtest::MoveInBox(f->txtFI_Term, CellMove::TypeOver, "36");
+        prompts.clear();
+        lmtest::ClickOn(f->cmddone(0));
+        lmtest::SettleCells();
+        ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+        EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.last().text.toStdString();
+        const auto rows = mainDb()
+                              ->query("Select [WarrantySell], [COD], [APR], [Term] From [DealInfo] Where "
+                                      "[Co_Link] = 0 And [Deal_Number] = 6")
+                              .rows;
+        ASSERT_EQ(rows.size(), 1u);
+        const QVariantList& row = rows[0];
+        EXPECT_EQ(row[0].toDouble(), 895);
+        EXPECT_EQ(row[1].toDouble(), 1000);
+        EXPECT_EQ(row[2].toDouble(), 18);
+        EXPECT_EQ(row[3].toInt(), 36);
+        prompts.clear();
+    }
+}
+
+// The paste table of the grids: each text pasted whole into the P-Note
+// grid's Amount Recvd and an LA&H rate, then Enter and the screen's own
+// close. Only a text that is one figure all through is stored, as that
+// figure; any other is refused once and the stored figure stays.
+TEST_F(FigureCells, APastedTextIsAFigureOnlyWhenTheWholeTextIsOne)
+{
+    for (const lmtest::PastedText& p : lmtest::PastedTexts()) {
+        const bool refused = std::isnan(p.figure);
+        {
+            SCOPED_TRACE(std::string("Amount Recvd, ") + p.name);
+            mainDb()->execute("Delete From [PNotes] Where [Co_Link] = 0 And [Deal_ID] = 6");
+            mainDb()->execute("Insert Into [PNotes] ([Co_Link], [Deal_ID], [DueDate], [AmtDue], [Amount]) "
+                              "Values (0, 6, '2026-04-01', 1000, 70), (0, 6, '2026-05-01', 600, 71)");
+            if (refused)
+                prompts.answer(lm::vbOK);
+            const qsizetype told = prompts.shown().size();
+            frmDeals* f = lm::Form<frmDeals>();
+            f->Set_CurrentDeal(QStringLiteral("6"));
+            f->show();
+            QApplication::setActiveWindow(f);
+            f->tabDeal->setCurrentIndex(deals::PagePickUps);
+            lmtest::SettleCells();
+            lm::DataGrid* grid = f->dbgPmts;
+            ASSERT_EQ(grid->model()->rowCount(), 2);
+            QWidget* editor = lmtest::TabInto(grid, grid->model()->index(0, 2));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(grid->currentIndex().column(), 3);
+            lmtest::PasteInto(editor, QString::fromLatin1(p.text));
+            QTest::keyClick(editor, Qt::Key_Return);
+            lmtest::SettleCells();
+            lmtest::ClickOn(f->cmddone(0));
+            lmtest::SettleCells();
+            ASSERT_FALSE(lm::IsLoaded<frmDeals>());
+            EXPECT_EQ(mainDb()->scalar("Select [Amount] From [PNotes] Where [Co_Link] = 0 And [Deal_ID] = 6 And "
+                                       "[DueDate] = '2026-04-01'")
+                          .toDouble(),
+                      refused ? 70 : p.figure);
+            // The note's totals: 1000 + 600 owed, less what was received.
+            const double paid = (refused ? 70 : p.figure) + 71;
+            EXPECT_EQ(mainDb()->scalar("Select [PNoteBal] From [DealInfo] Where [Deal_Number] = 6").toDouble(),
+                      1600 - paid);
+            if (refused)
+                expectRefusedOnce(prompts, told, "Amount Recvd must be a figure from 0 to 99,999,999.99.");
+            else
+                EXPECT_EQ(prompts.shown().size(), told);
+        }
+        {
+            SCOPED_TRACE(std::string("14 Day Retro, ") + p.name);
+            seedRates();
+            // 1,250.00 is a figure, but beyond a rate's.
+            const bool taken = !refused && p.figure <= 999.9999;
+            if (!taken)
+                prompts.answer(lm::vbOK);
+            const qsizetype told = prompts.shown().size();
+            frmLAHRates* f = openRates();
+            lm::DataGrid* grid = f->dbgList;
+            QWidget* editor = lmtest::TabInto(grid, grid->model()->index(0, 1)); // 14 Day Retro (AH1), term 12
+            ASSERT_NE(editor, nullptr);
+            const QString caption = grid->model()->headerData(2, Qt::Horizontal).toString();
+            lmtest::PasteInto(editor, QString::fromLatin1(p.text));
+            QTest::keyClick(editor, Qt::Key_Return);
+            lmtest::SettleCells();
+            lmtest::ClickOn(f->cmdDone);
+            lmtest::SettleCells();
+            ASSERT_FALSE(lm::IsLoaded<frmLAHRates>());
+            EXPECT_EQ(rates("AH1").value(0), taken ? QStringLiteral("12:%1").arg(p.figure) : QStringLiteral("12:1.5"));
+            if (taken)
+                EXPECT_EQ(prompts.shown().size(), told);
+            else {
+                ASSERT_EQ(prompts.shown().size(), told + 1);
+                EXPECT_EQ(prompts.last().text, caption + " must be a figure from 0 to 999.9999.");
             }
         }
     }

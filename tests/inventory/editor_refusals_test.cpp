@@ -476,3 +476,76 @@ TEST_F(EditorRefusals, EveryRefusedWriteOfTheCompactEditorLeavesItOnTheStoredVeh
 }
 
 } // namespace
+
+namespace {
+
+// A close the user asks for whose save meets an error of the file that is
+// no other workstation's work (a trigger of the test's own stands for a
+// full disk): OK, the close box and Esc of the full editor, OK and the close
+// box of the compact one each leave the editor up with the price typed,
+// told once why nothing was saved. Once the cause is gone the next OK
+// writes what the editor shows.
+TEST_F(EditorRefusals, AClosingSaveThatFailsKeepsTheTypingTellsOnceAndTheNextCloseWritesIt)
+{
+    struct Case {
+        const char* how;
+        bool compact;
+        std::function<void(inventory::VehicleEditor*)> close;
+    };
+    const Case cases[] = {
+        {"full editor, OK", false, [](inventory::VehicleEditor* e) { ClickOn(static_cast<frmInvEditor*>(e)->cmdDone); }},
+        {"full editor, close box", false, [](inventory::VehicleEditor* e) { e->close(); }},
+        {"full editor, Esc", false,
+         [](inventory::VehicleEditor*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"compact editor, OK", true,
+         [](inventory::VehicleEditor* e) { ClickOn(static_cast<frmInvEdit*>(e)->cmdDone(frmInvEdit::Ok)); }},
+        {"compact editor, close box", true, [](inventory::VehicleEditor* e) { e->close(); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString stock = QStringLiteral("F%1").arg(++n);
+        addCar(stock);
+        inventory::VehicleEditor* editor = nullptr;
+        if (c.compact) {
+            frmInvEdit* e = lm::Form<frmInvEdit>();
+            e->Set_Car(stock, 1);
+            e->Form_Activate();
+            editor = e;
+        } else {
+            frmInvEditor* e = lm::Form<frmInvEditor>();
+            e->GetCar(stock);
+            editor = e;
+        }
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        QApplication::processEvents();
+        TypeOver(editor->txtRetail, "19999");
+        main->execute("Create Trigger [DiskFull] Before Update On [Inventory] Begin "
+                      "Select Raise(Abort, 'The disk is full.'); End");
+        prompts.clear();
+        prompts.answer(lm::vbOK);
+        c.close(editor);
+        QApplication::processEvents();
+        ASSERT_TRUE(lm::IsLoaded(editor));
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_EQ(prompts.shown().size(), 1);
+        EXPECT_EQ(prompts.last().title, "Changes Not Saved");
+        EXPECT_TRUE(prompts.last().text.contains("The disk is full.")) << prompts.last().text.toStdString();
+        EXPECT_EQ(lm::Val(editor->txtRetail->text()), 19999);
+        EXPECT_EQ(vehicleField(0, stock, "Retail").toDouble(), 15495);
+
+        main->execute("Drop Trigger [DiskFull]");
+        if (c.compact)
+            ClickOn(static_cast<frmInvEdit*>(editor)->cmdDone(frmInvEdit::Ok));
+        else
+            ClickOn(static_cast<frmInvEditor*>(editor)->cmdDone);
+        QApplication::processEvents();
+        EXPECT_FALSE(lm::IsLoaded(editor));
+        EXPECT_EQ(prompts.shown().size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(vehicleField(0, stock, "Retail").toDouble(), 19999);
+    }
+}
+
+} // namespace

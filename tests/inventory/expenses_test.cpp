@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -285,8 +286,11 @@ TEST_F(Expenses, TypedCellsBecomeStoredValues)
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColDate, "12/31/2026").toDate(), QDate(2026, 12, 31));
     EXPECT_TRUE(ExpenseDelegate::CellValue(inventory::ColDate, "  /  /    ").isNull());
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "1,250.25").toDouble(), 1250.25);
-    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "ABC").toDouble(), 0); // no number counts 0
-    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "1e308").toDouble(), 1e308); // for the range to refuse
+    // A text that is no figure, or one no amount is, goes on for the range to refuse, never as 0.
+    EXPECT_TRUE(std::isnan(ExpenseDelegate::CellValue(inventory::ColAmount, "ABC").toDouble()));
+    EXPECT_TRUE(std::isnan(ExpenseDelegate::CellValue(inventory::ColAmount, "1e308").toDouble()));
+    EXPECT_TRUE(std::isnan(ExpenseDelegate::CellValue(inventory::ColAmount, "5\n7").toDouble()));
+    EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColAmount, "99999999999999999999").toDouble(), 1e20);
     EXPECT_EQ(ExpenseDelegate::CellValue(inventory::ColDescription, "Oil change").toString(), "OIL CHANGE");
 }
 

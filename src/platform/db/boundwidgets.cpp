@@ -326,6 +326,16 @@ void BoundDateEdit::setDateRange(const QDate& first, const QDate& last)
     m_last = last;
 }
 
+QString CaptionBeside(const QWidget* box)
+{
+    QString caption = captionBeside(box);
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption = caption.chopped(1).trimmed();
+    return caption;
+}
+
 QString BoundDateEdit::Caption() const
 {
     QString caption = m_caption.isEmpty() ? captionBeside(this) : m_caption;

@@ -18,6 +18,10 @@ namespace lm {
 
 class PickListModel;
 
+// The caption a message gives a box: the label beside it (its buddy, the
+// label before it in its layout), without its access key and colon.
+QString CaptionBeside(const QWidget* box);
+
 // Text box: shows the field as text (dates month/day/year, numbers plainly)
 // and stores its text; an empty box stores Null in a non-text field.
 class BoundTextBox : public QLineEdit, public BoundControl {

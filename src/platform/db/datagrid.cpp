@@ -199,7 +199,7 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     // A figure the column does not take, pasted or dropped as much as typed,
     // is refused and told by the model.
     if (cell->typedOver())
-        model->setData(index, Val(cell->text()), Qt::EditRole);
+        model->setData(index, TypedFigure(cell->text()), Qt::EditRole);
 }
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_split(new GridSplit(this))

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -62,6 +63,34 @@ FigureRange FieldRange(int dbType)
     case dbSingle: return {-double(FLT_MAX), double(FLT_MAX), 7};
     default: return {-DBL_MAX, DBL_MAX, 7};
     }
+}
+
+std::optional<double> FigureOfText(const QString& text)
+{
+    // Blanks around it only: a tab or a line break is a second cell or line
+    // of what was copied, never part of the figure.
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    static const QRegularExpression figure(
+        QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d*)?$"));
+    const QString whole = text.mid(first, last - first);
+    if (!figure.match(whole).hasMatch() || !std::any_of(whole.begin(), whole.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    bool ok = false;
+    const double value = QString(whole).remove(u',').toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double TypedFigure(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    return FigureOfText(text).value_or(std::nan(""));
 }
 
 void TellFigureRefused(QObject* where, const QString& words)

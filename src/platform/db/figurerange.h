@@ -5,6 +5,7 @@
 // not-a-number. Every grid that writes figures asks here, so one rule holds
 // for all of them.
 #include <QString>
+#include <optional>
 
 class QObject;
 
@@ -35,6 +36,16 @@ FigureRange AmountRange(bool negative = false);
 // Whatever a field of this type (DbType) holds: a whole number within its
 // width, money within the money type, a single or a double that stays finite.
 FigureRange FieldRange(int dbType);
+
+// The figure a whole text is: digits, one decimal point, a leading minus,
+// and thousands separators where the program writes them ("1,250.00"),
+// blanks around it. None for anything else: letters, a second point or
+// minus, a tab or a line break inside, "inf", "nan", "1e308", "0x10".
+std::optional<double> FigureOfText(const QString& text);
+// What a box's or a cell's text stores: its figure, 0 for a blank text, and
+// not-a-number (which no range takes, so it is refused in words) for a text
+// that is no figure, rather than the figure its first digits would make.
+double TypedFigure(const QString& text);
 
 // Tells a refused figure: a beep and the words, once the caller's write has
 // ended. One refusal is told once: until its notice has closed, another
