@@ -138,6 +138,7 @@ AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
     dbgAdjusts->setColumnWidth(ADescription, 300);
     dbgAdjusts->horizontalHeader()->setStretchLastSection(true);
     arrival_ = new lm::RowArrival(dbgAdjusts); // before the press watch, which sees the keys first
+    noCell_ = new lm::NoCellUntilPicked(dbgAdjusts);
 
     LM_NEW(SSCommand1, QStringLiteral("&Add New"), this)->setAutoDefault(false);
     SSCommand1->setToolTip(QStringLiteral("Add New Adjustment."));
@@ -227,15 +228,18 @@ void AdjustmentsPage::Refresh()
 void AdjustmentsPage::reload()
 {
     const int current = dbgAdjusts->currentRow();
-    const qint64 keep = current >= 0 && current < int(rows_.size()) ? rows_[std::size_t(current)].rowid : 0;
+    std::optional<AdjustRow> keep;
+    if (current >= 0 && current < int(rows_.size()))
+        keep = rows_[std::size_t(current)];
     lm::Trap([&] { rows_ = ReadAdjusts(mainFile(), deal_); });
     fillGrid(keep);
 }
 
-// The current cell stays on the row it was on, found by its place; when that
-// row is gone no cell is current, so neither a key nor the end of a double
-// click opens a cell on a row the user did not choose.
-void AdjustmentsPage::fillGrid(qint64 keep)
+// The current cell stays on the row it was on, found by its place and every
+// field as it was read (the place may hold the account's next adjustment
+// now); when that row is gone no cell is current, so neither a key nor the
+// end of a double click opens a cell on a row the user did not choose.
+void AdjustmentsPage::fillGrid(const std::optional<AdjustRow>& keep)
 {
     rendering_ = true;
     const int keepColumn = dbgAdjusts->currentColumn();
@@ -253,16 +257,17 @@ void AdjustmentsPage::fillGrid(qint64 keep)
                                                 : Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
-    const auto at = std::find_if(rows_.begin(), rows_.end(), [keep](const AdjustRow& r) { return r.rowid == keep; });
+    const auto at = keep ? std::find_if(rows_.begin(), rows_.end(), [&keep](const AdjustRow& r) { return SameAdjust(r, *keep); })
+                         : rows_.end();
     // A reading with no row current (one that follows the reading which lost
     // the user's row) leaves that loss standing until the user picks a cell:
     // otherwise the double click would open the row now there.
-    if (keep != 0)
+    if (keep)
         rowGone_ = at == rows_.end();
     if (at != rows_.end())
         dbgAdjusts->setCurrentCell(int(at - rows_.begin()), std::max(0, keepColumn));
     else if (rowGone_)
-        dbgAdjusts->setCurrentCell(-1, -1);
+        noCell_->hold();
     rendering_ = false;
 }
 
@@ -312,7 +317,7 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
     // Written: the row shows as stored, the others as they were shown (see
     // rowChosen).
     lm::Trap([&] {
-        if (const std::optional<AdjustRow> stored = ReadAdjust(mainFile(), deal_, shown))
+        if (const std::optional<AdjustRow> stored = ReadAdjustAt(mainFile(), deal_, shown.rowid))
             showStored(row, *stored);
     });
     refreshAccount();

@@ -14,6 +14,7 @@ class QTableWidget;
 
 namespace lm {
 class RowArrival;
+class NoCellUntilPicked;
 }
 
 namespace accounts {
@@ -63,7 +64,7 @@ signals:
 
 private:
     void reload();
-    void fillGrid(qint64 keep);
+    void fillGrid(const std::optional<AdjustRow>& keep);
     void changed();
     void refreshAccount();
     void showStored(int row, const AdjustRow& stored);
@@ -71,6 +72,7 @@ private:
 
     std::vector<AdjustRow> rows_;
     lm::RowArrival* arrival_ = nullptr;
+    lm::NoCellUntilPicked* noCell_ = nullptr;
     int deal_ = 0;
     bool rendering_ = false;
     bool rowGone_ = false;
