@@ -582,7 +582,7 @@ TEST_F(ReportMenu, AValueTypedAfterTheKeysTookTheCellToALineTheOtherDeletedLands
         QStringList shown;
         for (int r = 0; r < menu->dbgQuery->rowCount(); ++r)
             shown << menu->dbgQuery->item(r, 2)->text();
-        EXPECT_EQ(shown, w.sameOwner ? QStringList{"A1", "B2"} : w.last ? QStringList{"A1"} : (QStringList{"A1", "D4"}));
+        EXPECT_EQ(shown, w.sameOwner ? (QStringList{"A1", "B2"}) : w.last ? QStringList{"A1"} : (QStringList{"A1", "D4"}));
         EXPECT_FALSE(menu->dbgQuery->currentIndex().isValid());
 
         lmtest::TypeOnAfterTheNotice(menu->dbgQuery);
