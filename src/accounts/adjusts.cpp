@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace accounts {
 
@@ -189,6 +190,9 @@ void AdjustmentsPage::rowChosen(int row)
         bool there = true;
         lm::Trap([&] { there = ReadAdjust(mainFile(), deal_, shown).has_value(); });
         if (!there) {
+            // Its place may hold another adjustment of the account now: the
+            // reading must not take that for the user's row.
+            keepLost_ = true;
             changed();
             if (rowGone_)
                 lm::TrapRefusable([] { lm::throwDeletedElsewhere(); });
@@ -228,19 +232,19 @@ void AdjustmentsPage::Refresh()
 void AdjustmentsPage::reload()
 {
     const int current = dbgAdjusts->currentRow();
-    std::optional<AdjustRow> keep;
-    if (current >= 0 && current < int(rows_.size()))
-        keep = rows_[std::size_t(current)];
+    const qint64 keep = current >= 0 && current < int(rows_.size()) ? rows_[std::size_t(current)].rowid : 0;
     lm::Trap([&] { rows_ = ReadAdjusts(mainFile(), deal_); });
     fillGrid(keep);
 }
 
-// The current cell stays on the row it was on, found by its place and every
-// field as it was read (the place may hold the account's next adjustment
-// now); when that row is gone no cell is current, so neither a key nor the
-// end of a double click opens a cell on a row the user did not choose.
-void AdjustmentsPage::fillGrid(const std::optional<AdjustRow>& keep)
+// The current cell stays on the row it was on, found by its place, unless
+// that row was found gone or taken (keepLost_: the place may hold the
+// account's next adjustment now); when that row is gone no cell is current,
+// so neither a key nor the end of a double click opens a cell on a row the
+// user did not choose.
+void AdjustmentsPage::fillGrid(qint64 keep)
 {
+    const bool lost = std::exchange(keepLost_, false);
     rendering_ = true;
     const int keepColumn = dbgAdjusts->currentColumn();
     dbgAdjusts->setRowCount(int(rows_.size()));
@@ -257,12 +261,12 @@ void AdjustmentsPage::fillGrid(const std::optional<AdjustRow>& keep)
                                                 : Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
-    const auto at = keep ? std::find_if(rows_.begin(), rows_.end(), [&keep](const AdjustRow& r) { return SameAdjust(r, *keep); })
-                         : rows_.end();
+    const auto at = lost ? rows_.end()
+                         : std::find_if(rows_.begin(), rows_.end(), [keep](const AdjustRow& r) { return r.rowid == keep; });
     // A reading with no row current (one that follows the reading which lost
     // the user's row) leaves that loss standing until the user picks a cell:
     // otherwise the double click would open the row now there.
-    if (keep)
+    if (keep != 0)
         rowGone_ = at == rows_.end();
     if (at != rows_.end())
         dbgAdjusts->setCurrentCell(int(at - rows_.begin()), std::max(0, keepColumn));
@@ -310,8 +314,25 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
     if (!lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); })) {
         // Refused (told): the grid shows the rows as stored. Left by a key
         // that moves the cell, it is read again once the cell has arrived:
-        // the row it arrives at is the one the grid showed.
-        arrival_->whenArrived([this] { changed(); });
+        // the row it arrives at is the one the grid showed. A row changed
+        // elsewhere in the field typed alone is still the user's; any other
+        // difference is another row at its place.
+        bool lost = true;
+        lm::Trap([&] {
+            if (const std::optional<AdjustRow> stored = ReadAdjustAt(mainFile(), deal_, shown.rowid)) {
+                AdjustRow asTyped = shown;
+                QVariant* fields[AdjustColumnCount] = {&asTyped.date, &asTyped.type, &asTyped.description, &asTyped.amount};
+                const QVariant* now[AdjustColumnCount] = {&stored->date, &stored->type, &stored->description, &stored->amount};
+                *fields[column] = *now[column];
+                lost = !SameAdjust(asTyped, *stored);
+                if (!lost)
+                    rows_[std::size_t(row)] = *stored;
+            }
+        });
+        arrival_->whenArrived([this, lost] {
+            keepLost_ = lost;
+            changed();
+        });
         return;
     }
     // Written: the row shows as stored, the others as they were shown (see

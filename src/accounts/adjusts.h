@@ -64,7 +64,7 @@ signals:
 
 private:
     void reload();
-    void fillGrid(const std::optional<AdjustRow>& keep);
+    void fillGrid(qint64 keep);
     void changed();
     void refreshAccount();
     void showStored(int row, const AdjustRow& stored);
@@ -76,6 +76,8 @@ private:
     int deal_ = 0;
     bool rendering_ = false;
     bool rowGone_ = false;
+    // The row the cell was on was found gone or taken: the next reading keeps no cell on its place.
+    bool keepLost_ = false;
     // The date Add New proposes in the new row's Date cell until it is committed.
     int proposedRow_ = -1;
     QString proposedDate_;
