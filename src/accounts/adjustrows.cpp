@@ -30,15 +30,29 @@ std::vector<AdjustRow> ReadAdjusts(lm::Database& main, int deal)
     return rows;
 }
 
-std::optional<AdjustRow> ReadAdjust(lm::Database& main, int deal, const AdjustRow& shown)
+bool SameAdjust(const AdjustRow& a, const AdjustRow& b)
+{
+    return a.rowid == b.rowid && lm::SameStored(a.date, b.date) && lm::SameStored(a.type, b.type)
+           && lm::SameStored(a.description, b.description) && lm::SameStored(a.amount, b.amount);
+}
+
+std::optional<AdjustRow> ReadAdjustAt(lm::Database& main, int deal, qint64 rowid)
 {
     const lm::QueryResult r = main.query(QStringLiteral("Select rowid, [Date], [Type], [Description], [Amount] "
                                                         "From [BHPH_Adjusts] Where rowid = ? And [Deal#] = ?"),
-                                         {shown.rowid, deal});
+                                         {rowid, deal});
     if (r.isEmpty())
         return std::nullopt;
     const QVariantList& v = r.rows.front();
     return AdjustRow{v[0].toLongLong(), v[1], v[2], v[3], v[4]};
+}
+
+std::optional<AdjustRow> ReadAdjust(lm::Database& main, int deal, const AdjustRow& shown)
+{
+    std::optional<AdjustRow> stored = ReadAdjustAt(main, deal, shown.rowid);
+    if (stored && !SameAdjust(*stored, shown))
+        return std::nullopt;
+    return stored;
 }
 
 QStringList AdjustCaptions()
@@ -116,9 +130,14 @@ qint64 AddAdjust(lm::Database& main, int deal)
 
 namespace {
 
+// The row as the grid read it: every field it shows.
 lm::ShownRow shownRow(int deal, const AdjustRow& shown)
 {
-    return {QStringLiteral("BHPH_Adjusts"), shown.rowid, {deal}};
+    QStringList fields;
+    for (const char* f : kFields)
+        fields << QLatin1String(f);
+    return {QStringLiteral("BHPH_Adjusts"), shown.rowid, {deal}, fields,
+            {shown.date, shown.type, shown.description, shown.amount}};
 }
 
 } // namespace

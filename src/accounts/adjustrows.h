@@ -25,10 +25,16 @@ enum AdjustColumn { ADate, AType, ADescription, AAmount, AdjustColumnCount };
 
 // The deal's adjustments in the order they were written.
 std::vector<AdjustRow> ReadAdjusts(lm::Database& main, int deal);
+// Whether two readings are the same adjustment: the same place and every
+// field the same.
+bool SameAdjust(const AdjustRow& a, const AdjustRow& b);
 // The adjustment a grid shows, as stored now; none when its place no longer
-// holds an adjustment of the deal (deleted on another workstation, the place
-// perhaps given to another account's).
+// holds that adjustment of the deal as the grid read it (deleted on another
+// workstation, the place perhaps given to another account's adjustment or to
+// the same account's next one, which may well carry the same amount).
 std::optional<AdjustRow> ReadAdjust(lm::Database& main, int deal, const AdjustRow& shown);
+// The deal's adjustment at a place, as stored now, whatever it holds.
+std::optional<AdjustRow> ReadAdjustAt(lm::Database& main, int deal, qint64 rowid);
 
 QStringList AdjustCaptions();
 // The drop-down's entries: the type id and its text.
@@ -53,11 +59,12 @@ QString AdjustCellRefusal(int column, const QString& text);
 // row is added.
 qint64 AddAdjust(lm::Database& main, int deal);
 // A typed cell of the row the grid shows: written only while its place still
-// holds that adjustment of the deal (else dbErrDeletedElsewhere), and not over
+// holds that adjustment of the deal, its other fields as the grid read them
+// (else dbErrDeletedElsewhere), and not over
 // another workstation's change of the same field since the grid read it
 // (dbErrChangedElsewhere). Nothing is written when refused.
 void WriteAdjustCell(lm::Database& main, int deal, const AdjustRow& shown, int column, const QVariant& value);
-// Deletes the adjustment the grid shows, when its place still holds it;
+// Deletes the adjustment the grid shows, when its place still holds it as read;
 // otherwise dbErrDeletedElsewhere and nothing is deleted.
 void DeleteAdjust(lm::Database& main, int deal, const AdjustRow& shown);
 

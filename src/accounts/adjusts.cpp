@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace accounts {
 
@@ -138,6 +139,7 @@ AdjustmentsPage::AdjustmentsPage(QWidget* parent) : QWidget(parent)
     dbgAdjusts->setColumnWidth(ADescription, 300);
     dbgAdjusts->horizontalHeader()->setStretchLastSection(true);
     arrival_ = new lm::RowArrival(dbgAdjusts); // before the press watch, which sees the keys first
+    noCell_ = new lm::NoCellUntilPicked(dbgAdjusts);
 
     LM_NEW(SSCommand1, QStringLiteral("&Add New"), this)->setAutoDefault(false);
     SSCommand1->setToolTip(QStringLiteral("Add New Adjustment."));
@@ -188,6 +190,9 @@ void AdjustmentsPage::rowChosen(int row)
         bool there = true;
         lm::Trap([&] { there = ReadAdjust(mainFile(), deal_, shown).has_value(); });
         if (!there) {
+            // Its place may hold another adjustment of the account now: the
+            // reading must not take that for the user's row.
+            keepLost_ = true;
             changed();
             if (rowGone_)
                 lm::TrapRefusable([] { lm::throwDeletedElsewhere(); });
@@ -232,11 +237,14 @@ void AdjustmentsPage::reload()
     fillGrid(keep);
 }
 
-// The current cell stays on the row it was on, found by its place; when that
-// row is gone no cell is current, so neither a key nor the end of a double
-// click opens a cell on a row the user did not choose.
+// The current cell stays on the row it was on, found by its place, unless
+// that row was found gone or taken (keepLost_: the place may hold the
+// account's next adjustment now); when that row is gone no cell is current,
+// so neither a key nor the end of a double click opens a cell on a row the
+// user did not choose.
 void AdjustmentsPage::fillGrid(qint64 keep)
 {
+    const bool lost = std::exchange(keepLost_, false);
     rendering_ = true;
     const int keepColumn = dbgAdjusts->currentColumn();
     dbgAdjusts->setRowCount(int(rows_.size()));
@@ -253,7 +261,8 @@ void AdjustmentsPage::fillGrid(qint64 keep)
                                                 : Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
-    const auto at = std::find_if(rows_.begin(), rows_.end(), [keep](const AdjustRow& r) { return r.rowid == keep; });
+    const auto at = lost ? rows_.end()
+                         : std::find_if(rows_.begin(), rows_.end(), [keep](const AdjustRow& r) { return r.rowid == keep; });
     // A reading with no row current (one that follows the reading which lost
     // the user's row) leaves that loss standing until the user picks a cell:
     // otherwise the double click would open the row now there.
@@ -262,7 +271,7 @@ void AdjustmentsPage::fillGrid(qint64 keep)
     if (at != rows_.end())
         dbgAdjusts->setCurrentCell(int(at - rows_.begin()), std::max(0, keepColumn));
     else if (rowGone_)
-        dbgAdjusts->setCurrentCell(-1, -1);
+        noCell_->hold();
     rendering_ = false;
 }
 
@@ -305,14 +314,31 @@ void AdjustmentsPage::CellTyped(int row, int column, const QString& text)
     if (!lm::TrapRefusable([&] { WriteAdjustCell(mainFile(), deal_, shown, column, AdjustCellValue(column, text)); })) {
         // Refused (told): the grid shows the rows as stored. Left by a key
         // that moves the cell, it is read again once the cell has arrived:
-        // the row it arrives at is the one the grid showed.
-        arrival_->whenArrived([this] { changed(); });
+        // the row it arrives at is the one the grid showed. A row changed
+        // elsewhere in the field typed alone is still the user's; any other
+        // difference is another row at its place.
+        bool lost = true;
+        lm::Trap([&] {
+            if (const std::optional<AdjustRow> stored = ReadAdjustAt(mainFile(), deal_, shown.rowid)) {
+                AdjustRow asTyped = shown;
+                QVariant* fields[AdjustColumnCount] = {&asTyped.date, &asTyped.type, &asTyped.description, &asTyped.amount};
+                const QVariant* now[AdjustColumnCount] = {&stored->date, &stored->type, &stored->description, &stored->amount};
+                *fields[column] = *now[column];
+                lost = !SameAdjust(asTyped, *stored);
+                if (!lost)
+                    rows_[std::size_t(row)] = *stored;
+            }
+        });
+        arrival_->whenArrived([this, lost] {
+            keepLost_ = lost;
+            changed();
+        });
         return;
     }
     // Written: the row shows as stored, the others as they were shown (see
     // rowChosen).
     lm::Trap([&] {
-        if (const std::optional<AdjustRow> stored = ReadAdjust(mainFile(), deal_, shown))
+        if (const std::optional<AdjustRow> stored = ReadAdjustAt(mainFile(), deal_, shown.rowid))
             showStored(row, *stored);
     });
     refreshAccount();

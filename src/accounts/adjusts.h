@@ -14,6 +14,7 @@ class QTableWidget;
 
 namespace lm {
 class RowArrival;
+class NoCellUntilPicked;
 }
 
 namespace accounts {
@@ -71,9 +72,12 @@ private:
 
     std::vector<AdjustRow> rows_;
     lm::RowArrival* arrival_ = nullptr;
+    lm::NoCellUntilPicked* noCell_ = nullptr;
     int deal_ = 0;
     bool rendering_ = false;
     bool rowGone_ = false;
+    // The row the cell was on was found gone or taken: the next reading keeps no cell on its place.
+    bool keepLost_ = false;
     // The date Add New proposes in the new row's Date cell until it is committed.
     int proposedRow_ = -1;
     QString proposedDate_;

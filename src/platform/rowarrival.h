@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <functional>
 #include <utility>
@@ -102,6 +103,80 @@ private:
     QAbstractItemView* grid_;
     int depth_ = 0;
     std::function<void()> held_;
+};
+
+// After a row found gone or taken is told, the rows read again put another
+// row where the user's was, and the first cell a view makes current of its
+// own accord is one the user did not pick. So no cell is current until the
+// user picks one, by a click or a key that moves the cell (from no cell, to
+// the first); meanwhile a key that would type into a cell goes nowhere, and
+// the focus coming back after the notice makes no cell current. Each grid
+// holds it after its notice: a grid on a recordset (DataGrid) and the grids
+// that keep their rows themselves.
+class NoCellUntilPicked : public QObject {
+public:
+    explicit NoCellUntilPicked(QAbstractItemView* grid) : QObject(grid), grid_(grid) { watch(grid); }
+
+    // Another view of the same rows and current cell (frozen columns).
+    void watch(QAbstractItemView* view)
+    {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+    // No cell current from now on, until the user picks one.
+    void hold()
+    {
+        held_ = true;
+        clear();
+    }
+    bool holding() const { return held_ && !grid_->currentIndex().isValid(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!held_)
+            return false;
+        if (e->type() == QEvent::FocusIn) {
+            auto* view = qobject_cast<QAbstractItemView*>(watched);
+            if (!view || grid_->currentIndex().isValid())
+                return false;
+            // The view's own handling of the focus, then its choice undone.
+            static_cast<QObject*>(view)->event(e);
+            if (grid_->currentIndex().isValid())
+                clear();
+            return true;
+        }
+        if (grid_->currentIndex().isValid()) { // the screen put the cell on a row
+            held_ = false;
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: held_ = false; return false;
+        case QEvent::KeyPress: {
+            if (RowArrival::MovesTheCell(e)) {
+                held_ = false;
+                return false;
+            }
+            // Esc and the shortcuts are the screen's.
+            const auto* key = static_cast<const QKeyEvent*>(e);
+            return key->key() != Qt::Key_Escape && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        }
+        default: return false;
+        }
+    }
+
+private:
+    void clear()
+    {
+        grid_->setCurrentIndex(QModelIndex());
+        if (grid_->selectionModel())
+            grid_->selectionModel()->clearSelection();
+    }
+
+    QAbstractItemView* grid_;
+    bool held_ = false;
 };
 
 } // namespace lm

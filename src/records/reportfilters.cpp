@@ -202,17 +202,29 @@ qint64 FilterStore::addLine(const QString& report)
     return db_->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
+namespace {
+
+// The line as the screen read it: its report, and every field it shows.
+lm::ShownRow shownLine(const QString& report, const FilterLine& shown)
+{
+    return {QStringLiteral("Queries"), shown.rowid, {report},
+            {QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value")},
+            {shown.field, shown.op, shown.value}};
+}
+
+} // namespace
+
 void FilterStore::saveLine(const QString& report, const FilterLine& shown, const FilterLine& line)
 {
-    lm::WriteShownFields(*db_, {QStringLiteral("Queries"), line.rowid, {report}},
+    lm::WriteShownFields(*db_, shownLine(report, shown),
                          {{QStringLiteral("Field"), shown.field, line.field},
                           {QStringLiteral("Operator"), shown.op, line.op},
                           {QStringLiteral("Value"), shown.value, line.value}});
 }
 
-void FilterStore::deleteLine(const QString& report, qint64 rowid)
+void FilterStore::deleteLine(const QString& report, const FilterLine& shown)
 {
-    lm::DeleteShownRow(*db_, {QStringLiteral("Queries"), rowid, {report}});
+    lm::DeleteShownRow(*db_, shownLine(report, shown));
 }
 
 FilterStore::Sort FilterStore::sort(const QString& report, const Sort& defaults)

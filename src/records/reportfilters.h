@@ -78,12 +78,14 @@ public:
     QList<FilterLine> lines(const QString& report) const;
     qint64 addLine(const QString& report);
     // A line of the report as the screen showed it (`shown`) takes what was
-    // chosen now, while its place still holds that report's line and no field
-    // changed was changed elsewhere since; refused otherwise, nothing written
-    // (the data layer's refusals).
+    // chosen now, while its place still holds that report's line as shown
+    // (every field: the report's next line may have taken a deleted one's
+    // place) and no field changed was changed elsewhere since; refused
+    // otherwise, nothing written (the data layer's refusals).
     void saveLine(const QString& report, const FilterLine& shown, const FilterLine& line);
-    // Deletes the report's line shown at that place; refused when it is gone.
-    void deleteLine(const QString& report, qint64 rowid);
+    // Deletes the report's line shown at that place; refused when it is gone
+    // or its place holds another line.
+    void deleteLine(const QString& report, const FilterLine& shown);
 
     struct Sort {
         QString sort, order;

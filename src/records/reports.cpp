@@ -18,6 +18,7 @@
 #include "platform/hourglass.h"
 #include "platform/prompter.h"
 #include "platform/report/engine.h"
+#include "platform/rowarrival.h"
 #include "records/auxilary.h"
 #include "records/listgrid.h"
 #include "records/margin.h"
@@ -184,6 +185,7 @@ frmReports::frmReports(QWidget* parent) : QDialog(parent)
     connect(cboOrder, &QComboBox::activated, this, [this] { saveSort(); });
     connect(chkFiltered, &QCheckBox::clicked, this, [this] { chkFiltered_Click(); });
     connect(dbgQuery, &QTableWidget::currentCellChanged, this, [this](int row) { lineChosen(row); });
+    noLine_ = new lm::NoCellUntilPicked(dbgQuery);
     connect(cboField, &QComboBox::activated, this, [this] { fieldChosen(); });
     connect(cboOperator, &QComboBox::activated, this, [this] {
         SaveCurrentLine();
@@ -441,6 +443,7 @@ void frmReports::SaveCurrentLine()
         // no line is current until the user picks one, so what is typed on
         // after the notice goes into no line the user did not choose.
         fillLines(false);
+        noLine_->hold();
         return;
     }
     if (auto* item = dbgQuery->item(currentLine_, 0))
@@ -492,9 +495,9 @@ void frmReports::cmdXRow_Click()
 {
     if (currentLine_ < 0 || currentLine_ >= lines_.size())
         return;
-    const qint64 id = lines_[currentLine_].rowid;
+    const records::FilterLine shown = lines_[currentLine_];
     const QString report = current_ >= 0 ? rows_[current_].fileName : QString();
-    lm::SkipTellingRefusals([&] { records::FilterStore(mainDb()).deleteLine(report, id); });
+    lm::SkipTellingRefusals([&] { records::FilterStore(mainDb()).deleteLine(report, shown); });
     fillLines();
     if (lines_.isEmpty()) {
         chkFiltered->setChecked(false);

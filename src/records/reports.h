@@ -18,6 +18,10 @@ class QTabBar;
 class QTableWidget;
 class QWidget;
 
+namespace lm {
+class NoCellUntilPicked;
+}
+
 class frmReports : public QDialog, public lm::FormHooks {
     Q_OBJECT
 public:
@@ -125,4 +129,5 @@ private:
     records::ReportKind kind_;
     QString selection_, sort_;
     bool loading_ = false;
+    lm::NoCellUntilPicked* noLine_ = nullptr;
 };

@@ -159,22 +159,29 @@ protected:
 // double-clicks the gone row's Amount, Ctrl+A, 99.99 and leaves the cell by
 // Enter, Tab or a click away: "Record Deleted" once, the grid read again
 // without the row and no cell in edit, and neither account's rows changed.
+// The same holds where the other adds "A ROW" to account 900 itself, with
+// TITLE FEE's 30: it takes place 3, TITLE FEE's owner and figure, and only
+// its date and description tell it from TITLE FEE.
 // The user then goes on by the keys: into the grid, Down (from no cell, to
 // the first row's Date), a date typed and Enter: it is stored in that row.
 TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
 {
     const struct {
         const char* gone;
+        const char* taker;  // the account the other adds a row to, and its amount
+        const char* figure;
         QStringList ours;   // account 900's rows afterwards, by place
         QStringList theirs; // account 901's
         int first;          // the place of the first row the grid shows then
+        int shown;          // the rows the grid shows then
     } cases[] = {
-        {"TITLE FEE", {"1|50|SERVICE", "2|25|LATE CHARGE"}, {"3|55.55|A ROW"}, 1},
-        {"SERVICE", {"2|25|LATE CHARGE", "3|30|TITLE FEE"}, {"4|55.55|A ROW"}, 2},
+        {"TITLE FEE", "901", "55.55", {"1|50|SERVICE", "2|25|LATE CHARGE"}, {"3|55.55|A ROW"}, 1, 2},
+        {"SERVICE", "901", "55.55", {"2|25|LATE CHARGE", "3|30|TITLE FEE"}, {"4|55.55|A ROW"}, 2, 2},
+        {"TITLE FEE", "900", "30", {"1|50|SERVICE", "2|25|LATE CHARGE", "3|30|A ROW"}, {}, 1, 3},
     };
     for (const auto& c : cases) {
         for (const lmtest::RowLeaveCase& w : lmtest::RowLeaves()) {
-            SCOPED_TRACE(std::string(c.gone) + ", " + w.name);
+            SCOPED_TRACE(std::string(c.gone) + " taken by " + c.taker + ", " + w.name);
             main->execute("Delete From [BHPH_Adjusts]");
             main->execute("Insert Into [BHPH_Adjusts] (rowid, [Deal#], [Type], [Date], [Amount], [Description]) Values "
                           "(1, 900, 0, '2026-01-15', 50, 'SERVICE'), (2, 900, 1, '2026-01-20', 25, 'LATE CHARGE'), "
@@ -187,11 +194,12 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
             grid->setFocus();
             grid->setCurrentCell(row == 0 ? 1 : 0, ADate); // the user comes from another row
 
-            lmtest::OtherProgram other("other-adjustment", {folder.path(), "900", c.gone, "901", "55.55"});
+            lmtest::OtherProgram other("other-adjustment", {folder.path(), "900", c.gone, c.taker, c.figure});
             ASSERT_TRUE(other.turn()); // its Adjustments of account 900
-            ASSERT_TRUE(other.turn()); // the row deleted, 901's added
+            ASSERT_TRUE(other.turn()); // the row deleted, one added
             EXPECT_EQ(other.seen("titles"), "Delete Record");
             EXPECT_TRUE(other.end());
+            ASSERT_EQ(adjusts(900), c.ours);
             ASSERT_EQ(adjusts(901), c.theirs);
 
             for (int i = 0; i < 3; ++i)
@@ -202,7 +210,7 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
             EXPECT_EQ(adjusts(901), c.theirs);
             ASSERT_TRUE(f);
             EXPECT_FALSE(lmtest::CellInEdit(grid));
-            EXPECT_EQ(grid->rowCount(), 2);
+            EXPECT_EQ(grid->rowCount(), c.shown);
             EXPECT_EQ(RowShowing(grid, ADescription, QString::fromLatin1(c.gone)), -1);
 
             grid->setFocus(Qt::TabFocusReason);
@@ -237,7 +245,11 @@ TEST_F(TwoAccountEditors, AFigureTypedOnAnAdjustmentTheOtherDeletedLandsInNoRow)
 // Clicked from another row, the page as it opened (its cell on SERVICE), the
 // row clicked is LATE CHARGE and the gone one TITLE FEE, the last shown or,
 // with DOC FEE 40 (place 4) below it, not: place 3 is then not given out
-// again and the other's row is 5.
+// again and the other's row is 5. Where the other adds to account 900 itself
+// "A ROW" of TITLE FEE's 30, the new row takes place 3 under TITLE FEE's
+// figure: only its date and description tell it from TITLE FEE. The user
+// then types 99.99 and Enter, 12052026 and Enter before picking a cell:
+// none of it reaches a row.
 TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOtherDeletedLandsInNoRow)
 {
     for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
@@ -245,10 +257,14 @@ TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOt
         const bool docFee = w.another && !w.last;
         const char* gone = w.last || w.another ? "TITLE FEE" : "LATE CHARGE";
         const char* from = w.another || (w.last && w.way == lmtest::RowArrive::TabDown) ? "LATE CHARGE" : "SERVICE";
-        const QStringList ours = docFee   ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE", "4|40|DOC FEE"}
-                                 : w.last ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE"}
-                                          : QStringList{"1|50|SERVICE", "3|30|TITLE FEE"};
-        const QStringList theirs = {docFee ? "5|55.55|A ROW" : w.last ? "3|55.55|A ROW" : "4|55.55|A ROW"};
+        const QStringList ours = w.sameOwner ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE", "3|30|A ROW"}
+                                 : docFee    ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE", "4|40|DOC FEE"}
+                                 : w.last    ? QStringList{"1|50|SERVICE", "2|25|LATE CHARGE"}
+                                             : QStringList{"1|50|SERVICE", "3|30|TITLE FEE"};
+        const QStringList theirs = w.sameOwner ? QStringList{}
+                                               : QStringList{docFee ? "5|55.55|A ROW" : w.last ? "3|55.55|A ROW" : "4|55.55|A ROW"};
+        const char* taker = w.sameOwner ? "900" : "901";
+        const char* figure = w.sameOwner ? "30" : "55.55";
         main->execute("Delete From [BHPH_Adjusts]");
         main->execute("Insert Into [BHPH_Adjusts] (rowid, [Deal#], [Type], [Date], [Amount], [Description]) Values "
                       "(1, 900, 0, '2026-01-15', 50, 'SERVICE'), (2, 900, 1, '2026-01-20', 25, 'LATE CHARGE'), "
@@ -266,11 +282,12 @@ TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOt
         else
             grid->setCurrentCell(row, ADate); // the user is on that row already
 
-        lmtest::OtherProgram other("other-adjustment", {folder.path(), "900", gone, "901", "55.55"});
+        lmtest::OtherProgram other("other-adjustment", {folder.path(), "900", gone, taker, figure});
         ASSERT_TRUE(other.turn()); // its Adjustments of account 900
-        ASSERT_TRUE(other.turn()); // the row deleted, 901's added
+        ASSERT_TRUE(other.turn()); // the row deleted, one added
         EXPECT_EQ(other.seen("titles"), "Delete Record");
         EXPECT_TRUE(other.end());
+        ASSERT_EQ(adjusts(900), ours);
         ASSERT_EQ(adjusts(901), theirs);
 
         for (int i = 0; i < 3; ++i)
@@ -284,6 +301,13 @@ TEST_F(TwoAccountEditors, AFigureTypedAfterTheKeysTookTheCellToAnAdjustmentTheOt
         EXPECT_FALSE(grid->currentIndex().isValid());
         EXPECT_EQ(grid->rowCount(), int(ours.size()));
         EXPECT_EQ(RowShowing(grid, ADescription, QString::fromLatin1(gone)), -1);
+
+        lmtest::TypeOnAfterTheNotice(grid);
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(adjusts(900), ours);
+        EXPECT_EQ(adjusts(901), theirs);
+        EXPECT_EQ(main->scalar("Select Count(*) From [BHPH_Adjusts] Where [Date] Like '2026-12-05%'").toInt(), 0);
+        EXPECT_FALSE(grid->currentIndex().isValid());
         lm::Unload(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main->execute("Delete From [BHPH_Adjusts] Where [Deal#] = 901");

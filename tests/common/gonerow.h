@@ -99,13 +99,21 @@ inline bool TypeIntoShownRow(QAbstractItemView* grid, int row, int column, const
 // the row the user is on, or takes the cell there from another row (the
 // screen as it opened, the cell where the screen put it): a grid may do on a
 // change of row what it does not on a click within the row.
+//
+// The gone row's place is taken by another owner's new row, or (`sameOwner`)
+// by a new row of the same owner holding the same figure in the column
+// typed into, which only the row's other fields tell from the one shown: a
+// check of the place's owner, or of the typed field alone, takes it for the
+// row shown. SQLite gives a freed place again only when it was the table's
+// highest, so such a row is the last one shown.
 enum class RowArrive { TabDown, TabPageDown, TabEnd };
 
 struct RowArriveCase {
     const char* name;
     RowArrive way;
-    bool last;    // the gone row is the last one shown
-    bool another; // the row clicked is come to from another row
+    bool last;             // the gone row is the last one shown
+    bool another;          // the row clicked is come to from another row
+    bool sameOwner = false; // its place taken by the same owner's row of the same figure
 };
 
 inline const std::vector<RowArriveCase>& RowArrivals()
@@ -116,8 +124,28 @@ inline const std::vector<RowArriveCase>& RowArrivals()
         {"Tab, Page Down", RowArrive::TabPageDown, true, false},
         {"Tab, Ctrl+End", RowArrive::TabEnd, true, false},
         {"from another row, a click, Tab, Down onto the last row", RowArrive::TabDown, true, true},
-        {"from another row, a click, Tab, Down onto a row not last", RowArrive::TabDown, false, true}};
+        {"from another row, a click, Tab, Down onto a row not last", RowArrive::TabDown, false, true},
+        {"Tab, Down onto the last row, its place the same owner's with the same figure", RowArrive::TabDown, true,
+         false, true},
+        {"Tab, Ctrl+End, its place the same owner's with the same figure", RowArrive::TabEnd, true, false, true}};
     return ways;
+}
+
+// What the user types on after the notice, before picking a cell: a figure
+// and Enter, then a date and Enter, each key to whatever has the focus as the
+// window comes back. No cell is current, so none of it reaches a row.
+inline void TypeOnAfterTheNotice(QAbstractItemView* grid)
+{
+    QApplication::setActiveWindow(grid->window());
+    SettleCells();
+    const auto keys = [grid] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+    for (const char* typed : {"99.99", "12052026"}) {
+        for (const char* c = typed; *c; ++c)
+            QTest::keyClick(keys(), *c);
+        QTest::keyClick(keys(), Qt::Key_Return);
+        SettleCells();
+    }
+    SettleCells();
 }
 
 // The screen as the user left it before the other program's change: the

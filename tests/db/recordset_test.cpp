@@ -635,3 +635,68 @@ TEST_F(RecordsetTest, APlaceAnotherOwnersRowTookIsARowDeletedElsewhere)
 }
 
 } // namespace
+
+namespace {
+
+// A grid's set and the adjustments' own rows know a row as they read it. The
+// vehicle's OIL CHANGE 45 (place 2, the table's highest) read; another user
+// deletes it and the vehicle's next entry, TIRES 45, takes place 2: its owner
+// and its Amount are OIL CHANGE's, its Description is not. A save of the
+// Amount and a delete are refused as of a row deleted elsewhere, and nothing
+// is written or deleted. Another user's change of the Description of the row
+// itself tells no more: to a grid's set it is another row too, whereas a
+// record editor's set (rows not known as read) writes its Amount beside it.
+TEST_F(RecordsetTest, APlaceTheSameOwnersNextRowTookIsARowDeletedElsewhereToAGrid)
+{
+    db->executeScript(QStringLiteral(
+        "CREATE TABLE [VehicleHistory] ([Co_Link] LONG DEFAULT 0, [StkNum] VARCHAR(10) COLLATE NOCASE,"
+        " [Description] VARCHAR(50) COLLATE NOCASE, [Amount] CURRENCY DEFAULT 0);"));
+    const auto rows = [&] {
+        QStringList out;
+        for (const QVariantList& r : db->query(QStringLiteral("SELECT rowid, [StkNum], [Description], [Amount] "
+                                                               "FROM [VehicleHistory] ORDER BY rowid")).rows)
+            out << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+        return out;
+    };
+    const QString taken = QStringLiteral("DELETE FROM [VehicleHistory] WHERE rowid = 2; "
+                                         "INSERT INTO [VehicleHistory] VALUES (0, '1008', 'TIRES', 45);");
+    const QString renamed = QStringLiteral("UPDATE [VehicleHistory] SET [Description] = 'TIRES' WHERE rowid = 2;");
+    const struct {
+        const char* name;
+        bool grid;
+        const QString& other;
+        int refusal;       // of a save of the Amount, and of a delete
+        QStringList after; // the rows after the save
+    } cases[] = {
+        {"the place taken, a grid's set", true, taken, lm::dbErrDeletedElsewhere, {"1 1008 DETAIL 90", "2 1008 TIRES 45"}},
+        {"the row renamed, a grid's set", true, renamed, lm::dbErrDeletedElsewhere, {"1 1008 DETAIL 90", "2 1008 TIRES 45"}},
+        {"the row renamed, an editor's set", false, renamed, 0, {"1 1008 DETAIL 90", "2 1008 TIRES 55"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->executeScript(QStringLiteral("DELETE FROM [VehicleHistory]; "
+                                         "INSERT INTO [VehicleHistory] VALUES (0, '1008', 'DETAIL', 90), (0, '1008', 'OIL CHANGE', 45);"));
+        Recordset rs(db, QStringLiteral("Select * From [VehicleHistory] Where [StkNum] = ? And [Co_Link] = ?"),
+                     {QStringLiteral("1008"), 0});
+        rs.setRowsAsRead(c.grid);
+        rs.MoveLast();
+        ASSERT_EQ(rs.value("Description").toString(), "OIL CHANGE");
+        otherUser(c.other);
+        rs.Edit();
+        rs.setValue("Amount", 55);
+        EXPECT_EQ(errorNumber([&] { rs.Update(); }), c.refusal);
+        EXPECT_EQ(rows(), c.after);
+        if (c.refusal == 0)
+            continue;
+        Recordset again(db, QStringLiteral("Select * From [VehicleHistory] Where [StkNum] = ? And [Co_Link] = ?"),
+                        {QStringLiteral("1008"), 0});
+        again.setRowsAsRead(true);
+        again.MoveLast();
+        ASSERT_EQ(again.value("Description").toString(), "TIRES");
+        otherUser(QStringLiteral("UPDATE [VehicleHistory] SET [Description] = 'BELTS' WHERE rowid = 2;"));
+        EXPECT_EQ(errorNumber([&] { again.Delete(); }), lm::dbErrDeletedElsewhere);
+        EXPECT_EQ(rows(), (QStringList{"1 1008 DETAIL 90", "2 1008 BELTS 45"}));
+    }
+}
+
+} // namespace

@@ -660,6 +660,14 @@ struct GoneRowGrid {
     // what the rows are then (empty: the seed has one).
     QString below;
     QStringList expectedBelow;
+    // The other's routine's arguments when the row that takes the place is
+    // the gone row's owner's, with the same figure, and what the rows are
+    // then; none where the screens make no such row.
+    QStringList sameOwnerArgs = {};
+    QStringList expectedSameOwner = {};
+    // Rows holding what the user types on after the notice (99.99, the date
+    // 12/05/2026).
+    const char* typedOn = "Select 0";
 };
 
 // Deal 6's P-Note (or pick-up) entries 100.00 (place 1) and 77.00 (place 3,
@@ -668,7 +676,10 @@ struct GoneRowGrid {
 // 77.00 (place 4), the new entry takes place 5. Broker 60's LA&H rows (its
 // term 36 at AH1 3.5): the other deletes broker 60 in System Data (its 85
 // rows go) and chooses broker 61 in LA&H Rate Tables, whose 85 new rows take
-// the freed places, none with a rate; every row shown is gone.
+// the freed places, none with a rate; every row shown is gone. The other
+// adds deal 6 an entry of 77.00 itself: it takes place 3 with no due date.
+// A broker's rate rows go only with the broker, whose number no broker is
+// given again, so no row of the same broker takes a freed place.
 std::vector<GoneRowGrid> GoneRowGrids()
 {
     // The one grid of a deal's notes in its two modes (the deal's TaxRate1).
@@ -694,7 +705,10 @@ std::vector<GoneRowGrid> GoneRowGrids()
                 {"6:1:100", "7:2:200", "7:3:55.55"}, 1,
                 QStringLiteral("Insert Into [PNotes] (rowid, [Co_Link], [Deal_ID], [DueDate], [AmtDue]) "
                                "Values (4, 0, 6, '2026-05-01', 300)"),
-                {"6:1:100", "7:2:200", "6:4:300", "7:5:55.55"}};
+                {"6:1:100", "7:2:200", "6:4:300", "7:5:55.55"},
+                {"6", "77.00", "6", "77.00"},
+                {"6:1:100", "7:2:200", "6:3:77"},
+                "Select Count(*) From [PNotes] Where [DueDate] Like '2026-12-05%' Or 99.99 In ([AmtDue], [Amount])"};
     };
     return {
         notes("P-Notes", 0, "Promissory Note"),
@@ -720,7 +734,8 @@ std::vector<GoneRowGrid> GoneRowGrids()
          2,
          "Select [Co_Link] || ':' || Count(*) || ':' || Sum([AH1] <> 0) || ':' || (Max(rowid) - Min(rowid)) "
          "From [LAHIns] Where [Co_Link] In (60, 61) Group By [Co_Link]",
-         {"61:85:0:84"}, 0, QString(), {"61:85:0:84"}},
+         {"61:85:0:84"}, 0, QString(), {"61:85:0:84"}, {}, {},
+         "Select Count(*) From [LAHIns] Where [TermMos] = 99 Or 99.99 In (Round([AH1], 2), Round([AH2], 2), Round([SL1], 2))"},
     };
 }
 
@@ -781,11 +796,13 @@ TEST_F(TwoDealEditors, AFigureTypedAfterTheKeysTookTheCellToARowTheOtherDeletedL
     const auto rows = [this](const char* sql) { return firstColumn(sql); };
     for (const GoneRowGrid& g : GoneRowGrids()) {
         for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
+            if (w.sameOwner && g.sameOwnerArgs.isEmpty())
+                continue;
             SCOPED_TRACE(std::string(g.grid) + ", " + w.name);
             mainDb()->executeScript(g.seed);
             if (!w.last && !g.below.isEmpty())
                 mainDb()->executeScript(g.below);
-            const QStringList expected = w.last ? g.expected : g.expectedBelow;
+            const QStringList expected = w.sameOwner ? g.expectedSameOwner : w.last ? g.expected : g.expectedBelow;
             lm::DataGrid* grid = g.open();
             QPointer<QWidget> window = grid->window();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -795,9 +812,9 @@ TEST_F(TwoDealEditors, AFigureTypedAfterTheKeysTookTheCellToARowTheOtherDeletedL
             if (w.another)
                 lmtest::StartOnAnotherRow(grid, row - 1, g.column);
 
-            lmtest::OtherProgram other(g.other, QStringList{df.path()} + g.args);
+            lmtest::OtherProgram other(g.other, QStringList{df.path()} + (w.sameOwner ? g.sameOwnerArgs : g.args));
             ASSERT_TRUE(other.turn()); // its screen open
-            ASSERT_TRUE(other.turn()); // the row deleted, another record's added
+            ASSERT_TRUE(other.turn()); // the row deleted, another added
             EXPECT_TRUE(other.end());
             ASSERT_EQ(rows(g.rows), expected);
 
@@ -807,6 +824,19 @@ TEST_F(TwoDealEditors, AFigureTypedAfterTheKeysTookTheCellToARowTheOtherDeletedL
             EXPECT_EQ(rows(g.rows), expected);
             ASSERT_TRUE(window);
             EXPECT_FALSE(lmtest::CellInEdit(grid));
+            EXPECT_FALSE(grid->currentIndex().isValid());
+
+            lmtest::TypeOnAfterTheNotice(grid);
+            EXPECT_EQ(rows(g.rows), expected);
+            EXPECT_EQ(mainDb()->scalar(g.typedOn).toInt(), 0);
+            ASSERT_TRUE(window);
+            // The LA&H rates (the grid with no same-broker case) show no row
+            // after the notice, and the keys go on to the broker list, where
+            // Enter chooses a broker and shows its rows.
+            if (!g.sameOwnerArgs.isEmpty()) {
+                EXPECT_EQ(notices.shown().size(), 1);
+                EXPECT_FALSE(grid->currentIndex().isValid());
+            }
             unloadScreens();
         }
     }

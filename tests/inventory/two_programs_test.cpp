@@ -553,7 +553,11 @@ TEST_F(TwoPrograms, AnAmountTypedOnAnExpenseTheOtherDeletedLandsInNoEntry)
 // clicked, Tab to its Amount, then Down (onto WIPERS, the last entry shown;
 // with BELTS 25.00 below it, at place 9004, the new entry takes place 9005),
 // Page Down or Ctrl+End (Left then to the Amount), 77.77 typed and Enter:
-// "Record Deleted" once, no entry nor Cost Adjust changed, no cell in edit.
+// "Record Deleted" once, no entry nor Cost Adjust changed, no cell in edit
+// and none current. Where the other adds 2004 itself an entry of WIPERS'
+// 20.00, it takes place 9003 (2004's Cost Adjust 35 again): only its date
+// and description tell it from WIPERS. The user then types 99.99 and Enter,
+// 12052026 and Enter before picking a cell: none of it reaches an entry.
 TEST_F(TwoPrograms, AnAmountTypedAfterTheKeysTookTheCellToAnExpenseTheOtherDeletedLandsInNoEntry)
 {
     addVehicle(0, "2004", inventory::InStock, {{"Retail", 15495}, {"ACV", 9000}, {"CostAdjust", 35}});
@@ -571,9 +575,12 @@ TEST_F(TwoPrograms, AnAmountTypedAfterTheKeysTookTheCellToAnExpenseTheOtherDelet
             main->executeScript("Insert Into [VehicleHistory] (rowid, [Co_Link], [StkNum], [Date], [Description], [Amount]) "
                                 "Values (9004, 0, '2004', '2026-11-03', 'BELTS', 25); "
                                 "Update [Inventory] Set [CostAdjust] = 60 Where [StkNum] = '2004'");
-        const QStringList after = w.last ? QStringList{"9001:2004:15", "9002:2003:300", "9003:2003:55.55", "2003:355.55", "2004:15"}
-                                         : QStringList{"9001:2004:15", "9002:2003:300", "9004:2004:25", "9005:2003:55.55",
-                                                       "2003:355.55", "2004:40"};
+        const QStringList after = w.sameOwner ? QStringList{"9001:2004:15", "9002:2003:300", "9003:2004:20", "2003:300", "2004:35"}
+                                  : w.last    ? QStringList{"9001:2004:15", "9002:2003:300", "9003:2003:55.55", "2003:355.55", "2004:15"}
+                                              : QStringList{"9001:2004:15", "9002:2003:300", "9004:2004:25", "9005:2003:55.55",
+                                                            "2003:355.55", "2004:40"};
+        const QStringList args = w.sameOwner ? QStringList{folder.path(), "2004", "20", "2004", "20"}
+                                             : QStringList{folder.path(), "2004", "20", "2003", "55.55"};
         notices.clear();
         QPointer<frmInvEditor> e = OpenEditor("2004");
         ShowTab(e, frmInvEditor::Expenses);
@@ -587,9 +594,9 @@ TEST_F(TwoPrograms, AnAmountTypedAfterTheKeysTookTheCellToAnExpenseTheOtherDelet
         if (w.another)
             lmtest::StartOnAnotherRow(grid, row - 1, inventory::ColAmount);
 
-        lmtest::OtherProgram other("other-expense-moved", {folder.path(), "2004", "20", "2003", "55.55"});
+        lmtest::OtherProgram other("other-expense-moved", args);
         ASSERT_TRUE(other.turn()); // its editor on 2004's expenses
-        ASSERT_TRUE(other.turn()); // WIPERS deleted, 2003's entry added
+        ASSERT_TRUE(other.turn()); // WIPERS deleted, an entry added
         EXPECT_TRUE(other.end());
         ASSERT_EQ(stored(), after);
 
@@ -600,6 +607,16 @@ TEST_F(TwoPrograms, AnAmountTypedAfterTheKeysTookTheCellToAnExpenseTheOtherDelet
         EXPECT_EQ(stored(), after);
         ASSERT_TRUE(e);
         EXPECT_FALSE(lmtest::CellInEdit(grid));
+        EXPECT_FALSE(grid->currentIndex().isValid());
+
+        lmtest::TypeOnAfterTheNotice(grid);
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(stored(), after);
+        EXPECT_EQ(main->scalar("Select Count(*) From [VehicleHistory] Where [Date] Like '2026-12-05%' Or [Amount] = 99.99")
+                      .toInt(),
+                  0);
+        ASSERT_TRUE(e);
+        EXPECT_FALSE(grid->currentIndex().isValid());
         e->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

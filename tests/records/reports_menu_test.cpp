@@ -127,7 +127,8 @@ bool ChooseReport(frmReports* menu, const QString& file)
 // The other program's report menu on the sales tab: report args[1] chosen
 // (turn 1); its filter lines shown, the line of value args[2] clicked and
 // deleted; report args[3] chosen, its filter set up (Yes), the first field
-// and "=" chosen and args[4] typed into the value box (turn 2).
+// and "=" chosen and args[4] typed into the value box (turn 2). When args[3]
+// is args[1], a line is added to it instead (Add Row).
 int OtherMovesAFilterLine(lmtest::Turns& turns)
 {
     lmtest::SecondProgram other(turns);
@@ -153,10 +154,14 @@ int OtherMovesAFilterLine(lmtest::Turns& turns)
         turns.fail(QStringLiteral("no filter line of ") + turns.args.value(2));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(line, 2)).center());
     lmtest::ClickOn(menu->cmdXRow);
-    if (!ChooseReport(menu, turns.args.value(3)))
-        turns.fail(QStringLiteral("no report ") + turns.args.value(3));
-    other.notices.answer(lm::vbYes); // Setup Report Filters?
-    menu->chkFiltered->click();
+    if (turns.args.value(3) == turns.args.value(1)) {
+        lmtest::ClickOn(menu->cmdAdd);
+    } else {
+        if (!ChooseReport(menu, turns.args.value(3)))
+            turns.fail(QStringLiteral("no report ") + turns.args.value(3));
+        other.notices.answer(lm::vbYes); // Setup Report Filters?
+        menu->chkFiltered->click();
+    }
     lmtest::SecondProgram::settle();
     menu->cboField->setCurrentIndex(0);
     menu->cboOperator->setCurrentIndex(menu->cboOperator->findText(QStringLiteral("=")));
@@ -177,6 +182,15 @@ protected:
         QStringList out;
         for (const QVariantList& r : mainDb->query(QStringLiteral("SELECT rowid, [RptName], [Value] FROM [Queries] ORDER BY rowid")).rows)
             out << r[0].toString() + ":" + r[1].toString() + ":" + r[2].toString();
+        return out;
+    }
+    // Every filter line by place, all it holds.
+    QStringList wholeLines()
+    {
+        QStringList out;
+        for (const QVariantList& r :
+             mainDb->query(QStringLiteral("SELECT rowid, [RptName], [Field], [Operator], [Value] FROM [Queries] ORDER BY rowid")).rows)
+            out << r[0].toString() + ":" + r[1].toString() + ":" + r[2].toString() + ":" + r[3].toString() + ":" + r[4].toString();
         return out;
     }
     frmReports* open(int tab)
@@ -520,7 +534,11 @@ TEST_F(ReportMenu, AValueTypedIntoALineTheOtherDeletedLandsInNoLine)
 // Value, then Down (onto B2, the last line shown; with D4 below it, at place
 // 3, MY STOCK's line takes place 4), Page Down or Ctrl+End, then a click into
 // the value box, Ctrl+A, 9999 and Enter: "Record Deleted" once, no report's
-// lines changed, the lines read again without B2.
+// lines changed, the lines read again without B2. Where the other adds MY
+// SALES a line itself, its value B2 typed, the new line takes place 2: only
+// its field and operator tell it from the B2 shown. The user then types
+// 99.99 and Enter, 12052026 and Enter before picking a line: none of it
+// reaches a line.
 TEST_F(ReportMenu, AValueTypedAfterTheKeysTookTheCellToALineTheOtherDeletedLandsInNoLine)
 {
     lmtest::ModalBoxPrompter notices;
@@ -538,29 +556,43 @@ TEST_F(ReportMenu, AValueTypedAfterTheKeysTookTheCellToALineTheOtherDeletedLands
         if (!w.last)
             exec(QStringLiteral("INSERT INTO [Queries] (rowid, [RptName], [Field], [Operator], [Value]) VALUES "
                                 "(3, 'psales.smp', '{DealInfo.Buyer_LName}', 'Like', 'D4')"));
-        const QStringList after = w.last ? QStringList{"1:psales.smp:A1", "2:pstock.smp:C3"}
-                                         : QStringList{"1:psales.smp:A1", "3:psales.smp:D4", "4:pstock.smp:C3"};
+        const QStringList after = w.sameOwner ? QStringList{"1:psales.smp:A1", "2:psales.smp:B2"}
+                                  : w.last    ? QStringList{"1:psales.smp:A1", "2:pstock.smp:C3"}
+                                              : QStringList{"1:psales.smp:A1", "3:psales.smp:D4", "4:pstock.smp:C3"};
+        const QStringList taker = w.sameOwner ? QStringList{"psales.smp", "B2"} : QStringList{"pstock.smp", "C3"};
         notices.clear();
         auto* menu = showFilters(QStringLiteral("psales.smp"));
         ASSERT_EQ(menu->dbgQuery->rowCount(), w.last ? 2 : 3);
         if (w.another)
             lmtest::StartOnAnotherRow(menu->dbgQuery, 0, 2);
 
-        lmtest::OtherProgram other("other-filter-line", {folder.path(), "psales.smp", "B2", "pstock.smp", "C3"});
+        lmtest::OtherProgram other("other-filter-line", QStringList{folder.path(), "psales.smp", "B2"} + taker);
         ASSERT_TRUE(other.turn()); // its menu on MY SALES
-        ASSERT_TRUE(other.turn()); // B2 deleted, MY STOCK's line typed
+        ASSERT_TRUE(other.turn()); // B2 deleted, a line typed
         EXPECT_TRUE(other.end());
         ASSERT_EQ(lines(), after);
+        const QStringList whole = wholeLines();
 
         for (int i = 0; i < 3; ++i)
             notices.answer(lm::vbOK);
         lmtest::ArriveAndType(menu->dbgQuery, 0, 2, w.way, QStringLiteral("9999"), menu->cboValue->lineEdit());
         lmtest::ExpectToldGoneOnce(notices.shown());
         EXPECT_EQ(lines(), after);
+        EXPECT_EQ(wholeLines(), whole);
         QStringList shown;
         for (int r = 0; r < menu->dbgQuery->rowCount(); ++r)
             shown << menu->dbgQuery->item(r, 2)->text();
-        EXPECT_EQ(shown, w.last ? QStringList{"A1"} : (QStringList{"A1", "D4"}));
+        EXPECT_EQ(shown, w.sameOwner ? (QStringList{"A1", "B2"}) : w.last ? QStringList{"A1"} : (QStringList{"A1", "D4"}));
+        EXPECT_FALSE(menu->dbgQuery->currentIndex().isValid());
+
+        // The keys go on to the value box, whose Enter is the menu's own: no
+        // line is current, so none of them is written into a line.
+        for (int i = 0; i < 3; ++i)
+            notices.answer(lm::vbOK);
+        lmtest::TypeOnAfterTheNotice(menu->dbgQuery);
+        notices.clear();
+        EXPECT_EQ(wholeLines(), whole);
+        EXPECT_FALSE(menu->dbgQuery->currentIndex().isValid());
         lm::Unload(menu);
     }
     notices.clear();

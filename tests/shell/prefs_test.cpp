@@ -1461,7 +1461,11 @@ TEST_F(TaxTableTest, ARateTypedOnALineTheOtherProgramDeletedLandsInNoLine)
 // Trade-In clicked, Tab to its Sell Rate, then Down (onto JASPER, the last
 // line shown; with MO NEWTON below it, at place 3, CHEROKEE takes place 4),
 // Page Down or Ctrl+End (Left then to the Sell Rate), 9.75 typed and Enter:
-// "Record Deleted" once, no line changed, no cell in edit.
+// "Record Deleted" once, no line changed, no cell in edit and none current.
+// Where the other adds MO JASPER 4.5 again, the new line takes place 2 with
+// JASPER's state, county and Sell Rate: only its Title Rate (JASPER's 1,
+// the new line's none) tells it from JASPER. The user then types 99.99 and
+// Enter, 12052026 and Enter before picking a cell: none of it reaches a line.
 TEST_F(TaxTableTest, ARateTypedAfterTheKeysTookTheCellToALineTheOtherProgramDeletedLandsInNoLine)
 {
     lmtest::ModalBoxPrompter notices;
@@ -1472,12 +1476,14 @@ TEST_F(TaxTableTest, ARateTypedAfterTheKeysTookTheCellToALineTheOtherProgramDele
     for (const lmtest::RowArriveCase& w : lmtest::RowArrivals()) {
         SCOPED_TRACE(w.name);
         db->execute("DELETE FROM [Taxes]");
-        db->execute("INSERT INTO [Taxes] (rowid, [State], [County], [SellRate]) VALUES (1, 'MO', 'GREENE', 4.225), "
-                    "(2, 'MO', 'JASPER', 4.5)");
+        db->execute("INSERT INTO [Taxes] (rowid, [State], [County], [SellRate], [TitleRate]) VALUES "
+                    "(1, 'MO', 'GREENE', 4.225, 0), (2, 'MO', 'JASPER', 4.5, 1)");
         if (!w.last)
             db->execute("INSERT INTO [Taxes] (rowid, [State], [County], [SellRate]) VALUES (3, 'MO', 'NEWTON', 4.5)");
-        const QStringList after = w.last ? QStringList{"1:MO/GREENE:4.225", "2:KS/CHEROKEE:6.5"}
-                                         : QStringList{"1:MO/GREENE:4.225", "3:MO/NEWTON:4.5", "4:KS/CHEROKEE:6.5"};
+        const QStringList after = w.sameOwner ? QStringList{"1:MO/GREENE:4.225", "2:MO/JASPER:4.5"}
+                                  : w.last    ? QStringList{"1:MO/GREENE:4.225", "2:KS/CHEROKEE:6.5"}
+                                              : QStringList{"1:MO/GREENE:4.225", "3:MO/NEWTON:4.5", "4:KS/CHEROKEE:6.5"};
+        const QStringList taker = w.sameOwner ? QStringList{"mo", "jasper", "4.5"} : QStringList{"ks", "cherokee", "6.5"};
         notices.clear();
         QPointer<frmPref> pref = openTaxes();
         QApplication::setActiveWindow(pref);
@@ -1488,9 +1494,9 @@ TEST_F(TaxTableTest, ARateTypedAfterTheKeysTookTheCellToALineTheOtherProgramDele
             lmtest::StartOnAnotherRow(grid, 0, 4);
 
         lmtest::OtherProgram other("other-tax-line",
-                                   {data.path(), "JASPER", "ks", "cherokee", "6.5", QString::number(server->LocalPort())});
+                                   QStringList{data.path(), "JASPER"} + taker + QStringList{QString::number(server->LocalPort())});
         ASSERT_TRUE(other.turn()); // its Preferences on the tax table
-        ASSERT_TRUE(other.turn()); // JASPER deleted, CHEROKEE added
+        ASSERT_TRUE(other.turn()); // JASPER deleted, a line added
         EXPECT_TRUE(other.end());
         // The server keeps one link per address, and the other program came
         // from this one's: link again.
@@ -1505,6 +1511,13 @@ TEST_F(TaxTableTest, ARateTypedAfterTheKeysTookTheCellToALineTheOtherProgramDele
         EXPECT_EQ(stored(), after);
         ASSERT_TRUE(pref);
         EXPECT_FALSE(lmtest::CellInEdit(grid));
+        EXPECT_FALSE(grid->currentIndex().isValid());
+
+        lmtest::TypeOnAfterTheNotice(grid);
+        EXPECT_EQ(notices.shown().size(), 1);
+        EXPECT_EQ(stored(), after);
+        ASSERT_TRUE(pref);
+        EXPECT_FALSE(grid->currentIndex().isValid());
         pref->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -88,8 +88,16 @@ void DataControl::openRecordset()
         m_rs->setObserver({});
     }
     m_rs = std::move(rs);
+    m_rs->setRowsAsRead(m_rowsAsRead);
     m_rs->setMoveGuard([this] { saveBeforeLeaving(m_pendingAction); });
     m_rs->setObserver([this](Recordset::Change change, int row) { onRecordsetChange(change, row); });
+}
+
+void DataControl::setRowsAsRead(bool asRead)
+{
+    m_rowsAsRead = asRead;
+    if (m_rs)
+        m_rs->setRowsAsRead(asRead);
 }
 
 void DataControl::Refresh()

@@ -52,6 +52,9 @@ public:
     void Refresh();
     // Null until the first Refresh.
     Recordset* recordset() const { return m_rs.get(); }
+    // The rows are a grid's: each known as it was read (Recordset::setRowsAsRead),
+    // in every recordset the control opens.
+    void setRowsAsRead(bool asRead);
     bool hasCurrentRow() const;
     // The row shown is one another user deleted (Recordset::isDeletedElsewhere).
     bool rowDeletedElsewhere() const;
@@ -123,6 +126,7 @@ private:
     QList<BoundControl*> m_bound;
     int m_pendingAction = vbDataActionBookmark;
     bool m_writing = false;
+    bool m_rowsAsRead = false;
     bool m_leaving = false;
 };
 

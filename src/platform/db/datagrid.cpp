@@ -4,6 +4,7 @@
 #include "platform/entryrules.h"
 #include "platform/gridsplit.h"
 #include "platform/prompter.h"
+#include "platform/rowarrival.h"
 #include "platform/trappedevents.h"
 
 #include <QAbstractItemView>
@@ -202,7 +203,7 @@ void GridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         model->setData(index, TypedFigure(cell->text()), Qt::EditRole);
 }
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_split(new GridSplit(this))
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_noCell(new NoCellUntilPicked(this)), m_split(new GridSplit(this))
 {
     setVerticalScrollBar(new RowScrollBar(Qt::Vertical, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -213,10 +214,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_split(new GridSplit(
 void DataGrid::setDataSource(DataControl* data)
 {
     m_data = data;
+    data->setRowsAsRead(true);
     delete m_model;
     m_model = new RecordsetModel(data, this);
     setModel(m_model);
     connect(data, &DataControl::Reposition, this, &DataGrid::followDataControl, Qt::UniqueConnection);
+    connect(m_model, &RecordsetModel::RefusalTold, this, &DataGrid::leaveNoCellCurrent);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (m_syncing || !m_data || !current.isValid())
             return;
@@ -259,6 +262,19 @@ void DataGrid::followDataControl()
     selectionModel()->setCurrentIndex(m_model->index(row, std::max(currentIndex().column(), 0)),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_syncing = false;
+}
+
+void DataGrid::leaveNoCellCurrent()
+{
+    if (QWidget* editor = indexWidget(currentIndex()); editor && state() == EditingState)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The frozen columns are a view of their own, which the user may pick
+    // from or type into.
+    if (QTableView* split = splitView(); split && split != m_watchedSplit) {
+        m_watchedSplit = split;
+        m_noCell->watch(split);
+    }
+    m_noCell->hold();
 }
 
 } // namespace lm

@@ -12,6 +12,7 @@ class QComboBox;
 namespace lm {
 
 class GridSplit;
+class NoCellUntilPicked;
 
 // The editor of a grid cell that holds a figure: a box typed into as the
 // screens' number boxes are. It shows the figure as the grid shows it and
@@ -61,7 +62,11 @@ public:
 };
 
 // Grid bound to a data control: shows its rows, follows its current row and
-// moves it when the user picks another row.
+// moves it when the user picks another row. It knows each row as it read it
+// (DataControl::setRowsAsRead). After a notice that a cell's write was
+// refused for another user's work no cell is current until the user picks
+// one (a click, or a key that moves the cell): the rows read again put
+// another row where the refused one was, and a key typed on would land there.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -81,6 +86,11 @@ protected slots:
 
 private:
     void followDataControl();
+    // No cell current, and none until the user picks one.
+    void leaveNoCellCurrent();
+
+    NoCellUntilPicked* m_noCell;
+    QPointer<QTableView> m_watchedSplit;
 
     QPointer<DataControl> m_data;
     RecordsetModel* m_model = nullptr;

@@ -957,8 +957,18 @@ Recordset::Stored Recordset::compareWithStored() const
     if (!asRead)
         return Stored::Same;
     const size_t read = std::min(m_columns.size(), size_t(std::max(st.columnCount() - 1, 0)));
+    const auto dirty = [this](size_t i) { return i < m_dirty.size() && m_dirty[i]; };
+    if (rowsTellByFields()) {
+        // Any field this save leaves alone found other than read: another row.
+        for (size_t i = 0; i < read; ++i) {
+            if (dirty(i) || m_columns[i].field.isEmpty())
+                continue;
+            if (!sameStored(columnValue(st.handle(), int(i) + 1, m_columns[i].type), asRead[i]))
+                return Stored::Gone;
+        }
+    }
     for (size_t i = 0; i < read; ++i) {
-        if (!m_dirty[i] || m_columns[i].field.isEmpty())
+        if (!dirty(i) || m_columns[i].field.isEmpty())
             continue;
         const QVariant stored = columnValue(st.handle(), int(i) + 1, m_columns[i].type);
         if (!sameStored(stored, asRead[i]) && !sameStored(stored, m_buffer[i]))
@@ -1084,6 +1094,13 @@ void Recordset::Update()
     m_newCounter = QVariant();
 }
 
+bool Recordset::rowsTellByFields() const
+{
+    // A table keyed by a counter never gives a row's place to another; a
+    // vehicle is named by its owner fields.
+    return m_rowsAsRead && !m_ownerFields.isEmpty() && !OwnerNamesTheRow(m_rowTable);
+}
+
 void Recordset::findOwnerFields()
 {
     const QStringList& owners = RowOwnerFields(m_rowTable);
@@ -1138,7 +1155,7 @@ void Recordset::Delete()
         Transaction t(*m_db);
         bool found = false;
         const QVariantList owner = storedOwner(rowid, &found);
-        gone = !found || !ownerHolds(m_pos, owner);
+        gone = !found || !ownerHolds(m_pos, owner) || (rowsTellByFields() && compareWithStored() == Stored::Gone);
         if (!gone) {
             m_db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoteName(m_table)), {rowid});
             t.commit();

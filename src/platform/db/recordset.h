@@ -133,6 +133,16 @@ public:
     // row (RowOwnerFields), is not deleted: dbErrDeletedElsewhere.
     void Delete();
     int EditMode() const { return m_editMode; }
+    // A grid's rows: the set knows each row as it read it, every field, not
+    // by its place and owner alone. At a save or a delete, a place whose row
+    // differs from what the set read in a field the save does not write holds
+    // another row (the row deleted, its place given to the next new row of
+    // the same owner): dbErrDeletedElsewhere. Off, another user's change of
+    // a field this save leaves alone stays and the save goes on, as a record
+    // editor's does. Only rows whose place another of the same owner may take
+    // are known so (RowOwnerFields, OwnerNamesTheRow).
+    void setRowsAsRead(bool asRead) { m_rowsAsRead = asRead; }
+    bool rowsAsRead() const { return m_rowsAsRead; }
 
     // Reads the current row again as the file holds it now (one another
     // user deleted shows as such); nothing while an edit is under way.
@@ -194,6 +204,8 @@ private:
     QVariantList ownerOf(sqlite3_stmt* h, int first) const;
     void findOwnerFields();
     bool ownerHolds(int row, const QVariantList& stored) const;
+    // Rows known as read (setRowsAsRead) where their owner does not name them.
+    bool rowsTellByFields() const;
     std::vector<Test> findTests(const Criteria& criteria) const;
     bool findInSql(const std::vector<Test>& tests, std::vector<qint64>& rowids);
     int findFrom(const Criteria& criteria, int start, int step);
@@ -233,6 +245,7 @@ private:
     qint64 m_lastModified = 0;
 
     int m_editMode = dbEditNone;
+    bool m_rowsAsRead = false;
     std::vector<QVariant> m_buffer;
     std::vector<bool> m_dirty;
     QVariant m_newCounter;

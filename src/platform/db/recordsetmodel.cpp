@@ -226,6 +226,8 @@ void RecordsetModel::tellRefusal(const DbError& e)
             HandleError(e);
             if (self && gone && m_data)
                 Skip([this] { m_data->Refresh(); });
+            if (self)
+                emit RefusalTold();
         },
         Qt::QueuedConnection);
 }

@@ -55,6 +55,9 @@ signals:
     // (the row deleted or the field changed elsewhere) are told by the error
     // kit instead, and a deleted row's grid is read again.
     void Error(int number, const QString& description);
+    // A refusal for another user's work has been told (and a deleted row's
+    // rows read again).
+    void RefusalTold();
 
 private:
     struct Column {

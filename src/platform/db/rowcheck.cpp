@@ -30,6 +30,8 @@ const QStringList& RowOwnerFields(const QString& table)
     return it == owners.constEnd() ? none : *it;
 }
 
+bool OwnerNamesTheRow(const QString& table) { return table.compare(QStringLiteral("inventory"), Qt::CaseInsensitive) == 0; }
+
 bool SameStored(const QVariant& a, const QVariant& b)
 {
     const bool aNull = !a.isValid() || a.isNull();
@@ -81,12 +83,14 @@ QString ownerList(const QStringList& fields)
 }
 
 // The row at the place, with `more` fields after its owner fields; empty
-// when the place holds no row or another owner's.
-QVariantList storedRow(Database& db, const ShownRow& row, const QStringList& more)
+// when the place holds no row, another owner's, or a row whose fields the
+// screen read differ from what it read, `writing` aside (their check is the
+// writer's).
+QVariantList storedRow(Database& db, const ShownRow& row, const QStringList& more, const QStringList& writing = {})
 {
     const QStringList& owners = RowOwnerFields(row.table);
     QStringList fields = owners;
-    fields << more;
+    fields << more << row.fields;
     const QString list = fields.isEmpty() ? QStringLiteral("1") : ownerList(fields);
     Statement st = db.prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(list, Database::quoteName(row.table)));
@@ -98,6 +102,12 @@ QVariantList storedRow(Database& db, const ShownRow& row, const QStringList& mor
         values << st.value(i);
     if (!SameOwner(values.mid(0, owners.size()), row.owner.mid(0, owners.size())))
         return {};
+    const qsizetype read = owners.size() + more.size();
+    for (qsizetype i = 0; i < row.fields.size(); ++i)
+        if (!writing.contains(row.fields.at(i), Qt::CaseInsensitive)
+            && !SameStored(values.at(read + i), row.values.value(i)))
+            return {};
+    values = values.mid(0, read);
     if (values.isEmpty())
         values << 1;
     return values;
@@ -119,12 +129,18 @@ void WriteShownField(Database& db, const ShownRow& row, const QString& field, co
 
 void WriteShownFields(Database& db, const ShownRow& row, const QList<ShownField>& fields)
 {
-    // A field left as shown is neither written nor checked: another
-    // workstation's change of it stays.
+    // A field left as shown is not written, but it is one the screen read:
+    // found other than shown, the place holds another row.
+    ShownRow asRead = row;
     QList<ShownField> changed;
-    for (const ShownField& f : fields)
+    for (const ShownField& f : fields) {
         if (!SameStored(f.shown, f.value))
             changed << f;
+        else if (!asRead.fields.contains(f.field, Qt::CaseInsensitive)) {
+            asRead.fields << f.field;
+            asRead.values << f.shown;
+        }
+    }
     QStringList names;
     QStringList sets;
     QVariantList values;
@@ -134,7 +150,7 @@ void WriteShownFields(Database& db, const ShownRow& row, const QList<ShownField>
         values << f.value;
     }
     Transaction t(db);
-    const QVariantList stored = storedRow(db, row, names);
+    const QVariantList stored = storedRow(db, asRead, names, names);
     if (stored.isEmpty())
         throwDeletedElsewhere();
     if (changed.isEmpty())

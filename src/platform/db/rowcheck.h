@@ -20,6 +20,11 @@ class Database;
 // place is its key.
 const QStringList& RowOwnerFields(const QString& table);
 
+// Whether `table`'s owner fields name one row (a vehicle is its company's
+// stock number), rather than an owner of many rows (an account's
+// adjustments), where only the fields read tell one row from the next.
+bool OwnerNamesTheRow(const QString& table);
+
 // Equal as stored: numbers and dates of equal worth, Null only to Null; text
 // keeps its case.
 bool SameStored(const QVariant& a, const QVariant& b);
@@ -27,25 +32,32 @@ bool SameStored(const QVariant& a, const QVariant& b);
 // files compare it.
 bool SameOwner(const QVariantList& a, const QVariantList& b);
 
-// A row a screen shows: its table, its place and the values its owner fields
-// had when it was read (in RowOwnerFields order).
+// A row a screen shows: its table, its place, the values its owner fields
+// had when it was read (in RowOwnerFields order), and the other fields the
+// screen read with the values they had. The owner alone does not tell the
+// row: the same account's next adjustment may take a deleted one's place.
 struct ShownRow {
     QString table;
     qint64 rowid = 0;
     QVariantList owner;
+    QStringList fields;
+    QVariantList values; // one for each of `fields`, as read
 };
 
 // Raises dbErrDeletedElsewhere unless the row at its place is still there
-// with its owner's values. Run it in the write's transaction.
+// with its owner's values and every field as the screen read it. Run it in
+// the write's transaction.
 void RequireShownRow(Database& db, const ShownRow& row);
 // Writes one field of a shown row, in one transaction: refused with nothing
-// written when the row is no longer the one shown (dbErrDeletedElsewhere),
-// or when another user changed the field since it showed `shown` to other
-// than `value` (dbErrChangedElsewhere).
+// written when the row is no longer the one shown, any field but the one
+// written found other than the screen read it (dbErrDeletedElsewhere), or
+// when another user changed the field since it showed `shown` to other than
+// `value` (dbErrChangedElsewhere).
 void WriteShownField(Database& db, const ShownRow& row, const QString& field, const QVariant& shown,
                      const QVariant& value);
 // The same for several fields written together: refused whole when any of
-// them was changed elsewhere.
+// them was changed elsewhere. A field passed here unchanged is one the
+// screen read: found other than `shown`, the row is not the one shown.
 struct ShownField {
     QString field;
     QVariant shown;
