@@ -384,7 +384,7 @@ void PostPaymentsPage::CellEdited(int row, int column, const QString& text)
     PostRow& cells = tab_.dbgPost[std::size_t(row)];
     // An amount applied is never below nothing nor beyond what an amount may
     // be: the cell shows what it held again.
-    if (const lm::FigureRange range = lm::AmountRange(); !range.takes(lm::Val(text))) {
+    if (const lm::FigureRange range = lm::AmountRange(); !range.takes(lm::TypedFigure(text))) {
         lm::TellFigureRefused(dbgPost, range.refusal(dbgPost->horizontalHeaderItem(column)->text()));
         render();
         return;
@@ -396,7 +396,9 @@ void PostPaymentsPage::CellEdited(int row, int column, const QString& text)
         render();
         return;
     }
-    cells[std::size_t(column)] = text;
+    // Kept as the figure it is: the row's sums read the cell's text, which
+    // would end at a thousands separator.
+    cells[std::size_t(column)] = QString(text).remove(u',').trimmed();
     if (column == Principal || column == Interest)
         SeeSaw(tab_, column);
     else if (column == PrinInt)

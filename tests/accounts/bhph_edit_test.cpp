@@ -749,6 +749,10 @@ TEST_F(AccountEditor, APostingCellTakesOnlyAnAmount)
          "Adjusts must be a figure from 0 to 99,999,999.99."},
         {"1e308 pasted into Lates", accounts::post::Lates, [](QWidget* cell) { lmtest::PasteInto(cell, "1e308"); },
          "Lates must be a figure from 0 to 99,999,999.99."},
+        {"two figures a line apart pasted into Prin & Int", accounts::post::PrinInt,
+         [](QWidget* cell) { lmtest::PasteInto(cell, "5\n7"); }, "Prin & Int must be a figure from 0 to 99,999,999.99."},
+        {"inf pasted into Adjusts", accounts::post::Adjusts, [](QWidget* cell) { lmtest::PasteInto(cell, "inf"); },
+         "Adjusts must be a figure from 0 to 99,999,999.99."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -769,6 +773,21 @@ TEST_F(AccountEditor, APostingCellTakesOnlyAnAmount)
         EXPECT_EQ(row(), cleared);
         EXPECT_EQ(p->labUnapplied->text().trimmed().toDouble(), 355);
     }
+
+    // A thousands separator as the program writes it is part of the figure:
+    // 1,250.00 applied is 7.00 of interest (as above) and 1,243.00 of principal.
+    grid->setFocus();
+    grid->setCurrentCell(0, accounts::post::PrinInt);
+    grid->editItem(grid->item(0, accounts::post::PrinInt));
+    QWidget* cell = QApplication::focusWidget();
+    ASSERT_NE(cell, grid);
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    lmtest::PasteInto(cell, "1,250.00");
+    QTest::keyClick(cell, Qt::Key_Tab);
+    lmtest::SettleCells();
+    EXPECT_EQ(grid->item(0, accounts::post::PrinInt)->text().trimmed(), "1250.00");
+    EXPECT_EQ(grid->item(0, accounts::post::Principal)->text().trimmed(), "1243.00");
+    EXPECT_EQ(grid->item(0, accounts::post::Interest)->text().trimmed(), "7.00");
 }
 
 // Enter in Amt Received goes on to the grid, and the amount is spread as it

@@ -11,6 +11,8 @@
 #include "deals/dealedit.h"
 #include "deals/dealrecord.h"
 #include "deals/lahrates.h"
+#include "deals/search.h"
+#include "platform/basic.h"
 #include "platform/db/datagrid.h"
 #include "platform/forms.h"
 
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <iterator>
@@ -362,6 +365,86 @@ TEST_F(FigureCells, ARefusedWarrantyLeavesTheRestOfTheTypingToBeSaved)
         EXPECT_EQ(row[3].toInt(), 36);
         prompts.clear();
     }
+}
+
+// The same, started as it was met: Deal Records → Add New, a buyer, a
+// vehicle and the in-house lender picked, then twenty nines typed into
+// Warranty and Tab (refused once), C.O.D. 1000, A.P.R. 18, Term 36, Calculate
+// Tax and OK. The new deal's row holds the picks, every figure typed, no
+// warranty, and the tax the screen showed.
+TEST_F(FigureCells, ANewDealWithARefusedWarrantySavesEverythingElseTyped)
+{
+    sysDb()->execute("Insert Into [Taxes] ([State], [SellRate]) Values ('MO', 5)"); // the buyer's state
+    frmSearch* records = lm::Form<frmSearch>();
+    records->Form_Activate();
+    QString taxShown;
+    qsizetype told = -1;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        frmDeals* f = lm::Form<frmDeals>();
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->tabDeal->setCurrentIndex(deals::PageVehicles);
+        f->dbcVehicles->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        f->dbcVehicles->lineEdit()->selectAll();
+        QTest::keyClicks(f->dbcVehicles->lineEdit(), "1010");
+        f->txtMiles(0)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (const auto& [box, text] : {std::pair<QComboBox*, const char*>{f->dbcBuyers(0), "BAKER, MARIA"},
+                                        std::pair<QComboBox*, const char*>{f->dbcVendors(0), "IN-HOUSE FINANCE"}}) {
+            int i = box->findText(QString::fromLatin1(text));
+            while (i < 0 && box->model()->canFetchMore({})) {
+                box->model()->fetchMore({});
+                i = box->findText(QString::fromLatin1(text));
+            }
+            if (i < 0) {
+                ADD_FAILURE() << text;
+                continue;
+            }
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+        }
+        f->tabDeal->setCurrentIndex(deals::PageFinance);
+        f->tabFinance->setCurrentIndex(0);
+        lmtest::SettleCells();
+        prompts.answer(lm::vbOK);
+        told = prompts.shown().size();
+        lmtest::MoveInBox(f->txtFI_Warranty, CellMove::TwentyNines, {});
+        lmtest::MoveInBox(f->txtFI_COD, CellMove::TypeOver, "1000");
+        lmtest::MoveInBox(f->txtFI_APR, CellMove::TypeOver, "18");
+        lmtest::MoveInBox(f->txtFI_Term, CellMove::TypeOver, "36");
+        f->Command1(0)->click();
+        lmtest::SettleCells();
+        taxShown = f->txtTaxFin(0)->text();
+        lmtest::ClickOn(f->cmddone(0));
+        lmtest::SettleCells();
+        closed = !lm::IsLoaded<frmDeals>();
+    });
+    records->cmdAdd->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed);
+    ASSERT_GE(told, 0);
+    ASSERT_EQ(prompts.shown().size(), told + 1);
+    EXPECT_EQ(prompts.shown().at(told).text, "Warranty must be a figure from -99,999,999.99 to 99,999,999.99.");
+    const QString deal = records->CurrentDeal();
+    const auto rows = mainDb()
+                          ->query("Select [Buyer_ID], [Stock#], [Bank_ID], [WarrantySell], [COD], [APR], [Term], "
+                                  "[TaxFin] From [DealInfo] Where [Co_Link] = 0 And [Deal_Number] = ?",
+                                  {deal})
+                          .rows;
+    ASSERT_EQ(rows.size(), 1u);
+    const QVariantList& row = rows[0];
+    EXPECT_EQ(row[0].toInt(), 2);
+    EXPECT_EQ(row[1].toString(), "1010");
+    EXPECT_EQ(row[2].toInt(), 20);
+    EXPECT_EQ(row[3].toDouble(), 0);
+    EXPECT_EQ(row[4].toDouble(), 1000);
+    EXPECT_EQ(row[5].toDouble(), 18);
+    EXPECT_EQ(row[6].toInt(), 36);
+    EXPECT_GT(row[7].toDouble(), 0);
+    EXPECT_NEAR(row[7].toDouble(), lm::Val(QString(taxShown).remove(u',')), 0.001);
+    lm::Unload(records);
 }
 
 // The paste table of the grids: each text pasted whole into the P-Note
